@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QSslConfiguration>
+
+namespace tlsTrust {
+
+// TLS settings for the application's outgoing connections: the system's certificate
+// authorities, plus those in the PEM file named by FELTHAVEN_EXTRA_CA_CERTS. Certificate
+// errors are never ignored.
+QSslConfiguration configuration();
+
+} // namespace tlsTrust

@@ -1,0 +1,98 @@
+#include "game_shell.h"
+
+#include "management/my_stopwatch.h"
+#include "platform/async.h"
+#include "startup/storage_service.h"
+#include "startup/web_socket_manager.h"
+#include "wire/outgoing.h"
+
+#include <QDebug>
+
+namespace gameShell {
+
+namespace {
+constexpr qint64 kRejoinGuardMs = 2000;
+bool g_haveLastRejoin = false;
+qint64 g_lastRejoinAt = 0;
+} // namespace
+
+void initializeGameApp()
+{
+    try {
+        MyStopwatch::clearPersistentState();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error saving to storage: " << e.what();
+    }
+    configureGameWebSocket();
+}
+
+void configureGameWebSocket()
+{
+    WebSocketManager &link = WebSocketManager::instance();
+    if (!link.isConnected)
+        link.establishConnection();
+}
+
+void handleGlobalAppPause()
+{
+    WebSocketManager::instance().onAppPaused();
+}
+
+bool rejoinStoredGame(WebSocketManager &link, Clock &clock)
+{
+    StorageService storage;
+    const QString code = storage.getFromStorage(SessionKeys::gameCode).value_or(QString());
+    const QString name = storage.getFromStorage(SessionKeys::playerName).value_or(QString());
+    if (code.isEmpty() || name.isEmpty())
+        return false;
+    const qint64 now = clock.monotonicMs();
+    if (g_haveLastRejoin && now - g_lastRejoinAt < kRejoinGuardMs)
+        return false;
+    link.lastJoinReconnect = true;
+    const bool sent = link.sendData(wire::dumpQ(outgoing::joinGame(wire::toStd(code), wire::toStd(name), true)));
+    if (sent) {
+        g_haveLastRejoin = true;
+        g_lastRejoinAt = now;
+    }
+    return sent;
+}
+
+QCoro::Task<> handleGameAppResume()
+{
+    return handleGameAppResume(WebSocketManager::instance(), Clock::instance());
+}
+
+QCoro::Task<> handleGameAppResume(WebSocketManager &link, Clock &clock)
+{
+    QPointer<WebSocketManager> alive(&link);
+    link.setManualReconnect(false);
+    link.onAppResumed();
+    for (int i = 0; i < 10 && !link.isConnected; ++i) {
+        co_await async::sleepMs(200, clock);
+        if (!alive)
+            co_return;
+    }
+    if (!link.isConnected)
+        co_return;
+    rejoinStoredGame(link, clock);
+}
+
+void installRejoinAfterReconnect(WebSocketManager &link, Clock &clock)
+{
+    QObject::connect(&link, &WebSocketManager::reconnectedAutomatically, &link, [&link, &clock] {
+        rejoinStoredGame(link, clock);
+    });
+}
+
+void installRejoinAfterReconnect(WebSocketManager &link)
+{
+    installRejoinAfterReconnect(link, Clock::instance());
+}
+
+void resetRejoinGuard()
+{
+    g_haveLastRejoin = false;
+    g_lastRejoinAt = 0;
+}
+
+} // namespace gameShell

@@ -1,0 +1,70 @@
+#include "root_screen.h"
+
+#include "platform/clock.h"
+#include "platform/wake_lock.h"
+#include "public/information_pages.h"
+#include "startup/app_constants.h"
+#include "startup/game_session_gate.h"
+#include "startup/game_shell.h"
+#include "ui/navigation_stack.h"
+
+#include <QVBoxLayout>
+
+MyApp::MyApp(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MyApp"));
+    setWindowTitle(globals::appName());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_navigator = new NavigationStack(this);
+    layout->addWidget(m_navigator);
+
+    auto gate = [] { return static_cast<QWidget *>(new GameSessionGate); };
+    m_navigator->setRoutes({
+        {QStringLiteral("/play"), gate},
+        {QStringLiteral("/play/"), gate},
+        {QStringLiteral("/landing"), gate},
+        {QStringLiteral("/privacypolicy"), [] { return static_cast<QWidget *>(new PrivacyPolicy); }},
+        {QStringLiteral("/delete-account"), [] { return static_cast<QWidget *>(new DeleteAccountPage); }},
+    });
+    m_navigator->push(new GameSessionGate);
+
+    AppLifecycle::instance().addObserver(this);
+    setAwake(true);
+    gameShell::configureGameWebSocket();
+}
+
+MyApp::~MyApp()
+{
+    AppLifecycle::instance().removeObserver(this);
+    setAwake(false);
+}
+
+void MyApp::setAwake(bool awake)
+{
+    WakeLock::instance().setEnabled(awake);
+}
+
+void MyApp::didChangeAppLifecycleState(AppLifecycleState state)
+{
+    switch (state) {
+    case AppLifecycleState::inactive:
+    case AppLifecycleState::paused:
+        setAwake(false);
+        gameShell::handleGlobalAppPause();
+        break;
+    case AppLifecycleState::resumed: {
+        setAwake(true);
+        const qint64 now = Clock::instance().monotonicMs();
+        if (!lastResumeHandledAt || now - *lastResumeHandledAt >= 2000) {
+            lastResumeHandledAt = now;
+            gameShell::handleGameAppResume();
+        }
+        break;
+    }
+    case AppLifecycleState::hidden:
+    case AppLifecycleState::detached:
+        break;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "startup/app_lifecycle.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class Clock;
+class NavigationStack;
+class WakeLock;
+
+// The root screen: the application shell with its named routes. It keeps the screen awake while
+// the app is in front, closes the game-server link when the app goes away and, when it comes
+// back, reopens the link and asks the server to put the player back into the stored game.
+class MyApp : public QWidget, public LifecycleObserver
+{
+    Q_OBJECT
+public:
+    explicit MyApp(QWidget *parent = nullptr);
+    ~MyApp() override;
+
+    NavigationStack *navigator() const { return m_navigator; }
+    void didChangeAppLifecycleState(AppLifecycleState state) override;
+
+    // When the last resume was acted on (monotonic ms), if ever.
+    std::optional<qint64> lastResumeHandledAt;
+
+private:
+    void setAwake(bool awake);
+
+    NavigationStack *m_navigator = nullptr;
+};

@@ -1,0 +1,88 @@
+#include "storage_service.h"
+
+#include <QSettings>
+
+namespace {
+
+QSettings &store()
+{
+    // One QSettings for the process; QSettings itself shares the parsed file between instances.
+    static QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                              QStringLiteral("Felthaven"), QStringLiteral("Felthaven"));
+    return settings;
+}
+
+void commit()
+{
+    QSettings &s = store();
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        throw StorageError("the preference store could not be written: " + s.fileName().toStdString());
+}
+
+} // namespace
+
+std::optional<QString> StorageService::getFromStorage(const QString &key) const
+{
+    const QVariant v = store().value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+void StorageService::saveToStorage(const QString &key, const QString &value)
+{
+    store().setValue(key, value);
+    commit();
+}
+
+bool StorageService::getBoolFromStorage(const QString &key) const
+{
+    const QVariant v = store().value(key);
+    if (!v.isValid())
+        return false;
+    const QString text = v.toString().trimmed().toLower();
+    return text == QLatin1String("true") || text == QLatin1String("1");
+}
+
+void StorageService::saveBoolToStorage(const QString &key, bool value)
+{
+    store().setValue(key, value);
+    commit();
+}
+
+std::optional<qint64> StorageService::getIntFromStorage(const QString &key) const
+{
+    const QVariant v = store().value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+void StorageService::saveIntToStorage(const QString &key, qint64 value)
+{
+    store().setValue(key, value);
+    commit();
+}
+
+QString StorageService::storeFilePath()
+{
+    return store().fileName();
+}
+
+void clearSessionKeys(StorageService &storage)
+{
+    storage.saveToStorage(SessionKeys::gameCode, QString());
+    storage.saveToStorage(SessionKeys::alias, QString());
+    storage.saveBoolToStorage(SessionKeys::gameCodeReceived, false);
+    storage.saveToStorage(SessionKeys::playerName, QString());
+    storage.saveBoolToStorage(SessionKeys::publicMode, false);
+    storage.saveBoolToStorage(SessionKeys::gamePaused, false);
+    QSettings &s = store();
+    s.remove(SessionKeys::lastReconnectMs);
+    commit();
+}

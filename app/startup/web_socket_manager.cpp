@@ -1,0 +1,341 @@
+#include "web_socket_manager.h"
+
+#include "platform/async.h"
+#include "platform/build_settings.h"
+#include "platform/tls_trust.h"
+#include "wire/wire_json.h"
+
+#include <QDebug>
+#include <QWebSocket>
+
+namespace {
+
+QString socketErrorText(QWebSocket *socket)
+{
+    const QString text = socket ? socket->errorString() : QString();
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+} // namespace
+
+WebSocketManager::WebSocketManager(QUrl uri, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_uri(std::move(uri))
+    , m_clock(clock)
+{
+}
+
+WebSocketManager::~WebSocketManager()
+{
+    if (m_channel) {
+        QObject::disconnect(m_channel, nullptr, this, nullptr);
+        m_channel->abort();
+        delete m_channel;
+    }
+}
+
+WebSocketManager &WebSocketManager::instance()
+{
+    static WebSocketManager *manager = new WebSocketManager(defaultUri());
+    return *manager;
+}
+
+QUrl WebSocketManager::defaultUri()
+{
+    const QByteArray overrideUrl = qgetenv("FELTHAVEN_GAME_SERVER_URL");
+    if (!overrideUrl.isEmpty())
+        return QUrl(QString::fromUtf8(overrideUrl));
+    QUrl url;
+    url.setScheme(QStringLiteral("wss"));
+    url.setHost(QString::fromUtf8(buildSettings::gameServerHost));
+    url.setPath(QStringLiteral("/ws"));
+    return url;
+}
+
+QSslConfiguration WebSocketManager::sslConfiguration()
+{
+    return tlsTrust::configuration();
+}
+
+bool WebSocketManager::pingActive() const
+{
+    return m_pingTimer && m_pingTimer->isActive();
+}
+
+void WebSocketManager::setConnected(bool connected)
+{
+    if (isConnected == connected)
+        return;
+    isConnected = connected;
+    emit connectionStateChanged(connected);
+}
+
+void WebSocketManager::establishConnection()
+{
+    establish(false);
+}
+
+void WebSocketManager::establish(bool automatic)
+{
+    if (isConnected || isConnecting || pendingConnect)
+        return;
+    isConnecting = true;
+    openChannel(automatic);
+}
+
+QCoro::Task<bool> WebSocketManager::connect()
+{
+    QPointer<WebSocketManager> self(this);
+    // 1. Confirm a link that claims to be up.
+    if (isConnected && m_channel) {
+        if (m_channel->state() == QAbstractSocket::ConnectedState)
+            co_return true;
+        const bool ready = co_await async::waitForSignal(m_channel.data(), &QWebSocket::connected,
+                                                         kReadyConfirmMs, m_clock);
+        if (!self)
+            co_return false;
+        if (ready)
+            co_return true;
+        setConnected(false);
+    }
+    // 2. Someone already waits on an open: wait with them.
+    if (pendingConnect) {
+        co_await async::waitForSignal(this, &WebSocketManager::openSettled, kOpenTimeoutMs, m_clock);
+        co_return self && isConnected;
+    }
+    // 3. Start an open and wait for it.
+    if (!isConnecting) {
+        isConnecting = true;
+        pendingConnect = true;
+        // The time-out is armed before the open starts, so that it is decided first when both end together.
+        auto *waiter = new SignalWaiter;
+        std::unique_ptr<Timer> timeout = m_clock.createTimer();
+        timeout->setSingleShot(true);
+        QObject::connect(timeout.get(), &Timer::timeout, waiter, [waiter] { waiter->settle(false); });
+        QObject::connect(this, &WebSocketManager::openSettled, waiter, [waiter] { waiter->settle(true); });
+        timeout->start(kOpenTimeoutMs);
+        openChannel(false);
+        const bool settled = waiter->settledOnce ? true : co_await qCoro(waiter, &SignalWaiter::settled);
+        waiter->deleteLater();
+        if (!self)
+            co_return false;
+        pendingConnect = false;
+        if (!settled)
+            throw ConnectTimeout();
+        co_return isConnected;
+    }
+    // 4. An open runs that nobody waits for: poll until it ends.
+    for (int i = 0; i < 50 && isConnecting; ++i) {
+        co_await async::sleepMs(100, m_clock);
+        if (!self)
+            co_return false;
+    }
+    co_return isConnected;
+}
+
+QCoro::Task<> WebSocketManager::openChannel(bool automatic)
+{
+    QPointer<WebSocketManager> self(this);
+    stopPingTimer();
+    if (m_channel) {
+        QWebSocket *old = m_channel;
+        m_channel = nullptr;
+        dropSocket(old);
+    }
+    setConnected(false);
+
+    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(wire::kMaxFrameBytes));
+    socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(wire::kMaxFrameBytes));
+    socket->setSslConfiguration(sslConfiguration());
+
+    // Settles the open: true when the handshake completes, false on an error, a close or the time-out.
+    auto *waiter = new SignalWaiter;
+    std::unique_ptr<Timer> timeout = m_clock.createTimer();
+    timeout->setSingleShot(true);
+    QObject::connect(socket, &QWebSocket::connected, waiter, [waiter] { waiter->settle(true); });
+    QObject::connect(socket, &QWebSocket::disconnected, waiter, [waiter] { waiter->settle(false); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), waiter, [waiter](QAbstractSocket::SocketError) { waiter->settle(false); });
+    QObject::connect(timeout.get(), &Timer::timeout, waiter, [waiter] { waiter->settle(false); });
+    timeout->start(kOpenTimeoutMs);
+    socket->open(m_uri);
+
+    const bool ready = co_await qCoro(waiter, &SignalWaiter::settled);
+    timeout->stop();
+    waiter->deleteLater();
+    if (!self) {
+        socket->deleteLater();
+        co_return;
+    }
+
+    if (!ready) {
+        QString error = socket->error() != QAbstractSocket::UnknownSocketError ? socketErrorText(socket)
+                                                                              : QStringLiteral("TimeoutException after 0:00:10.000000: Future not completed");
+        dropSocket(socket);
+        isConnecting = false;
+        handleSocketClosed(QStringLiteral("Failed to connect: ") + error);
+        emit openSettled();
+        co_return;
+    }
+
+    m_channel = socket;
+    isConnecting = false;
+    setConnected(true);
+    startPingTimer();
+
+    // Events of a socket that is no longer the current one are ignored.
+    QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &frame) {
+        if (socket == m_channel)
+            dispatchIncomingMessage(frame);
+    });
+    QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+        if (socket != m_channel)
+            return;
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        isConnecting = false;
+        handleSocketClosed(QStringLiteral("Connection closed unexpectedly"));
+    });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
+        if (socket != m_channel)
+            return;
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        isConnecting = false;
+        handleSocketClosed(QStringLiteral("Connection error: ") + socketErrorText(socket));
+    });
+
+    emit openSettled();
+    if (automatic)
+        emit reconnectedAutomatically();
+}
+
+void WebSocketManager::dropSocket(QWebSocket *socket)
+{
+    if (!socket)
+        return;
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    socket->close();
+    socket->deleteLater();
+}
+
+void WebSocketManager::handleSocketClosed(const QString &reason)
+{
+    setConnected(false);
+    stopPingTimer();
+    qInfo().noquote() << "WebSocket unavailable: " + reason;
+    if (!manualReconnectOnly) {
+        m_clock.singleShot(kReconnectDelayMs, this, [this] { establish(true); });
+    }
+}
+
+void WebSocketManager::startPingTimer()
+{
+    stopPingTimer();
+    m_pingTimer = m_clock.createTimer();
+    m_pingTimer->setSingleShot(false);
+    QObject::connect(m_pingTimer.get(), &Timer::timeout, this, [this] {
+        if (isConnected)
+            sendData(QStringLiteral("{\"type\":\"ping\"}"));
+    });
+    m_pingTimer->start(kPingIntervalMs);
+}
+
+void WebSocketManager::stopPingTimer()
+{
+    if (m_pingTimer) {
+        m_pingTimer->stop();
+        m_pingTimer.reset();
+    }
+}
+
+bool WebSocketManager::sendData(const QString &frame)
+{
+    if (!isConnected || !m_channel)
+        return false;
+    if (m_channel->state() != QAbstractSocket::ConnectedState) {
+        handleSocketClosed(QStringLiteral("Error sending data"));
+        return false;
+    }
+    const qint64 sent = m_channel->sendTextMessage(frame);
+    if (sent < 0 || (sent == 0 && !frame.isEmpty())) {
+        handleSocketClosed(QStringLiteral("Error sending data"));
+        return false;
+    }
+    return true;
+}
+
+void WebSocketManager::closeConnection()
+{
+    stopPingTimer();
+    setConnected(false);
+    if (m_channel) {
+        QWebSocket *old = m_channel;
+        m_channel = nullptr;
+        dropSocket(old);
+    }
+}
+
+void WebSocketManager::onAppPaused()
+{
+    closeConnection();
+    manualReconnectOnly = true;
+}
+
+void WebSocketManager::onAppResumed()
+{
+    manualReconnectOnly = false;
+    stopPingTimer();
+    if (m_channel) {
+        QWebSocket *old = m_channel;
+        m_channel = nullptr;
+        dropSocket(old);
+    }
+    setConnected(false);
+    isConnecting = false;
+    establishConnection();
+}
+
+void WebSocketManager::setManualReconnect(bool value)
+{
+    qInfo().noquote() << QStringLiteral("manualReconnectOnly set to ") + (value ? QStringLiteral("true") : QStringLiteral("false"));
+    manualReconnectOnly = value;
+}
+
+void WebSocketManager::clearGameTableHandlerIf(const Handler &handler)
+{
+    if (gameTableHandler && gameTableHandler == handler)
+        gameTableHandler.reset();
+}
+
+void WebSocketManager::clearPublicLobbyHandlerIf(const Handler &handler)
+{
+    if (publicLobbyHandler && publicLobbyHandler == handler)
+        publicLobbyHandler.reset();
+}
+
+bool WebSocketManager::isPublicLobbyFrame(const QString &frame)
+{
+    if (!frame.contains(QLatin1String("public_")))
+        return false;
+    const auto message = wire::parseObject(frame);
+    if (!message)
+        return false;
+    const std::string type = wire::typeOf(*message);
+    return type == "public_tables" || type == "public_join_assigned";
+}
+
+void WebSocketManager::dispatchIncomingMessage(const QString &frame)
+{
+    // Keep the handler alive while it runs, even if it removes itself.
+    if (publicLobbyHandler && isPublicLobbyFrame(frame)) {
+        Handler handler = publicLobbyHandler;
+        (*handler)(frame);
+        return;
+    }
+    if (gameTableHandler) {
+        Handler handler = gameTableHandler;
+        (*handler)(frame);
+    } else if (publicLobbyHandler) {
+        Handler handler = publicLobbyHandler;
+        (*handler)(frame);
+    }
+}

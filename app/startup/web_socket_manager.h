@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include <QWebSocket>
+
+// The application's one link to the game server: opens it, keeps it alive with a ping,
+// reopens it after a drop unless told to wait, sends text frames and hands every incoming
+// frame to the game-table handler or the public-lobby handler.
+class WebSocketManager : public QObject
+{
+    Q_OBJECT
+public:
+    using FrameHandler = std::function<void(const QString &frame)>;
+    // Handlers are compared by identity: keep the pointer to remove exactly what you installed.
+    using Handler = std::shared_ptr<const FrameHandler>;
+
+    static constexpr int kReadyConfirmMs = 2000;
+    static constexpr int kOpenTimeoutMs = 10000;
+    static constexpr int kReconnectDelayMs = 2000;
+    static constexpr int kPingIntervalMs = 30000;
+
+    class ConnectTimeout : public std::runtime_error
+    {
+    public:
+        ConnectTimeout() : std::runtime_error("TimeoutException after 0:00:10.000000: Future not completed") {}
+    };
+
+    explicit WebSocketManager(QUrl uri, Clock &clock = Clock::instance(), QObject *parent = nullptr);
+    ~WebSocketManager() override;
+
+    // The manager of the whole run, created on first use.
+    static WebSocketManager &instance();
+    // The endpoint: FELTHAVEN_GAME_SERVER_URL when set, else wss://<built-in host>/ws.
+    static QUrl defaultUri();
+    // TLS settings of the link: the system's authorities plus those of FELTHAVEN_EXTRA_CA_CERTS.
+    static QSslConfiguration sslConfiguration();
+
+    static Handler makeHandler(FrameHandler fn) { return std::make_shared<const FrameHandler>(std::move(fn)); }
+
+    void establishConnection();
+    // Confirms an open link or opens one; true when the link is up. Throws ConnectTimeout when an
+    // open it started is not settled within 10 s.
+    QCoro::Task<bool> connect();
+    // Sends one text frame; true when it was handed to an open link, false when it was dropped.
+    bool sendData(const QString &frame);
+    void closeConnection();
+    void onAppPaused();
+    void onAppResumed();
+    void setManualReconnect(bool value);
+    void clearGameTableHandlerIf(const Handler &handler);
+    void clearPublicLobbyHandlerIf(const Handler &handler);
+
+    bool isConnected = false;
+    bool manualReconnectOnly = false;
+    Handler gameTableHandler;
+    Handler publicLobbyHandler;
+    bool lastJoinReconnect = true;
+    bool isConnecting = false;
+    bool pendingConnect = false;
+
+    QWebSocket *channel() const { return m_channel; }
+    const QUrl &uri() const { return m_uri; }
+    bool pingActive() const;
+
+    static bool isPublicLobbyFrame(const QString &frame);
+
+signals:
+    // An open finished, successfully or not.
+    void openSettled();
+    // The link came back through the automatic reconnect (not through a resume or a request).
+    void reconnectedAutomatically();
+    void connectionStateChanged(bool connected);
+
+private:
+    QCoro::Task<> openChannel(bool automatic);
+    void startPingTimer();
+    void stopPingTimer();
+    void handleSocketClosed(const QString &reason);
+    void dispatchIncomingMessage(const QString &frame);
+    void dropSocket(QWebSocket *socket);
+    void setConnected(bool connected);
+    void establish(bool automatic);
+
+    QUrl m_uri;
+    Clock &m_clock;
+    QPointer<QWebSocket> m_channel;
+    std::unique_ptr<Timer> m_pingTimer;
+};

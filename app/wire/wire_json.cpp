@@ -1,0 +1,53 @@
+#include "wire_json.h"
+
+namespace wire {
+
+std::optional<Json> parseObject(std::string_view text)
+{
+    if (text.size() > static_cast<size_t>(kMaxFrameBytes))
+        return std::nullopt;
+    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded() || !value.is_object())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Json> parseObject(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return parseObject(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+std::string dump(const Json &message)
+{
+    // Invalid UTF-8 in a text field is replaced rather than thrown on.
+    return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+QString dumpQ(const Json &message)
+{
+    return toQString(dump(message));
+}
+
+std::string typeOf(const Json &message)
+{
+    if (!message.is_object())
+        return {};
+    const auto it = message.find("type");
+    if (it == message.end() || !it->is_string())
+        return {};
+    return it->get<std::string>();
+}
+
+QString toQString(const std::string &utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string toStd(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+} // namespace wire

@@ -1,0 +1,16 @@
+# Built-in settings compiled into the application library. Environment variables
+# (FELTHAVEN_GAME_SERVER_URL, FELTHAVEN_ACCOUNT_BASE_URL, FIREBASE_AUTH_EMULATOR_HOST,
+# FELTHAVEN_EXTRA_CA_CERTS) override them at run time so that the program can talk to local doubles.
+set(FELTHAVEN_GAME_SERVER_HOST "game.felthaven.app" CACHE STRING "Host name of the game server")
+set(FELTHAVEN_ACCOUNT_BASE_URL "https://api.felthaven.app" CACHE STRING "Base URL of the account service")
+set(FELTHAVEN_STORE_PAGE_URL "https://felthaven.app" CACHE STRING "Store-page address")
+set(FELTHAVEN_STUN_HOST_1 "stun1.l.google.com" CACHE STRING "First STUN host name")
+set(FELTHAVEN_STUN_HOST_2 "stun2.l.google.com" CACHE STRING "Second STUN host name")
+
+# Collects the static targets that make up the application library.
+define_property(GLOBAL PROPERTY FELTHAVEN_APP_TARGETS
+  BRIEF_DOCS "static targets linked into app.so" FULL_DOCS "static targets linked into app.so")
+
+function(felthaven_app_target name)
+  set_property(GLOBAL APPEND PROPERTY FELTHAVEN_APP_TARGETS ${name})
+endfunction()

@@ -1,0 +1,60 @@
+// The Linux host: creates the top-level window, loads the application library from the folder
+// "data" beside the program, hands it the UTF-8 arguments, registers the native plug-ins and runs
+// the event loop.
+#include "host_plugins.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QWidget>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using AppMain = int (*)(int, const char *const *, QWidget *);
+using RegisterPlugin = void (*)(const char *, void (*)());
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication::setApplicationName(QStringLiteral("Felthaven"));
+    QApplication::setOrganizationName(QStringLiteral("Felthaven"));
+    QApplication app(argc, argv);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Felthaven"));
+    window.setGeometry(10, 10, 1280, 720);
+
+    // Only the library beside the program is loaded, never one found through the search path.
+    const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
+    QLibrary library(libraryPath);
+    if (!library.load()) {
+        std::fprintf(stderr, "Felthaven: cannot load %s: %s\n", qPrintable(libraryPath), qPrintable(library.errorString()));
+        return 1;
+    }
+    auto appMain = reinterpret_cast<AppMain>(library.resolve("felthaven_app_main"));
+    auto registerPlugin = reinterpret_cast<RegisterPlugin>(library.resolve("felthaven_register_plugin"));
+    if (!appMain || !registerPlugin) {
+        std::fprintf(stderr, "Felthaven: %s has no application entry\n", qPrintable(libraryPath));
+        return 1;
+    }
+
+    // The arguments after the program name, as UTF-8.
+    std::vector<QByteArray> utf8Args;
+    for (int i = 1; i < argc; ++i)
+        utf8Args.push_back(QString::fromLocal8Bit(argv[i]).toUtf8());
+    std::vector<const char *> args;
+    for (const QByteArray &a : utf8Args)
+        args.push_back(a.constData());
+    args.push_back(nullptr);
+
+    registerHostPlugins(registerPlugin);
+
+    if (appMain(static_cast<int>(utf8Args.size()), args.data(), &window) != 0)
+        return 1;
+    window.show();
+    return app.exec();
+}

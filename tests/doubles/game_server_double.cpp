@@ -1,0 +1,155 @@
+#include "game_server_double.h"
+
+#include "test_support.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+GameServerDouble::GameServerDouble(const QString &certBase, QObject *parent)
+    : QObject(parent)
+{
+    m_server = new QWebSocketServer(QStringLiteral("GameServerDouble"), QWebSocketServer::SecureMode, this);
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    const QString dir = testing_support::certDir();
+    ssl.setLocalCertificateChain(QSslCertificate::fromPath(dir + "/" + certBase + ".pem"));
+    QFile keyFile(dir + "/" + certBase + ".key");
+    if (keyFile.open(QIODevice::ReadOnly))
+        ssl.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server->setSslConfiguration(ssl);
+    connect(m_server, &QWebSocketServer::newConnection, this, &GameServerDouble::onNewConnection);
+}
+
+GameServerDouble::~GameServerDouble()
+{
+    for (auto &c : m_clients)
+        if (c)
+            c->abort();
+}
+
+bool GameServerDouble::listen(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 GameServerDouble::port() const
+{
+    return m_server->serverPort();
+}
+
+QUrl GameServerDouble::url() const
+{
+    return QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(port()));
+}
+
+void GameServerDouble::onNewConnection()
+{
+    while (QWebSocket *socket = m_server->nextPendingConnection()) {
+        const int index = m_connectionCount++;
+        m_clients.append(socket);
+        socket->setParent(this);
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, index](const QString &text) {
+            Received r{index, text, Json()};
+            Json parsed = Json::parse(text.toStdString(), nullptr, false);
+            if (!parsed.is_discarded() && parsed.is_object())
+                r.message = parsed;
+            m_received.append(r);
+            emit frameReceived(text);
+            if (r.message.is_object() && r.message.contains("type") && r.message["type"].is_string()) {
+                const auto it = m_replies.find(r.message["type"].get<std::string>());
+                if (it != m_replies.end() && it->second) {
+                    for (const Json &reply : it->second(r.message))
+                        socket->sendTextMessage(QString::fromStdString(reply.dump()));
+                }
+            }
+        });
+        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        emit clientConnected();
+    }
+}
+
+int GameServerDouble::openConnections() const
+{
+    int n = 0;
+    for (const auto &c : m_clients)
+        n += (c && c->state() == QAbstractSocket::ConnectedState) ? 1 : 0;
+    return n;
+}
+
+void GameServerDouble::send(const QString &frame)
+{
+    for (auto it = m_clients.rbegin(); it != m_clients.rend(); ++it) {
+        if (*it && (*it)->state() == QAbstractSocket::ConnectedState) {
+            (*it)->sendTextMessage(frame);
+            return;
+        }
+    }
+}
+
+void GameServerDouble::send(const Json &message)
+{
+    send(QString::fromStdString(message.dump()));
+}
+
+void GameServerDouble::broadcast(const Json &message)
+{
+    const QString text = QString::fromStdString(message.dump());
+    for (auto &c : m_clients)
+        if (c && c->state() == QAbstractSocket::ConnectedState)
+            c->sendTextMessage(text);
+}
+
+void GameServerDouble::dropAll()
+{
+    for (auto &c : m_clients)
+        if (c)
+            c->abort();
+}
+
+void GameServerDouble::closeAll()
+{
+    for (auto &c : m_clients)
+        if (c)
+            c->close();
+}
+
+QList<GameServerDouble::Json> GameServerDouble::receivedOfType(const std::string &type, const std::string &subtype) const
+{
+    QList<Json> out;
+    for (const Received &r : m_received) {
+        if (!r.message.is_object() || r.message.value("type", std::string()) != type)
+            continue;
+        if (!subtype.empty() && r.message.value("subtype", std::string()) != subtype)
+            continue;
+        out.append(r.message);
+    }
+    return out;
+}
+
+SilentServer::SilentServer(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *s = m_server->nextPendingConnection()) {
+            ++m_accepted;
+            s->setParent(this);
+        }
+    });
+}
+
+bool SilentServer::listen()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl SilentServer::url() const
+{
+    return QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(m_server->serverPort()));
+}

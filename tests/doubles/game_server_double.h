@@ -1,0 +1,90 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QWebSocket;
+class QWebSocketServer;
+
+// A scripted game server on 127.0.0.1 speaking the client's wire format over wss. It records
+// every frame it receives, answers frames by type with scripted replies, sends frames on request
+// and can drop its connections.
+class GameServerDouble : public QObject
+{
+    Q_OBJECT
+public:
+    using Json = nlohmann::ordered_json;
+    // Given a received message, returns the frames to send back to the sender.
+    using Reply = std::function<std::vector<Json>(const Json &message)>;
+
+    struct Received {
+        int connection; // 0-based index of the connection it came on
+        QString text;
+        Json message;   // null when the text was not a JSON object
+    };
+
+    // certBase names the certificate pair in the test certificate folder ("server" or "untrusted").
+    explicit GameServerDouble(const QString &certBase = QStringLiteral("server"), QObject *parent = nullptr);
+    ~GameServerDouble() override;
+
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QUrl url() const;
+
+    void onType(const std::string &type, Reply reply) { m_replies[type] = std::move(reply); }
+
+    // Sends to the newest open connection (or to all).
+    void send(const QString &frame);
+    void send(const Json &message);
+    void broadcast(const Json &message);
+    // Closes every connection abruptly, as a network failure would.
+    void dropAll();
+    // Closes every connection with a normal close handshake.
+    void closeAll();
+
+    int connectionCount() const { return m_connectionCount; }
+    int openConnections() const;
+    const QList<Received> &received() const { return m_received; }
+    // Received messages of one type (and subtype, for "game_action").
+    QList<Json> receivedOfType(const std::string &type, const std::string &subtype = {}) const;
+    void clearReceived() { m_received.clear(); }
+
+signals:
+    void frameReceived(const QString &text);
+    void clientConnected();
+
+private:
+    void onNewConnection();
+
+    QWebSocketServer *m_server = nullptr;
+    QList<QPointer<QWebSocket>> m_clients;
+    QList<Received> m_received;
+    std::map<std::string, Reply> m_replies;
+    int m_connectionCount = 0;
+};
+
+// A TCP listener on 127.0.0.1 that accepts connections and never answers: a server whose
+// handshake never completes.
+class SilentServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SilentServer(QObject *parent = nullptr);
+    bool listen();
+    QUrl url() const;
+    int accepted() const { return m_accepted; }
+
+private:
+    class QTcpServer *m_server;
+    int m_accepted = 0;
+};

@@ -1,0 +1,291 @@
+#include "game_server_double.h"
+#include "manual_clock.h"
+#include "test_support.h"
+
+#include "startup/web_socket_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+
+using testing_support::waitUntil;
+
+namespace {
+
+class LinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        link = std::make_unique<WebSocketManager>(server.url(), clock);
+    }
+
+    // Starts connect() and waits (in real time) until it settles; returns its result.
+    bool connectNow()
+    {
+        bool done = false, result = false;
+        [](WebSocketManager *l, bool *d, bool *r) -> QCoro::Task<> {
+            *r = co_await l->connect();
+            *d = true;
+        }(link.get(), &done, &result);
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return result;
+    }
+
+    ManualClock clock;
+    GameServerDouble server;
+    std::unique_ptr<WebSocketManager> link;
+};
+
+TEST_F(LinkTest, ConnectOpensOneChannelAndConfirmsAnOpenLink)
+{
+    EXPECT_TRUE(connectNow());
+    EXPECT_TRUE(link->isConnected);
+    EXPECT_FALSE(link->isConnecting);
+    EXPECT_TRUE(link->pingActive());
+    // A second connect on a live link opens nothing new.
+    EXPECT_TRUE(connectNow());
+    testing_support::pump(50);
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(LinkTest, TwoConnectsFromDownShareOneOpen)
+{
+    bool firstDone = false, secondDone = false, first = false, second = false;
+    auto run = [](WebSocketManager *l, bool *d, bool *r) -> QCoro::Task<> {
+        *r = co_await l->connect();
+        *d = true;
+    };
+    run(link.get(), &firstDone, &first);
+    run(link.get(), &secondDone, &second);
+    ASSERT_TRUE(waitUntil([&] { return firstDone && secondDone; }));
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    testing_support::pump(50);
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(LinkTest, SendDataReportsWhetherTheFrameWentOut)
+{
+    EXPECT_FALSE(link->sendData(QStringLiteral("{\"type\":\"lost\"}")));
+    ASSERT_TRUE(connectNow());
+    EXPECT_TRUE(link->sendData(QStringLiteral("{\"type\":\"join_game\",\"gameCode\":\"AB\"}")));
+    ASSERT_TRUE(waitUntil([&] { return server.received().size() == 1; }));
+    // The frame arrives exactly as it was written.
+    EXPECT_EQ(server.received().front().text, QStringLiteral("{\"type\":\"join_game\",\"gameCode\":\"AB\"}"));
+    link->closeConnection();
+    EXPECT_FALSE(link->sendData(QStringLiteral("{\"type\":\"lost\"}")));
+    testing_support::pump(50);
+    EXPECT_EQ(server.receivedOfType("lost").size(), 0);
+}
+
+TEST_F(LinkTest, PingsEveryThirtySecondsWhileUp)
+{
+    ASSERT_TRUE(connectNow());
+    clock.advance(29'999);
+    testing_support::pump(50);
+    EXPECT_EQ(server.receivedOfType("ping").size(), 0);
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("ping").size() == 1; }));
+    clock.advance(60'000);
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("ping").size() == 3; }));
+    EXPECT_EQ(server.received().back().text, QStringLiteral("{\"type\":\"ping\"}"));
+    link->closeConnection();
+    EXPECT_FALSE(link->pingActive());
+}
+
+TEST_F(LinkTest, ReconnectsTwoSecondsAfterTheServerDropsTheLink)
+{
+    ASSERT_TRUE(connectNow());
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
+    EXPECT_FALSE(link->pingActive());
+    clock.advance(1'999);
+    testing_support::pump(100);
+    EXPECT_EQ(server.connectionCount(), 1);
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected; }));
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+TEST_F(LinkTest, PausedLinkStaysDownUntilResumed)
+{
+    ASSERT_TRUE(connectNow());
+    link->onAppPaused();
+    EXPECT_FALSE(link->isConnected);
+    EXPECT_TRUE(link->manualReconnectOnly);
+    // The old stream's end arrives after the pause: no reconnect is scheduled.
+    testing_support::pump(100);
+    clock.advance(10'000);
+    testing_support::pump(100);
+    EXPECT_EQ(server.connectionCount(), 1);
+    // Clearing manual-only does not reconnect by itself.
+    link->setManualReconnect(false);
+    clock.advance(10'000);
+    testing_support::pump(100);
+    EXPECT_EQ(server.connectionCount(), 1);
+    // A resume opens at once.
+    link->setManualReconnect(true);
+    link->onAppResumed();
+    EXPECT_FALSE(link->manualReconnectOnly);
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected; }));
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+TEST_F(LinkTest, ManualOnlyLinkDoesNotReconnectAfterADrop)
+{
+    ASSERT_TRUE(connectNow());
+    link->setManualReconnect(true);
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
+    clock.advance(20'000);
+    testing_support::pump(100);
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(LinkTest, EventsOfAReplacedChannelAreIgnored)
+{
+    ASSERT_TRUE(connectNow());
+    QWebSocket *first = link->channel();
+    link->onAppResumed();
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected && link->channel() != first; }));
+    // The old channel's close arrives late; the new one stays up and nothing reopens.
+    testing_support::pump(200);
+    clock.advance(5'000);
+    testing_support::pump(100);
+    EXPECT_TRUE(link->isConnected);
+    EXPECT_TRUE(link->pingActive());
+    EXPECT_EQ(server.connectionCount(), 2);
+    EXPECT_EQ(server.openConnections(), 1);
+}
+
+TEST_F(LinkTest, FramesGoToTheRightHandler)
+{
+    QStringList game, lobby;
+    auto gameHandler = WebSocketManager::makeHandler([&](const QString &f) { game << f; });
+    auto lobbyHandler = WebSocketManager::makeHandler([&](const QString &f) { lobby << f; });
+    ASSERT_TRUE(connectNow());
+
+    // No handler: dropped.
+    server.send(QStringLiteral("{\"type\":\"players_turn\"}"));
+    testing_support::pump(100);
+
+    link->gameTableHandler = gameHandler;
+    server.send(QStringLiteral("{\"type\":\"public_tables\",\"tables\":[]}")); // no lobby handler: game
+    ASSERT_TRUE(waitUntil([&] { return game.size() == 1; }));
+    link->publicLobbyHandler = lobbyHandler;
+    server.send(QStringLiteral("{\"type\":\"public_tables\",\"tables\":[]}"));            // lobby
+    server.send(QStringLiteral("{\"type\":\"public_join_assigned\",\"seat\":3}"));        // lobby
+    server.send(QStringLiteral("{\"type\":\"public_seat_changed\",\"seat\":3}"));         // game
+    server.send(QStringLiteral("{\"type\":\"public_tables\" broken"));                    // game
+    ASSERT_TRUE(waitUntil([&] { return game.size() + lobby.size() == 5; }));
+    ASSERT_EQ(game.size(), 3);
+    ASSERT_EQ(lobby.size(), 2);
+    EXPECT_TRUE(game[0].contains("public_tables"));
+    EXPECT_TRUE(game[1].contains("public_seat_changed"));
+    EXPECT_TRUE(game[2].contains("broken"));
+
+    // Without a game handler everything reaches the lobby handler.
+    link->clearGameTableHandlerIf(WebSocketManager::makeHandler([](const QString &) {}));
+    EXPECT_EQ(link->gameTableHandler, gameHandler); // another handler clears nothing
+    link->clearGameTableHandlerIf(gameHandler);
+    EXPECT_FALSE(link->gameTableHandler);
+    server.send(QStringLiteral("{\"type\":\"players_turn\"}"));
+    ASSERT_TRUE(waitUntil([&] { return lobby.size() == 3; }));
+}
+
+TEST_F(LinkTest, FramesArriveInOrder)
+{
+    QStringList got;
+    link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &f) { got << f; });
+    ASSERT_TRUE(connectNow());
+    for (int i = 0; i < 200; ++i)
+        server.send(QStringLiteral("{\"type\":\"n\",\"i\":%1}").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return got.size() == 200; }));
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(got[i], QStringLiteral("{\"type\":\"n\",\"i\":%1}").arg(i));
+}
+
+TEST_F(LinkTest, OversizedFramesNeverReachAHandler)
+{
+    QStringList got;
+    link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &f) { got << f; });
+    ASSERT_TRUE(connectNow());
+    server.send(QString(2 * 1024 * 1024, QLatin1Char('x')));
+    server.send(QStringLiteral("{\"type\":\"after\"}"));
+    testing_support::pump(500);
+    for (const QString &f : got)
+        EXPECT_LT(f.size(), 1024 * 1024 + 1);
+}
+
+TEST(LinkFailures, AnUntrustedCertificateIsRefused)
+{
+    ManualClock clock;
+    GameServerDouble server(QStringLiteral("untrusted"));
+    ASSERT_TRUE(server.listen());
+    WebSocketManager link(server.url(), clock);
+    bool done = false, result = true;
+    [](WebSocketManager *l, bool *d, bool *r) -> QCoro::Task<> {
+        *r = co_await l->connect();
+        *d = true;
+    }(&link, &done, &result);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(link.isConnected);
+    EXPECT_FALSE(link.isConnecting);
+}
+
+TEST(LinkFailures, AHandshakeThatNeverCompletesTimesOutAndRetries)
+{
+    ManualClock clock;
+    SilentServer server;
+    ASSERT_TRUE(server.listen());
+    WebSocketManager link(server.url(), clock);
+    bool done = false, timedOut = false;
+    [](WebSocketManager *l, bool *d, bool *t) -> QCoro::Task<> {
+        try {
+            co_await l->connect();
+        } catch (const WebSocketManager::ConnectTimeout &) {
+            *t = true;
+        }
+        *d = true;
+    }(&link, &done, &timedOut);
+    ASSERT_TRUE(waitUntil([&] { return server.accepted() == 1; }));
+    clock.advance(9'999);
+    testing_support::pump(50);
+    EXPECT_FALSE(done);
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(timedOut);
+    EXPECT_FALSE(link.isConnecting);
+    EXPECT_FALSE(link.pendingConnect);
+    // The next attempt starts 2 s later.
+    clock.advance(2'000);
+    ASSERT_TRUE(waitUntil([&] { return server.accepted() == 2; }));
+    EXPECT_TRUE(link.isConnecting);
+}
+
+TEST(LinkFailures, AnUnreachableServerIsRetriedEveryTwoSeconds)
+{
+    ManualClock clock;
+    // A port nobody listens on: take one and close it again.
+    quint16 port;
+    {
+        GameServerDouble probe;
+        ASSERT_TRUE(probe.listen());
+        port = probe.port();
+    }
+    WebSocketManager link(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(port)), clock);
+    int attempts = 0;
+    QObject::connect(&link, &WebSocketManager::openSettled, [&] { ++attempts; });
+    link.establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return attempts == 1; }));
+    EXPECT_FALSE(link.isConnected);
+    for (int i = 2; i <= 4; ++i) {
+        clock.advance(2'000);
+        ASSERT_TRUE(waitUntil([&] { return attempts == i; }));
+    }
+}
+
+} // namespace

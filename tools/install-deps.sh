@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package Felthaven needs to build, run and test.
+# Idempotent and quiet: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential g++-12 cmake ninja-build ccache pkg-config git
+  # libraries
+  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-charts-dev qt6-multimedia-dev
+  qt6-l10n-tools libqt6svg6-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
+  qcoro-qt6-dev nlohmann-json3-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-apps xdotool dbus-x11 openssl poppler-utils
+  # Windows runner: cross compiler and Wine
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
+  # fonts for rendering
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds it with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test: the application's tests, then the Windows runner's tests under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+
+jobs=$(nproc)
+build=build-tests
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFELTHAVEN_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+status=0
+(cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
+
+if [ -f runner/CMakeLists.txt ] && [ -f tools/test-runner.sh ]; then
+  bash tools/test-runner.sh || status=1
+fi
+exit $status
