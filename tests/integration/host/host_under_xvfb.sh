@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Starts the host program on a virtual X server with a game server that cannot be reached, checks
+# its window, that it keeps retrying the link, and that it closes at once when asked.
+set -euo pipefail
+program="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+program="$1"; work="$2"
+unset QT_QPA_PLATFORM
+export XDG_CONFIG_HOME="$work/config"
+export FELTHAVEN_GAME_SERVER_URL="wss://127.0.0.1:9/ws"
+"$program" >"$work/out.log" 2>&1 &
+pid=$!
+wid=""
+for _ in $(seq 1 100); do
+  wid=$(xdotool search --name '^Felthaven$' 2>/dev/null | head -n 1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || { echo "no window named Felthaven appeared"; cat "$work/out.log"; exit 1; }
+geometry=$(xdotool getwindowgeometry "$wid")
+echo "$geometry"
+echo "$geometry" | grep -q "Geometry: 1280x720" || { echo "window is not 1280x720"; exit 1; }
+xwd -id "$wid" -silent > "$work/window.xwd" || true
+# Let the link fail and retry a few times in the background.
+sleep 5
+retries=$(grep -c "WebSocket unavailable" "$work/out.log" || true)
+echo "link attempts that failed: $retries"
+[ "$retries" -ge 2 ] || { echo "the link was not retried"; cat "$work/out.log"; exit 1; }
+kill -0 "$pid" || { echo "the program ended by itself"; exit 1; }
+# Asked to close, it closes at once: its event loop was never blocked.
+kill -TERM "$pid"
+for _ in $(seq 1 30); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the program did not close within 3 s"; kill -KILL "$pid"; exit 1
+fi
+wait "$pid" && status=0 || status=$?
+echo "exit status $status"
+[ "$status" -eq 0 ]
+INSIDE
+
+xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$program" "$work"
