@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 jobs=$(nproc)
+# Let ccache reuse objects built from another checkout of the same sources.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=true
 build=build-tests
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFELTHAVEN_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
