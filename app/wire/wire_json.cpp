@@ -44,6 +44,65 @@ QString toQString(const std::string &utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+std::string textForm(const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::string:
+        return value.get_ref<const std::string &>();
+    case Json::value_t::object:
+    case Json::value_t::array:
+        return render(value);
+    default:
+        // Numbers, booleans and null: the encoder's own form keeps a float's ".0" (500.0).
+        return value.dump();
+    }
+}
+
+void renderTo(std::string &out, const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first)
+                out += ", ";
+            first = false;
+            out += it.key();
+            out += ": ";
+            renderTo(out, it.value());
+        }
+        out += '}';
+        break;
+    }
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const Json &element : value) {
+            if (!first)
+                out += ", ";
+            first = false;
+            renderTo(out, element);
+        }
+        out += ']';
+        break;
+    }
+    case Json::value_t::string:
+        out += value.get_ref<const std::string &>();
+        break;
+    default:
+        out += value.dump();
+        break;
+    }
+}
+
+std::string render(const Json &value)
+{
+    std::string out;
+    renderTo(out, value);
+    return out;
+}
+
 std::string toStd(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();

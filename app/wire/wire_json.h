@@ -31,4 +31,24 @@ std::string typeOf(const Json &message);
 QString toQString(const std::string &utf8);
 std::string toStd(const QString &text);
 
+// A text argument of a message builder: accepts QString, std::string and literals alike and
+// keeps the text as UTF-8.
+struct Text
+{
+    Text(const char *text) : utf8(text ? text : "") {}
+    Text(std::string text) : utf8(std::move(text)) {}
+    Text(std::string_view text) : utf8(text) {}
+    Text(const QString &text) : utf8(toStd(text)) {}
+    std::string utf8;
+};
+
+// The plain text form of a value: a string is itself, an integer has no point, a float always
+// has one (5.0), booleans and null are true, false and null; lists and objects are rendered.
+std::string textForm(const Json &value);
+
+// The rendering of a decoded value in the developer log: objects as {key: value, ...}, lists as
+// [a, b], strings bare, numbers in their text form.
+std::string render(const Json &value);
+void renderTo(std::string &out, const Json &value);
+
 } // namespace wire

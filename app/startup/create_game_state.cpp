@@ -1,0 +1,81 @@
+#include "create_game_state.h"
+
+#include "platform/clock.h"
+#include "startup/uncaught_error.h"
+
+#include <QMetaObject>
+
+Q_LOGGING_CATEGORY(lcServerMessages, "felthaven.server")
+
+CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel)
+    : CreateGameState(std::move(panel), WebSocketManager::instance(), Clock::instance())
+{
+}
+
+CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketManager &socket, Clock &clock,
+                                 QObject *parent)
+    : QObject(parent)
+    , socket(socket)
+    , m_panel(panel ? std::move(panel) : std::make_shared<CreateGame>(nullptr, false))
+    , m_clock(clock)
+{
+}
+
+CreateGameState::~CreateGameState()
+{
+    dispose();
+    if (serverHandler)
+        socket.clearGameTableHandlerIf(serverHandler);
+}
+
+void CreateGameState::updateWidget(std::shared_ptr<CreateGame> panel)
+{
+    if (panel)
+        m_panel = std::move(panel);
+}
+
+void CreateGameState::dispose()
+{
+    if (!m_mounted)
+        return;
+    m_mounted = false;
+    if (serverHandler)
+        socket.clearGameTableHandlerIf(serverHandler);
+}
+
+void CreateGameState::setState(const std::function<void()> &change)
+{
+    if (change)
+        change();
+    emit stateChanged();
+}
+
+void CreateGameState::listenToServer(QObject *context)
+{
+    // The code is confirmed again by the next reply.
+    QMetaObject::invokeMethod(
+        this, [this] { setState([this] { gameCodeReceived = false; }); }, Qt::QueuedConnection);
+    if (!serverHandler) {
+        QPointer<CreateGameState> self(this);
+        serverHandler = WebSocketManager::makeHandler([self](const QString &frame) {
+            if (self)
+                self->handleFrame(frame);
+        });
+    }
+    if (!m_contextTaken) {
+        m_contextTaken = true;
+        m_installationContext = context;
+    }
+    socket.gameTableHandler = serverHandler;
+}
+
+QList<SplitPot> CreateGameState::convertListToSplitPotList(const wire::Json &list)
+{
+    if (!list.is_array())
+        throw wire::read::ReadError(std::string("\"splitPots\": expected a list, got ") + wire::read::kindName(list));
+    QList<SplitPot> pots;
+    pots.reserve(static_cast<qsizetype>(list.size()));
+    for (const wire::Json &element : list)
+        pots.append(SplitPot::fromJson(element));
+    return pots;
+}

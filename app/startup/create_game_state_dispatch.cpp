@@ -1,0 +1,568 @@
+// The dispatcher of the start panel: every frame the link delivers for the table passes here.
+#include "create_game_state.h"
+
+#include "management/my_stopwatch.h"
+#include "platform/clock.h"
+#include "startup/storage_service.h"
+#include "startup/uncaught_error.h"
+#include "wire/read.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+#include <cmath>
+#include <optional>
+
+using incoming::Type;
+
+namespace {
+
+CreateGameState::CameraHandler &cameraHandler()
+{
+    static CreateGameState::CameraHandler handler;
+    return handler;
+}
+
+// When the last "reconnect" arrived, on this run's monotonic clock.
+std::optional<qint64> &lastReconnectAt()
+{
+    static std::optional<qint64> at;
+    return at;
+}
+
+bool startsWithMarkup(const QString &frame)
+{
+    for (const QChar c : frame) {
+        if (c.isSpace())
+            continue;
+        return c == QLatin1Char('<');
+    }
+    return false;
+}
+
+bool containsAny(const std::string &text, std::initializer_list<std::string_view> needles)
+{
+    for (std::string_view needle : needles) {
+        if (text.find(needle) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+std::string lowered(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+QString where(Type type)
+{
+    const std::string_view name = incoming::nameOf(type);
+    return QStringLiteral("\"%1\" handler").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+QString renderBorrowMap(const QMap<QString, double> &borrow)
+{
+    QString out = QStringLiteral("{");
+    bool first = true;
+    for (auto it = borrow.cbegin(); it != borrow.cend(); ++it) {
+        if (!first)
+            out += QStringLiteral(", ");
+        first = false;
+        out += it.key() + QStringLiteral(": ") + wire::toQString(wire::textForm(wire::Json(it.value())));
+    }
+    return out + QStringLiteral("}");
+}
+
+} // namespace
+
+void CreateGameState::setPublicCameraHandler(CameraHandler handler)
+{
+    cameraHandler() = std::move(handler);
+}
+
+void CreateGameState::clearReplayGuard()
+{
+    lastReconnectAt().reset();
+}
+
+void CreateGameState::defer(Type type, std::function<void()> step)
+{
+    // Posted to this state: steps run in the order they were queued, after the handler has
+    // returned, and are dropped if the panel's state is destroyed first.
+    QMetaObject::invokeMethod(
+        this, [type, step = std::move(step)] { uncaughtError::guard(where(type), step); }, Qt::QueuedConnection);
+}
+
+void CreateGameState::logFrame(const std::string &type, bool hasType, const wire::Json &message)
+{
+    if (!lcServerMessages().isDebugEnabled())
+        return;
+    if (type == "public_cam") {
+        // Camera signalling carries session descriptions, ICE credentials and addresses: only its
+        // arrival is logged.
+        qCDebug(lcServerMessages).noquote() << "Received message from server: public_cam (contents not logged)";
+        return;
+    }
+    // Cards are not written to the log (hole cards are private).
+    if (type == "board_cards" || type == "hole_cards")
+        return;
+    const std::string rendering = wire::render(message);
+    if (hasType) {
+        const std::string text = lowered(rendering);
+        if (lowered(type).find("sync") != std::string::npos
+            || containsAny(text, {"chipsync", "stacksync", "seatstacks", "chipsputinbyseat", "chipsputindifference"})) {
+            qCDebug(lcServerMessages).noquote()
+                << QStringLiteral("[CHIPSYNC] Received chipsync message from server: ") + wire::toQString(rendering);
+        }
+    }
+    qCDebug(lcServerMessages).noquote() << QStringLiteral("Received message from server: ") + wire::toQString(rendering);
+}
+
+void CreateGameState::handleFrame(const QString &frame)
+{
+    std::optional<Type> type;
+    wire::Json message;
+    // Screening: anything that fails here drops the frame with the parse line.
+    try {
+        if (startsWithMarkup(frame)) {
+            qCDebug(lcServerMessages).noquote() << QString::fromUtf8("Non\u2011JSON message received over WebSocket, ignoring.");
+            return;
+        }
+        const QByteArray utf8 = frame.toUtf8();
+        message = wire::Json::parse(utf8.constData(), utf8.constData() + utf8.size());
+        if (!message.is_object()) {
+            qCDebug(lcServerMessages).noquote()
+                << QStringLiteral("Unexpected JSON structure from server, ignoring: ") + wire::toQString(wire::render(message));
+            return;
+        }
+        const std::optional<QString> typeText = wire::read::optionalText(message, "type");
+        const std::string typeName = typeText ? wire::toStd(*typeText) : std::string();
+        logFrame(typeName, typeText.has_value(), message);
+        if (typeText)
+            type = incoming::typeFromName(typeName);
+    } catch (const std::exception &e) {
+        qCDebug(lcServerMessages).noquote() << QStringLiteral("Failed to parse WebSocket message as JSON: ")
+                                                   + QString::fromUtf8(e.what()) + QStringLiteral("\n(no stack trace)");
+        return;
+    }
+    if (!type)
+        return; // no type, or a type the table does not handle
+    try {
+        dispatch(*type, message);
+    } catch (const std::exception &e) {
+        // A failed read: the frame is dropped and no step runs; the link carries on.
+        uncaughtError::report(where(*type), e);
+    }
+}
+
+void CreateGameState::dispatch(Type type, const wire::Json &m)
+{
+    CreateGame *cg = m_panel.get();
+    // Each step reads the panel that is current when it runs.
+    auto panel = [this] { return m_panel.get(); };
+    switch (type) {
+    case Type::game_created: {
+        try {
+            MyStopwatch::clearPersistentState();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Error saving to storage: " << e.what();
+        }
+        const auto r = incoming::GameCreated::fromJson(m);
+        defer(type, [this, r] {
+            if (replies.onGameCreated)
+                replies.onGameCreated(r);
+        });
+        break;
+    }
+    case Type::player_taken_seat: {
+        const auto r = incoming::PlayerTakenSeat::fromJson(m);
+        defer(type, [panel, r] {
+            if (r.seatNr != 0)
+                panel()->invoke(panel()->listenSeatTaken, "listenSeatTaken", r.seatNr, r.playerName, r.buyinchips,
+                                r.username, r.bot);
+        });
+        break;
+    }
+    case Type::player_left_seat: {
+        const auto r = incoming::PlayerLeftSeat::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->listenSeatLeft, "listenSeatLeft", r.newGameManager, r.newGameManagerInt, r.seatNr,
+                            r.playerName, r.alone, r.leave);
+        });
+        break;
+    }
+    case Type::client_game_start:
+        defer(type, [this] { clientGameStart(); });
+        break;
+    case Type::client_game_pause:
+        defer(type, [this] { clientGamePause(); });
+        break;
+    case Type::game_code_not_found: {
+        joinInProgress = false;
+        const bool wasRejoin = socket.lastJoinReconnect;
+        defer(type, [this, wasRejoin] {
+            if (replies.onGameCodeNotFound)
+                replies.onGameCodeNotFound(wasRejoin);
+        });
+        break;
+    }
+    case Type::recreate_app:
+        defer(type, [this] {
+            if (!replies.onRecreateApp)
+                return;
+            // Started and followed: a failure of the reset is reported like any other.
+            [](QCoro::Task<> task) -> QCoro::Task<> {
+                try {
+                    co_await task;
+                } catch (const std::exception &e) {
+                    uncaughtError::report(QStringLiteral("\"recreate_app\" handler"), e);
+                }
+            }(replies.onRecreateApp());
+        });
+        break;
+    case Type::username_taken:
+        defer(type, [this] {
+            if (replies.onUsernameTaken)
+                replies.onUsernameTaken(m_installationContext);
+        });
+        break;
+    case Type::game_code_exists:
+        defer(type, [this] {
+            if (replies.onGameCodeExists)
+                replies.onGameCodeExists();
+        });
+        break;
+    case Type::late_reg_player:
+        defer(type, [panel] { panel()->invoke(panel()->lateRegPlayer, "lateRegPlayer"); });
+        break;
+    case Type::client_game_reset: {
+        const auto r = incoming::ClientGameReset::fromJson(m);
+        defer(type, [this, panel, r] {
+            panel()->invoke(panel()->resetFromServer, "resetFromServer");
+            if (replies.onClientGameReset)
+                replies.onClientGameReset(r);
+        });
+        break;
+    }
+    case Type::max_connections_reached:
+        defer(type, [this] {
+            if (replies.onMaxConnectionsReached)
+                replies.onMaxConnectionsReached();
+        });
+        break;
+    case Type::waiting_for_rebuy:
+        defer(type, [panel] { panel()->invoke(panel()->waitingForRebuy, "waitingForRebuy"); });
+        break;
+    case Type::rebuy_prompt: {
+        const auto r = incoming::RebuyPrompt::fromJson(m);
+        defer(type, [this, r] {
+            if (replies.onRebuyPrompt)
+                replies.onRebuyPrompt(r.seatNr);
+        });
+        break;
+    }
+    case Type::game_reset_client:
+        defer(type, [panel] { panel()->invoke(panel()->resetFromServer, "resetFromServer"); });
+        break;
+    case Type::joined_game: {
+        // The whole reply is read before anything is applied: a malformed reply changes nothing.
+        const auto r = incoming::JoinedGame::fromJson(m);
+        cg->invoke(cg->isGameManager, "isGameManager", false);
+        joinInProgress = false;
+        gameCode = r.gameCode;
+        cg->gameCode = r.gameCode;
+        defer(type, [this, r] {
+            if (replies.onJoinedGame)
+                replies.onJoinedGame(r);
+        });
+        break;
+    }
+    case Type::configuration: {
+        const auto r = incoming::Configuration::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->configureGameFromServer, "configureGameFromServer", static_cast<double>(r.startingChips),
+                            r.blindIncrease, r.blindIncreaseInterval, r.smallBlind, r.duration, r.cashGame,
+                            r.automatically, r.individualConfig, r.withCards);
+        });
+        break;
+    }
+    case Type::board_cards: {
+        const auto r = incoming::BoardCards::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->updateBoardCards, "updateBoardCards", r.flop, r.turn, r.river, r.street);
+        });
+        break;
+    }
+    case Type::hole_cards: {
+        const auto r = incoming::HoleCards::fromJson(m);
+        defer(type, [panel, r] { panel()->invoke(panel()->updateHoleCards, "updateHoleCards", r.seatNr, r.cards); });
+        break;
+    }
+    case Type::showdown_cards: {
+        const auto r = incoming::ShowdownCards::fromJson(m);
+        defer(type, [panel, r] { panel()->invoke(panel()->applyShowdownCards, "applyShowdownCards", r.hands); });
+        break;
+    }
+    case Type::with_cards: {
+        const auto r = incoming::WithCards::fromJson(m);
+        defer(type, [this, panel, r] {
+            if (!m_mounted)
+                return;
+            setState([this, r] { withCards = r.withCards; });
+            panel()->invoke(panel()->applyWithCardsMode, "applyWithCardsMode", r.withCards);
+        });
+        break;
+    }
+    case Type::configure_player: {
+        const auto r = incoming::ConfigurePlayer::fromJson(m);
+        qInfo().noquote() << renderBorrowMap(r.borrowList);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->configPlayer, "configPlayer", r.seatNr, r.rebuyChips, r.buyinchips,
+                            std::trunc(r.buyinchips), r.borrowList, r.eliminated);
+        });
+        break;
+    }
+    case Type::players_turn: {
+        const auto r = incoming::PlayersTurn::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->syncTurnStateFromServer, "syncTurnStateFromServer", r.currentBet, r.pot);
+            panel()->invoke(panel()->playersTurnFunc, "playersTurnFunc", r.seatNr, r.canOnlyCall);
+            if (r.maps && !r.maps->stacks.isEmpty())
+                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+        });
+        break;
+    }
+    case Type::public_chips_added: {
+        const auto r = incoming::PublicChipsAdded::fromJson(m);
+        if (!r.maps)
+            break;
+        defer(type, [panel, r] {
+            if (!r.maps->stacks.isEmpty())
+                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+        });
+        break;
+    }
+    case Type::current_dealer: {
+        const auto r = incoming::CurrentDealer::fromJson(m);
+        defer(type, [panel, r] { panel()->invoke(panel()->currentDealerAndBlinds, "currentDealerAndBlinds", r.seatNr); });
+        break;
+    }
+    case Type::call: {
+        const auto r = incoming::Call::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->call, "call", r.seatNr, r.amount, r.chipStack, r.allIn, r.me, r.sb, r.bb, r.potsize,
+                            r.currentBet);
+            if (r.maps)
+                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+        });
+        qInfo().noquote() << r.allInText;
+        break;
+    }
+    case Type::fold: {
+        const auto r = incoming::Fold::fromJson(m);
+        defer(type, [panel, r] {
+            if (r.seatNr > 0)
+                panel()->invoke(panel()->fold, "fold", r.seatNr);
+            if (r.timedOut)
+                panel()->invoke(panel()->onTimeoutFoldFromServer, "onTimeoutFoldFromServer", r.seatNr);
+            else
+                panel()->invoke(panel()->_resetTimeoutStrikeForSeat, "_resetTimeoutStrikeForSeat", r.seatNr);
+        });
+        break;
+    }
+    case Type::raise: {
+        const auto r = incoming::Raise::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->raiseFromServer, "raiseFromServer", r.allIn, r.seatNr, r.amount, r.chipStack, r.sb,
+                            r.bb, r.potsize, r.currentBet);
+            if (r.maps)
+                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+        });
+        break;
+    }
+    case Type::chipsPutInDifference: {
+        const auto r = incoming::ChipsPutInDifference::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->chipsPutInDifference, "chipsPutInDifference", r.seatNr, r.amount);
+        });
+        break;
+    }
+    case Type::new_round: {
+        const auto r = incoming::NewRound::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->newRound, "newRound", r.subtype, r.currentDealerSeatNr, r.smallBlindSeatNr,
+                            r.smallBlind, r.bigBlindSeatNr, r.bigBlind, r.currentTurnseatNr, r.currentBetSize,
+                            r.playersTotal, r.pot);
+            if (r.maps)
+                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+        });
+        break;
+    }
+    case Type::winners: {
+        const auto r = incoming::Winners::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->playerWins, "playerWins", r.splitPot, r.winnersNoSplitPot, r.pots, r.potSize,
+                            r.amount, r.seatChipsMap, r.winningsBySeat);
+        });
+        break;
+    }
+    case Type::showdown: {
+        const auto r = incoming::Showdown::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->showdown, "showdown", r.splitPot, r.potSize, r.splitPots, r.playersInHand);
+        });
+        break;
+    }
+    case Type::one_player_wins: {
+        const auto r = incoming::OnePlayerWins::fromJson(m);
+        defer(type, [panel, r] {
+            if (r.seatNr > 0)
+                panel()->invoke(panel()->onePlayerWins, "onePlayerWins", r.potSize, r.seatNr);
+        });
+        break;
+    }
+    case Type::selected_winners_splitpot: {
+        const auto r = incoming::SelectedWinnersSplitpot::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->splitPotWinners, "splitPotWinners", r.seatNrToPrize, r.seatChipsMap);
+        });
+        break;
+    }
+    case Type::public_cam:
+        // Handed on whole and at once; the camera ignores it unless it is bound to a table.
+        if (cameraHandler())
+            cameraHandler()(m);
+        break;
+    case Type::public_seat_released: {
+        const auto r = incoming::PublicSeatReleased::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->_onPublicSeatReleased, "_onPublicSeatReleased", r.seatNr, r.playerName, r.reason,
+                            r.stack);
+        });
+        break;
+    }
+    case Type::public_seat_changed: {
+        const auto r = incoming::PublicSeatChanged::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->_onPublicSeatChanged, "_onPublicSeatChanged", r.oldSeat, r.seatNr, r.playerName,
+                            r.stack, r.username);
+        });
+        break;
+    }
+    case Type::public_seat_action_error: {
+        const auto r = incoming::PublicSeatActionError::fromJson(m);
+        defer(type, [panel, r] {
+            panel()->invoke(panel()->_onPublicSeatActionError, "_onPublicSeatActionError", r.message);
+        });
+        break;
+    }
+    case Type::remove_players: {
+        const auto r = incoming::RemovePlayers::fromJson(m);
+        defer(type, [panel, r] { panel()->invoke(panel()->resetSeats, "resetSeats", r.seatNrs, r.alone); });
+        break;
+    }
+    case Type::one_player_error:
+        defer(type, [panel] { panel()->invoke(panel()->onePlayerError, "onePlayerError"); });
+        break;
+    case Type::sitout: {
+        const auto r = incoming::Sitout::fromJson(m);
+        defer(type, [panel, r] { panel()->invoke(panel()->sitoutFromServer, "sitoutFromServer", r.seatNr, r.alone); });
+        break;
+    }
+    case Type::rejoin: {
+        const auto r = incoming::Rejoin::fromJson(m);
+        defer(type, [panel, r] { panel()->invoke(panel()->rejoinFromServer, "rejoinFromServer", r.seatNr); });
+        break;
+    }
+    case Type::new_gamemanager: {
+        const auto r = incoming::NewGamemanager::fromJson(m);
+        defer(type, [panel, r] { panel()->invoke(panel()->newGamemanager, "newGamemanager", r.seatNr); });
+        break;
+    }
+    case Type::new_small_blind: {
+        const auto r = incoming::NewSmallBlind::fromJson(m);
+        defer(type, [panel, r] { panel()->invoke(panel()->newBlinds, "newBlinds", r.smallBlind); });
+        break;
+    }
+    case Type::reconnect: {
+        auto r = incoming::Reconnect::fromJson(m);
+        if (!r.gameCode)
+            r.gameCode = cg->gameCode;
+        if (!r.playerName)
+            r.playerName = playerName;
+        defer(type, [this, r] { applyReconnect(r); });
+        break;
+    }
+    case Type::error: {
+        const auto r = incoming::ErrorReport::fromJson(m);
+        defer(type, [this, r] {
+            if (r.gameGone && replies.onGameGone)
+                replies.onGameGone();
+        });
+        break;
+    }
+    }
+}
+
+void CreateGameState::clientGameStart()
+{
+    StorageService storage;
+    bool paused = false;
+    try {
+        paused = storage.getBoolFromStorage(SessionKeys::gamePaused);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error loading from storage: " << e.what();
+    }
+    // Only a reconnect of this run counts, measured on the monotonic clock; a stamp that lies in
+    // the future is stale and does not hold the start back.
+    if (paused && lastReconnectAt()) {
+        const qint64 elapsed = m_clock.monotonicMs() - *lastReconnectAt();
+        if (elapsed >= 0 && elapsed < kReplayWindowMs) {
+            qCDebug(lcServerMessages).noquote() << "Ignoring client_game_start (likely reconnect replay while paused)";
+            return;
+        }
+    }
+    try {
+        storage.saveBoolToStorage(SessionKeys::gamePaused, false);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error saving to storage: " << e.what();
+    }
+    m_panel->invoke(m_panel->stopwatchListenStart, "stopwatchListenStart");
+}
+
+void CreateGameState::clientGamePause()
+{
+    try {
+        StorageService().saveBoolToStorage(SessionKeys::gamePaused, true);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error saving to storage: " << e.what();
+    }
+    m_panel->invoke(m_panel->stopwatchListenPause, "stopwatchListenPause");
+}
+
+void CreateGameState::applyReconnect(const incoming::Reconnect &r)
+{
+    if (!m_mounted)
+        return;
+    lastReconnectAt() = m_clock.monotonicMs();
+    try {
+        StorageService().saveIntToStorage(SessionKeys::lastReconnectMs, m_clock.epochMs());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error saving to storage: " << e.what();
+    }
+    CreateGame &cg = *m_panel;
+    if (r.withCards) {
+        const bool mode = *r.withCards;
+        setState([this, mode] { withCards = mode; });
+        cg.invoke(cg.applyWithCardsMode, "applyWithCardsMode", mode);
+    }
+    const QString code = r.gameCode.value_or(QString());
+    const QString name = r.playerName.value_or(QString());
+    if (!code.isEmpty() && !name.isEmpty())
+        cg.invoke(cg.updateAliasAndGameCode, "updateAliasAndGameCode", name, code, true);
+    cg.invoke(cg.reconnect, "reconnect", r.seatNr, r.manager, r.buyinchips, r.eliminated, r.isRunning, r.sittingOut);
+}

@@ -1,0 +1,71 @@
+#include "globals.h"
+
+#include "platform/clock.h"
+#include "startup/app_constants.h"
+#include "ui/top_notice.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+QPointer<TopNotice> &currentNoticeRef()
+{
+    static QPointer<TopNotice> current;
+    return current;
+}
+
+void showTopNotice(QWidget *context, int seconds, const QString &text, const std::optional<TopNotice::Action> &action,
+                   std::function<void()> run)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    if (!window)
+        return;
+    Globals::_hideTopNotice();
+    auto *notice = new TopNotice(window, text, action, globals::appBarColor(), action ? 0.5 : 0.45);
+    currentNoticeRef() = notice;
+    QObject::connect(notice, &TopNotice::dismissRequested, notice, [] { Globals::_hideTopNotice(); });
+    if (action) {
+        QObject::connect(notice, &TopNotice::actionTriggered, notice, [run = std::move(run)] {
+            Globals::_hideTopNotice();
+            if (run)
+                run();
+        });
+    }
+    // When its time is up the notice goes, unless a newer one has replaced it meanwhile.
+    QPointer<TopNotice> mine(notice);
+    Clock::instance().singleShot(qMax(0, seconds) * 1000, notice, [mine] {
+        if (mine && currentNoticeRef() == mine)
+            Globals::_hideTopNotice();
+    });
+}
+
+} // namespace
+
+void Globals::showSnackBarFun(QWidget *context, int seconds, const QString &text)
+{
+    showTopNotice(context, seconds, text, std::nullopt, {});
+}
+
+void Globals::showSnackBarWithAction(QWidget *context, int seconds, const QString &text, const QString &actionLabel,
+                                     const QString &hint, std::function<void()> action)
+{
+    showTopNotice(context, seconds, text, TopNotice::Action{actionLabel, hint}, std::move(action));
+}
+
+void Globals::_hideTopNotice()
+{
+    QPointer<TopNotice> &current = currentNoticeRef();
+    if (current) {
+        current->hide();
+        current->deleteLater();
+    }
+    current = nullptr;
+}
+
+TopNotice *Globals::currentNotice()
+{
+    return currentNoticeRef().data();
+}
