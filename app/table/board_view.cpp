@@ -1,0 +1,145 @@
+#include "board_view.h"
+
+#include "table/card_code.h"
+#include "table/card_painter.h"
+
+#include <QAccessible>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// Sizes of the cards, in table units.
+constexpr QSizeF kSideways(54, 38);
+constexpr QSizeF kUpright(40, 60);
+constexpr double kRowGap = 5;
+constexpr double kColumnGap = 3;
+constexpr double kBoardGap = 10; // between the flop and the turn
+constexpr double kMargin = 6;    // room for shadows and the lift
+const double kColumnTilts[] = {0.08, 0.16, 0.24};
+constexpr double kRowTilt = 0.1;
+
+QString cardText(const std::optional<QString> &code)
+{
+    return code && cards::parseCardCode(*code) ? cards::cardName(*code) : QStringLiteral("face down");
+}
+
+} // namespace
+
+BoardView::BoardView(std::shared_ptr<Flop> flop, std::shared_ptr<TinyCard> turn, std::shared_ptr<TinyCard> river,
+                     QWidget *parent)
+    : QWidget(parent)
+    , m_flop(std::make_unique<FlopState>(std::move(flop)))
+    , m_turn(std::make_unique<TinyCardState>(std::move(turn)))
+    , m_river(std::make_unique<TinyCardState>(std::move(river)))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    for (ChangeNotifier *state : {static_cast<ChangeNotifier *>(m_flop.get()), static_cast<ChangeNotifier *>(m_turn.get()),
+                                  static_cast<ChangeNotifier *>(m_river.get())})
+        connect(state, &ChangeNotifier::changed, this, &BoardView::changed);
+    setAccessibleName(accessibleText());
+}
+
+BoardView::~BoardView() = default;
+
+void BoardView::setPot(std::optional<qint64> pot)
+{
+    m_pot = pot;
+    changed();
+}
+
+void BoardView::changed()
+{
+    const QString text = accessibleText();
+    if (accessibleName() != text)
+        setAccessibleName(text);
+    update();
+}
+
+bool BoardView::wide() const
+{
+    return m_flop->model().wide;
+}
+
+QSizeF BoardView::logicalSize() const
+{
+    if (wide())
+        return QSizeF(5 * kUpright.width() + 3 * kRowGap + kBoardGap + 2 * kMargin, kUpright.height() + 2 * kMargin);
+    const double column = 3 * kSideways.height() + 2 * kColumnGap;
+    return QSizeF(2 * kSideways.width() + kBoardGap + 2 * kMargin, column + 2 * kMargin);
+}
+
+QSize BoardView::sizeHint() const
+{
+    return logicalSize().toSize();
+}
+
+QSize BoardView::minimumSizeHint() const
+{
+    return (logicalSize() / 2).toSize();
+}
+
+QString BoardView::accessibleText() const
+{
+    QStringList parts;
+    if (m_flop->activated()) {
+        QStringList flop;
+        for (int i = 0; i < 3; ++i)
+            flop << cardText(m_flop->model().codeAt(i));
+        parts << QStringLiteral("flop ") + flop.join(QStringLiteral(", "));
+    }
+    if (m_turn->activated())
+        parts << QStringLiteral("turn ") + cardText(m_turn->model().code);
+    if (m_river->activated())
+        parts << QStringLiteral("river ") + cardText(m_river->model().code);
+    QString text = QStringLiteral("Board: ") + (parts.isEmpty() ? QStringLiteral("no cards") : parts.join(QStringLiteral("; ")));
+    if (m_pot)
+        text += QStringLiteral("; pot %1").arg(*m_pot);
+    return text;
+}
+
+void BoardView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QSizeF logical = logicalSize();
+    const double scale = std::min(width() / logical.width(), height() / logical.height());
+    if (scale <= 0)
+        return;
+    p.translate((width() - logical.width() * scale) / 2, (height() - logical.height() * scale) / 2);
+    p.scale(scale, scale);
+
+    if (wide()) {
+        double x = kMargin;
+        const double y = kMargin;
+        for (int i = 0; i < 3; ++i) {
+            if (m_flop->activated())
+                paintTableCard(p, QRectF(QPointF(x, y), kUpright), m_flop->model().codeAt(i), kRowTilt);
+            x += kUpright.width() + kRowGap;
+        }
+        x += kBoardGap - kRowGap;
+        for (TinyCardState *card : {m_turn.get(), m_river.get()}) {
+            if (card->activated())
+                paintTableCard(p, QRectF(QPointF(x, y), kUpright), card->model().code, card->model().tilt);
+            x += kUpright.width() + kRowGap;
+        }
+        return;
+    }
+
+    // Classic: the flop as a column, the turn and the river beside it.
+    double y = kMargin;
+    for (int i = 0; i < 3; ++i) {
+        if (m_flop->activated())
+            paintTableCard(p, QRectF(QPointF(kMargin, y), kSideways), m_flop->model().codeAt(i), kColumnTilts[i]);
+        y += kSideways.height() + kColumnGap;
+    }
+    const double x = kMargin + kSideways.width() + kBoardGap;
+    y = kMargin + (kSideways.height() + kColumnGap) / 2;
+    for (TinyCardState *card : {m_turn.get(), m_river.get()}) {
+        if (card->activated())
+            paintTableCard(p, QRectF(QPointF(x, y), kSideways), card->model().code, card->model().tilt);
+        y += kSideways.height() + kColumnGap;
+    }
+}

@@ -1,0 +1,61 @@
+#include "dealer_and_chips_state.h"
+
+#include "table/card_painter.h"
+#include "table/public_table_layout.h"
+#include "table/table_art.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+constexpr double kColumnWidth = 25;
+constexpr double kItem = 25;
+} // namespace
+
+DealerAndChipsState::DealerAndChipsState(std::shared_ptr<DealerAndChips> model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model ? std::move(model) : DealerAndChips::create(0))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_attachment.reset(m_model->key, this);
+    // Whether the seat exists can change with the layout.
+    connect(&public_table_layout::publicActiveSeats(), &ChangeNotifier::changed, this,
+            &DealerAndChipsState::refreshState);
+    setAccessibleName(m_model->accessibleText());
+}
+
+DealerAndChipsState::~DealerAndChipsState() = default;
+
+void DealerAndChipsState::refreshState()
+{
+    const QString text = m_model->accessibleText();
+    if (accessibleName() != text)
+        setAccessibleName(text);
+    update();
+}
+
+QSize DealerAndChipsState::sizeHint() const
+{
+    return QSize(int(kColumnWidth), int(2 * kItem));
+}
+
+void DealerAndChipsState::paintEvent(QPaintEvent *)
+{
+    if (!m_model->visible())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double scale = std::min(width() / kColumnWidth, height() / (2 * kItem));
+    if (scale <= 0)
+        return;
+    p.translate((width() - kColumnWidth * scale) / 2, 0);
+    p.scale(scale, scale);
+    double y = 0;
+    if (m_model->dealerButton) {
+        DealerButtonPainter::paint(p, QRectF(0, y, kItem, kItem));
+        y += kItem;
+    }
+    if (m_model->chips)
+        tableArt::drawChips(p, QRectF(0, y, kItem, kItem));
+}

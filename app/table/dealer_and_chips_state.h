@@ -1,0 +1,29 @@
+#pragma once
+
+#include "table/board_cards.h"
+
+#include <QWidget>
+
+#include <memory>
+
+// The marker beside one seat: the dealer button above the blind chips, in a column 25 units wide.
+// It attaches itself to the model's key; the engine writes the flags and calls refreshState.
+class DealerAndChipsState : public QWidget, public DealerAndChipsPort
+{
+    Q_OBJECT
+public:
+    explicit DealerAndChipsState(std::shared_ptr<DealerAndChips> model, QWidget *parent = nullptr);
+    ~DealerAndChipsState() override;
+
+    const DealerAndChips &model() const { return *m_model; }
+    void refreshState() override;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::shared_ptr<DealerAndChips> m_model;
+    ViewKeyAttachment<DealerAndChipsPort> m_attachment;
+};

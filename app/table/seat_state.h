@@ -1,0 +1,123 @@
+#pragma once
+
+#include "table/seat_port.h"
+#include "table/seats.h"
+#include "table/turn_countdown.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QVariantAnimation;
+
+// The view of one seat: it draws the seat's HUD from the seat model, runs the seat's 30 s turn
+// countdown, lets this device's player take an empty private seat and leave the own seat, and opens
+// the seat's player settings. It attaches itself to the seat's key, through which the engine calls
+// the SeatPort operations, and redraws when the model or one of the shared seat values changes.
+class SeatState : public QWidget, public SeatPort
+{
+    Q_OBJECT
+public:
+    // Units of the seat's drawing; the view scales them to its size.
+    static constexpr double kCardWidth = 112;
+    static constexpr double kEmptyBoxWidth = 102;
+    static constexpr double kEmptyBoxHeight = 64;
+    static constexpr double kFaceTileHeight = 76;
+
+    explicit SeatState(Seats &seat, QWidget *parent = nullptr);
+    ~SeatState() override;
+
+    Seats *seat() const { return m_seat; }
+    // The action label the view draws (re-read from the model only by refreshState).
+    const QString &action() const { return m_action; }
+    bool countdownPaused() const { return m_countdownPaused; }
+    bool takeSeatPending() const { return m_takeSeatPending; }
+    // The share of the turn bar that is filled, 0 .. 1.
+    double turnBarFraction() const { return m_countdown.fractionLeft(); }
+    // Whether the turn bar is drawn: the seat's turn, not folded.
+    bool turnBarShown() const;
+
+    // SeatPort.
+    void refreshState() override;
+    void resetTimer() override;
+    void pauseTimer() override;
+    void removeTimer() override;
+    void sitout(bool sittingOut) override;
+    void resetAll(bool lock, bool wasMine) override;
+    void setIDontHaveASeat() override;
+    void thisDeviceSitAlready(bool seated) override;
+    void setShowdownCards(const QStringList &cards) override;
+    QCoro::Task<> navigateAndDisplaySelection() override;
+    bool countdownRunning() const override { return m_countdown.running(); }
+    int secondsLeft() const override { return m_countdown.secondsLeft(); }
+    double buyInChips() override;
+
+    // The seat's controls, as a press on them runs them.
+    void pressTakeSeat();
+    void pressLeaveSeat();
+    void pressProfile();
+
+    // What a screen reader hears for this seat.
+    QString accessibleText() const;
+
+    // The seat scale for a screen of the given width: 1.0 from 850 wide, else 1.06 at public and
+    // 1.1 at private tables, times the six-seat HUD scale.
+    static double occupiedSeatScale(double screenWidth, bool isPublic);
+    // Pulses and pop-ins run on real time; pictures and benchmarks switch them off to draw the
+    // settled look.
+    static void setAnimationsEnabled(bool enabled);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    enum class Target { None, TakeSeat, LeaveSeat, Profile, Card };
+    struct Layout;
+
+    void onModelChanged();
+    void redraw();
+    void takeSeat();
+    void notice(int seconds, const QString &text);
+    void updateScale(bool animate);
+    void syncAnimations();
+    double contentHeight() const;
+    QSizeF logicalSize() const;
+    QTransform logicalTransform() const;
+    Layout layout() const;
+    Target targetAt(const QPointF &widgetPos) const;
+    void paintEmptySeat(QPainter &p, const Layout &l);
+    void paintOccupiedSeat(QPainter &p, const Layout &l);
+    void paintHeader(QPainter &p, const Layout &l);
+    void paintFaceTile(QPainter &p, const Layout &l);
+    void paintShowdownCard(QPainter &p, const QRectF &rect, const QString &code, bool handWinner);
+    void paintWinnerBadge(QPainter &p, const QRectF &card);
+
+    QPointer<Seats> m_seat;
+    ViewKeyAttachment<SeatPort> m_attachment;
+    TurnCountdown m_countdown;
+    QString m_action;
+    bool m_takeSeatPending = false;
+    bool m_countdownPaused = false;
+    std::optional<double> m_buyInChipsCopy;
+    Target m_pressed = Target::None;
+    Target m_hovered = Target::None;
+    double m_scale = 1.0;
+    QVariantAnimation *m_scaleAnimation = nullptr;
+    QVariantAnimation *m_pulse = nullptr;
+    QVariantAnimation *m_popIn = nullptr;
+    QString m_lastAccessibleText;
+    bool m_wasHandWinner = false;
+};

@@ -1,0 +1,666 @@
+#include "game_server_double.h"
+#include "manual_clock.h"
+#include "table_views_support.h"
+#include "test_support.h"
+
+#include "startup/web_socket_manager.h"
+#include "table/player_settings_placeholder.h"
+#include "table/public_table_layout.h"
+#include "table/seat_services.h"
+#include "table/seat_shared_values.h"
+#include "table/seat_state.h"
+#include "ui/navigation_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCoroTask>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+using namespace table_views_support;
+using testing_support::pump;
+using testing_support::waitUntil;
+
+namespace {
+
+struct Notice {
+    int seconds;
+    QString text;
+};
+
+class SeatViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SeatState::setAnimationsEnabled(false);
+        resetSeatServices();
+        seatServices().showNotice = [this](QWidget *, int seconds, const QString &text) {
+            notices.append({seconds, text});
+        };
+        // A link that never came up.
+        link = std::make_unique<WebSocketManager>(QUrl(QStringLiteral("wss://127.0.0.1:9/ws")), time.clock);
+        seatServices().link = [this]() -> WebSocketManager & { return *link; };
+    }
+
+    void TearDown() override
+    {
+        resetSeatServices();
+        public_table_layout::resetPublicTableLayout();
+        seats::setSeatRequestInFlight(false);
+        seats::seatIsGreenTheme().set(true);
+        seats::publicTableSeatLimit().set(10);
+    }
+
+    // A seat of a private game with the engine's callbacks recorded.
+    std::unique_ptr<Seats> makeSeat(int n, const QString &gameCode = QStringLiteral("AB12"))
+    {
+        Seats::Init init;
+        init.seatNr = QStringLiteral("Player %1").arg(n);
+        init.seatNrInt = n;
+        init.gameCode = gameCode;
+        init.playerName = QStringLiteral("ava");
+        init.stack = 480.0;
+        init.updateActivated = [this] { calls << QStringLiteral("updateActivated"); };
+        init.seatTakenFunc = [this](int seat) {
+            calls << QStringLiteral("seatTakenFunc %1").arg(seat);
+            return seatConfirmedLater;
+        };
+        init.seatLeftFunc = [this](int seat) { calls << QStringLiteral("seatLeftFunc %1").arg(seat); };
+        init.leaveSeat = [this](bool leave) { calls << QStringLiteral("leaveSeat %1").arg(leave); };
+        init.addChartData = [this](const QString &name, qint64 buyIn, int zero, qint64 stack) {
+            calls << QStringLiteral("addChartData %1 %2 %3 %4").arg(name).arg(buyIn).arg(zero).arg(stack);
+        };
+        return std::make_unique<Seats>(std::move(init));
+    }
+
+    static void occupy(Seats &seat)
+    {
+        seat.occupied = true;
+        seat.playerName = QStringLiteral("ava");
+    }
+
+    static void show(SeatState &view)
+    {
+        view.resize(view.sizeHint());
+        view.show();
+    }
+
+    // Brings the test link up against a local game-server double.
+    void connectLink()
+    {
+        ASSERT_TRUE(server.listen());
+        link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+        bool done = false;
+        [](WebSocketManager *l, bool *d) -> QCoro::Task<> {
+            co_await l->connect();
+            *d = true;
+        }(link.get(), &done);
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_TRUE(link->isConnected);
+    }
+
+    ScopedManualClock time;
+    GameServerDouble server;
+    std::unique_ptr<WebSocketManager> link;
+    QList<Notice> notices;
+    QStringList calls;
+    bool seatConfirmedLater = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// What a seat shows.
+
+struct StateCase {
+    const char *name;
+    std::function<void(Seats &, SeatState &)> setup;
+    QString spoken;
+    QColor mark;   // a colour that this state draws
+    int minMarks;  // how many pixels of it at least; 0: none at all
+};
+
+TEST_F(SeatViewTest, EachStateIsDrawnAndSpoken)
+{
+    const QColor cyan(0x00, 0xE5, 0xFF);
+    const QColor gold(0xFF, 0xD5, 0x4F);
+    const QColor ownGreen(0x24, 0x4B, 0x32);
+    const QColor eliminatedRed(0x2A, 0x0A, 0x10);
+    const QColor dimmed(0x0E, 0x14, 0x21);
+    const std::vector<StateCase> cases = {
+        {"empty", [](Seats &s, SeatState &) { s.occupied = false; },
+         QStringLiteral("Seat 3, empty, press to take this seat"), QColor(0xFF, 0xD5, 0x4F), 20},
+        {"occupied", [](Seats &s, SeatState &) { occupy(s); }, QStringLiteral("Seat 3, Ava, 480 chips"), cyan, 0},
+        {"own_seat", [](Seats &s, SeatState &) { occupy(s); s.isMine = true; },
+         QStringLiteral("Seat 3, Ava, 480 chips, your seat"), ownGreen, 20},
+        {"own_seat_dark_theme",
+         [](Seats &s, SeatState &) {
+             occupy(s);
+             s.isMine = true;
+             seats::seatIsGreenTheme().set(false);
+         },
+         QStringLiteral("Seat 3, Ava, 480 chips, your seat"), ownGreen, 0},
+        {"turn",
+         [](Seats &s, SeatState &v) {
+             occupy(s);
+             s.isTurn = true;
+             s.action = QStringLiteral("BB 4");
+             v.resetTimer();
+         },
+         QStringLiteral("Seat 3, Ava, 480 chips, to act, BB 4"), cyan, 60},
+        {"folded",
+         [](Seats &s, SeatState &) {
+             occupy(s);
+             s.folded = true;
+             s.isTurn = true; // a folded seat whose turn it still is: no turn bar
+             s.action = QStringLiteral("fold");
+         },
+         QStringLiteral("Seat 3, Ava, 480 chips, folded, fold"), dimmed, 200},
+        {"all_in",
+         [](Seats &s, SeatState &) {
+             occupy(s);
+             s.buyInChips = 0;
+             s.chipsPutIn = 480;
+             s.action = QStringLiteral("Raise all-in 480");
+         },
+         QStringLiteral("Seat 3, Ava, 0 chips, all-in, Raise all-in 480"), cyan, 0},
+        {"winner",
+         [](Seats &s, SeatState &) {
+             occupy(s);
+             s.winner = true;
+             s.buyInChips = 960;
+             s.action = QStringLiteral("Wins 480");
+             s.showdownCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
+         },
+         QStringLiteral("Seat 3, Ava, 960 chips, winner, Wins 480"), gold, 150},
+        {"sitting_out",
+         [](Seats &s, SeatState &) {
+             occupy(s);
+             s.sittingOut = true;
+         },
+         QStringLiteral("Seat 3, Ava, 480 chips, sitting out"), dimmed, 200},
+        {"eliminated",
+         [](Seats &s, SeatState &) {
+             occupy(s);
+             s.eliminated = true;
+             s.winner = true; // an eliminated winner gets no highlight
+             s.buyInChips = 0;
+         },
+         QStringLiteral("Seat 3, Ava, 0 chips, eliminated"), eliminatedRed, 200},
+    };
+    for (const StateCase &c : cases) {
+        seats::seatIsGreenTheme().set(true);
+        auto seat = makeSeat(3);
+        SeatState view(*seat);
+        c.setup(*seat, view);
+        view.refreshState();
+        show(view);
+        const QImage image = render(view);
+        savePicture(image, QStringLiteral("seat_%1.png").arg(QString::fromUtf8(c.name)));
+        EXPECT_EQ(accessibleName(view), c.spoken) << c.name;
+        EXPECT_GT(countOpaque(image), 500) << c.name;
+        const int marks = countNear(image, c.mark, 14);
+        if (c.minMarks == 0)
+            EXPECT_EQ(marks, 0) << c.name;
+        else
+            EXPECT_GE(marks, c.minMarks) << c.name;
+    }
+}
+
+TEST_F(SeatViewTest, EmptySeatIsAButtonOnlyWhileThisDeviceMayTakeIt)
+{
+    auto seat = makeSeat(5);
+    SeatState view(*seat);
+    show(view);
+    EXPECT_EQ(accessibleRole(view), int(QAccessible::Button));
+    seat->thisDeviceSeated = true;
+    view.refreshState();
+    EXPECT_EQ(accessibleName(view), QStringLiteral("Seat 5, empty"));
+    EXPECT_EQ(accessibleRole(view), int(QAccessible::StaticText));
+    EXPECT_EQ(countOpaque(render(view)), 0);
+}
+
+TEST_F(SeatViewTest, SeatOutsideTheCurrentLayoutDrawsAndSaysNothing)
+{
+    auto seat = makeSeat(2, QStringLiteral("PUB1"));
+    occupy(*seat);
+    SeatState view(*seat);
+    show(view);
+    EXPECT_GT(countOpaque(render(view)), 0);
+    public_table_layout::applyPublicTableLayout(6, true, false);
+    EXPECT_EQ(countOpaque(render(view)), 0);
+    EXPECT_TRUE(accessibleName(view).isEmpty());
+}
+
+TEST_F(SeatViewTest, NamesAreCutAndCapitalised)
+{
+    auto seat = makeSeat(10);
+    occupy(*seat);
+    seat->playerName = QStringLiteral("bartholomewjones");
+    SeatState view(*seat);
+    EXPECT_TRUE(accessibleName(view).startsWith(QStringLiteral("Seat 10, Bartholomewj, ")));
+    seat->playerName = QStringLiteral("    ");
+    seat->notifyChanged();
+    EXPECT_TRUE(accessibleName(view).startsWith(QStringLiteral("Seat 10, unnamed player, ")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The turn countdown.
+
+TEST_F(SeatViewTest, CountdownTicksOnceASecondAndOnlyDownToZero)
+{
+    auto seat = makeSeat(1);
+    occupy(*seat);
+    seat->isTurn = true;
+    SeatState view(*seat);
+    EXPECT_EQ(view.secondsLeft(), 30);
+    view.resetTimer();
+    EXPECT_TRUE(view.countdownRunning());
+    time.clock.advance(1000);
+    EXPECT_EQ(view.secondsLeft(), 29);
+    EXPECT_NEAR(view.turnBarFraction(), 29.0 / 30.0, 1e-9);
+    time.clock.advance(29'000);
+    EXPECT_EQ(view.secondsLeft(), 0);
+    EXPECT_TRUE(view.countdownRunning());
+    time.clock.advance(1000); // the tick that finds 0 ends it
+    EXPECT_FALSE(view.countdownRunning());
+    EXPECT_EQ(time.clock.activeTimers(), 0);
+    time.clock.advance(5000);
+    EXPECT_EQ(view.secondsLeft(), 0);
+    EXPECT_DOUBLE_EQ(view.turnBarFraction(), 0.0);
+}
+
+TEST_F(SeatViewTest, PauseKeepsTheSecondsAndResetRestartsAtThirty)
+{
+    auto seat = makeSeat(1);
+    occupy(*seat);
+    seat->isTurn = true;
+    SeatState view(*seat);
+    view.resetTimer();
+    time.clock.advance(7000);
+    view.pauseTimer();
+    EXPECT_TRUE(view.countdownPaused());
+    EXPECT_FALSE(view.countdownRunning());
+    time.clock.advance(5000);
+    EXPECT_EQ(view.secondsLeft(), 23);
+
+    view.resetTimer();
+    EXPECT_FALSE(view.countdownPaused());
+    EXPECT_EQ(view.secondsLeft(), 30);
+    view.resetTimer(); // a second reset keeps one timer
+    EXPECT_EQ(time.clock.activeTimers(), 1);
+}
+
+TEST_F(SeatViewTest, RemoveTimerHidesTheBarWhileTheCountdownTicksOn)
+{
+    auto seat = makeSeat(1);
+    occupy(*seat);
+    seat->isTurn = true;
+    SeatState view(*seat);
+    view.resetTimer();
+    EXPECT_TRUE(view.turnBarShown());
+    view.removeTimer();
+    EXPECT_FALSE(seat->isTurn);
+    EXPECT_FALSE(view.turnBarShown());
+    EXPECT_TRUE(view.countdownRunning());
+    time.clock.advance(3000);
+    EXPECT_EQ(view.secondsLeft(), 27);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Taking and leaving a seat.
+
+TEST_F(SeatViewTest, PressWhileTheLinkIsDownShowsTheServerNoticeAndTakesNothing)
+{
+    auto seat = makeSeat(4);
+    SeatState view(*seat);
+    view.pressTakeSeat();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
+    EXPECT_EQ(notices[0].seconds, 3);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_FALSE(seat->occupied);
+    EXPECT_FALSE(seat->isMine);
+    EXPECT_FALSE(seats::seatRequestInFlight());
+    EXPECT_FALSE(view.takeSeatPending());
+}
+
+TEST_F(SeatViewTest, PressWithoutAGameAsksToCreateOneFirst)
+{
+    connectLink();
+    auto seat = makeSeat(4, QString());
+    SeatState view(*seat);
+    view.pressTakeSeat();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("Please create a game first."));
+    EXPECT_EQ(notices[0].seconds, 2);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(SeatViewTest, TwoPressesInOneFrameSendOneSeatTaken)
+{
+    connectLink();
+    seatServices().signedInUsername = [] { return std::optional<QString>(QStringLiteral("ava_77")); };
+    auto seat = makeSeat(4);
+    seat->initialBuyIn = 1500;
+    seat->buyInChips = 487.9;
+    auto other = makeSeat(6);
+    SeatState view(*seat);
+    SeatState otherView(*other);
+    show(view);
+
+    // A click on the seat's tile, then Space before the next frame, then a press on another seat.
+    const QPointF centre(view.width() / 2.0, view.height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, view.mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, view.mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    QApplication::sendEvent(&view, &release);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(&view, &space);
+    otherView.pressTakeSeat();
+
+    ASSERT_TRUE(waitUntil([&] { return !server.receivedOfType("seat_taken").isEmpty(); }));
+    pump(100);
+    const QList<GameServerDouble::Json> sent = server.receivedOfType("seat_taken");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].dump(), R"({"type":"seat_taken","gameCode":"AB12","playerName":"ava","seat_nr":4,"username":"ava_77"})");
+    EXPECT_TRUE(seat->occupied);
+    EXPECT_TRUE(seat->isMine);
+    EXPECT_FALSE(other->occupied);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("seatTakenFunc 4"), QStringLiteral("updateActivated"),
+                                  QStringLiteral("addChartData ava 1500 0 487")}));
+    EXPECT_TRUE(seats::seatRequestInFlight());
+    EXPECT_FALSE(view.takeSeatPending()); // settled after the frame
+
+    // Once the device has no seat again the request is over.
+    view.thisDeviceSitAlready(false);
+    EXPECT_FALSE(seats::seatRequestInFlight());
+}
+
+TEST_F(SeatViewTest, SeatTheServerConfirmsLaterIsNotTakenHere)
+{
+    connectLink();
+    seatConfirmedLater = true;
+    auto seat = makeSeat(8);
+    SeatState view(*seat);
+    view.pressTakeSeat();
+    pump(100);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("seatTakenFunc 8")});
+    EXPECT_FALSE(seat->occupied);
+    EXPECT_TRUE(server.receivedOfType("seat_taken").isEmpty());
+    EXPECT_TRUE(seats::seatRequestInFlight());
+}
+
+TEST_F(SeatViewTest, LeavingTheOwnSeatRunsTheEngineInOrder)
+{
+    auto seat = makeSeat(2);
+    occupy(*seat);
+    seat->isMine = true;
+    SeatState view(*seat);
+    show(view);
+    view.pressLeaveSeat();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("updateActivated"), QStringLiteral("leaveSeat 0"),
+                                  QStringLiteral("seatLeftFunc 2")}));
+    EXPECT_FALSE(seat->occupied);
+    EXPECT_FALSE(seat->isMine);
+
+    // Never at a public table, never while the game runs.
+    for (const auto &[code, running] : {std::pair{QStringLiteral("PUB7"), false}, std::pair{QStringLiteral("AB12"), true}}) {
+        calls.clear();
+        auto other = makeSeat(3, code);
+        occupy(*other);
+        other->isMine = true;
+        other->isRunning = running;
+        SeatState otherView(*other);
+        otherView.pressLeaveSeat();
+        EXPECT_TRUE(calls.isEmpty()) << code.toStdString();
+        EXPECT_TRUE(other->occupied);
+    }
+}
+
+TEST_F(SeatViewTest, PublicSeatOpensThePlayersProfileUnlessABot)
+{
+    auto seat = makeSeat(5, QStringLiteral("PUB5"));
+    occupy(*seat);
+    seat->username = QStringLiteral("ava_77");
+    QStringList taps;
+    seat->onProfileTap = [&](const QString &name, const std::optional<QString> &username) {
+        taps << name + QLatin1Char('/') + username.value_or(QStringLiteral("-"));
+    };
+    SeatState view(*seat);
+    show(view);
+    const QPointF centre(view.width() / 2.0, view.height() * 0.6);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, view.mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, view.mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    QApplication::sendEvent(&view, &release);
+    EXPECT_EQ(taps, QStringList{QStringLiteral("ava/ava_77")});
+
+    seat->bot = true;
+    view.pressProfile();
+    seat->bot = false;
+    seat->isMine = true; // the own card is not a profile button
+    QApplication::sendEvent(&view, &press);
+    QApplication::sendEvent(&view, &release);
+    EXPECT_EQ(taps.size(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Player settings.
+
+TEST_F(SeatViewTest, PlayerSettingsRefusedWithoutIndividualSettings)
+{
+    bool opened = false;
+    seatServices().openPlayerSettings = [&](QWidget *, PlayerSettingsRequest) -> QCoro::Task<std::optional<BoxedReturns>> {
+        opened = true;
+        co_return std::nullopt;
+    };
+    auto seat = makeSeat(1);
+    seat->individualConfig = false;
+    SeatState view(*seat);
+    view.navigateAndDisplaySelection();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("Individual player settings not allowed in this game"));
+    EXPECT_EQ(notices[0].seconds, 3);
+}
+
+TEST_F(SeatViewTest, PlayerSettingsSavedWhileRunningOnlyChangeTheBorrowings)
+{
+    PlayerSettingsRequest seen;
+    seatServices().openPlayerSettings = [&](QWidget *, PlayerSettingsRequest request)
+        -> QCoro::Task<std::optional<BoxedReturns>> {
+        seen = request;
+        BoxedReturns result;
+        result.saved = true;
+        result.buyinChips = 900;
+        result.buyinMoney = 40;
+        result.borrowList = {{QStringLiteral("Bo"), 10.0}};
+        co_return result;
+    };
+    auto seat = makeSeat(6);
+    occupy(*seat);
+    seat->isRunning = true;
+    seat->action = QStringLiteral("Call 20");
+    SeatState view(*seat);
+    bool done = false;
+    [](SeatState *v, bool *d) -> QCoro::Task<> {
+        co_await v->navigateAndDisplaySelection();
+        *d = true;
+    }(&view, &done);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("updateActivated")});
+    EXPECT_EQ(seen.seatNr, 6);
+    EXPECT_EQ(seen.seatLabel, QStringLiteral("Player 6"));
+    EXPECT_TRUE(seen.isRunning);
+    EXPECT_DOUBLE_EQ(seat->buyInChips, 480.0);
+    EXPECT_EQ(seat->borrowList.value(QStringLiteral("Bo")), 10.0);
+    EXPECT_EQ(view.action(), QStringLiteral("Call 20")); // refreshed after applying
+}
+
+TEST_F(SeatViewTest, PlaceholderSettingsPageOpensOverTheTableAndGoesBack)
+{
+    NavigationStack pages;
+    auto *table = new QWidget;
+    pages.push(table);
+    auto seat = makeSeat(3);
+    occupy(*seat);
+    auto *view = new SeatState(*seat, table);
+    pages.resize(400, 300);
+    pages.show();
+    bool done = false;
+    [](SeatState *v, bool *d) -> QCoro::Task<> {
+        co_await v->navigateAndDisplaySelection();
+        *d = true;
+    }(view, &done);
+    ASSERT_EQ(pages.depth(), 2);
+    auto *page = qobject_cast<PlayerSettingsPlaceholder *>(pages.top());
+    ASSERT_NE(page, nullptr);
+    savePicture(pages.grab().toImage(), QStringLiteral("player_settings_placeholder.png"));
+    EXPECT_FALSE(done);
+    auto *back = page->findChild<QPushButton *>();
+    ASSERT_NE(back, nullptr);
+    back->click();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(pages.depth(), 1);
+    EXPECT_TRUE(seat->occupied);
+    EXPECT_DOUBLE_EQ(seat->buyInChips, 480.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A row of seats, as a reviewer sees them.
+
+TEST_F(SeatViewTest, SeatRowPicture)
+{
+    std::vector<std::unique_ptr<Seats>> models;
+    const char *names[] = {"Ava", "Bo", "", "Dmitri", "Eliška", "Farah", "Gus", "Hana", "Ines", "Jun"};
+    table_views_support::Felt felt;
+    auto *grid = new QGridLayout(&felt);
+    grid->setContentsMargins(12, 12, 12, 12);
+    grid->setSpacing(4);
+    std::vector<SeatState *> views;
+    for (int n = 1; n <= 10; ++n) {
+        auto seat = makeSeat(n);
+        seat->thisDeviceSeated = n != 3; // seat 3 stays open to take
+        if (n != 3) {
+            occupy(*seat);
+            seat->playerName = QString::fromUtf8(names[n - 1]);
+            seat->buyInChips = 300 + 45 * n;
+        }
+        switch (n) {
+        case 1:
+            seat->isMine = true;
+            seat->action = QStringLiteral("Call 40");
+            break;
+        case 2:
+            seat->isTurn = true;
+            seat->action = QStringLiteral("BB 20");
+            break;
+        case 4:
+            seat->folded = true;
+            seat->action = QStringLiteral("fold");
+            break;
+        case 5:
+            seat->winner = true;
+            seat->action = QStringLiteral("Wins 640");
+            seat->showdownCards = {QStringLiteral("Qs"), QStringLiteral("Qd")};
+            break;
+        case 6:
+            seat->buyInChips = 0;
+            seat->chipsPutIn = 580;
+            seat->action = QStringLiteral("Raise all-in 580");
+            seat->showdownCards = {QStringLiteral("Ts"), QStringLiteral("9s")};
+            break;
+        case 7:
+            seat->sittingOut = true;
+            break;
+        case 8:
+            seat->eliminated = true;
+            seat->buyInChips = 0;
+            seat->action = QStringLiteral("Lost 660");
+            break;
+        case 9:
+            seat->isSmallBlind = true;
+            seat->action = QStringLiteral("SB 10");
+            break;
+        case 10:
+            seat->action = QStringLiteral("Raise to 80");
+            break;
+        }
+        auto *view = new SeatState(*seat, &felt);
+        view->refreshState();
+        if (seat->isTurn)
+            view->resetTimer();
+        grid->addWidget(view, (n - 1) / 5, (n - 1) % 5);
+        views.push_back(view);
+        models.push_back(std::move(seat));
+    }
+    time.clock.advance(9000); // seat 2 has used 9 s of its turn
+    felt.resize(felt.sizeHint());
+    felt.show();
+    const QImage row = felt.grab().toImage();
+    const QString path = savePicture(row, QStringLiteral("seat_row.png"));
+    EXPECT_FALSE(row.isNull()) << path.toStdString();
+
+    EXPECT_EQ(accessibleName(*views[0]), QStringLiteral("Seat 1, Ava, 345 chips, your seat, Call 40"));
+    EXPECT_EQ(accessibleName(*views[1]), QStringLiteral("Seat 2, Bo, 390 chips, to act, BB 20"));
+    EXPECT_EQ(accessibleName(*views[2]), QStringLiteral("Seat 3, empty, press to take this seat"));
+    EXPECT_EQ(accessibleName(*views[4]), QStringLiteral("Seat 5, Eliška, 525 chips, winner, Wins 640"));
+    EXPECT_EQ(accessibleName(*views[5]), QStringLiteral("Seat 6, Farah, 0 chips, all-in, Raise all-in 580"));
+    EXPECT_EQ(accessibleName(*views[7]), QStringLiteral("Seat 8, Hana, 0 chips, eliminated, Lost 660"));
+    EXPECT_EQ(accessibleName(*views[8]), QStringLiteral("Seat 9, Ines, 705 chips, small blind, SB 10"));
+    EXPECT_EQ(views[1]->secondsLeft(), 21);
+}
+
+TEST_F(SeatViewTest, FaceTableSeatsCarryTheCameraTile)
+{
+    std::vector<std::unique_ptr<Seats>> models;
+    table_views_support::Felt felt;
+    auto *row = new QHBoxLayout(&felt);
+    row->setContentsMargins(12, 12, 12, 12);
+    std::vector<SeatState *> views;
+    const int seatsAtTable[] = {1, 3, 5, 6};
+    for (int n : seatsAtTable) {
+        auto seat = makeSeat(n, QStringLiteral("PUB6X"));
+        occupy(*seat);
+        seat->playerName = QStringList{QStringLiteral("mia"), QStringLiteral("noor"), QStringLiteral("oscar"),
+                                       QStringLiteral("pia")}[int(views.size())];
+        seat->onProfileTap = [](const QString &, const std::optional<QString> &) {};
+        if (n == 3) {
+            seat->winner = true;
+            seat->action = QStringLiteral("Wins 120");
+            seat->showdownCards = {QStringLiteral("Ac"), QStringLiteral("Ad")};
+        } else if (n == 5) {
+            seat->winner = true;
+            seat->eliminated = true; // a winner who is out: the trophy on the tile, no highlight
+            seat->buyInChips = 0;
+        } else if (n == 6) {
+            seat->isMine = true;
+            seat->isTurn = true;
+        }
+        auto *view = new SeatState(*seat, &felt);
+        view->refreshState();
+        row->addWidget(view);
+        views.push_back(view);
+        models.push_back(std::move(seat));
+    }
+    const int plainHeight = views[0]->sizeHint().height();
+    public_table_layout::applyPublicTableLayout(6, true, true);
+    EXPECT_GT(views[0]->sizeHint().height(), plainHeight); // the tile sits above the HUD
+    felt.resize(felt.sizeHint());
+    felt.show();
+    savePicture(felt.grab().toImage(), QStringLiteral("seat_row_faces.png"));
+    EXPECT_EQ(accessibleName(*views[1]), QStringLiteral("Seat 3, Noor, 480 chips, winner, Wins 120"));
+    EXPECT_EQ(accessibleName(*views[2]), QStringLiteral("Seat 5, Oscar, 0 chips, eliminated"));
+    EXPECT_EQ(accessibleName(*views[3]), QStringLiteral("Seat 6, Pia, 480 chips, your seat, to act"));
+}
+
+} // namespace
