@@ -71,11 +71,5 @@ void CreateGameState::listenToServer(QObject *context)
 
 QList<SplitPot> CreateGameState::convertListToSplitPotList(const wire::Json &list)
 {
-    if (!list.is_array())
-        throw wire::read::ReadError(std::string("\"splitPots\": expected a list, got ") + wire::read::kindName(list));
-    QList<SplitPot> pots;
-    pots.reserve(static_cast<qsizetype>(list.size()));
-    for (const wire::Json &element : list)
-        pots.append(SplitPot::fromJson(element));
-    return pots;
+    return incoming::splitPotList(list, "splitPots");
 }

@@ -94,7 +94,17 @@ void CreateGameState::defer(Type type, std::function<void()> step)
     // Posted to this state: steps run in the order they were queued, after the handler has
     // returned, and are dropped if the panel's state is destroyed first.
     QMetaObject::invokeMethod(
-        this, [type, step = std::move(step)] { uncaughtError::guard(where(type), step); }, Qt::QueuedConnection);
+        this,
+        [type, step = std::move(step)] {
+            try {
+                step();
+            } catch (const std::exception &e) {
+                uncaughtError::report(where(type), e);
+            } catch (...) {
+                uncaughtError::report(where(type), QStringLiteral("unknown error"));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CreateGameState::logFrame(const std::string &type, bool hasType, const wire::Json &message)

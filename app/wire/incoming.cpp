@@ -416,8 +416,7 @@ Showdown Showdown::fromJson(const Json &m)
     r.playersInHand = seatList(strictList(m, "playersInHand"), "playersInHand");
     r.potSize = number(m, "potSize");
     r.splitPot = strictBool(m, "splitPot");
-    for (const Json &pot : strictList(m, "splitPots"))
-        r.splitPots.append(SplitPot::fromJson(pot));
+    r.splitPots = splitPotList(strictList(m, "splitPots"), "splitPots");
     return r;
 }
 
@@ -518,6 +517,17 @@ ErrorReport ErrorReport::fromJson(const Json &m)
 {
     const Json *message = find(m, "message");
     return {message && message->is_string() && message->get_ref<const std::string &>() == "gamecode"};
+}
+
+QList<SplitPot> splitPotList(const Json &list, std::string_view what)
+{
+    if (!list.is_array())
+        throw ReadError("\"" + std::string(what) + "\": expected a list, got " + kindName(list));
+    QList<SplitPot> pots;
+    pots.reserve(static_cast<qsizetype>(list.size()));
+    for (const Json &element : list)
+        pots.append(SplitPot::fromJson(element));
+    return pots;
 }
 
 int lenientInt(const Json *value)

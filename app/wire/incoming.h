@@ -430,6 +430,9 @@ struct PublicJoinAssigned
     static PublicJoinAssigned fromJson(const Json &m);
 };
 
+// A list of pot objects (the "splitPots" of "showdown"): every element must be a pot.
+QList<SplitPot> splitPotList(const Json &list, std::string_view what);
+
 // The lenient integer of the lobby and the account records.
 int lenientInt(const Json *value);
 

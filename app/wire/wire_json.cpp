@@ -58,8 +58,18 @@ std::string textForm(const Json &value)
     }
 }
 
-void renderTo(std::string &out, const Json &value)
+namespace {
+
+// Deeper structures are cut short in the rendering: a frame of a million brackets must not
+// exhaust the stack of the thread that logs it.
+constexpr int kMaxRenderDepth = 32;
+
+void renderAt(std::string &out, const Json &value, int depth)
 {
+    if (depth > kMaxRenderDepth && (value.is_object() || value.is_array())) {
+        out += "...";
+        return;
+    }
     switch (value.type()) {
     case Json::value_t::object: {
         out += '{';
@@ -70,7 +80,7 @@ void renderTo(std::string &out, const Json &value)
             first = false;
             out += it.key();
             out += ": ";
-            renderTo(out, it.value());
+            renderAt(out, it.value(), depth + 1);
         }
         out += '}';
         break;
@@ -82,7 +92,7 @@ void renderTo(std::string &out, const Json &value)
             if (!first)
                 out += ", ";
             first = false;
-            renderTo(out, element);
+            renderAt(out, element, depth + 1);
         }
         out += ']';
         break;
@@ -94,6 +104,13 @@ void renderTo(std::string &out, const Json &value)
         out += value.dump();
         break;
     }
+}
+
+} // namespace
+
+void renderTo(std::string &out, const Json &value)
+{
+    renderAt(out, value, 0);
 }
 
 std::string render(const Json &value)

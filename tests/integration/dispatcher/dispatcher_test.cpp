@@ -252,6 +252,12 @@ TEST_F(DispatcherTest, ReadingRules)
          {R"(_onPublicSeatChanged(2, 5, "Ava", 480.5, "ava"))"}},
         {"seat action error", R"({"type":"public_seat_action_error","message":"<b>No</b>"})", {R"(_onPublicSeatActionError("<b>No</b>"))"}},
         {"seat action error, default", R"({"type":"public_seat_action_error"})", {R"(_onPublicSeatActionError("Could not change seat."))"}},
+        // types without fields.
+        {"one player", R"({"type":"1_player_error"})", {"onePlayerError()"}},
+        {"waiting for rebuy", R"({"type":"waiting_for_rebuy","seatNr":3})", {"waitingForRebuy()"}},
+        {"table reset", R"({"type":"game_reset_client"})", {"resetFromServer()"}},
+        {"reset by a player", R"({"type":"client_game_reset","resetBy":null})", {"resetFromServer()"}},
+        {"game start, not paused", R"({"type":"client_game_start"})", {"stopwatchListenStart()"}},
         // frames that go nowhere.
         {"unknown type", R"({"type":"mystery","seatNr":2})", {}},
         {"lobby frame without a lobby", R"({"type":"public_tables","tables":[]})", {}},
@@ -348,6 +354,14 @@ TEST_F(DispatcherTest, LogLinesKeepSignallingAndCardsOut)
     EXPECT_TRUE(log.any("Failed to parse WebSocket message as JSON: "));
     run(QStringLiteral("{not json"));
     EXPECT_EQ(log.lines.filter("Failed to parse WebSocket message as JSON: ").size(), 2);
+
+    // A frame nested two hundred thousand deep is logged cut short, read and dropped.
+    log.lines.clear();
+    const QString deep = QString(200000, QLatin1Char('[')) + QString(200000, QLatin1Char(']'));
+    EXPECT_EQ(run(deep), QStringList{});
+    EXPECT_TRUE(log.any("Unexpected JSON structure from server, ignoring: [[[[") && log.any("...]]]"));
+    EXPECT_EQ(run(QStringLiteral(R"({"type":"remove_players","alone":false,"seatNrs":)") + deep + QStringLiteral("}")), QStringList{});
+    EXPECT_TRUE(link->isConnected);
 }
 
 TEST_F(DispatcherTest, ReplayGuardUsesThisRunsMonotonicClock)
