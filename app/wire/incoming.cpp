@@ -115,21 +115,6 @@ std::optional<SeatMaps> mapsWhenBothObjects(const Json &m)
     return maps;
 }
 
-// "potsize" when it holds a non-null value, else "potSize"; a number becomes floating point,
-// anything else means no pot.
-std::optional<double> optionalPot(const Json &m)
-{
-    const Json *pot = find(m, "potsize");
-    if (!pot || pot->is_null())
-        pot = find(m, "potSize");
-    if (!pot || !pot->is_number())
-        return std::nullopt;
-    const double d = pot->get<double>();
-    if (!std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
 std::optional<int> optionalCutSeat(const Json &m, std::string_view key)
 {
     const auto n = optionalNumber(m, key);
@@ -154,6 +139,19 @@ int roundedOrParsedSeat(const Json &m, std::string_view key)
 }
 
 } // namespace
+
+std::optional<double> _optionalPotSizeFromPayload(const Json &m)
+{
+    const Json *pot = find(m, "potsize");
+    if (!pot || pot->is_null())
+        pot = find(m, "potSize");
+    if (!pot || !pot->is_number())
+        return std::nullopt;
+    const double d = pot->get<double>();
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
 
 GameCreated GameCreated::fromJson(const Json &m)
 {
@@ -306,7 +304,7 @@ PlayersTurn PlayersTurn::fromJson(const Json &m)
     r.canOnlyCall = strictBool(m, "canOnlyCall");
     const auto bet = optionalNumber(m, "currentBet");
     r.currentBet = bet ? roundToInt(*bet, "currentBet") : 0;
-    r.pot = optionalPot(m);
+    r.pot = _optionalPotSizeFromPayload(m);
     r.maps = mapsWhenBothObjects(m);
     return r;
 }
@@ -379,7 +377,7 @@ NewRound NewRound::fromJson(const Json &m)
     r.currentTurnseatNr = optionalCutSeat(m, "currentTurnseatNr");
     const auto bet = optionalNumber(m, "currentBetSize");
     r.currentBetSize = bet ? roundToInt(*bet, "currentBetSize") : 0;
-    const auto pot = optionalPot(m);
+    const auto pot = _optionalPotSizeFromPayload(m);
     r.pot = pot ? roundToInt(*pot, "potsize") : 0;
     const auto total = optionalNumber(m, "playersTotal");
     r.playersTotal = total ? cutToInt(*total, "playersTotal") : 0;

@@ -430,6 +430,10 @@ struct PublicJoinAssigned
     static PublicJoinAssigned fromJson(const Json &m);
 };
 
+// The pot of "players_turn" and "new_round": "potsize" when it holds a non-null value, else
+// "potSize"; a number becomes floating point, anything else means no pot.
+std::optional<double> _optionalPotSizeFromPayload(const Json &message);
+
 // A list of pot objects (the "splitPots" of "showdown"): every element must be a pot.
 QList<SplitPot> splitPotList(const Json &list, std::string_view what);
 
