@@ -1,9 +1,9 @@
 #include "my_stopwatch.h"
 
-#include "management/clock_messages.h"
 #include "management/pausable_timer.h"
 #include "startup/storage_service.h"
 #include "startup/web_socket_manager.h"
+#include "wire/outgoing.h"
 #include "wire/wire_json.h"
 
 #include <QDebug>
@@ -330,8 +330,7 @@ void MyStopwatch::new_blinds()
 {
     if (m_cashGame || !m_gameManager)
         return;
-    const QString frame = wire::dumpQ(
-        clock_messages::newBlinds(wire::toStd(m_gameCode), m_smallBlind, wire::toStd(m_playerName)));
+    const QString frame = wire::dumpQ(outgoing::gameAction::newBlinds(m_gameCode, m_smallBlind, m_playerName));
     if (m_callbacks.sendData)
         m_callbacks.sendData(frame);
     else

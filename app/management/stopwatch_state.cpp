@@ -1,8 +1,8 @@
 #include "stopwatch_state.h"
 
-#include "management/clock_notices.h"
 #include "management/clock_overlay_dialog.h"
 #include "management/my_stopwatch.h"
+#include "startup/globals.h"
 #include "startup/storage_service.h"
 
 #include <QDebug>
@@ -408,8 +408,7 @@ void StopwatchState::paintEvent(QPaintEvent *)
 
 void StopwatchState::notice(const QString &text)
 {
-    if (auto &show = clock_notices::showSnackBarFun())
-        show(window(), 2, text);
+    Globals::showSnackBarFun(window(), 2, text);
 }
 
 void StopwatchState::onResetPressed()
@@ -626,8 +625,7 @@ void StopwatchState::showBecomeGameManagerPrompt(const QString &reason, std::fun
         if (self && retry)
             retry();
     };
-    if (auto &show = clock_notices::showSnackBarWithAction())
-        show(window(), 4, reason + QStringLiteral("\n\nDo you want to become game manager?"),
-             QStringLiteral("Become manager"), QStringLiteral("You need manager access for this action."),
-             std::move(action));
+    Globals::showSnackBarWithAction(window(), 4, reason + QStringLiteral("\n\nDo you want to become game manager?"),
+                                    QStringLiteral("Become manager"),
+                                    QStringLiteral("You need manager access for this action."), std::move(action));
 }

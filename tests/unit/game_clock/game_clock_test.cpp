@@ -123,7 +123,7 @@ TEST_F(GameClock, BlindLevelsRiseAtEveryFullIntervalForSeveralFactors)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.factor);
         frames.clear();
-        auto clock = makeClock(tournament(c.smallBlind, c.factor, 1), 30 * kSecond);
+        auto clock = makeClock(tournament(c.smallBlind, c.factor, 1), 60 * kSecond);
         clock->start();
         run(59 * kSecond);
         EXPECT_EQ(clock->smallBlind(), c.smallBlind);
@@ -143,7 +143,7 @@ TEST_F(GameClock, BlindLevelsRiseAtEveryFullIntervalForSeveralFactors)
 
 TEST_F(GameClock, OnlyTheManagersTournamentClockSendsNewBlinds)
 {
-    auto other = makeClock(tournament(2, 2.0, 1, false), 30 * kSecond);
+    auto other = makeClock(tournament(2, 2.0, 1, false), 60 * kSecond);
     other->start();
     run(2 * kMinute);
     EXPECT_EQ(other->smallBlind(), 8); // every device raises its own blind
@@ -162,7 +162,7 @@ TEST_F(GameClock, OnlyTheManagersTournamentClockSendsNewBlinds)
 
 TEST_F(GameClock, CashGameAndZeroIntervalNeverRaiseTheBlind)
 {
-    auto cash = makeClock(tournament(2, 2.0, 1), 30 * kSecond);
+    auto cash = makeClock(tournament(2, 2.0, 1), 60 * kSecond);
     cash->setCashGame(true);
     cash->start();
     run(10 * kMinute + 30 * kSecond);
@@ -173,7 +173,7 @@ TEST_F(GameClock, CashGameAndZeroIntervalNeverRaiseTheBlind)
     EXPECT_TRUE(frames.isEmpty());
     cash->resetVariables(true);
 
-    auto zero = makeClock(tournament(2, 2.0, 0), 30 * kSecond);
+    auto zero = makeClock(tournament(2, 2.0, 0), 60 * kSecond);
     zero->start();
     run(10 * kMinute);
     EXPECT_EQ(zero->smallBlind(), 2);
@@ -191,7 +191,7 @@ TEST_F(GameClock, SeveralLevelsInOneTickSendTheFinalBlindOncePerLevel)
 
 TEST_F(GameClock, BlindsSaturateInsteadOfOverflowing)
 {
-    auto clock = makeClock(tournament(2, 6.0, 1), 30 * kSecond);
+    auto clock = makeClock(tournament(2, 6.0, 1), 60 * kSecond);
     clock->start();
     run(40 * kMinute); // 2 × 6^40 is far beyond any integer
     EXPECT_EQ(clock->smallBlind(), MyStopwatch::kMaxSmallBlind);
@@ -222,7 +222,7 @@ TEST_F(GameClock, AShorterIntervalCompletesTheLevelAndALongerOneKeepsTheTimeSpen
 
 TEST_F(GameClock, PauseAndStartCountOnlyRunningTimeAndSaveTheKeys)
 {
-    auto clock = makeClock(tournament(2, 2.0, 1));
+    auto clock = makeClock(tournament(2, 2.0, 1), 15 * kSecond);
     clock->start();
     EXPECT_TRUE(clock->isRunning());
     EXPECT_EQ(calls, (QStringList{"refreshSeats", "removeAppBar"}));
@@ -283,7 +283,7 @@ TEST_F(GameClock, ClearingTheSavedStateLeavesGamePausedAlone)
 
 TEST_F(GameClock, ServerPauseAndStart)
 {
-    auto clock = makeClock(tournament(2, 2.0, 20));
+    auto clock = makeClock(tournament(2, 2.0, 20), 30 * kSecond);
     clock->listenGameStart();
     EXPECT_TRUE(clock->tickerActive());
     EXPECT_TRUE(clock->totalTimeTimerActive());
@@ -397,7 +397,7 @@ TEST_F(GameClock, AutomaticStopOnlyTheManagerTellsTheServer)
         auto settings = tournament(2, 2.0, 20, manager);
         settings.automatically = true;
         settings.duration = 2;
-        auto clock = makeClock(settings, 60 * kSecond);
+        auto clock = makeClock(settings, 10 * kMinute);
         clock->listenGameStart();
         run(2 * kHour);
         EXPECT_FALSE(clock->isRunning());
@@ -416,7 +416,7 @@ TEST_F(GameClock, AutomaticStopIsArmedWithTheRunningTimeLeftAfterResumes)
     auto settings = tournament(2, 2.0, 20);
     settings.automatically = true;
     settings.duration = 1;
-    auto clock = makeClock(settings, 60 * kSecond);
+    auto clock = makeClock(settings, 10 * kMinute);
     clock->listenGameStart();
 
     // Resumed more often than the duration: each resume re-arms with what is left.
@@ -438,7 +438,7 @@ TEST_F(GameClock, AutomaticStopCountsTheBackgroundTimeOfARunningClock)
     auto settings = tournament(2, 2.0, 20);
     settings.automatically = true;
     settings.duration = 1;
-    auto clock = makeClock(settings, 60 * kSecond);
+    auto clock = makeClock(settings, 10 * kMinute);
     clock->listenGameStart();
     run(40 * kMinute);
     clock->didChangeAppLifecycleState(AppLifecycleState::paused);
@@ -455,13 +455,13 @@ TEST_F(GameClock, AutomaticStopAfterARestartOfTheClock)
     settings.automatically = true;
     settings.duration = 1;
     {
-        auto first = makeClock(settings, 60 * kSecond);
+        auto first = makeClock(settings, 10 * kMinute);
         first->listenGameStart();
         run(40 * kMinute);
     } // the clock goes away while running and saves its state
 
     run(2 * kMinute);
-    auto second = makeClock(settings, 60 * kSecond);
+    auto second = makeClock(settings, 10 * kMinute);
     EXPECT_TRUE(second->isRunning());
     EXPECT_EQ(second->currentTotalElapsedSeconds(), 42 * 60);
     run(18 * kMinute - kSecond);
@@ -472,7 +472,7 @@ TEST_F(GameClock, AutomaticStopAfterARestartOfTheClock)
 
 TEST_F(GameClock, ChangingTheDurationReArmsTheStopWithTheTimeLeft)
 {
-    auto clock = makeClock(tournament(2, 2.0, 20), 60 * kSecond);
+    auto clock = makeClock(tournament(2, 2.0, 20), 10 * kMinute);
     clock->listenGameStart();
     run(30 * kMinute);
     EXPECT_EQ(clock->totalTimeRemainingMs(), 48 * kHour - 30 * kMinute);
@@ -523,6 +523,7 @@ TEST_F(GameClock, ResetsReturnTheClockToIdle)
     EXPECT_EQ(stored(MyStopwatch::kTotalTime), 0);
 
     // The manager's reset with the link down: the stop timer of the old run does not fire later.
+    clock->setTickIntervalMs(24 * kHour);
     clock->listenGameStart();
     run(47 * kHour);
     clock->resetVariables(false);

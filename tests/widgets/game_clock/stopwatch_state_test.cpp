@@ -1,8 +1,9 @@
-#include "management/clock_notices.h"
 #include "management/clock_overlay_dialog.h"
 #include "management/my_stopwatch.h"
 #include "management/stopwatch_state.h"
+#include "startup/globals.h"
 #include "startup/storage_service.h"
+#include "ui/top_notice.h"
 
 #include "manual_clock.h"
 
@@ -32,15 +33,6 @@ signals:
     void given(bool saved);
 };
 
-struct Notice
-{
-    int seconds = 0;
-    QString text;
-    QString actionLabel;
-    QString hint;
-    std::function<void()> action;
-};
-
 QString accessibleName(QWidget *w)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
@@ -54,15 +46,8 @@ protected:
     {
         MyStopwatch::clearPersistentState();
         StorageService().saveBoolToStorage(MyStopwatch::kGamePaused, true);
-        clock_notices::showSnackBarFun() = [this](QWidget *, int seconds, const QString &text) {
-            notices.push_back({seconds, text, {}, {}, {}});
-        };
-        clock_notices::showSnackBarWithAction() = [this](QWidget *, int seconds, const QString &text,
-                                                         const QString &label, const QString &hint,
-                                                         std::function<void()> action) {
-            notices.push_back({seconds, text, label, hint, std::move(action)});
-        };
     }
+    void TearDown() override { Globals::_hideTopNotice(); }
 
     void makeClock(bool manager, const QString &gameCode = QStringLiteral("AB12"))
     {
@@ -92,7 +77,10 @@ protected:
         QCoreApplication::sendPostedEvents();
         host = std::make_unique<QWidget>();
         host->resize(560, 360);
-        host->setStyleSheet(QStringLiteral("background: #0E3B2E;"));
+        QPalette felt = host->palette();
+        felt.setColor(QPalette::Window, QColor(0x0E, 0x3B, 0x2E));
+        host->setPalette(felt);
+        host->setAutoFillBackground(true);
         auto *layout = new QVBoxLayout(host.get());
         view = new StopwatchState(clock.get(), host.get());
         layout->addWidget(view, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -111,6 +99,31 @@ protected:
     {
         emit settingsPage.given(saved);
         QCoreApplication::sendPostedEvents(); // the awaiting start action resumes
+    }
+
+    // The top notice on screen: its text, or nothing.
+    static std::optional<QString> noticeText()
+    {
+        TopNotice *n = Globals::currentNotice();
+        return n && n->isVisible() ? std::optional<QString>(n->message()) : std::nullopt;
+    }
+    static bool noticeShows(const QString &text)
+    {
+        TopNotice *n = Globals::currentNotice();
+        if (!n)
+            return false;
+        for (QLabel *l : n->findChildren<QLabel *>())
+            if (l->text() == text)
+                return true;
+        return false;
+    }
+    static void pressNoticeAction()
+    {
+        TopNotice *n = Globals::currentNotice();
+        ASSERT_NE(n, nullptr);
+        ASSERT_NE(n->actionButton(), nullptr);
+        n->actionButton()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     ClockOverlayDialog *dialog() const { return ClockOverlayDialog::openOver(view); }
@@ -140,7 +153,6 @@ protected:
     std::unique_ptr<QWidget> host;
     StopwatchState *view = nullptr;
     QStringList calls;
-    std::vector<Notice> notices;
 };
 
 TEST(GameClockFormat, TotalTimeAndCountdown)
@@ -341,14 +353,14 @@ TEST_F(GameClockView, ManagerResetAndStopAskFirst)
 TEST_F(GameClockView, WithoutAGameCodeTheControlsOnlyAskToCreateOne)
 {
     makeClock(true, QString());
-    view->startPauseButton()->click();
-    view->resetButton()->click();
-    view->stopButton()->click();
-    EXPECT_EQ(dialog(), nullptr);
-    ASSERT_EQ(notices.size(), 3u);
-    for (const Notice &n : notices) {
-        EXPECT_EQ(n.text, QStringLiteral("Please create a game first."));
-        EXPECT_EQ(n.seconds, 2);
+    for (QToolButton *control : {view->startPauseButton(), view->resetButton(), view->stopButton()}) {
+        control->click();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(noticeText(), QStringLiteral("Please create a game first."));
+        sc.clock.advance(2 * kSecond - 1);
+        EXPECT_TRUE(noticeText().has_value());
+        sc.clock.advance(1); // shown for 2 seconds
+        EXPECT_FALSE(noticeText().has_value());
     }
     EXPECT_TRUE(calls.isEmpty());
 }
@@ -357,16 +369,16 @@ TEST_F(GameClockView, OthersAreOfferedTheRoleAndThenRunTheManagersPath)
 {
     makeClock(false);
     view->stopButton()->click();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].text,
+    EXPECT_EQ(noticeText(),
               QStringLiteral("Only the game manager can stop the game.\n\nDo you want to become game manager?"));
-    EXPECT_EQ(notices[0].actionLabel, QStringLiteral("Become manager"));
-    EXPECT_EQ(notices[0].hint, QStringLiteral("You need manager access for this action."));
-    EXPECT_EQ(notices[0].seconds, 4);
+    EXPECT_EQ(Globals::currentNotice()->actionButton()->text(), QStringLiteral("Become manager"));
+    EXPECT_TRUE(noticeShows(QStringLiteral("You need manager access for this action.")));
     EXPECT_TRUE(calls.isEmpty());
+    grab(host.get(), QStringLiteral("clock_role_offer"));
 
     // "Become manager": the role first, then the manager's own confirmation.
-    notices[0].action();
+    pressNoticeAction();
+    EXPECT_FALSE(noticeText().has_value());
     EXPECT_EQ(calls, QStringList{"takeOwnership"});
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->card()->accessibleName(), QStringLiteral("Stop game?"));
@@ -375,18 +387,28 @@ TEST_F(GameClockView, OthersAreOfferedTheRoleAndThenRunTheManagersPath)
     EXPECT_EQ(calls.last(), QStringLiteral("stopGame"));
 }
 
+TEST_F(GameClockView, TheRoleOfferClosesByItselfAfterFourSeconds)
+{
+    makeClock(false);
+    view->resetButton()->click();
+    sc.clock.advance(4 * kSecond - 1);
+    EXPECT_TRUE(noticeText().has_value());
+    sc.clock.advance(1);
+    EXPECT_FALSE(noticeText().has_value());
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(dialog(), nullptr);
+}
+
 TEST_F(GameClockView, TheRoleOfferForResetStillChecksTheGameCode)
 {
     makeClock(false, QString());
     view->resetButton()->click();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].text,
+    EXPECT_EQ(noticeText(),
               QStringLiteral("Only the game manager can reset the game.\n\nDo you want to become game manager?"));
-    notices[0].action();
+    pressNoticeAction();
     EXPECT_EQ(dialog(), nullptr);
-    ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[1].text, QStringLiteral("Please create a game first."));
-    EXPECT_FALSE(calls.contains("resetGame"));
+    EXPECT_EQ(noticeText(), QStringLiteral("Please create a game first."));
+    EXPECT_EQ(calls, QStringList{"takeOwnership"});
 }
 
 TEST_F(GameClockView, OthersPauseARunningGameAfterTakingTheRole)
@@ -396,11 +418,10 @@ TEST_F(GameClockView, OthersPauseARunningGameAfterTakingTheRole)
     sc.clock.advance(10 * kSecond);
     calls.clear();
     view->startPauseButton()->click();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].text,
+    EXPECT_EQ(noticeText(),
               QStringLiteral("Only the game manager can start or pause the game.\n\nDo you want to become game manager?"));
     EXPECT_TRUE(clock->tickerActive());
-    notices[0].action();
+    pressNoticeAction();
     EXPECT_EQ(calls, (QStringList{"takeOwnership", "pauseGame"}));
     EXPECT_FALSE(clock->tickerActive());
     EXPECT_EQ(text("timeLabel"), QStringLiteral("00:00:10"));
