@@ -38,12 +38,13 @@ void Clock::singleShot(int delayMs, QObject *context, std::function<void()> fn)
     auto timer = createTimer();
     Timer *raw = timer.release();
     raw->setSingleShot(true);
-    QPointer<QObject> guard(context);
-    const bool hasContext = context != nullptr;
-    QObject::connect(raw, &Timer::timeout, raw, [raw, guard, hasContext, fn = std::move(fn)]() {
+    // The timer goes with its context, so a step whose owner is gone neither runs nor leaks.
+    if (context)
+        raw->setParent(context);
+    QObject::connect(raw, &Timer::timeout, raw, [raw, fn = std::move(fn)]() {
+        // Detach first: fn may delete the context, which must not take the running timer with it.
+        raw->setParent(nullptr);
         raw->deleteLater();
-        if (hasContext && !guard)
-            return;
         fn();
     });
     raw->start(delayMs);
