@@ -2,6 +2,7 @@
 
 #include "table/card_code.h"
 #include "table/card_painter.h"
+#include "table/table_art.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -111,6 +112,23 @@ void BoardView::paintEvent(QPaintEvent *)
     p.translate((width() - logical.width() * scale) / 2, (height() - logical.height() * scale) / 2);
     p.scale(scale, scale);
 
+    // The board changes a few times a hand: it is drawn once per state and size and then reused.
+    QStringList key{QStringLiteral("board"), wide() ? QStringLiteral("wide") : QStringLiteral("classic")};
+    if (m_flop->activated()) {
+        for (int i = 0; i < 3; ++i)
+            key << QStringLiteral("f") + m_flop->model().codeAt(i).value_or(QStringLiteral("-"));
+    }
+    for (TinyCardState *card : {m_turn.get(), m_river.get()}) {
+        key << (card->activated() ? QStringLiteral("c") + card->model().code.value_or(QStringLiteral("-"))
+                                  : QStringLiteral("x"));
+        key << QString::number(qRound(card->model().tilt * 1000));
+    }
+    tableArt::drawCached(p, QRectF(QPointF(0, 0), logical), key.join(QLatin1Char('|')), 0.0,
+                         [this](QPainter &bp, const QRectF &) { paintCards(bp); });
+}
+
+void BoardView::paintCards(QPainter &p) const
+{
     if (wide()) {
         double x = kMargin;
         const double y = kMargin;

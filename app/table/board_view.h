@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <memory>
 #include <optional>
 
@@ -39,6 +41,7 @@ protected:
 
 private:
     bool wide() const;
+    void paintCards(QPainter &p) const;
     QSizeF logicalSize() const;
     void changed();
 

@@ -83,6 +83,20 @@ void SimpleCardFace::paint(QPainter &painter, const QRectF &rect, const QString 
         paintCardBack(painter, rect);
         return;
     }
+    // Faces are drawn once per card, colour and size, then reused.
+    const QString key = QStringLiteral("face|%1%2|%3|%4")
+                            .arg(card->rank + card->suitLetter)
+                            .arg(background.rgba(), 0, 16)
+                            .arg(qRound(inset * 8));
+    tableArt::drawCached(painter, rect, key, 1.0, [&](QPainter &p, const QRectF &r) {
+        paintFace(p, r, *card, background, inset);
+    });
+}
+
+void SimpleCardFace::paintFace(QPainter &painter, const QRectF &rect, const cards::ParsedCard &parsed,
+                               const QColor &background, double inset)
+{
+    const cards::ParsedCard *card = &parsed;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -120,6 +134,13 @@ void SimpleCardFace::paint(QPainter &painter, const QRectF &rect, const QString 
 }
 
 void paintCardBack(QPainter &painter, const QRectF &rect, double radius)
+{
+    // The shadow reaches 6 units below the card.
+    tableArt::drawCached(painter, rect, QStringLiteral("back|%1").arg(qRound(radius * 8)), 7.0,
+                         [&](QPainter &p, const QRectF &r) { paintCardBackUncached(p, r, radius); });
+}
+
+void paintCardBackUncached(QPainter &painter, const QRectF &rect, double radius)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -10,6 +10,10 @@
 
 class QPainter;
 
+namespace cards {
+struct ParsedCard;
+}
+
 // One card face drawn from its code. Codes that are no card are drawn as a card back.
 class SimpleCardFace
 {
@@ -25,11 +29,17 @@ public:
     // Draws the face of `code` into `rect` on `background` with `inset` units of margin.
     static void paint(QPainter &painter, const QRectF &rect, const QString &code,
                       const QColor &background = Qt::white, double inset = 2.0);
+
+private:
+    static void paintFace(QPainter &painter, const QRectF &rect, const cards::ParsedCard &card,
+                          const QColor &background, double inset);
 };
 
 // The back of a card: a dark tile with a faint border and veil, a soft shadow, the logo in the
 // middle (24 x 24 units at 85 %, smaller on a small card).
 void paintCardBack(QPainter &painter, const QRectF &rect, double radius = SimpleCardFace::kCornerRadius);
+// The same, drawn afresh (no cached picture).
+void paintCardBackUncached(QPainter &painter, const QRectF &rect, double radius = SimpleCardFace::kCornerRadius);
 
 // A card of the table laid on the felt: a face for a known code, a back otherwise, tilted back by
 // `tilt` radians about the middle of its bottom edge and lifted by 8 x tilt.

@@ -53,7 +53,8 @@ void DealerAndChipsState::paintEvent(QPaintEvent *)
     p.scale(scale, scale);
     double y = 0;
     if (m_model->dealerButton) {
-        DealerButtonPainter::paint(p, QRectF(0, y, kItem, kItem));
+        tableArt::drawCached(p, QRectF(0, y, kItem, kItem), QStringLiteral("dealer"), 1.0,
+                             [](QPainter &bp, const QRectF &r) { DealerButtonPainter::paint(bp, r); });
         y += kItem;
     }
     if (m_model->chips)

@@ -95,6 +95,7 @@ void GameActionState::setHoleCards(const QStringList &cards)
 void GameActionState::startTurnTimer()
 {
     foldSent = false;
+    actionTaken = false;
     timerActive = true;
     m_countdown.restart();
     redraw();

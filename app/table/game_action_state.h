@@ -67,6 +67,8 @@ public:
     bool riverVisible = false;
     bool timerActive = false;
     bool foldSent = false;
+    // An action button of the panel took effect in this turn; the buttons stay off until the next.
+    bool actionTaken = false;
 
 private:
     void redraw();

@@ -1,9 +1,9 @@
 #include "seat_services.h"
 
+#include "startup/globals.h"
 #include "startup/web_socket_manager.h"
 #include "table/player_settings_placeholder.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -11,9 +11,7 @@ SeatServices defaults()
 {
     SeatServices services;
     services.link = []() -> WebSocketManager & { return WebSocketManager::instance(); };
-    services.showNotice = [](QWidget *, int seconds, const QString &text) {
-        qDebug().noquote() << "notice (" << seconds << "s):" << text;
-    };
+    services.showNotice = &Globals::showSnackBarFun;
     services.signedInUsername = []() -> std::optional<QString> { return std::nullopt; };
     services.openPlayerSettings = &openPlayerSettingsPlaceholder;
     return services;

@@ -11,9 +11,9 @@
 class QWidget;
 class WebSocketManager;
 
-// What the seat views need from the rest of the application. The defaults use the game-server link
-// and a placeholder player-settings page; the application's start-up points `showNotice` at the top
-// notices, and public play points `signedInUsername` at the signed-in account.
+// What the seat views need from the rest of the application. The defaults use the game-server link,
+// the top notices and a placeholder player-settings page; public play points `signedInUsername` at
+// the signed-in account, and the player-settings page replaces the placeholder.
 struct SeatServices {
     // The game-server link.
     std::function<WebSocketManager &()> link;

@@ -8,6 +8,7 @@
 #include "table/seat_shared_values.h"
 #include "table/table_art.h"
 #include "table/table_text.h"
+#include "wire/outgoing.h"
 #include "wire/wire_json.h"
 
 #include <QAccessible>
@@ -143,6 +144,118 @@ void paintChip(QPainter &p, const QRectF &r, const QColor &fill, const QColor &b
     p.setPen(text);
     const QString shown = QFontMetricsF(chipLabelFont()).elidedText(label, Qt::ElideRight, r.width() - 6);
     p.drawText(r, Qt::AlignCenter, shown);
+}
+
+enum class SeatLook { Eliminated, HandWinner, Turn, Dimmed, Mine, Other };
+
+QColor ownDark(bool green)
+{
+    return green ? QColor(0x24, 0x4B, 0x32) : QColor(0x2E, 0x34, 0x40);
+}
+
+// Glows, background and the faint suit of an occupied seat's card `card`.
+void paintSeatChrome(QPainter &p, const QRectF &card, SeatLook look, SeatLook background, bool green, bool isPublic,
+                     double pulse, QChar suit, bool redSuit)
+{
+    if (look == SeatLook::HandWinner) {
+        stateGlow(p, card, alpha(QColor(0xFF, 0xA0, 0x00), 0.18 + 0.2 * pulse), 34 + 14 * pulse, 6 + 4 * pulse,
+                  kMarginX - 1);
+        stateGlow(p, card, alpha(kGoldLight, 0.55 + 0.35 * pulse), 14 + 12 * pulse, 2 + 3 * pulse, kMarginX - 4);
+    }
+    switch (look) {
+    case SeatLook::Eliminated:
+        stateGlow(p, card, alpha(kRedAccent, 0.45), 12, 1, kMarginX - 2);
+        break;
+    case SeatLook::Turn:
+        stateGlow(p, card, alpha(kCyan, 0.22), 22, 2, kMarginX - 1);
+        stateGlow(p, card, alpha(kCyan, 0.5), 8, 0, kMarginX - 4);
+        break;
+    case SeatLook::Mine:
+        if (isPublic)
+            stateGlow(p, card, alpha(ownDark(green), 0.45), 6, 0, kMarginX - 2);
+        else
+            stateGlow(p, card, alpha(ownDark(green), 0.5), 12, 2, kMarginX - 2);
+        break;
+    case SeatLook::Dimmed:
+    case SeatLook::Other:
+        stateGlow(p, card, QColor(0, 0, 0, look == SeatLook::Dimmed ? 110 : 120), 10, 0, kMarginX - 2, QPointF(0, 3));
+        break;
+    case SeatLook::HandWinner:
+        break;
+    }
+
+    QPainterPath shape;
+    shape.addRoundedRect(card, kRadius, kRadius);
+    if (background == SeatLook::Eliminated) {
+        p.fillPath(shape, QColor(0x2A, 0x0A, 0x10));
+    } else {
+        QLinearGradient bg(card.topLeft(), card.bottomRight());
+        if (background == SeatLook::Dimmed) {
+            bg.setColorAt(0, QColor(0x0A, 0x0F, 0x1A));
+            bg.setColorAt(1, QColor(0x11, 0x18, 0x27));
+        } else if (background == SeatLook::Mine && green) {
+            bg.setColorAt(0, QColor(0x10, 0x23, 0x19));
+            bg.setColorAt(0.5, QColor(0x1A, 0x36, 0x25));
+            bg.setColorAt(1, QColor(0x24, 0x4B, 0x32));
+        } else if (background == SeatLook::Mine) {
+            bg.setColorAt(0, QColor(0x12, 0x15, 0x1A));
+            bg.setColorAt(0.5, QColor(0x1C, 0x20, 0x27));
+            bg.setColorAt(1, QColor(0x2A, 0x30, 0x38));
+        } else {
+            bg.setColorAt(0, QColor(0x05, 0x0D, 0x1A));
+            bg.setColorAt(0.5, QColor(0x0A, 0x16, 0x28));
+            bg.setColorAt(1, QColor(0x0F, 0x20, 0x40));
+        }
+        p.fillPath(shape, bg);
+    }
+
+    // The faint suit in the body's lower right.
+    p.save();
+    p.setClipPath(shape);
+    p.setPen(Qt::NoPen);
+    p.setBrush(redSuit ? alpha(kPinkRed, 0.05) : alpha(Qt::white, 0.05));
+    p.drawPath(tableArt::suitPath(suit, QRectF(card.right() - 54, card.bottom() - 52, 50, 50)));
+    p.restore();
+}
+
+// The card's 1.6-unit edge in the frame gradient of its look.
+void paintSeatFrame(QPainter &p, const QRectF &card, SeatLook look, bool green)
+{
+    QLinearGradient frame(card.topLeft(), card.bottomRight());
+    switch (look) {
+    case SeatLook::Eliminated:
+        frame.setColorAt(0, kRedAccent);
+        frame.setColorAt(1, QColor(0x7F, 0x1D, 0x1D));
+        break;
+    case SeatLook::HandWinner:
+        frame.setColorAt(0, QColor(0xFF, 0xF3, 0xB0));
+        frame.setColorAt(0.5, kGoldLight);
+        frame.setColorAt(1, QColor(0xB8, 0x86, 0x0B));
+        break;
+    case SeatLook::Turn:
+        frame.setColorAt(0, QColor(0x9B, 0xF9, 0xFF));
+        frame.setColorAt(0.5, kCyan);
+        frame.setColorAt(1, QColor(0x14, 0x90, 0xA6));
+        break;
+    case SeatLook::Dimmed:
+        frame.setColorAt(0, alpha(Qt::white, 0.12));
+        frame.setColorAt(1, alpha(Qt::white, 0.04));
+        break;
+    case SeatLook::Mine:
+        frame.setColorAt(0, green ? kGreenGrey : kGraphite);
+        frame.setColorAt(0.5, alpha(kGold, 0.55));
+        frame.setColorAt(1, ownDark(green));
+        break;
+    case SeatLook::Other:
+        frame.setColorAt(0, alpha(kCyan, 0.55));
+        frame.setColorAt(0.5, QColor(0x0F, 0x20, 0x40));
+        frame.setColorAt(1, alpha(kTeal, 0.45));
+        break;
+    }
+    p.setPen(QPen(QBrush(frame), kEdge));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card.adjusted(kEdge / 2, kEdge / 2, -kEdge / 2, -kEdge / 2), kRadius - kEdge / 2,
+                      kRadius - kEdge / 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -425,13 +538,10 @@ void SeatState::takeSeat()
 {
     if (!m_seat)
         return;
-    wire::Json message;
-    message["type"] = "seat_taken";
-    message["gameCode"] = wire::toStd(m_seat->gameCode);
-    message["playerName"] = wire::toStd(m_seat->playerName);
-    message["seat_nr"] = m_seat->seatNrInt;
-    if (const std::optional<QString> username = seatServices().signedInUsername())
-        message["username"] = wire::toStd(*username);
+    std::optional<wire::Text> username;
+    if (const std::optional<QString> signedIn = seatServices().signedInUsername())
+        username = wire::Text(*signedIn);
+    const wire::Json message = outgoing::seatTaken(m_seat->gameCode, m_seat->playerName, m_seat->seatNrInt, username);
     if (!seatServices().link().sendData(wire::dumpQ(message)))
         qWarning().noquote() << "seat_taken for seat" << m_seat->seatNrInt << "was not sent: the link dropped it";
     m_seat->addChartData(m_seat->playerName, m_seat->initialBuyIn, 0, m_seat->stackTruncated());
@@ -792,10 +902,21 @@ void SeatState::paintEvent(QPaintEvent *)
         paintEmptySeat(p, l);
 }
 
+namespace {
+void paintTakeSeatTile(QPainter &p, const QRectF &tile, bool hover);
+} // namespace
+
 void SeatState::paintEmptySeat(QPainter &p, const Layout &l)
 {
     const bool hover = m_hovered == Target::TakeSeat || hasFocus();
-    const QRectF tile = l.takeTile;
+    tableArt::drawCached(p, l.takeTile, QStringLiteral("takeseat|%1").arg(hover), 12.0,
+                         [hover](QPainter &tp, const QRectF &tile) { paintTakeSeatTile(tp, tile, hover); });
+}
+
+namespace {
+
+void paintTakeSeatTile(QPainter &p, const QRectF &tile, bool hover)
+{
     // Raised navy tile.
     tableArt::paintGlow(p, tile, 14, QColor(0, 0, 0, 150), 10, 0, QPointF(0, 3));
     if (hover)
@@ -825,6 +946,8 @@ void SeatState::paintEmptySeat(QPainter &p, const Layout &l)
     p.drawLine(c - QPointF(0, 7), c + QPointF(0, 7));
 }
 
+} // namespace
+
 void SeatState::paintOccupiedSeat(QPainter &p, const Layout &l)
 {
     const Seats &s = *m_seat;
@@ -832,90 +955,55 @@ void SeatState::paintOccupiedSeat(QPainter &p, const Layout &l)
     const QColor ownAccent = green ? kGreenGrey : kGraphite;
     const QRectF card = l.card;
 
+    // The seat's look: the first matching state applies.
+    SeatLook look = SeatLook::Other;
+    if (s.eliminated)
+        look = SeatLook::Eliminated;
+    else if (l.handWinner)
+        look = SeatLook::HandWinner;
+    else if (s.isTurn)
+        look = SeatLook::Turn;
+    else if (l.dimmed)
+        look = SeatLook::Dimmed;
+    else if (s.isMine)
+        look = SeatLook::Mine;
+    // The background is chosen in its own order: a folded seat whose turn it still is keeps the cyan
+    // frame on the dimmed background.
+    SeatLook background = look;
+    if (look != SeatLook::Eliminated && l.dimmed)
+        background = SeatLook::Dimmed;
+    else if (look == SeatLook::HandWinner || look == SeatLook::Turn)
+        background = s.isMine ? SeatLook::Mine : SeatLook::Other;
+
     // Winner highlight, pulsing.
     double pulse = 0.5;
     if (g_animationsEnabled && m_pulse && m_pulse->state() == QAbstractAnimation::Running) {
         const double v = m_pulse->currentValue().toDouble();
-        pulse = easeInOut(v <= 1.0 ? v : 2.0 - v);
-    }
-    if (l.handWinner) {
-        stateGlow(p, card, alpha(QColor(0xFF, 0xA0, 0x00), 0.18 + 0.2 * pulse), 34 + 14 * pulse, 6 + 4 * pulse,
-                  kMarginX - 1);
-        stateGlow(p, card, alpha(kGoldLight, 0.55 + 0.35 * pulse), 14 + 12 * pulse, 2 + 3 * pulse, kMarginX - 4);
+        // In twelfths, so that the pictures of the pulse are drawn once and reused.
+        pulse = std::round(easeInOut(v <= 1.0 ? v : 2.0 - v) * 12.0) / 12.0;
     }
 
-    // State frame, glow and background; the first matching state applies.
-    QLinearGradient frame(card.topLeft(), card.bottomRight());
-    if (s.eliminated) {
-        frame.setColorAt(0, kRedAccent);
-        frame.setColorAt(1, QColor(0x7F, 0x1D, 0x1D));
-        stateGlow(p, card, alpha(kRedAccent, 0.45), 12, 1, kMarginX - 2);
-    } else if (l.handWinner) {
-        frame.setColorAt(0, QColor(0xFF, 0xF3, 0xB0));
-        frame.setColorAt(0.5, kGoldLight);
-        frame.setColorAt(1, QColor(0xB8, 0x86, 0x0B));
-    } else if (s.isTurn) {
-        frame.setColorAt(0, QColor(0x9B, 0xF9, 0xFF));
-        frame.setColorAt(0.5, kCyan);
-        frame.setColorAt(1, QColor(0x14, 0x90, 0xA6));
-        stateGlow(p, card, alpha(kCyan, 0.22), 22, 2, kMarginX - 1);
-        stateGlow(p, card, alpha(kCyan, 0.5), 8, 0, kMarginX - 4);
-    } else if (l.dimmed) {
-        frame.setColorAt(0, alpha(Qt::white, 0.12));
-        frame.setColorAt(1, alpha(Qt::white, 0.04));
-        stateGlow(p, card, QColor(0, 0, 0, 110), 10, 0, kMarginX - 2, QPointF(0, 3));
-    } else if (s.isMine) {
-        frame.setColorAt(0, ownAccent);
-        frame.setColorAt(0.5, alpha(kGold, 0.55));
-        frame.setColorAt(1, green ? QColor(0x24, 0x4B, 0x32) : QColor(0x2E, 0x34, 0x40));
-        const QColor glowColour = green ? QColor(0x24, 0x4B, 0x32) : QColor(0x2E, 0x34, 0x40);
-        if (l.isPublic)
-            stateGlow(p, card, alpha(glowColour, 0.45), 6, 0, kMarginX - 2);
-        else
-            stateGlow(p, card, alpha(glowColour, 0.5), 12, 2, kMarginX - 2);
-    } else {
-        frame.setColorAt(0, alpha(kCyan, 0.55));
-        frame.setColorAt(0.5, QColor(0x0F, 0x20, 0x40));
-        frame.setColorAt(1, alpha(kTeal, 0.45));
-        stateGlow(p, card, QColor(0, 0, 0, 120), 10, 0, kMarginX - 2, QPointF(0, 3));
-    }
+    // Glows, background and the faint suit are one cached picture per look and size.
+    const QChar suit = tableArt::suitLetterOf(s.seatSuit());
+    const QString chromeKey = QStringLiteral("seat|%1|%2|%3|%4|%5|%6")
+                                  .arg(int(look))
+                                  .arg(int(background))
+                                  .arg(green)
+                                  .arg(l.isPublic)
+                                  .arg(suit)
+                                  .arg(l.handWinner ? qRound(pulse * 12) : 0);
+    tableArt::drawCached(p, card, chromeKey, kMarginX, [&](QPainter &cp, const QRectF &r) {
+        paintSeatChrome(cp, r, look, background, green, l.isPublic, pulse, suit, s.seatSuitIsRed());
+    });
 
-    QPainterPath shape;
-    shape.addRoundedRect(card, kRadius, kRadius);
-    if (s.eliminated) {
-        p.fillPath(shape, QColor(0x2A, 0x0A, 0x10));
-    } else {
-        QLinearGradient bg(card.topLeft(), card.bottomRight());
-        if (l.dimmed) {
-            bg.setColorAt(0, QColor(0x0A, 0x0F, 0x1A));
-            bg.setColorAt(1, QColor(0x11, 0x18, 0x27));
-        } else if (s.isMine && green) {
-            bg.setColorAt(0, QColor(0x10, 0x23, 0x19));
-            bg.setColorAt(0.5, QColor(0x1A, 0x36, 0x25));
-            bg.setColorAt(1, QColor(0x24, 0x4B, 0x32));
-        } else if (s.isMine) {
-            bg.setColorAt(0, QColor(0x12, 0x15, 0x1A));
-            bg.setColorAt(0.5, QColor(0x1C, 0x20, 0x27));
-            bg.setColorAt(1, QColor(0x2A, 0x30, 0x38));
-        } else {
-            bg.setColorAt(0, QColor(0x05, 0x0D, 0x1A));
-            bg.setColorAt(0.5, QColor(0x0A, 0x16, 0x28));
-            bg.setColorAt(1, QColor(0x0F, 0x20, 0x40));
-        }
-        p.fillPath(shape, bg);
-    }
-
-    p.save();
-    p.setClipPath(shape);
-    // The faint suit in the body's lower right.
-    const QColor faint = s.seatSuitIsRed() ? alpha(kPinkRed, 0.05) : alpha(Qt::white, 0.05);
-    p.setPen(Qt::NoPen);
-    p.setBrush(faint);
-    p.drawPath(tableArt::suitPath(tableArt::suitLetterOf(s.seatSuit()),
-                                  QRectF(card.right() - 54, card.bottom() - 52, 50, 50)));
-    if (l.faces)
+    if (l.faces) {
+        p.save();
+        QPainterPath shape;
+        shape.addRoundedRect(card, kRadius, kRadius);
+        p.setClipPath(shape);
         paintFaceTile(p, l);
-    p.restore();
+        p.restore();
+    }
 
     paintHeader(p, l);
 
@@ -997,10 +1085,8 @@ void SeatState::paintOccupiedSeat(QPainter &p, const Layout &l)
     }
 
     // The frame's edge on top of everything inside.
-    p.setPen(QPen(QBrush(frame), kEdge));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card.adjusted(kEdge / 2, kEdge / 2, -kEdge / 2, -kEdge / 2), kRadius - kEdge / 2,
-                      kRadius - kEdge / 2);
+    tableArt::drawCached(p, card, QStringLiteral("seatframe|%1|%2").arg(int(look)).arg(green), 1.0,
+                         [&](QPainter &fp, const QRectF &r) { paintSeatFrame(fp, r, look, green); });
 
     if (l.handWinner)
         paintWinnerBadge(p, card);

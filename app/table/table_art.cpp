@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace tableArt {
@@ -70,15 +71,8 @@ const QImage &logoSource()
 
 void drawScaled(QPainter &painter, const QRectF &target, double opacity, const QImage &(*fetch)(int))
 {
-    const QTransform &t = painter.deviceTransform();
-    const double deviceScale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
-    const int pixels = int(std::ceil(std::max(target.width(), target.height()) * std::max(deviceScale, 0.01)));
-    const QImage &image = fetch(pixels);
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
-    painter.restore();
+    const int pixels = int(std::ceil(std::max(target.width(), target.height()) * deviceScale(painter)));
+    blit(painter, target, fetch(pixels), opacity);
 }
 
 QPainterPath placed(const QPainterPath &unit, const QRectF &box)
@@ -202,9 +196,11 @@ QChar suitLetterOf(const QString &glyph)
     return QLatin1Char('s');
 }
 
-QPainterPath trophyPath(const QRectF &box)
+namespace {
+
+QPainterPath unitTrophy()
 {
-    // Drawn in a 24 x 24 grid and scaled into the box.
+    // Drawn in a 24 x 24 grid.
     QPainterPath p;
     p.setFillRule(Qt::WindingFill);
     QPainterPath cup;
@@ -224,7 +220,14 @@ QPainterPath trophyPath(const QRectF &box)
     p.addPath(handles.subtracted(holes));
     p.addRect(QRectF(11, 14.5, 2, 4));
     p.addRoundedRect(QRectF(7.5, 18.5, 9, 3), 1, 1);
-    p = p.simplified();
+    return p.simplified();
+}
+
+} // namespace
+
+QPainterPath trophyPath(const QRectF &box)
+{
+    static const QPainterPath p = unitTrophy();
     QTransform t;
     const double s = std::min(box.width(), box.height()) / 24.0;
     t.translate(box.center().x() - 12 * s, box.center().y() - 12 * s);
@@ -234,41 +237,208 @@ QPainterPath trophyPath(const QRectF &box)
 
 QPainterPath personPath(const QRectF &box)
 {
-    QPainterPath p;
-    p.setFillRule(Qt::WindingFill);
-    p.addEllipse(QRectF(8, 3, 8, 8));
-    QPainterPath body;
-    body.moveTo(4, 21);
-    body.cubicTo(4, 15, 8, 13, 12, 13);
-    body.cubicTo(16, 13, 20, 15, 20, 21);
-    body.closeSubpath();
-    p.addPath(body);
+    static const QPainterPath p = [] {
+        QPainterPath person;
+        person.setFillRule(Qt::WindingFill);
+        person.addEllipse(QRectF(8, 3, 8, 8));
+        QPainterPath body;
+        body.moveTo(4, 21);
+        body.cubicTo(4, 15, 8, 13, 12, 13);
+        body.cubicTo(16, 13, 20, 15, 20, 21);
+        body.closeSubpath();
+        person.addPath(body);
+        return person.simplified();
+    }();
     QTransform t;
     const double s = std::min(box.width(), box.height()) / 24.0;
     t.translate(box.center().x() - 12 * s, box.center().y() - 12 * s);
     t.scale(s, s);
-    return t.map(p.simplified());
+    return t.map(p);
 }
+
+double deviceScale(const QPainter &painter)
+{
+    const QTransform &t = painter.deviceTransform();
+    return std::max(0.01, std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21())));
+}
+
+void blit(QPainter &painter, const QRectF &target, const QImage &image, double opacity)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    // Where the painter only moves and scales, lay the picture on whole device pixels: a plain blit.
+    const QTransform full = painter.deviceTransform();
+    if (full.type() <= QTransform::TxScale) {
+        bool worldInvertible = false;
+        const QTransform nonWorld = painter.worldTransform().inverted(&worldInvertible) * full;
+        bool nonWorldInvertible = false;
+        const QTransform toDevice = nonWorld.inverted(&nonWorldInvertible);
+        const QRectF device = full.mapRect(target);
+        const bool sameSize = std::abs(device.width() - image.width()) < 1.0 && std::abs(device.height() - image.height()) < 1.0;
+        if (worldInvertible && nonWorldInvertible && sameSize) {
+            painter.setWorldTransform(QTransform::fromTranslate(std::round(device.x()), std::round(device.y())) * toDevice);
+            painter.drawImage(QPointF(0, 0), image);
+            painter.restore();
+            return;
+        }
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
+namespace {
+
+QHash<QString, QImage> &pictureCache()
+{
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+
+} // namespace
+
+void clearPictureCache()
+{
+    pictureCache().clear();
+}
+
+void drawCached(QPainter &painter, const QRectF &rect, const QString &key, double margin,
+                const std::function<void(QPainter &, const QRectF &)> &paint)
+{
+    QHash<QString, QImage> &cache = pictureCache();
+    const double scale = deviceScale(painter);
+    const QSizeF logical(rect.width() + 2 * margin, rect.height() + 2 * margin);
+    const QSize pixels(int(std::ceil(logical.width() * scale)), int(std::ceil(logical.height() * scale)));
+    if (pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096)
+        return;
+    const QString fullKey = key + QStringLiteral("|%1x%2|%3|%4")
+                                      .arg(qRound(rect.width() * 8))
+                                      .arg(qRound(rect.height() * 8))
+                                      .arg(qRound(margin * 8))
+                                      .arg(qRound(scale * 64));
+    auto it = cache.constFind(fullKey);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 192)
+            cache.clear();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(pixels.width() / logical.width(), pixels.height() / logical.height());
+        paint(p, QRectF(QPointF(margin, margin), rect.size()));
+        if (p.isActive())
+            p.end();
+        it = cache.insert(fullKey, image);
+    }
+    blit(painter, QRectF(rect.topLeft() - QPointF(margin, margin), logical), *it);
+}
+
+namespace {
+
+// One pass of a box blur of radius r along the rows and one along the columns of a premultiplied
+// image; outside the image counts as transparent. Both walk the image row by row.
+void boxBlur(QImage &image, int r)
+{
+    if (r < 1)
+        return;
+    const int w = image.width();
+    const int h = image.height();
+    const int window = 2 * r + 1;
+    const quint32 inverse = (1u << 24) / quint32(window);
+    auto scaled = [inverse](quint32 sum) { return quint32((quint64(sum) * inverse) >> 24) & 0xff; };
+
+    // Rows.
+    std::vector<quint32> line(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        quint32 *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        std::copy(row, row + w, line.begin());
+        quint32 sum[4] = {0, 0, 0, 0};
+        auto add = [&](int x, bool remove) {
+            if (x < 0 || x >= w)
+                return;
+            const quint32 px = line[size_t(x)];
+            const quint32 parts[4] = {px >> 24, (px >> 16) & 0xff, (px >> 8) & 0xff, px & 0xff};
+            for (int c = 0; c < 4; ++c)
+                sum[c] = remove ? sum[c] - parts[c] : sum[c] + parts[c];
+        };
+        for (int x = -r; x <= r; ++x)
+            add(x, false);
+        for (int x = 0; x < w; ++x) {
+            row[x] = (scaled(sum[0]) << 24) | (scaled(sum[1]) << 16) | (scaled(sum[2]) << 8) | scaled(sum[3]);
+            add(x - r, true);
+            add(x + r + 1, false);
+        }
+    }
+
+    // Columns: one running sum per column, moved down a row at a time.
+    const QImage source = image.copy();
+    std::vector<quint32> sums(size_t(w) * 4, 0);
+    auto addRow = [&](int y, bool remove) {
+        if (y < 0 || y >= h)
+            return;
+        const quint32 *row = reinterpret_cast<const quint32 *>(source.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const quint32 px = row[x];
+            quint32 *sx = &sums[size_t(x) * 4];
+            if (remove) {
+                sx[0] -= px >> 24;
+                sx[1] -= (px >> 16) & 0xff;
+                sx[2] -= (px >> 8) & 0xff;
+                sx[3] -= px & 0xff;
+            } else {
+                sx[0] += px >> 24;
+                sx[1] += (px >> 16) & 0xff;
+                sx[2] += (px >> 8) & 0xff;
+                sx[3] += px & 0xff;
+            }
+        }
+    };
+    for (int y = -r; y <= r; ++y)
+        addRow(y, false);
+    for (int y = 0; y < h; ++y) {
+        quint32 *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const quint32 *sx = &sums[size_t(x) * 4];
+            row[x] = (scaled(sx[0]) << 24) | (scaled(sx[1]) << 16) | (scaled(sx[2]) << 8) | scaled(sx[3]);
+        }
+        addRow(y - r, true);
+        addRow(y + r + 1, false);
+    }
+}
+
+} // namespace
 
 void paintGlow(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double blur,
                double spread, const QPointF &offset)
 {
-    if (colour.alpha() == 0)
+    if (colour.alpha() == 0 || rect.isEmpty())
         return;
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    // Rings from the outside in, each adding a little of the colour: a cheap gaussian-like falloff.
-    const int steps = std::clamp(int(blur / 2.5), 3, 10);
-    const double alphaPerStep = colour.alphaF() / steps * 1.35;
-    for (int i = steps; i >= 1; --i) {
-        const double grow = spread + blur * (double(i) / steps) * 0.75;
-        QColor c = colour;
-        c.setAlphaF(std::min(1.0, alphaPerStep * (1.0 - double(i - 1) / steps)));
-        painter.setBrush(c);
-        const QRectF r = rect.adjusted(-grow, -grow, grow, grow).translated(offset);
-        painter.drawRoundedRect(r, radius + grow, radius + grow);
-    }
-    painter.restore();
+    // A box shadow: the shape grown by `spread`, blurred with a gaussian of sigma blur / 2 (three box
+    // passes), drawn once per size, colour and scale.
+    const double sigma = blur / 2.0;
+    const double extent = spread + 3.0 * sigma + 1.0;
+    const QString key = QStringLiteral("glow|%1|%2|%3|%4")
+                            .arg(colour.rgba(), 0, 16)
+                            .arg(qRound(radius * 8))
+                            .arg(qRound(blur * 8))
+                            .arg(qRound(spread * 8));
+    const double scale = deviceScale(painter);
+    drawCached(painter, rect.translated(offset), key, extent, [=](QPainter &p, const QRectF &r) {
+        QImage *image = dynamic_cast<QImage *>(p.device());
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(r.adjusted(-spread, -spread, spread, spread), radius + spread, radius + spread);
+        if (!image || sigma <= 0)
+            return;
+        const double sigmaPx = sigma * scale;
+        const int boxWidth = int(std::lround(std::sqrt(4.0 * sigmaPx * sigmaPx + 1.0)));
+        const int boxRadius = std::max(0, (boxWidth - 1) / 2);
+        p.end();
+        for (int pass = 0; pass < 3; ++pass)
+            boxBlur(*image, boxRadius);
+    });
 }
 
 QStringList fontFamilies()

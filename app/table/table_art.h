@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 
 // Pictures and shapes the table draws with: the pictures of assets/images (built into the library),
@@ -28,9 +30,25 @@ QPainterPath trophyPath(const QRectF &box);
 QPainterPath personPath(const QRectF &box);
 
 // A soft glow around a rounded rectangle, like a box shadow: `spread` grows the shape, `blur`
-// fades it out over that many units.
+// fades it out over that many units. Glows are drawn once per size and colour and then reused.
 void paintGlow(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double blur,
                double spread, const QPointF &offset = QPointF());
+
+// Draws what `paint` draws into `rect` through a picture cached under `key` for the rectangle's size
+// and the painter's scale: drawing a cached picture is a plain blit. `paint` gets a painter whose
+// units are those of `rect`, with `rect` moved to the origin plus `margin` on every side.
+void drawCached(QPainter &painter, const QRectF &rect, const QString &key, double margin,
+                const std::function<void(QPainter &, const QRectF &)> &paint);
+
+// Forgets every cached picture (they are drawn again on next use).
+void clearPictureCache();
+
+// Draws `image` (drawn for the painter's scale) into `target`; where the painter only moves and
+// scales, on whole device pixels.
+void blit(QPainter &painter, const QRectF &target, const QImage &image, double opacity = 1.0);
+
+// The scale from the painter's units to device pixels.
+double deviceScale(const QPainter &painter);
 
 // The font family list the table's texts use.
 QStringList fontFamilies();

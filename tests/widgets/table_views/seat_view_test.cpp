@@ -3,7 +3,9 @@
 #include "table_views_support.h"
 #include "test_support.h"
 
+#include "startup/globals.h"
 #include "startup/web_socket_manager.h"
+#include "ui/top_notice.h"
 #include "table/player_settings_placeholder.h"
 #include "table/public_table_layout.h"
 #include "table/seat_services.h"
@@ -327,6 +329,22 @@ TEST_F(SeatViewTest, PressWhileTheLinkIsDownShowsTheServerNoticeAndTakesNothing)
     EXPECT_FALSE(seat->isMine);
     EXPECT_FALSE(seats::seatRequestInFlight());
     EXPECT_FALSE(view.takeSeatPending());
+}
+
+TEST_F(SeatViewTest, ServerDownNoticeAppearsAtTheTopOfTheWindow)
+{
+    resetSeatServices(); // the application's notices
+    seatServices().link = [this]() -> WebSocketManager & { return *link; };
+    QWidget window;
+    window.resize(900, 600);
+    auto seat = makeSeat(4);
+    auto *view = new SeatState(*seat, &window);
+    window.show();
+    view->pressTakeSeat();
+    ASSERT_NE(Globals::currentNotice(), nullptr);
+    EXPECT_EQ(Globals::currentNotice()->message(),
+              QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
+    Globals::_hideTopNotice();
 }
 
 TEST_F(SeatViewTest, PressWithoutAGameAsksToCreateOneFirst)
