@@ -1,0 +1,336 @@
+#include "engine/chips_table_state_backend.h"
+
+#include "engine/engine_default_ports.h"
+#include "management/my_stopwatch.h"
+#include "platform/clock.h"
+#include "startup/create_game.h"
+#include "table/game_action_state.h"
+#include "table/seat_shared_values.h"
+
+#include <QDebug>
+#include <QPointer>
+
+ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table, EnginePorts ports)
+    : mySeatKey(ViewKey<SeatPort>::create())
+    , gameActionKey(ViewKey<GameActionState>::create())
+    , createGameKey(ViewKey<CreateGameState>::create())
+    , SeatX(std::make_shared<TextController>())
+    , stopwatchKey(ViewKey<StopwatchState>::create())
+    , m_lifetime(std::make_unique<QObject>())
+    , m_table(table ? std::move(table) : ChipsTable::homeTable())
+    , m_ports(std::move(ports))
+{
+    engine_ports::fillDefaults(m_ports);
+    for (int i = 0; i < 10; ++i) {
+        seatKeys[i] = ViewKey<SeatPort>::create();
+        timerKeys[i] = ViewKey<TimerBarPort>::create();
+    }
+}
+
+ChipsTableStateBackend::~ChipsTableStateBackend()
+{
+    // The slots of the start panel and any pending step stop here, before the models go.
+    m_lifetime.reset();
+    if (m_ports.sounds) {
+        try {
+            m_ports.sounds->release();
+        } catch (...) {
+        }
+    }
+}
+
+void ChipsTableStateBackend::debugLog(const QString &line) const
+{
+    m_ports.debugLog(line);
+}
+
+// ---- models ----
+
+void ChipsTableStateBackend::ensureSeats()
+{
+    if (m_seats[0])
+        return;
+    const bool running = notifier().value()->isRunning();
+    for (int i = 0; i < 10; ++i) {
+        const int n = i + 1;
+        Seats::Init init = Seats::tableSeatInit(n, *m_table, running);
+        init.key = seatKeys[i];
+        seatControllers[i] = std::make_shared<TextController>();
+        init.nameController = seatControllers[i];
+        init.updateActivated = [this] { updateActivated(); };
+        m_seats[i] = std::make_unique<Seats>(std::move(init));
+    }
+}
+
+Seats *ChipsTableStateBackend::seat(int seatNr)
+{
+    if (seatNr < 1 || seatNr > 10)
+        return nullptr;
+    ensureSeats();
+    return m_seats[seatNr - 1].get();
+}
+
+const Seats *ChipsTableStateBackend::seat(int seatNr) const
+{
+    return const_cast<ChipsTableStateBackend *>(this)->seat(seatNr);
+}
+
+SeatPort *ChipsTableStateBackend::seatView(int seatNr)
+{
+    Seats *model = seat(seatNr);
+    return model && model->key ? model->key->get() : nullptr;
+}
+
+GameAction &ChipsTableStateBackend::gameAction()
+{
+    if (!m_gameAction) {
+        GameAction::Init init = GameAction::tableInit(*m_table);
+        init.key = gameActionKey;
+        init.flopCards = shownFlop;
+        init.turnCard = shownTurn;
+        init.riverCard = shownRiver;
+        init.timerKey = getTimerKey(m_table->seatNr);
+        init.call = [this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
+            call(seat, amount, stackAfter, allIn, fromPanel);
+        };
+        init.raise = [this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
+            raise(seat, amount, stackAfter, allIn, fromPanel);
+        };
+        init.fold = [this](int seat) { fold(seat); };
+        init.stackSource = [this] { return _currentPlayerStack(); };
+        m_gameAction = std::make_unique<GameAction>(std::move(init));
+    }
+    return *m_gameAction;
+}
+
+GameActionState *ChipsTableStateBackend::gameActionView()
+{
+    GameActionState *view = gameActionKey->get();
+    return view && view->isMounted() ? view : nullptr;
+}
+
+std::unique_ptr<MyStopwatch> ChipsTableStateBackend::makeFirstClock()
+{
+    MyStopwatch::Settings settings;
+    settings.blindIncreaseInterval = 20;
+    settings.blindIncrease = 2.0;
+    settings.duration = 5;
+    settings.automatically = false;
+    settings.smallBlind = 2;
+    settings.cashGame = m_table->cashGame;
+    settings.withCards = m_table->withCards;
+    settings.configured = m_table->configured;
+    settings.gameManager = gameManager;
+    settings.gameCode = m_table->gameCode;
+
+    MyStopwatch::Callbacks callbacks;
+    callbacks.refreshSeats = [this] { refreshSeats(); };
+    // The app bar, the manager's start/pause/reset senders, the settings page and the results page
+    // are bound as those features are added; an empty callback is skipped by the clock.
+    callbacks.sendData = [this](const QString &frame) { return sendFrame(frame); };
+    return std::make_unique<MyStopwatch>(std::move(settings), std::move(callbacks), clock());
+}
+
+MyStopwatch &ChipsTableStateBackend::stopwatch()
+{
+    if (!m_stopwatch)
+        m_stopwatch = makeFirstClock();
+    return *m_stopwatch;
+}
+
+Observable<MyStopwatch *> &ChipsTableStateBackend::notifier()
+{
+    if (!m_notifier)
+        m_notifier = std::make_unique<Observable<MyStopwatch *>>(&stopwatch());
+    return *m_notifier;
+}
+
+void ChipsTableStateBackend::setCurrentClock(std::unique_ptr<MyStopwatch> clock)
+{
+    if (!clock)
+        return;
+    MyStopwatch *raw = clock.get();
+    m_laterClocks.push_back(std::move(clock));
+    notifier().set(raw);
+}
+
+std::shared_ptr<CreateGame> ChipsTableStateBackend::cg()
+{
+    if (!m_cg) {
+        m_cg = std::make_shared<CreateGame>(m_lifetime.get(), m_table->publicMode);
+        bindCreateGameSlots(*m_cg);
+    }
+    return m_cg;
+}
+
+DealerAndChips &ChipsTableStateBackend::dealerAndChips(int index)
+{
+    return *dealerAndChipsModel(index);
+}
+
+std::shared_ptr<DealerAndChips> ChipsTableStateBackend::dealerAndChipsModel(int index)
+{
+    index = std::clamp(index, 0, 9);
+    if (!m_dealerAndChips[index])
+        m_dealerAndChips[index] = DealerAndChips::create(index + 1);
+    return m_dealerAndChips[index];
+}
+
+// ---- start ----
+
+void ChipsTableStateBackend::initState()
+{
+    ChipsTable &t = widget();
+    if (t.publicMode && t.publicSeatNr > 0)
+        lastPublicSeatNr = t.publicSeatNr;
+    notifier();
+    const bool inGame = !t.gameCode.isEmpty();
+    tableVisible = inGame;
+    createPanelClosed = inGame;
+    clockBarExpanded = inGame;
+    _syncGameActionTimerKey(t.seatNr);
+    _updateGameActionPot(t.potSize);
+    clock().singleShot(kStartPanelDelayMs, m_lifetime.get(), [this] {
+        if (!isMounted() || !widget().gameCode.isEmpty())
+            return;
+        setState([this] { createPanelShown = true; });
+    });
+}
+
+// ---- seat lists and refreshes ----
+
+QList<SeatKey> ChipsTableStateBackend::getChildKeys()
+{
+    return QList<SeatKey>(seatKeys.begin(), seatKeys.end());
+}
+
+QList<Seats *> ChipsTableStateBackend::getNotifierSeatList()
+{
+    ensureSeats();
+    QList<Seats *> list;
+    for (auto &s : m_seats)
+        list.append(s.get());
+    return list;
+}
+
+QList<Seats *> ChipsTableStateBackend::getSeatList()
+{
+    return getNotifierSeatList();
+}
+
+TimerKey ChipsTableStateBackend::getTimerKey(int seatNr) const
+{
+    if (seatNr < 1 || seatNr > 10)
+        return nullptr;
+    return timerKeys[seatNr - 1];
+}
+
+void ChipsTableStateBackend::refreshChildStates(const SeatKey &key)
+{
+    if (key && key->get())
+        key->get()->refreshState();
+}
+
+void ChipsTableStateBackend::refreshChildStatesAll(const QList<SeatKey> &keys)
+{
+    for (const SeatKey &key : keys)
+        refreshChildStates(key);
+}
+
+void ChipsTableStateBackend::refreshSeatViewOf(Seats &model)
+{
+    if (model.key && model.key->get())
+        model.key->get()->refreshState();
+    else
+        model.notifyChanged();
+}
+
+void ChipsTableStateBackend::refreshSeatsFun()
+{
+    refreshChildStatesAll(getChildKeys());
+    updatePublicSeatedCount();
+}
+
+void ChipsTableStateBackend::refreshSeats()
+{
+    // The clock calls this when it starts, when it is stopped and when it is reset. The seats show
+    // the clock's own running flag. Folds and eliminations are cleared when a game starts afresh
+    // and when the clock stops or is reset, never when a paused game resumes mid-hand.
+    const bool running = currentClock().isRunning();
+    const bool clearHand = !running || !hasStarted;
+    setState([&] {
+        for (Seats *s : getNotifierSeatList()) {
+            s->isRunning = running;
+            if (clearHand) {
+                s->eliminated = false;
+                s->folded = false;
+            }
+            s->notifyChanged();
+        }
+    });
+    refreshChildStatesAll(getChildKeys());
+    if (clearHand)
+        widget().eliminatedSeats.clear();
+}
+
+void ChipsTableStateBackend::updatePublicSeatedCount()
+{
+    if (!widget().publicMode)
+        return;
+    seats::publicSeatedCount().set(_occupiedSeatCount());
+}
+
+void ChipsTableStateBackend::updateActivated()
+{
+    QStringList names;
+    for (Seats *s : getNotifierSeatList()) {
+        if (s->occupied && !s->playerName.isEmpty())
+            names.append(s->playerName);
+    }
+    for (Seats *s : getNotifierSeatList())
+        s->activePlayerNames = names;
+}
+
+void ChipsTableStateBackend::refreshButtonStatesAll()
+{
+    for (int i = 0; i < 10; ++i) {
+        DealerAndChips &marker = dealerAndChips(i);
+        if (DealerAndChipsPort *view = marker.key->get()) {
+            view->refreshState();
+            setState([] {});
+        }
+    }
+}
+
+void ChipsTableStateBackend::isGameManager(bool manager)
+{
+    setState([&] {
+        gameManager = manager;
+        stopwatch().setGameManager(manager);
+    });
+}
+
+void ChipsTableStateBackend::_resetTimeoutStrikeForSeat(int seatNr)
+{
+    if (seatNr == widget().seatNr)
+        timeoutStrikes = 0;
+}
+
+// ---- sending ----
+
+bool ChipsTableStateBackend::sendFrame(const QString &frame)
+{
+    return link().sendData(frame);
+}
+
+void ChipsTableStateBackend::tellLinkDown()
+{
+    if (isMounted())
+        notices().showSnackBar(3, kLinkDownNotice);
+}
+
+void ChipsTableStateBackend::refreshActionPanel()
+{
+    if (GameActionState *panel = gameActionView())
+        panel->refreshState();
+}

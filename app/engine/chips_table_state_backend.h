@@ -1,0 +1,263 @@
+#pragma once
+
+#include "engine/engine_ports.h"
+#include "table/board_cards.h"
+#include "table/chips_table.h"
+#include "table/game_action.h"
+#include "table/player_settings.h"
+#include "table/seat_port.h"
+#include "table/seats.h"
+#include "table/view_key.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CreateGame;
+class CreateGameState;
+class MyStopwatch;
+class StopwatchState;
+
+// The turn-timer bar of a seat. The bars carry no view in this client; their keys only identify
+// the seat whose bar the action panel points at.
+class TimerBarPort;
+using TimerKey = std::shared_ptr<ViewKey<TimerBarPort>>;
+
+// The table engine: the game logic of one table screen. It owns the table's models (the table
+// description, the ten seats, the action panel's model, the game clocks, the dealer-and-chips
+// markers and the start panel with its callback slots), applies the server's events to them, sends
+// the local player's actions, and refreshes the views that are attached to its keys.
+//
+// Model first: every operation writes the models, then refreshes an attached view; an unattached
+// key skips only the view effect.
+//
+// The engine needs four things of the screen that carries it (the hooks below). The table screen
+// `ChipsTableState` is the real host; tests derive a small fake host.
+class ChipsTableStateBackend
+{
+public:
+    explicit ChipsTableStateBackend(std::unique_ptr<ChipsTable> table, EnginePorts ports = {});
+    virtual ~ChipsTableStateBackend();
+    ChipsTableStateBackend(const ChipsTableStateBackend &) = delete;
+    ChipsTableStateBackend &operator=(const ChipsTableStateBackend &) = delete;
+
+    // ---- host hooks ----
+    // Runs the change and schedules a redraw of the table screen.
+    virtual void setState(const std::function<void()> &change) = 0;
+    // Whether the table screen is still on screen (false once it is being disposed).
+    virtual bool isMounted() const = 0;
+    // Runs the step after the next frame has been drawn.
+    virtual void addPostFrameCallback(std::function<void()> step) = 0;
+    // Drops the keyboard focus.
+    virtual void unfocus() = 0;
+
+    // ---- the models ----
+    ChipsTable &widget() { return *m_table; }
+    const ChipsTable &widget() const { return *m_table; }
+    // Seat n (1..10), or nullptr for any other number. Every lookup by seat number goes through here.
+    Seats *seat(int seatNr);
+    const Seats *seat(int seatNr) const;
+    // The attached view of seat n, or nullptr (no such seat, or no view attached).
+    SeatPort *seatView(int seatNr);
+    GameAction &gameAction();
+    // The attached action panel, or nullptr.
+    GameActionState *gameActionView();
+    // The first clock, built at the start (`stopwatch`), and the current one (`notifier`).
+    MyStopwatch &stopwatch();
+    Observable<MyStopwatch *> &notifier();
+    MyStopwatch &currentClock() { return *notifier().value(); }
+    // Puts a new clock into `notifier`; the engine keeps it. `stopwatch` stays the first clock.
+    void setCurrentClock(std::unique_ptr<MyStopwatch> clock);
+    // Whether the game clock's view is attached to `stopwatchKey`.
+    bool clockViewMounted() const { return stopwatchKey->isAttached(); }
+    // The start panel with the engine's callbacks (`cg`), built on first use.
+    std::shared_ptr<CreateGame> cg();
+    DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
+    std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
+
+    // ---- the ports ----
+    EngineLink &link() { return *m_ports.link; }
+    EngineNotices &notices() { return *m_ports.notices; }
+    EnginePreferences &preferences() { return *m_ports.preferences; }
+    Clock &clock() { return *m_ports.clock; }
+    ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
+    void debugLog(const QString &line) const;
+    // Parent for the engine's timers and the owner of its start-panel slots: goes with the engine.
+    QObject *lifetime() const { return m_lifetime.get(); }
+
+    // ---- engine state and wiring ----
+    void initState();
+    QList<SeatKey> getChildKeys();
+    QList<Seats *> getNotifierSeatList();
+    QList<Seats *> getSeatList();
+    TimerKey getTimerKey(int seatNr) const;
+    void refreshChildStatesAll(const QList<SeatKey> &keys);
+    void refreshChildStates(const SeatKey &key);
+    void refreshSeatsFun();
+    // The clock's callback when it starts, stops or is reset.
+    void refreshSeats();
+    void updatePublicSeatedCount();
+    void updateActivated();
+    void refreshButtonStatesAll();
+    void isGameManager(bool manager);
+
+    // ---- betting actions and their echoes ----
+    // The action panel's buttons. Nothing is applied locally when the link dropped the message:
+    // the turn stays open, and the player is told the link is down. Returns whether it was sent.
+    bool call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
+    bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
+    bool action_call(bool allIn, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
+    bool action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
+    // This device's fold (after the panel sent it) and the server's fold echo.
+    void fold(int seatNr);
+    void callFromServer(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
+                        int currentBet);
+    void raiseFromServer(bool allIn, int seatNr, int amount, int chipStack, bool sb, bool bb, double pot,
+                         int currentBet);
+    void chipsPutInDifference(int seatNr, double amount);
+    void stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns);
+    void addChips(int seatNr);
+    void _updateGameActionPot(std::optional<double> pot = std::nullopt);
+    qint64 _currentPlayerStack();
+    void notePublicStack(double stack);
+
+    // ---- turns and the running state ----
+    void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
+    void playersTurnFunc(int seatNr, bool canOnlyCallFlag);
+    void _bindHeroSeat(int seatNr);
+    bool _publicTableTooEmptyForTurn();
+    int _occupiedSeatCount();
+    void _hidePublicTurnUi();
+    void _replayPublicTurnIfOpponentArrived();
+    void _setWaitingForMorePlayers(bool waiting);
+    void onePlayerError();
+    void lateRegPlayer();
+    void waitingForRebuy();
+    void newBlinds(int smallBlind);
+    void stopwatchListenStart();
+    void stopwatchListenPause();
+    // The game manager's "Rotate turn (AFK player)": a fold for the turn seat when it owes chips,
+    // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
+    // a message went out.
+    bool rotate_turn();
+    void _markStopwatchRunningUi();
+    void _setAllSeatsIsRunning(bool running);
+    void _syncGameActionTimerKey(int seatNr);
+    void _resetTimeoutStrikeForSeat(int seatNr);
+
+    // ---- chip-conservation check ----
+    void _logChipInvariant(const QString &reason);
+    qint64 _computeStacksSum();
+    qint64 _computePutInSum();
+    qint64 _computeExpectedChipsInGame();
+    // A result paid the pot out to the winners: until the next pot figure arrives the check counts
+    // the pot as 0. The result handlers call this after their own pot update.
+    void _markPotPaidOut() { chipCheckPotPaidOut = true; }
+
+    // ---- action sounds ----
+    void initActionSounds();
+    void playActionSound(const QString &path);
+    void _fixAudioCachePrefix();
+    void setSoundsMuted(bool muted);
+    void disposeActionSounds();
+
+    // The sound assets.
+    static inline const QString kBetSound = QStringLiteral("soundFiles2/bet.mp3");
+    static inline const QString kRaiseSound = QStringLiteral("soundFiles2/raise.mp3");
+    static inline const QString kCallSound = QStringLiteral("soundFiles2/call.mp3");
+    static inline const QString kCheckSound = QStringLiteral("soundFiles2/check.mp3");
+    static inline const QString kFoldSound = QStringLiteral("soundFiles2/fold.mp3");
+    static constexpr qint64 kChipCheckIntervalMs = 800;
+    static constexpr qint64 kPublicTurnReplayMs = 3000;
+    static constexpr int kStartPanelDelayMs = 250;
+    static inline const QString kLinkDownNotice =
+        QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
+
+    // ---- engine fields ----
+    bool soundsMuted = false;
+    bool myTurnActive = false;
+    bool canOnlyCall = false;
+    qint64 lastCheckStacks = -1;
+    qint64 lastCheckPot = -1;
+    std::optional<qint64> lastCheckTime; // monotonic milliseconds
+    qint64 lastCheckExpected = -1;
+    qint64 lastCheckDelta = 0;
+    bool chipCheckPotPaidOut = false;
+    bool hasStarted = false;
+    bool sittingOut = false;
+    bool waitingForMorePlayers = false;
+    bool loading = false;
+    int timeoutStrikes = 0;
+    bool audioCacheFixed = false;
+    SeatKey mySeatKey;
+    bool createPanelClosed = false;
+    bool menuCardOpen = false;
+    bool panelSliding = false;
+    int panelGeneration = 0;
+    bool tableVisible = false;
+    bool clockBarInstant = false;
+    bool holdsSeat = false;
+    struct PendingPublicTurn
+    {
+        qint64 arrivedAtMs = 0; // monotonic
+        bool canOnlyCall = false;
+        int seatNr = 0;
+    };
+    std::optional<PendingPublicTurn> pendingPublicTurn;
+    bool gameManager = true;
+    GameActionKey gameActionKey;
+    std::shared_ptr<ViewKey<CreateGameState>> createGameKey;
+    std::array<std::shared_ptr<TextController>, 10> seatControllers; // Seat1 .. Seat10
+    std::shared_ptr<TextController> SeatX;
+    bool createPanelShown = false;
+    bool clockBarExpanded = false;
+    int myBuyInChips = 0;
+    std::shared_ptr<ViewKey<StopwatchState>> stopwatchKey;
+    Seats *mySeatNotifier = nullptr;
+    std::array<SeatKey, 10> seatKeys;
+    std::array<TimerKey, 10> timerKeys;
+    QStringList serverFlop;
+    std::optional<QString> serverTurn;
+    std::optional<QString> serverRiver;
+    QStringList serverHoleCards;
+    QStringList shownFlop;
+    std::optional<QString> shownTurn;
+    std::optional<QString> shownRiver;
+    QStringList shownHoleCards;
+    QString street = QStringLiteral("preflop");
+    bool publicSeatChoiceMode = false;
+    int lastPublicSeatNr = 0;
+    bool cashedOut = false;
+    bool returningToLobby = false;
+    bool hadPositiveStack = false;
+    double lastKnownStack = 0.0;
+    std::vector<std::unique_ptr<Seats>> departedSeats;
+
+private:
+    void ensureSeats();
+    void bindCreateGameSlots(CreateGame &panel);
+    std::unique_ptr<MyStopwatch> makeFirstClock();
+    void refreshSeatViewOf(Seats &model);
+    void refreshActionPanel();
+    bool sendFrame(const QString &frame);
+    void tellLinkDown();
+
+    std::unique_ptr<QObject> m_lifetime;
+    std::unique_ptr<ChipsTable> m_table;
+    EnginePorts m_ports;
+    std::array<std::unique_ptr<Seats>, 10> m_seats;
+    std::unique_ptr<GameAction> m_gameAction;
+    std::unique_ptr<MyStopwatch> m_stopwatch;
+    std::vector<std::unique_ptr<MyStopwatch>> m_laterClocks;
+    std::unique_ptr<Observable<MyStopwatch *>> m_notifier;
+    std::shared_ptr<CreateGame> m_cg;
+    std::array<std::shared_ptr<DealerAndChips>, 10> m_dealerAndChips;
+};

@@ -1,0 +1,372 @@
+// Betting: this device's call, raise and fold, the server's echoes of every player's actions, the
+// put-in correction, the stack sync, the chip markers and the pot figures.
+
+#include "engine/chips_table_state_backend.h"
+
+#include "management/my_stopwatch.h"
+#include "table/game_action_state.h"
+#include "table/table_text.h"
+#include "wire/outgoing.h"
+#include "wire/wire_json.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+using tableText::saturatingAdd;
+using tableText::wholeChips;
+
+namespace {
+
+int toWireInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A real number in the developer log: whole values keep a ".0" as on the wire.
+QString logNumber(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v)) + QStringLiteral(".0");
+    return QString::number(v, 'g', 15);
+}
+
+template <typename Map, typename Fmt>
+QString logMap(const Map &map, Fmt fmt)
+{
+    QStringList parts;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        parts.append(QStringLiteral("%1: %2").arg(it.key()).arg(fmt(it.value())));
+    return QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}");
+}
+
+} // namespace
+
+// ---- this device's actions ----
+
+bool ChipsTableStateBackend::call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool /*fromPanel*/)
+{
+    _resetTimeoutStrikeForSeat(seatNr);
+    Seats *s = seat(seatNr);
+
+    qint64 paid = amount;
+    qint64 remaining = stackAfter;
+    if (s) {
+        const qint64 stack = std::max<qint64>(0, wholeChips(s->buyInChips));
+        paid = std::clamp<qint64>(amount, 0, stack);
+        remaining = std::clamp<qint64>(stack - paid, 0, stack);
+    }
+    const bool all = allIn || remaining == 0;
+    QString label;
+    if (paid == 0)
+        label = QStringLiteral("Check");
+    else if (all)
+        label = QStringLiteral("Call all-in %1").arg(paid);
+    else
+        label = QStringLiteral("Call %1").arg(paid);
+
+    ChipsTable &t = widget();
+    const qint64 newPotInt = std::max<qint64>(0, saturatingAdd(t.potInt, paid));
+    const qint64 newPutIn = std::max<qint64>(0, saturatingAdd(t.chipsPutIn, paid));
+
+    if (!action_call(all, paid, remaining, false, false, newPotInt)) {
+        tellLinkDown();
+        return false;
+    }
+
+    setState([&] {
+        myTurnActive = false;
+        if (s) {
+            s->buyInChips = double(remaining);
+            if (paid > 0)
+                s->acted = true;
+            s->action = label;
+            gameAction().stack = remaining;
+        }
+        t.potInt = newPotInt;
+        t.chipsPutIn = newPutIn;
+        GameAction &panel = gameAction();
+        panel.chipsPutIn = t.chipsPutIn;
+        panel.currentBet = t.currentBet;
+    });
+    if (s) {
+        refreshSeatViewOf(*s);
+        if (label != QLatin1String("Check"))
+            addChips(seatNr);
+    }
+    t.notifyChanged();
+    refreshActionPanel();
+    return true;
+}
+
+bool ChipsTableStateBackend::raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool /*fromPanel*/)
+{
+    _resetTimeoutStrikeForSeat(seatNr);
+    Seats *s = seat(seatNr);
+    ChipsTable &t = widget();
+
+    qint64 paid = amount;
+    qint64 remaining = stackAfter;
+    bool sb = false;
+    bool bb = false;
+    if (s) {
+        const qint64 stack = std::max<qint64>(0, wholeChips(s->buyInChips));
+        paid = std::clamp<qint64>(amount, 0, stack);
+        remaining = std::clamp<qint64>(stack - paid, 0, stack);
+        // The blinds are flagged only for the seat's first action of a hand, before the flop.
+        const bool preflop = street == QLatin1String("preflop");
+        sb = preflop && s->isSmallBlind && !s->acted;
+        bb = preflop && s->isBigBlind && !s->acted;
+    }
+    const bool all = allIn || remaining == 0;
+    QString label;
+    if (all)
+        label = QStringLiteral("Raise all-in %1").arg(paid);
+    else if (t.currentBet < 1)
+        label = QStringLiteral("Bet %1").arg(paid);
+    else
+        label = QStringLiteral("Raise to %1").arg(paid);
+
+    const qint64 newPotInt = std::max<qint64>(0, saturatingAdd(t.potInt, paid));
+    const qint64 newPutIn = std::max<qint64>(0, saturatingAdd(t.chipsPutIn, paid));
+
+    if (!action_raise(all, seatNr, paid, remaining, sb, bb, newPotInt)) {
+        tellLinkDown();
+        return false;
+    }
+
+    setState([&] {
+        myTurnActive = false;
+        if (s) {
+            s->buyInChips = double(remaining);
+            s->acted = true;
+            s->action = label;
+            gameAction().stack = remaining;
+        }
+        t.potInt = newPotInt;
+        t.chipsPutIn = newPutIn;
+        t.currentBet = paid;
+        GameAction &panel = gameAction();
+        panel.chipsPutIn = t.chipsPutIn;
+        panel.currentBet = paid;
+    });
+    if (s) {
+        refreshSeatViewOf(*s);
+        addChips(seatNr);
+    }
+    t.notifyChanged();
+    refreshActionPanel();
+    return true;
+}
+
+bool ChipsTableStateBackend::action_call(bool allIn, qint64 amount, qint64 remaining, bool /*sb*/, bool bb, qint64 pot)
+{
+    ChipsTable &t = widget();
+    const wire::Json message = outgoing::gameAction::call(t.seatNr, t.gameCode, t.playerName, toWireInt(amount),
+                                                         toWireInt(remaining), allIn, bb, toWireInt(pot));
+    if (!sendFrame(wire::dumpQ(message)))
+        return false;
+    t.potSize += double(amount);
+    return true;
+}
+
+bool ChipsTableStateBackend::action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb,
+                                          qint64 pot)
+{
+    ChipsTable &t = widget();
+    const wire::Json message = outgoing::gameAction::raise(seatNr, toWireInt(amount), allIn, t.gameCode,
+                                                          toWireInt(remaining), t.playerName, sb, bb, toWireInt(pot));
+    debugLog(QStringLiteral("action_raise:%1").arg(seatNr));
+    if (!sendFrame(wire::dumpQ(message)))
+        return false;
+    t.potSize += double(amount);
+    _updateGameActionPot(t.potSize);
+    return true;
+}
+
+// ---- fold: this device's and the server's echo ----
+
+void ChipsTableStateBackend::fold(int seatNr)
+{
+    Seats *s = seat(seatNr);
+    // A fold is heard once: this device's own fold is applied again by the server's echo.
+    if (s && !s->folded)
+        playActionSound(kFoldSound);
+    if (!isMounted())
+        return;
+    try {
+        setState([&] {
+            if (seatNr == widget().seatNr)
+                myTurnActive = false;
+            if (s) {
+                s->action = QStringLiteral("fold");
+                s->folded = true;
+            }
+        });
+        if (s)
+            refreshSeatViewOf(*s);
+        refreshChildStatesAll(getChildKeys());
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("fold UI error: %1\n").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// ---- echoes ----
+
+void ChipsTableStateBackend::callFromServer(int seatNr, int amount, int /*chipStack*/, bool /*allIn*/, bool me,
+                                            bool /*sb*/, bool /*bb*/, double pot, int currentBet)
+{
+    _resetTimeoutStrikeForSeat(seatNr);
+    playActionSound(currentBet > 0 || amount > 0 ? kCallSound : kCheckSound);
+    ChipsTable &t = widget();
+    setState([&] {
+        t.potSize = pot;
+        t.potInt = wholeChips(pot);
+        t.currentBet = currentBet;
+        gameAction().currentBet = currentBet;
+    });
+    _updateGameActionPot(pot);
+    Seats *s = seat(seatNr);
+    if (s) {
+        if (!me && amount > 0)
+            s->chipsPutIn = saturatingAdd(s->chipsPutIn, amount);
+        s->action = amount > 0 ? QStringLiteral("Call %1").arg(amount) : QStringLiteral("Check");
+        refreshSeatViewOf(*s);
+        setState([] {});
+    }
+    if (amount > 0 && t.currentBet > 0)
+        addChips(seatNr);
+    t.notifyChanged();
+    _logChipInvariant(QStringLiteral("call_from_server"));
+}
+
+void ChipsTableStateBackend::raiseFromServer(bool allIn, int seatNr, int amount, int /*chipStack*/, bool /*sb*/,
+                                             bool /*bb*/, double pot, int currentBet)
+{
+    _resetTimeoutStrikeForSeat(seatNr);
+    ChipsTable &t = widget();
+    const bool hadBet = t.currentBet > 0;
+    playActionSound(hadBet ? kRaiseSound : kBetSound);
+    setState([&] {
+        t.potSize = pot;
+        t.potInt = wholeChips(pot);
+        t.currentBet = currentBet;
+        gameAction().currentBet = currentBet;
+    });
+    const QString label = hadBet ? QStringLiteral("raise to %1").arg(amount) : QStringLiteral("bet %1").arg(amount);
+    const bool mine = seatNr == t.seatNr;
+    Seats *s = seat(seatNr);
+    if (s) {
+        if (!mine && amount > 0)
+            s->chipsPutIn = saturatingAdd(s->chipsPutIn, amount);
+        setState([&] { s->action = allIn ? QStringLiteral("Raise all-in %1").arg(amount) : label; });
+        refreshSeatViewOf(*s);
+    }
+    if (amount > 0 && currentBet > 0)
+        addChips(seatNr);
+    _updateGameActionPot(pot);
+    t.notifyChanged();
+    _logChipInvariant(QStringLiteral("raise_from_server"));
+}
+
+void ChipsTableStateBackend::chipsPutInDifference(int seatNr, double amount)
+{
+    // The correction is applied once, to the seat's model, whether or not its view is on screen.
+    if (Seats *s = seat(seatNr); s && std::isfinite(amount)) {
+        setState([&] { s->buyInChips += amount; });
+        refreshSeatViewOf(*s);
+    }
+    _logChipInvariant(QStringLiteral("chips_put_in_diff"));
+}
+
+void ChipsTableStateBackend::stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns)
+{
+    if (seatStacks.isEmpty())
+        return;
+    ChipsTable &t = widget();
+    if (t.publicMode && t.seatNr > 0 && seatStacks.contains(t.seatNr))
+        notePublicStack(seatStacks.value(t.seatNr));
+    debugLog(QStringLiteral("[stacksSync] Updating seat stacks: ") + logMap(seatStacks, logNumber)
+             + QStringLiteral(", chipsPutIn: ") + logMap(putIns, [](int v) { return QString::number(v); }));
+
+    const bool ownSeat = t.seatNr >= 1 && t.seatNr <= 10;
+    setState([&] {
+        for (Seats *s : getNotifierSeatList()) {
+            const int n = s->seatNrInt;
+            if (auto it = seatStacks.constFind(n); it != seatStacks.cend() && std::isfinite(it.value())) {
+                const double stack = it.value();
+                if (s->buyInChips != stack)
+                    s->buyInChips = stack;
+                if (stack > 0 && (s->rebuyPending || s->eliminated)) {
+                    s->rebuyPending = false;
+                    s->eliminated = false;
+                }
+            }
+            if (auto it = putIns.constFind(n); it != putIns.cend())
+                s->chipsPutIn = it.value();
+            s->notifyChanged();
+        }
+        if (ownSeat) {
+            t.chipsPutIn = putIns.value(t.seatNr, 0);
+            gameAction().chipsPutIn = t.chipsPutIn;
+        }
+    });
+    refreshSeatsFun();
+    t.notifyChanged();
+    _logChipInvariant(QStringLiteral("stacks_sync"));
+}
+
+// ---- chip markers and pot ----
+
+void ChipsTableStateBackend::addChips(int seatNr)
+{
+    setState([&] {
+        for (int i = 0; i < 10; ++i) {
+            DealerAndChips &marker = dealerAndChips(i);
+            if (marker.mySeat != seatNr)
+                continue;
+            marker.chips = true;
+        }
+    });
+    refreshButtonStatesAll();
+}
+
+void ChipsTableStateBackend::_updateGameActionPot(std::optional<double> pot)
+{
+    ChipsTable &t = widget();
+    const double value = pot.value_or(t.potSize);
+    t.potSize = value;
+    t.potInt = wholeChips(value);
+    gameAction().pot = t.potInt;
+    chipCheckPotPaidOut = false;
+    try {
+        currentClock().setPot(value);
+    } catch (...) {
+    }
+    if (GameActionState *panel = gameActionView())
+        panel->rebuild();
+}
+
+qint64 ChipsTableStateBackend::_currentPlayerStack()
+{
+    if (const Seats *s = seat(widget().seatNr))
+        return wholeChips(s->buyInChips);
+    if (mySeatNotifier)
+        return wholeChips(mySeatNotifier->buyInChips);
+    return wholeChips(widget().startingChips);
+}
+
+void ChipsTableStateBackend::notePublicStack(double stack)
+{
+    if (!widget().publicMode)
+        return;
+    if (std::isfinite(stack) && stack > 0) {
+        hadPositiveStack = true;
+        lastKnownStack = stack;
+    } else if (hadPositiveStack) {
+        lastKnownStack = 0.0;
+    }
+}

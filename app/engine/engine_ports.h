@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Clock;
+
+// The table engine reaches everything outside its own models through these small interfaces, so
+// that it runs and is tested without a display, a network or an audio device.
+
+// The game-server link.
+class EngineLink
+{
+public:
+    virtual ~EngineLink() = default;
+    // Hands one text frame to the link; true when it went out, false when it was dropped (the link
+    // is down). Nothing is queued or retried.
+    virtual bool sendData(const QString &frame) = 0;
+};
+
+// The top notices: one at a time, shown for a number of seconds.
+class EngineNotices
+{
+public:
+    virtual ~EngineNotices() = default;
+    virtual void showSnackBar(int seconds, const QString &text) = 0;
+};
+
+// The dialogs the engine opens over the table. The operations are added with the features that open
+// them (the winner pickers, the rebuy prompt, ...).
+class EngineDialogs
+{
+public:
+    virtual ~EngineDialogs() = default;
+};
+
+// The preference store, as the engine reads and writes it.
+class EnginePreferences
+{
+public:
+    virtual ~EnginePreferences() = default;
+    virtual std::optional<QString> getText(const QString &key) = 0;
+    virtual void saveText(const QString &key, const QString &value) = 0;
+    virtual bool getBool(const QString &key) = 0;
+    virtual void saveBool(const QString &key, bool value) = 0;
+    virtual std::optional<qint64> getInt(const QString &key) = 0;
+    virtual void saveInt(const QString &key, qint64 value) = 0;
+};
+
+// The public-play services the table uses (session, wallet, presence, camera). The operations are
+// added with the public-table features.
+class EnginePublicPlay
+{
+public:
+    virtual ~EnginePublicPlay() = default;
+};
+
+// One audio player for the short action sounds. Sounds are named by their asset path
+// ("soundFiles2/bet.mp3"); the player resolves a name against its asset prefix. Every operation may
+// throw std::exception on failure; the engine catches and logs it.
+class ActionSoundPlayer
+{
+public:
+    virtual ~ActionSoundPlayer() = default;
+    // The folder prefix names are looked up under.
+    virtual void setAssetPrefix(const QString &prefix) = 0;
+    // A finished sound is not looped and the player keeps its resources.
+    virtual void setReleaseModeStop() = 0;
+    virtual void setVolume(double volume) = 0;
+    // Loads the named sounds ahead of their first use.
+    virtual void preload(const QStringList &names) = 0;
+    virtual void stop() = 0;
+    virtual void play(const QString &name) = 0;
+    // Frees the player's resources; the player is not used afterwards.
+    virtual void release() = 0;
+};
+
+// What an engine is made with. Anything left empty takes its default: the application's link and
+// preference store, notices and debug lines written to the developer log, no dialogs, no public play,
+// no sounds (a silent table), the application clock.
+struct EnginePorts
+{
+    std::shared_ptr<EngineLink> link;
+    std::shared_ptr<EngineNotices> notices;
+    std::shared_ptr<EngineDialogs> dialogs;
+    std::shared_ptr<EnginePreferences> preferences;
+    std::shared_ptr<EnginePublicPlay> publicPlay;
+    std::unique_ptr<ActionSoundPlayer> sounds;
+    Clock *clock = nullptr;
+    // Debug-log lines of the engine ("[chip-check] ...", "[sfx] ...", "[stacksSync] ...").
+    std::function<void(const QString &line)> debugLog;
+};

@@ -1,0 +1,302 @@
+// Turns and the running state: whose turn it is, this device's turn with the action panel, the
+// public table's held-back turn, the game started, paused and late registration, waiting states,
+// new blinds and the game manager's rotate-turn.
+
+#include "engine/chips_table_state_backend.h"
+
+#include "management/my_stopwatch.h"
+#include "platform/clock.h"
+#include "table/game_action_state.h"
+#include "table/table_text.h"
+#include "wire/outgoing.h"
+#include "wire/wire_json.h"
+
+#include <QDebug>
+
+namespace {
+
+int toWireInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+void ChipsTableStateBackend::syncTurnStateFromServer(int currentBet, std::optional<double> pot)
+{
+    ChipsTable &t = widget();
+    setState([&] {
+        t.currentBet = currentBet;
+        gameAction().currentBet = currentBet;
+        if (pot) {
+            t.potSize = *pot;
+            t.potInt = tableText::wholeChips(*pot);
+            gameAction().pot = t.potInt;
+        }
+    });
+    if (pot)
+        _updateGameActionPot(t.potSize);
+    gameAction().currentBet = t.currentBet;
+    t.notifyChanged();
+    refreshActionPanel();
+}
+
+void ChipsTableStateBackend::playersTurnFunc(int seatNr, bool canOnlyCallFlag)
+{
+    canOnlyCall = canOnlyCallFlag;
+    if (_publicTableTooEmptyForTurn()) {
+        _hidePublicTurnUi();
+        pendingPublicTurn = PendingPublicTurn{clock().monotonicMs(), canOnlyCallFlag, seatNr};
+        return;
+    }
+    pendingPublicTurn.reset();
+    _markStopwatchRunningUi();
+
+    ChipsTable &t = widget();
+    setState([&] {
+        for (Seats *s : getNotifierSeatList()) {
+            const bool isTurn = s->seatNrInt == seatNr;
+            s->isTurn = isTurn;
+            if (isTurn) {
+                if (SeatPort *view = seatView(s->seatNrInt))
+                    view->resetTimer();
+            }
+            s->notifyChanged();
+        }
+        t.currentTurnseatNr = seatNr;
+    });
+    refreshChildStatesAll(getChildKeys());
+
+    const int own = t.seatNr;
+    if (own >= 1 && own <= 10 && seatNr == own && !sittingOut) {
+        qInfo().noquote() << "It is this device's turn, seat" << own;
+        _bindHeroSeat(own);
+        setState([&] {
+            createPanelClosed = true;
+            myTurnActive = true;
+            GameAction &panel = gameAction();
+            panel.canOnlyCall = canOnlyCallFlag;
+            panel.currentBet = t.currentBet;
+            panel.setLowestValueVar(panel.lowestValue());
+            panel.setValue(panel.lowestValueVar());
+            qInfo().noquote() << "her skjer det";
+        });
+        gameAction().notifyChanged();
+        if (GameActionState *panel = gameActionView()) {
+            panel->startTurnTimer();
+            panel->refreshState();
+        }
+    } else {
+        setState([&] {
+            myTurnActive = false;
+            if (GameActionState *panel = gameActionView())
+                panel->stopTurnTimer();
+        });
+    }
+}
+
+void ChipsTableStateBackend::_bindHeroSeat(int seatNr)
+{
+    if (seatNr < 1)
+        return;
+    gameAction().seatNr = seatNr;
+}
+
+int ChipsTableStateBackend::_occupiedSeatCount()
+{
+    int count = 0;
+    for (Seats *s : getNotifierSeatList())
+        count += s->occupied ? 1 : 0;
+    return count;
+}
+
+bool ChipsTableStateBackend::_publicTableTooEmptyForTurn()
+{
+    return widget().publicMode && _occupiedSeatCount() < 2;
+}
+
+void ChipsTableStateBackend::_hidePublicTurnUi()
+{
+    pendingPublicTurn.reset();
+    if (GameActionState *panel = gameActionView())
+        panel->stopTurnTimer();
+    for (Seats *s : getNotifierSeatList()) {
+        if (!s->isTurn)
+            continue;
+        s->isTurn = false;
+        refreshSeatViewOf(*s);
+        s->notifyChanged();
+    }
+    if (myTurnActive && isMounted())
+        setState([this] { myTurnActive = false; });
+}
+
+void ChipsTableStateBackend::_replayPublicTurnIfOpponentArrived()
+{
+    if (!pendingPublicTurn || _publicTableTooEmptyForTurn())
+        return;
+    const PendingPublicTurn pending = *pendingPublicTurn;
+    pendingPublicTurn.reset();
+    if (clock().monotonicMs() - pending.arrivedAtMs <= kPublicTurnReplayMs)
+        playersTurnFunc(pending.seatNr, pending.canOnlyCall);
+}
+
+void ChipsTableStateBackend::_setWaitingForMorePlayers(bool waiting)
+{
+    if (waiting && widget().publicMode)
+        _hidePublicTurnUi();
+    if (waiting == waitingForMorePlayers)
+        return;
+    waitingForMorePlayers = waiting;
+    if (waiting && isMounted())
+        notices().showSnackBar(2, QStringLiteral("Waiting for more players to join."));
+}
+
+void ChipsTableStateBackend::onePlayerError()
+{
+    _setWaitingForMorePlayers(true);
+    if (widget().publicMode)
+        _hidePublicTurnUi();
+}
+
+void ChipsTableStateBackend::lateRegPlayer()
+{
+    setState([&] {
+        hasStarted = true;
+        currentClock().setIsRunning(true);
+        currentClock().refresh();
+        for (Seats *s : getNotifierSeatList()) {
+            s->isRunning = true;
+            s->notifyChanged();
+        }
+    });
+}
+
+void ChipsTableStateBackend::waitingForRebuy()
+{
+    _setWaitingForMorePlayers(false);
+    setState([&] {
+        myTurnActive = false;
+        if (GameActionState *panel = gameActionView())
+            panel->stopTurnTimer();
+    });
+    setState([&] {
+        for (Seats *s : getNotifierSeatList())
+            s->isTurn = false;
+    });
+    refreshSeatsFun();
+    for (Seats *s : getNotifierSeatList())
+        s->notifyChanged();
+    notices().showSnackBar(
+        4, QStringLiteral("Waiting for rebuy \u2014 the next hand starts when both players have chips."));
+}
+
+void ChipsTableStateBackend::newBlinds(int smallBlind)
+{
+    ChipsTable &t = widget();
+    if (t.cashGame)
+        return;
+    setState([&] {
+        t.smallBlind = smallBlind;
+        gameAction().smallBlind = smallBlind;
+        currentClock().setSmallBlind(smallBlind);
+    });
+    t.notifyChanged();
+    refreshActionPanel();
+    notices().showSnackBar(3, QStringLiteral("New blinds are now %1 and %2")
+                                  .arg(smallBlind)
+                                  .arg(tableText::doubled(smallBlind)));
+}
+
+void ChipsTableStateBackend::stopwatchListenStart()
+{
+    debugLog(QStringLiteral("game started"));
+    if (clockViewMounted())
+        currentClock().listenGameStart();
+    if (hasStarted) {
+        // A resume after a pause: the turn seat's countdown starts again from 30 s.
+        for (Seats *s : getNotifierSeatList()) {
+            if (!s->isTurn)
+                continue;
+            if (SeatPort *view = seatView(s->seatNrInt))
+                view->resetTimer();
+        }
+    }
+    ChipsTable &t = widget();
+    const bool tooEmpty = _publicTableTooEmptyForTurn();
+    if (t.seatNr >= 1 && t.seatNr <= 10 && t.currentTurnseatNr == t.seatNr && !tooEmpty)
+        setState([this] { myTurnActive = true; });
+    setState([&] {
+        hasStarted = true;
+        if (t.publicMode && !tooEmpty)
+            waitingForMorePlayers = false;
+    });
+}
+
+void ChipsTableStateBackend::stopwatchListenPause()
+{
+    if (clockViewMounted())
+        currentClock().listenGamePause();
+    ChipsTable &t = widget();
+    qInfo().noquote() << "currentTurnseatNr" << t.currentTurnseatNr;
+    if (SeatPort *view = seatView(t.currentTurnseatNr); view && view->countdownRunning())
+        view->pauseTimer();
+    setState([this] { myTurnActive = false; });
+    if (!gameManager)
+        notices().showSnackBar(3, QStringLiteral("Game manager paused the game"));
+}
+
+bool ChipsTableStateBackend::rotate_turn()
+{
+    // Acting for another player's seat is the game manager's right alone, whatever menu asked.
+    if (!gameManager) {
+        if (isMounted())
+            notices().showSnackBar(2, QStringLiteral("You need to be game manager to use this button."));
+        return false;
+    }
+    ChipsTable &t = widget();
+    const int turnSeat = t.currentTurnseatNr;
+    const Seats *s = seat(turnSeat);
+    if (!s) {
+        debugLog(QStringLiteral("rotate turn: no turn seat (%1)").arg(turnSeat));
+        return false;
+    }
+    wire::Json message;
+    if (s->chipsPutIn < t.currentBet) {
+        message = outgoing::gameAction::rotateTurnFold(turnSeat, t.gameCode, t.playerName);
+    } else {
+        // The seat owes nothing: check for it rather than forfeit what it has put in.
+        message = outgoing::gameAction::call(turnSeat, t.gameCode, t.playerName, 0,
+                                             toWireInt(tableText::wholeChips(s->buyInChips)), false, s->isBigBlind,
+                                             toWireInt(tableText::truncatedChips(t.potSize)));
+    }
+    if (!sendFrame(wire::dumpQ(message))) {
+        tellLinkDown();
+        return false;
+    }
+    return true;
+}
+
+void ChipsTableStateBackend::_markStopwatchRunningUi()
+{
+    stopwatch().setIsRunning(true);
+    currentClock().setIsRunning(true);
+    if (clockViewMounted())
+        currentClock().markRunningUi();
+}
+
+void ChipsTableStateBackend::_setAllSeatsIsRunning(bool running)
+{
+    stopwatch().setIsRunning(running);
+    currentClock().setIsRunning(running);
+    for (Seats *s : getNotifierSeatList())
+        s->isRunning = running;
+}
+
+void ChipsTableStateBackend::_syncGameActionTimerKey(int seatNr)
+{
+    TimerKey key = seatNr < 1 ? nullptr : getTimerKey(seatNr);
+    gameAction().timerKey = key;
+    if (GameActionState *panel = gameActionView())
+        panel->updateTimerKey(key);
+}

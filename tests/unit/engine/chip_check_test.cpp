@@ -1,0 +1,103 @@
+#include "engine_fixture.h"
+
+using namespace engine_test;
+
+namespace {
+
+class ChipCheckTest : public EngineTest
+{
+protected:
+    void twoSeats(double a, double b, double pot)
+    {
+        sit(2, "Ava", a);
+        sit(5, "Bo", b);
+        engine->_updateGameActionPot(pot);
+    }
+    QStringList checks() const { return linesWith("[chip-check] reason="); }
+};
+
+TEST_F(ChipCheckTest, NoOccupiedSeatLogsNothing)
+{
+    engine->_logChipInvariant("stacks_sync");
+    EXPECT_TRUE(checks().isEmpty());
+}
+
+TEST_F(ChipCheckTest, BalancedTableLogsOneLine)
+{
+    twoSeats(480, 500, 20);
+    seat(2).chipsPutIn = 20;
+    engine->_logChipInvariant("call_from_server");
+    EXPECT_EQ(checks(), QStringList{"[chip-check] reason=call_from_server expected=1000 stacks=980 pot=20 "
+                                    "putInSum=20 total=1000 delta=0"});
+    engine->_logChipInvariant("call_from_server"); // same figures
+    clock.clock.advance(5000);
+    engine->_logChipInvariant("stacks_sync");
+    EXPECT_EQ(checks().size(), 1);
+}
+
+TEST_F(ChipCheckTest, ThrottleKeepsTheOlderFiguresForComparison)
+{
+    twoSeats(480, 500, 20);
+    engine->_logChipInvariant("a");
+    clock.clock.advance(300);
+    seat(2).buyInChips = 470; // second figures, within 800 ms: not logged, not remembered
+    engine->_updateGameActionPot(30);
+    engine->_logChipInvariant("b");
+    EXPECT_EQ(checks().size(), 1);
+    clock.clock.advance(600); // 900 ms after the first
+    engine->_logChipInvariant("c");
+    ASSERT_EQ(checks().size(), 2);
+    EXPECT_TRUE(checks().last().startsWith("[chip-check] reason=c expected=1000 stacks=970 pot=30"));
+    EXPECT_EQ(engine->lastCheckStacks, 970);
+}
+
+TEST_F(ChipCheckTest, RebuysAreSummedThenRounded)
+{
+    twoSeats(500, 999.6, 0);
+    seat(5).rebuyChips = {250.0, 249.6};
+    engine->_logChipInvariant("stacks_sync");
+    EXPECT_EQ(engine->_computeExpectedChipsInGame(), 1500);
+    EXPECT_EQ(engine->_computeStacksSum(), 1500);
+    EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
+}
+
+TEST_F(ChipCheckTest, ABrokenInvariantListsTheOccupiedSeatsInOrder)
+{
+    twoSeats(480, 520, 40);
+    seat(5).rebuyChips = {100.0};
+    seat(5).chipsPutIn = 40;
+    engine->_logChipInvariant("raise_from_server");
+    const QStringList errors = linesWith("[chip-check][ERROR]");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first(),
+              "[chip-check][ERROR] invariant broken (delta=-60). Seats: "
+              "seat=2 name=Ava stack=480 putIn=0 init=500 rebuys=0 | "
+              "seat=5 name=Bo stack=520 putIn=40 init=500 rebuys=100 | "
+              "[chip-check] totals: stacks=1000 pot=40 putInSum=40 stacks+putIn=1040 stacks+pot+putIn=1080 "
+              "expected=1100");
+}
+
+TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
+{
+    twoSeats(1000, 0, 1000); // the winner's stack already holds the pot
+    seat(5).occupied = true;
+    engine->_markPotPaidOut();
+    engine->_logChipInvariant("winners");
+    EXPECT_TRUE(checks().first().contains("pot=0 putInSum=0 total=1000 delta=0"));
+    EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
+    engine->_updateGameActionPot(30);
+    EXPECT_FALSE(engine->chipCheckPotPaidOut);
+}
+
+TEST_F(ChipCheckTest, AWallClockJumpDoesNotSilenceTheCheck)
+{
+    twoSeats(480, 500, 20);
+    engine->_logChipInvariant("a");
+    clock.clock.setEpochBase(clock.clock.epochMs() - 3'600'000); // the wall clock goes back an hour
+    clock.clock.advance(900);
+    seat(2).buyInChips = 460;
+    engine->_logChipInvariant("b");
+    EXPECT_EQ(checks().size(), 2);
+}
+
+} // namespace

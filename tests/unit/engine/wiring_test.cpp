@@ -1,0 +1,204 @@
+#include "engine_fixture.h"
+
+#include "management/my_stopwatch.h"
+#include "startup/create_game.h"
+#include "startup/create_game_state.h"
+#include "startup/web_socket_manager.h"
+
+#include <QCoreApplication>
+
+using namespace engine_test;
+
+namespace {
+
+// Every bound slot of the start panel runs the engine operation it names.
+TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
+{
+    makeOwnSeat(3);
+    sit(3, "Ava", 500);
+    sit(4, "Bo", 500);
+    table().cashGame = false;
+    std::shared_ptr<CreateGame> cg = engine->cg();
+    EXPECT_EQ(cg->owner(), engine->lifetime());
+
+    cg->invoke(cg->isGameManager, "isGameManager", false);
+    EXPECT_FALSE(engine->gameManager);
+    EXPECT_FALSE(engine->stopwatch().gameManager());
+
+    cg->invoke(cg->syncTurnStateFromServer, "syncTurnStateFromServer", 20, std::optional<double>(35.0));
+    EXPECT_EQ(table().currentBet, 20);
+    EXPECT_EQ(table().potInt, 35);
+
+    cg->invoke(cg->playersTurnFunc, "playersTurnFunc", 3, true);
+    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(seat(3).isTurn);
+
+    cg->invoke(cg->call, "call", 4, 20, 480, false, false, false, false, 55.0, 20);
+    EXPECT_EQ(seat(4).action, "Call 20");
+    EXPECT_EQ(seat(4).chipsPutIn, 20);
+
+    cg->invoke(cg->raiseFromServer, "raiseFromServer", false, 4, 60, 420, false, false, 115.0, 80);
+    EXPECT_EQ(seat(4).action, "raise to 60");
+    EXPECT_EQ(table().currentBet, 80);
+
+    cg->invoke(cg->stacksSyncFromServer, "stacksSyncFromServer", QMap<int, double>{{4, 420.0}},
+               QMap<int, int>{{4, 80}});
+    EXPECT_DOUBLE_EQ(seat(4).buyInChips, 420.0);
+    EXPECT_EQ(seat(4).chipsPutIn, 80);
+
+    cg->invoke(cg->chipsPutInDifference, "chipsPutInDifference", 4, 5.0);
+    EXPECT_DOUBLE_EQ(seat(4).buyInChips, 425.0);
+
+    engine->timeoutStrikes = 1;
+    cg->invoke(cg->_resetTimeoutStrikeForSeat, "_resetTimeoutStrikeForSeat", 3);
+    EXPECT_EQ(engine->timeoutStrikes, 0);
+
+    cg->invoke(cg->fold, "fold", 4);
+    EXPECT_TRUE(seat(4).folded);
+
+    cg->invoke(cg->newBlinds, "newBlinds", 10);
+    EXPECT_EQ(table().smallBlind, 10);
+
+    cg->invoke(cg->stopwatchListenPause, "stopwatchListenPause");
+    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_EQ(notices->shown.last().second, "Game manager paused the game");
+
+    cg->invoke(cg->stopwatchListenStart, "stopwatchListenStart");
+    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_TRUE(engine->myTurnActive);
+
+    cg->invoke(cg->waitingForRebuy, "waitingForRebuy");
+    EXPECT_FALSE(seat(3).isTurn);
+    EXPECT_FALSE(engine->myTurnActive);
+
+    cg->invoke(cg->onePlayerError, "onePlayerError");
+    EXPECT_TRUE(engine->waitingForMorePlayers);
+
+    engine->hasStarted = false;
+    cg->invoke(cg->lateRegPlayer, "lateRegPlayer");
+    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_TRUE(seat(7).isRunning);
+}
+
+// The slots of operations the engine does not have yet are left unbound, and only those.
+TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
+{
+    const QStringList missing = engine->cg()->missingSlots();
+    for (const char *bound : {"isGameManager", "playersTurnFunc", "syncTurnStateFromServer", "stacksSyncFromServer",
+                              "lateRegPlayer", "newBlinds", "call", "raiseFromServer", "fold",
+                              "_resetTimeoutStrikeForSeat", "onePlayerError", "waitingForRebuy", "stopwatchListenStart",
+                              "stopwatchListenPause", "chipsPutInDifference"})
+        EXPECT_FALSE(missing.contains(bound)) << bound;
+    for (const char *unbound : {"newRound", "showdown", "playerWins", "reconnect", "listenSeatTaken"})
+        EXPECT_TRUE(missing.contains(unbound)) << unbound;
+}
+
+// The dispatcher skips a slot that is not bound, and the next frame is handled normally.
+TEST_F(EngineTest, TheDispatcherSkipsAnUnboundSlot)
+{
+    sit(4, "Bo", 500);
+    WebSocketManager socket(QUrl("wss://127.0.0.1:1/ws"), clock.clock);
+    CreateGameState state(engine->cg(), socket, clock.clock);
+    state.handleFrame(R"({"type":"one_player_wins","seatNr":4,"potSize":40.0})");
+    state.handleFrame(R"({"type":"fold","seatNr":4})");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seat(4).folded);
+}
+
+// A device that joins a game stops being the game manager at once, before any later step runs.
+TEST_F(EngineTest, JoiningEndsTheManagerRoleBeforeAnyManagerAction)
+{
+    ASSERT_TRUE(engine->gameManager); // the creator's default
+    table().currentTurnseatNr = 4;
+    WebSocketManager socket(QUrl("wss://127.0.0.1:1/ws"), clock.clock);
+    CreateGameState state(engine->cg(), socket, clock.clock);
+    state.handleFrame(R"({"type":"joined_game","playerName":"Bo","gameCode":"QX7K2P","reconnect":false})");
+    EXPECT_FALSE(engine->gameManager);
+    EXPECT_FALSE(engine->stopwatch().gameManager());
+    EXPECT_FALSE(engine->rotate_turn());
+    EXPECT_TRUE(link->frames.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine->gameManager);
+}
+
+// Once the engine is gone, the panel's slots do nothing.
+TEST_F(EngineTest, SlotsDoNothingAfterTheEngineIsGone)
+{
+    std::shared_ptr<CreateGame> cg = engine->cg();
+    engine.reset();
+    EXPECT_FALSE(cg->ownerAlive());
+    cg->invoke(cg->fold, "fold", 4); // must not touch the freed engine
+}
+
+TEST_F(EngineTest, StartOfAPrivateHomeTable)
+{
+    EXPECT_FALSE(engine->tableVisible);
+    EXPECT_FALSE(engine->createPanelClosed);
+    EXPECT_FALSE(engine->createPanelShown);
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_DOUBLE_EQ(seat(n).buyInChips, 500.0);
+        EXPECT_DOUBLE_EQ(seat(n).buyInMoney, 20.0);
+        EXPECT_EQ(seat(n).seatNr, QString("Player %1").arg(n));
+        EXPECT_EQ(engine->seatView(n), nullptr);
+    }
+    EXPECT_EQ(engine->seat(0), nullptr);
+    EXPECT_EQ(engine->seat(11), nullptr);
+    EXPECT_EQ(engine->stopwatch().smallBlind(), 2);
+    EXPECT_EQ(engine->stopwatch().blindIncreaseInterval(), 20);
+    EXPECT_DOUBLE_EQ(engine->stopwatch().blindIncrease(), 2.0);
+    EXPECT_EQ(engine->stopwatch().duration(), 5);
+    EXPECT_FALSE(engine->stopwatch().automatically());
+    EXPECT_FALSE(engine->stopwatch().configured());
+    EXPECT_EQ(engine->gameAction().timerKey, nullptr);
+
+    clock.clock.advance(249);
+    EXPECT_FALSE(engine->createPanelShown);
+    clock.clock.advance(1);
+    EXPECT_TRUE(engine->createPanelShown);
+}
+
+TEST_F(EngineTest, StartOfATableInAGame)
+{
+    auto t = ChipsTable::homeTable();
+    t->gameCode = "G1";
+    t->seatNr = 4;
+    makeEngine(std::move(t));
+    EXPECT_TRUE(engine->tableVisible);
+    EXPECT_TRUE(engine->createPanelClosed);
+    EXPECT_TRUE(engine->clockBarExpanded);
+    EXPECT_EQ(engine->gameAction().timerKey, engine->timerKeys[3]);
+    clock.clock.advance(1000);
+    EXPECT_FALSE(engine->createPanelShown);
+}
+
+TEST_F(EngineTest, TheStartPanelStepIsSafeAfterTheScreenWent)
+{
+    engine->mounted = false;
+    clock.clock.advance(300);
+    EXPECT_FALSE(engine->createPanelShown);
+    makeEngine(ChipsTable::homeTable());
+    engine.reset();
+    clock.clock.advance(300); // the pending step went with the engine
+}
+
+TEST_F(EngineTest, APublicTableRemembersItsSeat)
+{
+    PublicTableOptions options;
+    options.publicMode = true;
+    options.publicGameCode = "PUB1";
+    options.publicSeatNr = 4;
+    makeEngine(std::make_unique<ChipsTable>(2, 20, 6, 2, 20.0, 500.0, options));
+    EXPECT_EQ(engine->lastPublicSeatNr, 4);
+}
+
+TEST_F(EngineTest, ANewClockLeavesTheFirstInPlace)
+{
+    MyStopwatch *first = &engine->stopwatch();
+    auto next = std::make_unique<MyStopwatch>(MyStopwatch::Settings{}, MyStopwatch::Callbacks{}, clock.clock);
+    MyStopwatch *raw = next.get();
+    engine->setCurrentClock(std::move(next));
+    EXPECT_EQ(&engine->stopwatch(), first);
+    EXPECT_EQ(&engine->currentClock(), raw);
+}
+
+} // namespace
