@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/chips_table_state_backend.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class SeatState;
+class DealerAndChipsState;
+class QLabel;
+
+// The table screen's state: the widget that carries the table engine and shows the table. It
+// gives the engine its four host hooks (a redraw, whether it is on screen, a step after the next
+// frame, dropping the focus), shows the ten seats with their chip and dealer markers in the private
+// ten-seat arrangement, and plays the action sounds through Qt Multimedia.
+class ChipsTableState : public QWidget, public ChipsTableStateBackend
+{
+    Q_OBJECT
+public:
+    // Ports left empty take the application's defaults; notices show as top notices over this
+    // screen and the action sounds play through Qt Multimedia.
+    explicit ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts ports = {}, QWidget *parent = nullptr);
+    ~ChipsTableState() override;
+
+    // Engine host hooks.
+    void setState(const std::function<void()> &change) override;
+    bool isMounted() const override { return !m_disposed; }
+    void addPostFrameCallback(std::function<void()> step) override;
+    void unfocus() override;
+
+    SeatState *seatWidget(int seatNr) const;
+    DealerAndChipsState *markerWidget(int seatNr) const;
+    int redrawCount() const { return m_redraws; }
+
+signals:
+    // A state change of the engine: everything the screen shows may have changed.
+    void stateChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static EnginePorts withScreenPorts(EnginePorts ports);
+    void buildTable();
+    void updatePotLabel();
+    void dispose();
+
+    std::array<SeatState *, 10> m_seatViews{};
+    std::array<DealerAndChipsState *, 10> m_markerViews{};
+    QLabel *m_potLabel = nullptr;
+    bool m_disposed = false;
+    int m_redraws = 0;
+};
