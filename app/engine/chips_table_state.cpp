@@ -72,6 +72,15 @@ void ChipsTableState::dispose()
         return;
     m_disposed = true;
     disposeActionSounds();
+    // The views go before the engine's models they show.
+    for (auto &view : m_seatViews) {
+        delete view;
+        view = nullptr;
+    }
+    for (auto &view : m_markerViews) {
+        delete view;
+        view = nullptr;
+    }
 }
 
 void ChipsTableState::buildTable()
