@@ -61,6 +61,12 @@ void GameServerDouble::onNewConnection()
                 r.message = parsed;
             m_received.append(r);
             emit frameReceived(text);
+            if (r.message.is_object()) {
+                // Observers may add observers; walk a copy.
+                const std::vector<Observer> observers = m_observers;
+                for (const Observer &observer : observers)
+                    observer(index, r.message);
+            }
             if (r.message.is_object() && r.message.contains("type") && r.message["type"].is_string()) {
                 const auto it = m_replies.find(r.message["type"].get<std::string>());
                 if (it != m_replies.end() && it->second) {
@@ -103,6 +109,17 @@ void GameServerDouble::broadcast(const Json &message)
     for (auto &c : m_clients)
         if (c && c->state() == QAbstractSocket::ConnectedState)
             c->sendTextMessage(text);
+}
+
+bool GameServerDouble::sendTo(int connection, const Json &message)
+{
+    if (connection < 0 || connection >= m_clients.size())
+        return false;
+    QWebSocket *socket = m_clients.at(connection);
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    socket->sendTextMessage(QString::fromStdString(message.dump()));
+    return true;
 }
 
 void GameServerDouble::dropAll()

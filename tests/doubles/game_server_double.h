@@ -26,6 +26,8 @@ public:
     using Json = nlohmann::ordered_json;
     // Given a received message, returns the frames to send back to the sender.
     using Reply = std::function<std::vector<Json>(const Json &message)>;
+    // Told of every JSON object received, with the 0-based index of its connection.
+    using Observer = std::function<void(int connection, const Json &message)>;
 
     struct Received {
         int connection; // 0-based index of the connection it came on
@@ -42,11 +44,14 @@ public:
     QUrl url() const;
 
     void onType(const std::string &type, Reply reply) { m_replies[type] = std::move(reply); }
+    void addObserver(Observer observer) { m_observers.push_back(std::move(observer)); }
 
     // Sends to the newest open connection (or to all).
     void send(const QString &frame);
     void send(const Json &message);
     void broadcast(const Json &message);
+    // Sends to one connection (0-based, in connecting order) when it is open; false otherwise.
+    bool sendTo(int connection, const Json &message);
     // Closes every connection abruptly, as a network failure would.
     void dropAll();
     // Closes every connection with a normal close handshake.
@@ -70,6 +75,7 @@ private:
     QList<QPointer<QWebSocket>> m_clients;
     QList<Received> m_received;
     std::map<std::string, Reply> m_replies;
+    std::vector<Observer> m_observers;
     int m_connectionCount = 0;
 };
 
