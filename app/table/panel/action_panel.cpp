@@ -1,0 +1,417 @@
+#include "action_panel.h"
+
+#include "startup/globals.h"
+#include "startup/web_socket_manager.h"
+#include "table/game_action.h"
+#include "table/game_action_state.h"
+#include "table/panel/action_panel_parts.h"
+#include "table/seat_services.h"
+#include "table/seat_shared_values.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using actionPanel::Glyph;
+using actionPanel::glyphIcon;
+using actionPanel::panelFont;
+
+namespace {
+
+constexpr int kNoticeSeconds = 3;
+
+const QColor kText(0xEC, 0xF6, 0xFA);
+const QColor kGold(0xFF, 0xD5, 0x4F);
+const QColor kDarkText(0x06, 0x1A, 0x24);
+
+// A one-line label that cuts its text with an ellipsis; screen readers get the whole text.
+class ElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setFullText(const QString &text)
+    {
+        m_full = text;
+        setAccessibleName(text);
+        elide();
+    }
+    QString fullText() const { return m_full; }
+
+    QSize minimumSizeHint() const override { return QSize(20, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, contentsRect().width()));
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString m_full;
+};
+
+QLabel *makeLabel(const QString &text, const QFont &font, const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setObjectName(objectName);
+    return label;
+}
+
+QPushButton *makeButton(const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setFont(panelFont(15, 700));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(44);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+const char *kStyle = R"(
+QLabel { color: #ECF6FA; background: transparent; }
+QLabel#sizerTitle, QLabel#cardsCaption { color: #9FB7C4; }
+QLabel#amount { color: #FFD54F; }
+QLabel#playerName { color: #B8CED9; }
+QPushButton {
+    color: #ECF6FA; border-radius: 12px; padding: 6px 14px; border: 1px solid rgba(255,255,255,0.22);
+}
+QPushButton:disabled { color: rgba(236,246,250,0.42); background: rgba(255,255,255,0.06);
+    border: 1px solid rgba(255,255,255,0.10); }
+QPushButton#checkOrCall { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1FA67A, stop:1 #128062);
+    border: 1px solid rgba(120,255,200,0.45); }
+QPushButton#checkOrCall:hover { background: #22B585; }
+QPushButton#fold { background: rgba(239,83,80,0.20); border: 1px solid rgba(255,122,140,0.60); color: #FFD6DC; }
+QPushButton#fold:hover { background: rgba(239,83,80,0.32); }
+QPushButton#bet { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(0,229,255,0.26),
+    stop:1 rgba(79,195,247,0.18)); border: 1px solid rgba(129,212,250,0.70); }
+QPushButton#bet[allIn="true"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #FFC53D, stop:1 #FFB300);
+    color: #061A24; border: 1px solid #FFE082; }
+QPushButton#bet:disabled, QPushButton#bet[allIn="true"]:disabled { color: rgba(236,246,250,0.42);
+    background: rgba(255,255,255,0.06); border: 1px solid rgba(255,255,255,0.10); }
+QToolButton#holeCardsToggle { color: #CFE3EC; background: rgba(255,255,255,0.07); border-radius: 9px;
+    border: 1px solid rgba(255,255,255,0.16); padding: 2px 8px; }
+QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
+QScrollBar:horizontal { height: 4px; background: rgba(255,255,255,0.06); border: none; border-radius: 2px; }
+QScrollBar::handle:horizontal { background: rgba(255,255,255,0.35); border-radius: 2px; min-width: 24px; }
+QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; border: none; background: none; }
+QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }
+)";
+
+} // namespace
+
+ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock &clock, QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+{
+    if (!m_services.sendData)
+        m_services.sendData = [](const QString &frame) { return WebSocketManager::instance().sendData(frame); };
+    if (!m_services.isConnected)
+        m_services.isConnected = [] { return WebSocketManager::instance().isConnected; };
+    if (!m_services.showNotice)
+        m_services.showNotice = &Globals::showSnackBarFun;
+
+    actionPanel::installAccessibility();
+    setObjectName(QStringLiteral("actionPanel"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(QStringLiteral("Your turn"));
+
+    m_state = std::make_unique<GameActionState>(model, clock);
+    m_controls = std::make_unique<GameActionControls>(
+        *m_state, GameActionLink{m_services.sendData, m_services.isConnected});
+
+    build();
+    connect(m_state.get(), &ChangeNotifier::changed, this, &ActionPanel::refresh);
+    connect(&model, &ChangeNotifier::changed, this, &ActionPanel::refresh);
+    connect(&hole_cards_visibility::holeCardsHidden(), &ChangeNotifier::changed, this, &ActionPanel::refreshCards);
+    refresh();
+}
+
+ActionPanel::~ActionPanel()
+{
+    // The panel leaves the tree: ticks and engine calls in flight skip their redraw.
+    m_state->setMounted(false);
+}
+
+void ActionPanel::build()
+{
+    setStyleSheet(QString::fromLatin1(kStyle));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(14, 20, 14, 14);
+    root->setSpacing(8);
+
+    // Header.
+    auto *header = new GlassCard(true, this);
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(14, 8, 14, 8);
+    headerLayout->setSpacing(0);
+    headerLayout->addWidget(makeLabel(QStringLiteral("Your turn"), panelFont(17, 800), QStringLiteral("yourTurn"), header));
+    auto *name = new ElidedLabel(header);
+    name->setObjectName(QStringLiteral("playerName"));
+    name->setFont(panelFont(13, 500));
+    m_nameLabel = name;
+    headerLayout->addWidget(m_nameLabel);
+    root->addWidget(header);
+
+    // Figures.
+    auto *figuresRow = new QHBoxLayout;
+    figuresRow->setSpacing(6);
+    m_timerChip = new InfoChip(QStringLiteral("Timer"), Glyph::Timer, false, this);
+    m_potChip = new InfoChip(QStringLiteral("Pot"), Glyph::Pot, true, this);
+    m_stackChip = new InfoChip(QStringLiteral("Stack"), Glyph::Stack, false, this);
+    m_toCallChip = new InfoChip(QStringLiteral("To call"), Glyph::ArrowUp, true, this);
+    for (InfoChip *chip : {m_timerChip, m_potChip, m_stackChip, m_toCallChip})
+        figuresRow->addWidget(chip, 1);
+    root->addLayout(figuresRow);
+
+    // Cards: the hole cards on the left, the board on the right.
+    m_cardsCard = new GlassCard(false, this);
+    m_cardsCard->setObjectName(QStringLiteral("cardsSection"));
+    auto *cardsLayout = new QHBoxLayout(m_cardsCard);
+    cardsLayout->setContentsMargins(12, 8, 12, 8);
+    cardsLayout->setSpacing(12);
+    auto *holeColumn = new QVBoxLayout;
+    holeColumn->setSpacing(4);
+    holeColumn->addWidget(makeLabel(QStringLiteral("Your cards"), panelFont(11, 600), QStringLiteral("cardsCaption"),
+                                    m_cardsCard));
+    m_holeCards = new HoleCardsView(m_cardsCard);
+    holeColumn->addWidget(m_holeCards);
+    m_holeToggle = new QToolButton(m_cardsCard);
+    m_holeToggle->setObjectName(QStringLiteral("holeCardsToggle"));
+    m_holeToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_holeToggle->setFont(panelFont(11, 600));
+    m_holeToggle->setIconSize(QSize(14, 14));
+    m_holeToggle->setCursor(Qt::PointingHandCursor);
+    holeColumn->addWidget(m_holeToggle, 0, Qt::AlignLeft);
+    holeColumn->addStretch(1);
+    cardsLayout->addLayout(holeColumn);
+    auto *boardColumn = new QVBoxLayout;
+    boardColumn->setSpacing(4);
+    boardColumn->addWidget(
+        makeLabel(QStringLiteral("Board"), panelFont(11, 600), QStringLiteral("cardsCaption"), m_cardsCard));
+    m_boardScroll = new QScrollArea(m_cardsCard);
+    m_boardScroll->setFrameShape(QFrame::NoFrame);
+    m_boardScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_boardScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_boardScroll->setWidgetResizable(false);
+    m_boardScroll->viewport()->setAutoFillBackground(false);
+    m_board = new BoardStrip;
+    m_boardScroll->setWidget(m_board);
+    m_boardScroll->setMinimumHeight(m_board->sizeHint().height() + 14);
+    m_boardScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    boardColumn->addWidget(m_boardScroll);
+    boardColumn->addStretch(1);
+    cardsLayout->addLayout(boardColumn, 1);
+    root->addWidget(m_cardsCard);
+
+    // Sizer.
+    m_sizerCard = new GlassCard(false, this);
+    m_sizerCard->setObjectName(QStringLiteral("sizerSection"));
+    auto *sizerLayout = new QVBoxLayout(m_sizerCard);
+    sizerLayout->setContentsMargins(12, 8, 12, 10);
+    sizerLayout->setSpacing(2);
+    auto *sizerHead = new QHBoxLayout;
+    m_sizerTitle = makeLabel(QString(), panelFont(13, 600), QStringLiteral("sizerTitle"), m_sizerCard);
+    m_amountLabel = makeLabel(QString(), panelFont(17, 800), QStringLiteral("amount"), m_sizerCard);
+    sizerHead->addWidget(m_sizerTitle);
+    sizerHead->addStretch(1);
+    sizerHead->addWidget(m_amountLabel);
+    sizerLayout->addLayout(sizerHead);
+    m_slider = new BetSlider(m_sizerCard);
+    m_slider->setObjectName(QStringLiteral("betSlider"));
+    sizerLayout->addWidget(m_slider);
+    m_betButton = makeButton(QStringLiteral("bet"), m_sizerCard);
+    m_betButton->setIconSize(QSize(18, 18));
+    sizerLayout->addSpacing(4);
+    sizerLayout->addWidget(m_betButton);
+    root->addWidget(m_sizerCard);
+
+    // The line shown instead of the sizer.
+    m_noticeCard = new GlassCard(false, this);
+    m_noticeCard->setObjectName(QStringLiteral("noticeSection"));
+    auto *noticeLayout = new QHBoxLayout(m_noticeCard);
+    noticeLayout->setContentsMargins(12, 10, 12, 10);
+    noticeLayout->setSpacing(8);
+    auto *infoIcon = new QLabel(m_noticeCard);
+    infoIcon->setPixmap(glyphIcon(Glyph::Info, QColor(0x81, 0xD4, 0xFA), 18).pixmap(18, 18));
+    infoIcon->setAccessibleName(QStringLiteral("Information"));
+    noticeLayout->addWidget(infoIcon, 0, Qt::AlignTop);
+    m_noticeLabel = makeLabel(QString(), panelFont(13, 500), QStringLiteral("notice"), m_noticeCard);
+    m_noticeLabel->setWordWrap(true);
+    noticeLayout->addWidget(m_noticeLabel, 1);
+    root->addWidget(m_noticeCard);
+
+    // Actions.
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(10);
+    m_callButton = makeButton(QStringLiteral("checkOrCall"), this);
+    m_foldButton = makeButton(QStringLiteral("fold"), this);
+    m_foldButton->setText(QStringLiteral("Fold"));
+    actions->addWidget(m_callButton, 1);
+    actions->addWidget(m_foldButton, 1);
+    root->addLayout(actions);
+
+    connect(m_slider, &BetSlider::amountChosen, this, [this](qint64 amount) { m_controls->setAmount(double(amount)); });
+    connect(m_betButton, &QPushButton::clicked, this, &ActionPanel::pressBetOrRaise);
+    connect(m_callButton, &QPushButton::clicked, this, &ActionPanel::pressCheckOrCall);
+    connect(m_foldButton, &QPushButton::clicked, this, &ActionPanel::pressFold);
+    connect(m_holeToggle, &QToolButton::clicked, this, &ActionPanel::toggleHoleCards);
+}
+
+QSize ActionPanel::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    return QSize(std::max(hint.width(), 400), hint.height());
+}
+
+void ActionPanel::refresh()
+{
+    GameAction *model = m_state->model();
+    if (!model)
+        return;
+    m_figures = m_controls->figures();
+    const ActionFigures &f = m_figures;
+
+    const QString name = model->playerName.trimmed();
+    static_cast<ElidedLabel *>(m_nameLabel)->setFullText(name.isEmpty() ? QStringLiteral("Player") : name);
+
+    m_timerChip->setValue(m_state->timerText());
+    m_potChip->setValue(QString::number(f.pot));
+    m_stackChip->setValue(QString::number(f.stack));
+    m_toCallChip->setValue(QString::number(f.toCall));
+    m_toCallChip->setVisible(f.showToCall());
+
+    m_cardsCard->setVisible(model->withCards);
+    refreshCards();
+
+    m_sizerCard->setVisible(!f.callOrFoldOnly);
+    m_noticeCard->setVisible(f.callOrFoldOnly);
+    m_noticeLabel->setText(f.noticeText());
+
+    const bool enabled = m_controls->actionsEnabled();
+    m_sizerTitle->setText(f.title());
+    m_amountLabel->setText(f.amountText());
+    m_slider->setFigures(f);
+    m_slider->setEnabled(enabled);
+    m_slider->setAccessibleName(f.title());
+    m_slider->setAccessibleDescription(f.amountText());
+    m_betButton->setText(f.betButtonText());
+    const bool allIn = f.isAllIn();
+    if (m_betButton->property("allIn").toBool() != allIn || m_betButton->icon().isNull()) {
+        m_betButton->setIcon(glyphIcon(allIn ? Glyph::Lightning : Glyph::ArrowUpRight, allIn ? kDarkText : kText, 18));
+        m_betButton->setProperty("allIn", allIn);
+        m_betButton->style()->unpolish(m_betButton);
+        m_betButton->style()->polish(m_betButton);
+    }
+    m_betButton->setAccessibleDescription(allIn ? QStringLiteral("All-in") : QString());
+    m_callButton->setText(f.callButtonText());
+    for (QPushButton *button : {m_betButton, m_callButton, m_foldButton})
+        button->setEnabled(enabled);
+    update();
+}
+
+void ActionPanel::refreshCards()
+{
+    GameAction *model = m_state->model();
+    if (!model)
+        return;
+    const bool hidden = hole_cards_visibility::holeCardsHidden().value();
+    m_holeCards->setCards(model->holeCards, hidden);
+    m_holeToggle->setVisible(!model->holeCards.isEmpty());
+    m_holeToggle->setText(hidden ? QStringLiteral("Show") : QStringLiteral("Hide"));
+    m_holeToggle->setToolTip(hidden ? QStringLiteral("Show cards") : QStringLiteral("Hide cards"));
+    m_holeToggle->setAccessibleDescription(m_holeToggle->toolTip());
+    m_holeToggle->setIcon(glyphIcon(hidden ? Glyph::Eye : Glyph::EyeOff, QColor(0xCF, 0xE3, 0xEC), 14));
+    m_board->setBoard(m_state->flopCards, m_state->turnCard, m_state->riverCard, m_state->flopVisible,
+                      m_state->turnVisible, m_state->riverVisible);
+}
+
+void ActionPanel::toggleHoleCards()
+{
+    Observable<bool> &hidden = hole_cards_visibility::holeCardsHidden();
+    hidden.set(!hidden.value());
+}
+
+void ActionPanel::pressCheckOrCall()
+{
+    QPointer<ActionPanel> self(this);
+    const GameActionControls::Outcome outcome = m_controls->pressCheckOrCall();
+    if (self)
+        afterPress(outcome, false);
+}
+
+void ActionPanel::pressBetOrRaise()
+{
+    QPointer<ActionPanel> self(this);
+    const GameActionControls::Outcome outcome = m_controls->pressBetOrRaise();
+    if (self)
+        afterPress(outcome, false);
+}
+
+void ActionPanel::pressFold()
+{
+    QPointer<ActionPanel> self(this);
+    const GameActionControls::Outcome outcome = m_controls->pressFold();
+    if (self)
+        afterPress(outcome, true);
+}
+
+void ActionPanel::afterPress(GameActionControls::Outcome outcome, bool isFold)
+{
+    // A check, call, bet or raise the link dropped is told by the engine, which sends it; the fold is
+    // sent here, so its notice is the panel's.
+    if (outcome == GameActionControls::Outcome::LinkDown && isFold)
+        m_services.showNotice(this, kNoticeSeconds, kServerDownNotice);
+    refresh();
+}
+
+void ActionPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    const double radius = 22;
+    QPainterPath sheet;
+    sheet.moveTo(r.left(), r.bottom());
+    sheet.lineTo(r.left(), r.top() + radius);
+    sheet.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
+    sheet.lineTo(r.right() - radius, r.top());
+    sheet.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
+    sheet.lineTo(r.right(), r.bottom());
+    sheet.closeSubpath();
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    fill.setColorAt(0.0, QColor(0x14, 0x26, 0x36, 236));
+    fill.setColorAt(1.0, QColor(0x08, 0x12, 0x1C, 246));
+    p.fillPath(sheet, fill);
+    p.setPen(QPen(QColor(255, 255, 255, 40), 1.0));
+    p.drawPath(sheet);
+    // The grabber at the top edge.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawRoundedRect(QRectF(r.center().x() - 20, r.top() + 8, 40, 4), 2, 2);
+    // A thin gold line over the sheet's top while the turn's countdown runs.
+    if (m_state->timerActive) {
+        const double share = std::clamp(m_state->secondsLeft() / double(TurnCountdown::kTurnSeconds), 0.0, 1.0);
+        QColor gold = kGold;
+        gold.setAlphaF(0.7);
+        p.setBrush(gold);
+        p.drawRoundedRect(QRectF(r.left() + radius, r.top() + 1, (r.width() - 2 * radius) * share, 2), 1, 1);
+    }
+}

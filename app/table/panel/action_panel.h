@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "table/panel/action_figures.h"
+#include "table/panel/game_action_controls.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class BetSlider;
+class BoardStrip;
+class GameAction;
+class GameActionState;
+class GlassCard;
+class HoleCardsView;
+class InfoChip;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+
+// What the action panel needs of the rest of the application. Empty entries take the defaults: the
+// game-server link of the whole run and the top notices.
+struct ActionPanelServices {
+    // Sends one text frame; true when it went out on an open link.
+    std::function<bool(const QString &frame)> sendData;
+    // Whether the link is up.
+    std::function<bool()> isConnected;
+    // A top notice over the window of `context` for a number of seconds.
+    std::function<void(QWidget *context, int seconds, const QString &text)> showNotice;
+};
+
+// The action panel: the sheet from which the local player acts on the own turn. It shows the
+// countdown, the pot, the stack and the amount to call, the hole cards and the board (when cards are
+// dealt in the application), a bet or raise sizer between the bet floor and the stack, and the
+// check-or-call and fold buttons.
+//
+// The engine makes the model `GameAction` once per table; the table screen makes one panel over it
+// and slides it in while it is the player's turn. The panel makes the model's state
+// `GameActionState`, which attaches itself to the model's key, so the engine reaches it there
+// (`startTurnTimer` at the start of each turn, `stopTurnTimer`, `refreshState`, the board setters).
+// Check, call, bet and raise go to the model's `call` and `raise`; the fold message is sent from
+// here, once per turn, before the fold goes to the model's `fold`. After the first action of a turn
+// the buttons stay off until the next turn starts.
+class ActionPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ActionPanel(GameAction &model, ActionPanelServices services = {}, Clock &clock = Clock::instance(),
+                         QWidget *parent = nullptr);
+    ~ActionPanel() override;
+
+    GameActionState &state() const { return *m_state; }
+    GameActionControls &controls() const { return *m_controls; }
+    // The figures as last drawn.
+    const ActionFigures &figures() const { return m_figures; }
+
+    // The panel's parts, for the table screen's focus handling and for tests.
+    QPushButton *checkOrCallButton() const { return m_callButton; }
+    QPushButton *foldButton() const { return m_foldButton; }
+    QPushButton *betButton() const { return m_betButton; }
+    BetSlider *betSlider() const { return m_slider; }
+    QToolButton *holeCardsToggle() const { return m_holeToggle; }
+    QLabel *playerNameLabel() const { return m_nameLabel; }
+    QLabel *sizerTitle() const { return m_sizerTitle; }
+    QLabel *amountLabel() const { return m_amountLabel; }
+    QLabel *noticeLabel() const { return m_noticeLabel; }
+    InfoChip *timerChip() const { return m_timerChip; }
+    InfoChip *potChip() const { return m_potChip; }
+    InfoChip *stackChip() const { return m_stackChip; }
+    InfoChip *toCallChip() const { return m_toCallChip; }
+    HoleCardsView *holeCardsView() const { return m_holeCards; }
+    BoardStrip *boardStrip() const { return m_board; }
+    QWidget *cardsSection() const { return m_cardsCard; }
+    QWidget *sizerSection() const { return m_sizerCard; }
+    QWidget *noticeSection() const { return m_noticeCard; }
+
+    QSize sizeHint() const override;
+
+public slots:
+    // Draws the panel afresh from its model and state.
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void build();
+    void refreshCards();
+    void pressCheckOrCall();
+    void pressBetOrRaise();
+    void pressFold();
+    void toggleHoleCards();
+    void afterPress(GameActionControls::Outcome outcome, bool isFold);
+
+    ActionPanelServices m_services;
+    std::unique_ptr<GameActionState> m_state;
+    std::unique_ptr<GameActionControls> m_controls;
+    ActionFigures m_figures;
+
+    QLabel *m_nameLabel = nullptr;
+    InfoChip *m_timerChip = nullptr;
+    InfoChip *m_potChip = nullptr;
+    InfoChip *m_stackChip = nullptr;
+    InfoChip *m_toCallChip = nullptr;
+    QWidget *m_cardsCard = nullptr;
+    HoleCardsView *m_holeCards = nullptr;
+    QToolButton *m_holeToggle = nullptr;
+    BoardStrip *m_board = nullptr;
+    QScrollArea *m_boardScroll = nullptr;
+    QWidget *m_sizerCard = nullptr;
+    QLabel *m_sizerTitle = nullptr;
+    QLabel *m_amountLabel = nullptr;
+    BetSlider *m_slider = nullptr;
+    QPushButton *m_betButton = nullptr;
+    QWidget *m_noticeCard = nullptr;
+    QLabel *m_noticeLabel = nullptr;
+    QPushButton *m_callButton = nullptr;
+    QPushButton *m_foldButton = nullptr;
+};
