@@ -104,7 +104,8 @@ QPushButton#bet { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgb
     stop:1 rgba(79,195,247,0.18)); border: 1px solid rgba(129,212,250,0.70); }
 QPushButton#bet[allIn="true"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #FFC53D, stop:1 #FFB300);
     color: #061A24; border: 1px solid #FFE082; }
-QPushButton#bet:disabled, QPushButton#bet[allIn="true"]:disabled { color: rgba(236,246,250,0.42);
+QPushButton#checkOrCall:disabled, QPushButton#fold:disabled, QPushButton#bet:disabled,
+QPushButton#bet[allIn="true"]:disabled { color: rgba(236,246,250,0.42);
     background: rgba(255,255,255,0.06); border: 1px solid rgba(255,255,255,0.10); }
 QToolButton#holeCardsToggle { color: #CFE3EC; background: rgba(255,255,255,0.07); border-radius: 9px;
     border: 1px solid rgba(255,255,255,0.16); padding: 2px 8px; }

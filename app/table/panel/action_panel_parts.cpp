@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -147,15 +148,19 @@ QIcon glyphIcon(Glyph glyph, const QColor &colour, int size)
     if (const auto found = cache.constFind(key); found != cache.constEnd())
         return *found;
     QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(size * scale, size * scale);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter p(&pixmap);
-            paintGlyph(p, glyph, QRectF(0, 0, size * scale, size * scale), colour);
+    // Off, an icon fades like the text beside it.
+    const QColor faded = withAlpha(kText, 0.42);
+    for (const auto &[mode, ink] : {std::pair{QIcon::Normal, colour}, std::pair{QIcon::Disabled, faded}}) {
+        for (int scale : {1, 2}) {
+            QPixmap pixmap(size * scale, size * scale);
+            pixmap.fill(Qt::transparent);
+            {
+                QPainter p(&pixmap);
+                paintGlyph(p, glyph, QRectF(0, 0, size * scale, size * scale), ink);
+            }
+            pixmap.setDevicePixelRatio(scale);
+            icon.addPixmap(pixmap, mode);
         }
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
     }
     cache.insert(key, icon);
     return icon;

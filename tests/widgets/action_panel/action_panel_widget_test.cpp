@@ -231,6 +231,7 @@ TEST_F(ActionPanelTest, CallFacingABet)
     EXPECT_FALSE(panel->checkOrCallButton()->isEnabled());
     EXPECT_FALSE(panel->betButton()->isEnabled());
     EXPECT_FALSE(panel->foldButton()->isEnabled());
+    save(QStringLiteral("after_acting"));
 
     // The next turn turns them on again.
     startTurn(440, 0, 200);
@@ -374,6 +375,7 @@ TEST_F(ActionPanelTest, HoleCardsAndBoard)
     hole_cards_visibility::holeCardsHidden().set(true);
     panel->state().setHoleCards({QStringLiteral("Ah"), QStringLiteral("Kd")});
     EXPECT_EQ(a11yName(panel->holeCardsView()), QStringLiteral("Your cards: face down"));
+    save(QStringLiteral("hole_cards_hidden"));
     EXPECT_EQ(panel->holeCardsToggle()->text(), QStringLiteral("Show"));
     EXPECT_EQ(panel->holeCardsToggle()->toolTip(), QStringLiteral("Show cards"));
     tap(panel->holeCardsToggle());
