@@ -25,6 +25,7 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
         seatKeys[i] = ViewKey<SeatPort>::create();
         timerKeys[i] = ViewKey<TimerBarPort>::create();
     }
+    ensureBoardModels();
 }
 
 ChipsTableStateBackend::~ChipsTableStateBackend()

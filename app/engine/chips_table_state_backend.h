@@ -23,6 +23,11 @@
 
 class CreateGame;
 class CreateGameState;
+class Timer;
+struct SplitPot;
+namespace incoming {
+struct ShowdownHand;
+}
 class MyStopwatch;
 class StopwatchState;
 
@@ -86,6 +91,7 @@ public:
     // ---- the ports ----
     EngineLink &link() { return *m_ports.link; }
     EngineNotices &notices() { return *m_ports.notices; }
+    EngineDialogs &dialogs() { return *m_ports.dialogs; }
     EnginePreferences &preferences() { return *m_ports.preferences; }
     Clock &clock() { return *m_ports.clock; }
     ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
@@ -162,6 +168,40 @@ public:
     // the pot as 0. The result handlers call this after their own pot update.
     void _markPotPaidOut() { chipCheckPotPaidOut = true; }
 
+    // ---- new round, dealer and blinds (engine_round.cpp) ----
+    void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr,
+                  int smallBlind, std::optional<int> bigBlindSeatNr, int bigBlind,
+                  std::optional<int> currentTurnseatNr, int currentBetSize, int playersTotal, int pot);
+    // "current_dealer": the button on the dealer's seat, the blind chips on the next two seats in play.
+    void currentDealerAndBlinds(int seatNr);
+    QList<std::shared_ptr<DealerAndChips>> generateDealerAndChipsList();
+    QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> getDealerAndChipsKeys();
+    // The occupied seats, ascending.
+    QList<int> getPlayersInGame();
+    void disposeEliminationTimer();
+
+    // ---- board, hole and showdown cards and the cards mode (engine_cards.cpp) ----
+    void updateBoardCards(const QStringList &flop, const QString &turn, const QString &river, const QString &street);
+    void updateHoleCards(int seatNr, const QStringList &cards);
+    void applyShowdownCards(const QList<incoming::ShowdownHand> &hands);
+    void _applyWithCardsMode(bool withCards);
+    void _applyTableBoardForMode();
+    void _refreshBoardWidgets();
+    void refreshFlop(const std::shared_ptr<ViewKey<FlopState>> &key);
+    void refreshCards(const std::shared_ptr<ViewKey<TinyCardState>> &key);
+    void resetCards();
+    void _clearShowdownCards();
+    void _setSeatShowdownCards(int seatNr, const QStringList &cards);
+    void _revealFullBoardForShowdown();
+    void _applyGameActionBoard(bool flopShown, bool turnShown, bool riverShown);
+
+    // ---- showdown, winners and split pots (engine_showdown.cpp) ----
+    void showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots, const QList<int> &playersInHand);
+    void playerWins(bool splitPot, const QList<int> &winnersNoSplitPot, const QMap<int, SplitPot> &pots, double potSize,
+                    int amount, const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat);
+    void onePlayerWins(double potSize, int seatNr);
+    void splitPotWinners(const QMap<int, int> &seatNrToPrize, const std::optional<QMap<int, double>> &seatChipsMap);
+
     // ---- action sounds ----
     void initActionSounds();
     void playActionSound(const QString &path);
@@ -233,6 +273,22 @@ public:
     std::optional<QString> shownRiver;
     QStringList shownHoleCards;
     QString street = QStringLiteral("preflop");
+    // The hand: seats in play, the board card models (normal and wide layout) and their keys, and the
+    // pending elimination display.
+    QList<int> playersInGame;
+    std::shared_ptr<ViewKey<FlopState>> flopKey;
+    std::shared_ptr<ViewKey<TinyCardState>> turnKey;
+    std::shared_ptr<ViewKey<TinyCardState>> riverKey;
+    std::shared_ptr<ViewKey<FlopState>> wideFlopKey;
+    std::shared_ptr<ViewKey<TinyCardState>> wideTurnKey;
+    std::shared_ptr<ViewKey<TinyCardState>> wideRiverKey;
+    std::shared_ptr<Flop> flop;
+    std::shared_ptr<TinyCard> turn;
+    std::shared_ptr<TinyCard> river;
+    std::shared_ptr<Flop> wideFlop;
+    std::shared_ptr<TinyCard> wideTurn;
+    std::shared_ptr<TinyCard> wideRiver;
+    std::unique_ptr<Timer> eliminationUiTimer;
     bool publicSeatChoiceMode = false;
     int lastPublicSeatNr = 0;
     bool cashedOut = false;
@@ -244,6 +300,18 @@ public:
 private:
     void ensureSeats();
     void bindCreateGameSlots(CreateGame &panel);
+    void bindHandSlots(CreateGame &panel);
+    void ensureBoardModels();
+    void placeBlindMarkers(std::optional<int> dealerSeat, int smallBlindSeat, std::optional<int> bigBlindSeat,
+                           int playersTotal);
+    void postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat, std::optional<int> turnSeat);
+    struct Busted
+    {
+        QList<int> busted;
+        QList<int> eliminated;
+        bool ownSeat = false;
+    };
+    void applyBustRule(Seats &s, Busted &result);
     std::unique_ptr<MyStopwatch> makeFirstClock();
     void refreshSeatViewOf(Seats &model);
     void refreshActionPanel();

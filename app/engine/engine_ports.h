@@ -1,5 +1,8 @@
 #pragma once
 
+#include "wire/split_pot.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +11,7 @@
 #include <optional>
 
 class Clock;
+class Seats;
 
 // The table engine reaches everything outside its own models through these small interfaces, so
 // that it runs and is tested without a display, a network or an audio device.
@@ -31,11 +35,27 @@ public:
 };
 
 // The dialogs the engine opens over the table. The operations are added with the features that open
-// them (the winner pickers, the rebuy prompt, ...).
+// them (the winner pickers, the rebuy prompt, ...). An operation that a port does not provide opens
+// nothing.
 class EngineDialogs
 {
 public:
     virtual ~EngineDialogs() = default;
+
+    // Real cards, at showdown, on the game manager's device: "Select winner(s)" over the seats still
+    // in the hand, with the pot in whole chips and the pots of the hand. The dialog sends the choice
+    // ("selected_winners") itself and calls refreshSeats when it closes. Not awaited.
+    virtual void showDialogWithCheckButtons(const QString &gameCode, const QList<Seats *> &inHand, qint64 pot,
+                                            std::function<void()> refreshSeats, const QList<SplitPot> &splitPots)
+    {
+        (void)gameCode, (void)inHand, (void)pot, (void)refreshSeats, (void)splitPots;
+    }
+    // Real cards, a split pot: "Rank hands" over the seats still in the hand; the dialog sends the
+    // ranking ("winners_splitpot") itself. Not awaited.
+    virtual void showPlayerRankingDialog(const QString &gameCode, const QList<Seats *> &inHand, int playerCount)
+    {
+        (void)gameCode, (void)inHand, (void)playerCount;
+    }
 };
 
 // The preference store, as the engine reads and writes it.

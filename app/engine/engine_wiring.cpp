@@ -31,4 +31,5 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.stopwatchListenStart = [this] { stopwatchListenStart(); };
     panel.stopwatchListenPause = [this] { stopwatchListenPause(); };
     panel.chipsPutInDifference = [this](int seat, double amount) { chipsPutInDifference(seat, amount); };
+    bindHandSlots(panel);
 }

@@ -87,9 +87,11 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
     for (const char *bound : {"isGameManager", "playersTurnFunc", "syncTurnStateFromServer", "stacksSyncFromServer",
                               "lateRegPlayer", "newBlinds", "call", "raiseFromServer", "fold",
                               "_resetTimeoutStrikeForSeat", "onePlayerError", "waitingForRebuy", "stopwatchListenStart",
-                              "stopwatchListenPause", "chipsPutInDifference"})
+                              "stopwatchListenPause", "chipsPutInDifference", "newRound", "currentDealerAndBlinds",
+                              "updateBoardCards", "updateHoleCards", "applyShowdownCards", "applyWithCardsMode",
+                              "showdown", "playerWins", "onePlayerWins", "splitPotWinners"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *unbound : {"newRound", "showdown", "playerWins", "reconnect", "listenSeatTaken"})
+    for (const char *unbound : {"reconnect", "listenSeatTaken", "rejoinFromServer"})
         EXPECT_TRUE(missing.contains(unbound)) << unbound;
 }
 
@@ -99,7 +101,7 @@ TEST_F(EngineTest, TheDispatcherSkipsAnUnboundSlot)
     sit(4, "Bo", 500);
     WebSocketManager socket(QUrl("wss://127.0.0.1:1/ws"), clock.clock);
     CreateGameState state(engine->cg(), socket, clock.clock);
-    state.handleFrame(R"({"type":"one_player_wins","seatNr":4,"potSize":40.0})");
+    state.handleFrame(R"({"type":"rejoin","seatNr":4})");
     state.handleFrame(R"({"type":"fold","seatNr":4})");
     QCoreApplication::processEvents();
     EXPECT_TRUE(seat(4).folded);

@@ -1,0 +1,302 @@
+// New rounds and streets, the dealer button and the blinds: "new_round" opens a hand ("preflop")
+// or a later street, "current_dealer" moves the button.
+
+#include "engine/chips_table_state_backend.h"
+
+#include "platform/clock.h"
+#include "table/game_action_state.h"
+#include "table/table_text.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+using tableText::doubled;
+
+namespace {
+
+QString seatListText(const QList<int> &seats)
+{
+    QStringList parts;
+    for (int s : seats)
+        parts.append(QString::number(s));
+    return QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
+}
+
+} // namespace
+
+QList<int> ChipsTableStateBackend::getPlayersInGame()
+{
+    QList<int> seats;
+    for (Seats *s : getNotifierSeatList())
+        if (s->occupied)
+            seats.append(s->seatNrInt);
+    std::sort(seats.begin(), seats.end());
+    return seats;
+}
+
+QList<std::shared_ptr<DealerAndChips>> ChipsTableStateBackend::generateDealerAndChipsList()
+{
+    QList<std::shared_ptr<DealerAndChips>> list;
+    for (int i = 0; i < 10; ++i)
+        list.append(dealerAndChipsModel(i));
+    return list;
+}
+
+QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> ChipsTableStateBackend::getDealerAndChipsKeys()
+{
+    QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> keys;
+    for (int i = 0; i < 10; ++i)
+        keys.append(dealerAndChips(i).key);
+    return keys;
+}
+
+void ChipsTableStateBackend::disposeEliminationTimer()
+{
+    if (eliminationUiTimer)
+        eliminationUiTimer->stop();
+    eliminationUiTimer.reset();
+}
+
+void ChipsTableStateBackend::currentDealerAndBlinds(int seatNr)
+{
+    // The seats in play follow every join and leave: the list is taken afresh for each dealer.
+    playersInGame = getPlayersInGame();
+    const QList<int> &list = playersInGame;
+    qInfo().noquote() << seatListText(list);
+
+    const qsizetype i = list.indexOf(seatNr);
+    setState([&] {
+        if (i >= 0) {
+            const qsizetype n = list.size();
+            const int smallBlindSeat = list.at((i + 1) % n);
+            const int bigBlindSeat = list.at((i + 2) % n);
+            for (int k = 0; k < 10; ++k) {
+                DealerAndChips &m = dealerAndChips(k);
+                m.chips = m.mySeat == smallBlindSeat || m.mySeat == bigBlindSeat;
+                if (m.mySeat == seatNr) {
+                    m.dealerButton = true;
+                    m.chips = false;
+                } else {
+                    m.dealerButton = false;
+                }
+            }
+            return;
+        }
+        qInfo().noquote() << "Known seat number not found in the list";
+        // The button on the first seat in play and the chips on the next two that exist; a short or
+        // empty list shows what it has.
+        const std::optional<int> button = list.isEmpty() ? std::nullopt : std::optional<int>(list.first());
+        const QList<int> chipSeats = list.mid(1, 2);
+        for (int k = 0; k < 10; ++k) {
+            DealerAndChips &m = dealerAndChips(k);
+            m.dealerButton = button && m.mySeat == *button;
+            m.chips = chipSeats.contains(m.mySeat);
+        }
+    });
+    refreshButtonStatesAll();
+}
+
+void ChipsTableStateBackend::placeBlindMarkers(std::optional<int> dealerSeat, int smallBlindSeat,
+                                               std::optional<int> bigBlindSeat, int playersTotal)
+{
+    for (int k = 0; k < 10; ++k) {
+        DealerAndChips &m = dealerAndChips(k);
+        if (dealerSeat && m.mySeat == *dealerSeat) {
+            m.dealerButton = true;
+            m.chips = false;
+        } else if (m.mySeat == smallBlindSeat) {
+            // Heads-up the small blind's seat also carries a button.
+            m.dealerButton = playersTotal == 2;
+            m.chips = true;
+        } else if (bigBlindSeat && m.mySeat == *bigBlindSeat) {
+            m.dealerButton = false;
+            m.chips = true;
+        } else {
+            m.dealerButton = false;
+            m.chips = false;
+        }
+    }
+}
+
+void ChipsTableStateBackend::postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat,
+                                        std::optional<int> turnSeat)
+{
+    ChipsTable &t = widget();
+    const qint64 small = std::max<qint64>(0, t.smallBlind);
+    const qint64 big = doubled(small);
+    const int own = t.seatNr;
+    GameAction &panel = gameAction();
+    for (Seats *s : getNotifierSeatList()) {
+        const int n = s->seatNrInt;
+        s->folded = false;
+        s->isTurn = turnSeat && n == *turnSeat;
+        const bool isBig = bigBlindSeat && n == *bigBlindSeat;
+        // A seat named for both blinds posts the big blind once.
+        const bool isSmall = n == smallBlindSeat && !isBig;
+        if (isSmall || isBig) {
+            const qint64 blind = isBig ? big : small;
+            s->action = QStringLiteral("%1 %2").arg(isBig ? QStringLiteral("BB") : QStringLiteral("SB")).arg(blind);
+            s->isSmallBlind = isSmall;
+            s->isBigBlind = isBig;
+            // A short stack posts what it has: a blind never takes a stack below zero.
+            const double stack = s->buyInChips;
+            if (std::isfinite(stack))
+                s->buyInChips = stack - std::clamp(double(blind), 0.0, std::max(0.0, stack));
+        }
+        if (isBig && n == own)
+            panel.bigBlindFirstRound = true;
+        else if (isSmall && n == own)
+            panel.smallBlindFirstRound = true;
+        s->notifyChanged();
+    }
+}
+
+void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int> currentDealerSeatNr,
+                                      int smallBlindSeatNr, int /*smallBlind*/, std::optional<int> bigBlindSeatNr,
+                                      int /*bigBlind*/, std::optional<int> currentTurnseatNr, int currentBetSize,
+                                      int playersTotal, int pot)
+{
+    if (!currentTurnseatNr) {
+        qInfo().noquote() << "Warning: currentTurnseatNr is null";
+        return;
+    }
+    const int turnSeat = *currentTurnseatNr;
+    _markStopwatchRunningUi();
+
+    ChipsTable &t = widget();
+    GameAction &panel = gameAction();
+    setState([&] {
+        t.currentTurnseatNr = turnSeat;
+        t.currentBet = currentBetSize;
+        panel.canOnlyCall = false;
+        panel.currentBet = t.currentBet;
+        panel.smallBlindFirstRound = false;
+        panel.bigBlindFirstRound = false;
+        panel.chipsPutIn = 0;
+        t.chipsPutIn = 0;
+        t.potSize = double(pot);
+        t.potInt = pot;
+        _updateGameActionPot(t.potSize);
+
+        // Every put-in goes back to 0. The walk clears `acted` only up to the own seat: the own
+        // seat's stays set until the next hand, which the blind flags of its raise rely on.
+        const int own = t.seatNr;
+        bool passedOwn = false;
+        for (Seats *s : getNotifierSeatList()) {
+            s->chipsPutIn = 0;
+            if (passedOwn)
+                continue;
+            if (s->seatNrInt == own) {
+                panel.stack = tableText::truncatedChips(s->buyInChips);
+                passedOwn = true;
+                continue;
+            }
+            s->acted = false;
+        }
+    });
+    refreshSeatsFun();
+    setState([&] {
+        panel.currentBet = t.currentBet;
+        panel.setLowestValueVar(panel.lowestValue());
+        if (GameActionState *view = gameActionView())
+            view->recomputeBetFloor();
+        panel.smallBlind = doubled(t.smallBlind);
+        for (Seats *s : getNotifierSeatList()) {
+            s->action.clear();
+            s->winner = false;
+            s->notifyChanged();
+        }
+    });
+    refreshChildStatesAll(getChildKeys());
+
+    // The turn seat's countdown starts again once the frame is drawn.
+    if (seatView(turnSeat)) {
+        addPostFrameCallback([this, turnSeat] {
+            try {
+                if (SeatPort *view = seatView(turnSeat))
+                    view->resetTimer();
+            } catch (...) {
+            }
+        });
+    }
+
+    if (subtype == QLatin1String("preflop")) {
+        setState([&] {
+            if (GameActionState *view = gameActionView()) {
+                view->flopVisible = false;
+                view->turnVisible = false;
+                view->riverVisible = false;
+            }
+            if (t.withCards || hasStarted) {
+                flop->shown = false;
+                turn->shown = false;
+                river->shown = false;
+            }
+        });
+        resetCards();
+        setState([&] { placeBlindMarkers(currentDealerSeatNr, smallBlindSeatNr, bigBlindSeatNr, playersTotal); });
+        refreshButtonStatesAll();
+        setState([&] {
+            for (Seats *s : getNotifierSeatList()) {
+                s->acted = false;
+                s->isSmallBlind = false;
+                s->isBigBlind = false;
+            }
+        });
+        setState([&] { postBlinds(smallBlindSeatNr, bigBlindSeatNr, currentTurnseatNr); });
+        refreshChildStatesAll(getChildKeys());
+        setState([&] {
+            panel.firstRound = true;
+            panel.currentBet = doubled(t.smallBlind);
+            t.currentBet = doubled(t.smallBlind);
+            panel.smallBlind = t.smallBlind;
+            disposeEliminationTimer();
+            street = QStringLiteral("preflop");
+            _applyTableBoardForMode();
+            if (GameActionState *view = gameActionView()) {
+                view->setBoardStage(0);
+                view->setBoardVisibility(false, false, false);
+            }
+        });
+        _refreshBoardWidgets();
+        _clearShowdownCards();
+        panel.currentBet = doubled(t.smallBlind);
+        if (GameActionState *view = gameActionView())
+            view->recomputeBetFloor();
+        playersTurnFunc(turnSeat, false);
+        refreshActionPanel();
+    } else if (subtype == QLatin1String("flop") || subtype == QLatin1String("turn")
+               || subtype == QLatin1String("river")) {
+        const bool turnShown = subtype != QLatin1String("flop");
+        const bool riverShown = subtype == QLatin1String("river");
+        setState([&] {
+            // The blind chips go at the flop; the button stays for the hand.
+            for (int k = 0; k < 10; ++k)
+                dealerAndChips(k).chips = false;
+        });
+        refreshButtonStatesAll();
+        if (GameActionState *view = gameActionView()) {
+            view->flopVisible = true;
+            view->turnVisible = turnShown;
+            view->riverVisible = riverShown;
+        }
+        setState([&] {
+            panel.firstRound = false;
+            panel.currentBet = 0;
+            t.currentBet = 0;
+            panel.bigBlindFirstRound = false;
+            street = subtype;
+            _applyTableBoardForMode();
+        });
+        _refreshBoardWidgets();
+        _applyGameActionBoard(true, turnShown, riverShown);
+        playersTurnFunc(turnSeat, false);
+        refreshActionPanel();
+    }
+    t.notifyChanged();
+    panel.notifyChanged();
+    if (GameActionState *view = gameActionView())
+        view->recomputeBetFloor();
+}

@@ -1,0 +1,200 @@
+// The end of a hand: the showdown (the automatic one with in-app cards, the game manager's choice
+// with real cards) and the three results the server announces: "winners", "one_player_wins" and
+// "selected_winners_splitpot". A result puts the pot into the winners' stacks, so the chip check
+// counts the pot as paid out until the next pot figure arrives.
+
+#include "engine/chips_table_state_backend.h"
+
+#include "table/table_text.h"
+#include "wire/outgoing.h"
+#include "wire/split_pot.h"
+#include "wire/wire_json.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+using tableText::wholeChips;
+
+namespace {
+
+QString winsLabel(qint64 chips)
+{
+    return QStringLiteral("Wins %1").arg(chips);
+}
+
+QString lostLabel(double change)
+{
+    return QStringLiteral("Lost %1").arg(wholeChips(std::fabs(change)));
+}
+
+} // namespace
+
+void ChipsTableStateBackend::applyBustRule(Seats &s, Busted &result)
+{
+    const double stack = s.buyInChips;
+    if (!(stack <= 0.0)) { // above 0, or not a number
+        s.eliminated = false;
+        return;
+    }
+    result.busted.append(s.seatNrInt);
+    if (widget().withCards) {
+        // In-app cards: the seat is marked once the board has been shown (the elimination display).
+        s.eliminated = false;
+    } else {
+        s.eliminated = true;
+        result.eliminated.append(s.seatNrInt);
+    }
+    if (s.seatNrInt == widget().seatNr)
+        result.ownSeat = true;
+}
+
+void ChipsTableStateBackend::showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots,
+                                      const QList<int> &playersInHand)
+{
+    setState([&] {
+        myTurnActive = false;
+        for (Seats *s : getNotifierSeatList())
+            s->isTurn = false;
+    });
+    ChipsTable &t = widget();
+    setState([&] { t.potSize = potSize; });
+    _updateGameActionPot(potSize);
+
+    QList<Seats *> inHand;
+    for (Seats *s : getNotifierSeatList())
+        if (playersInHand.contains(s->seatNrInt))
+            inHand.append(s);
+
+    if (t.withCards) {
+        // The server ranks the hands and settles the pot. Every device at the table asks.
+        const wire::Json message = outgoing::gameAction::autoShowdown(t.gameCode, t.playerName, playersInHand);
+        if (!link().sendData(wire::dumpQ(message)))
+            debugLog(QStringLiteral("auto_showdown not sent: the link is down"));
+    } else if (gameManager) {
+        if (!splitPot || playersInHand.size() == 2) {
+            dialogs().showDialogWithCheckButtons(t.gameCode, inHand, tableText::truncatedChips(potSize),
+                                                 [this] { refreshSeatsFun(); }, splitPots);
+        } else {
+            dialogs().showPlayerRankingDialog(t.gameCode, inHand, int(playersInHand.size()));
+        }
+    }
+    _revealFullBoardForShowdown();
+    for (Seats *s : getNotifierSeatList())
+        s->notifyChanged();
+}
+
+void ChipsTableStateBackend::playerWins(bool /*splitPot*/, const QList<int> &winnersNoSplitPot,
+                                        const QMap<int, SplitPot> & /*pots*/, double /*potSize*/, int amount,
+                                        const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat)
+{
+    setState([&] { myTurnActive = false; });
+    Busted busts;
+    setState([&] {
+        for (Seats *s : getNotifierSeatList()) {
+            const int n = s->seatNrInt;
+            const double old = s->buyInChips;
+            s->chipsPutIn = 0;
+            std::optional<double> change;
+            const bool isWinner = winnersNoSplitPot.contains(n);
+            if (auto it = seatChipsMap.constFind(n); it != seatChipsMap.cend()) {
+                s->buyInChips = it.value();
+                change = it.value() - old;
+            } else if (isWinner) {
+                // "amount" is the chips each listed winner won.
+                s->buyInChips = old + amount;
+                change = double(amount);
+            }
+            const int prize = winningsBySeat.value(n, 0);
+            if (isWinner && prize > 0)
+                s->action = winsLabel(prize);
+            else if (change && *change > 0)
+                s->action = winsLabel(wholeChips(*change));
+            else if (change && *change < 0)
+                s->action = lostLabel(*change);
+            else
+                s->action.clear();
+            s->winner = isWinner && (!change || *change >= 0);
+            applyBustRule(*s, busts);
+            s->notifyChanged();
+        }
+    });
+    refreshSeatsFun();
+    setState([] {});
+    _markPotPaidOut();
+    _logChipInvariant(QStringLiteral("winners"));
+}
+
+void ChipsTableStateBackend::onePlayerWins(double potSize, int seatNr)
+{
+    const qint64 won = wholeChips(potSize);
+    setState([&] { myTurnActive = false; });
+    bool paid = false;
+    if (Seats *s = seat(seatNr)) {
+        SeatPort *view = seatView(seatNr);
+        setState([&] {
+            s->action = winsLabel(won);
+            s->winner = true;
+            // The pot goes into the stack once: to a seat on screen, or else to an occupied seat.
+            if ((view || s->occupied) && std::isfinite(potSize)) {
+                s->buyInChips += potSize;
+                paid = true;
+            }
+            s->removeTimer();
+        });
+        if (view) {
+            view->removeTimer();
+            view->refreshState();
+        }
+        s->notifyChanged();
+    }
+    refreshSeatsFun();
+    if (paid)
+        _markPotPaidOut();
+    _logChipInvariant(QStringLiteral("one_player_wins"));
+}
+
+void ChipsTableStateBackend::splitPotWinners(const QMap<int, int> &seatNrToPrize,
+                                             const std::optional<QMap<int, double>> &seatChipsMap)
+{
+    setState([&] { myTurnActive = false; });
+    Busted busts;
+    setState([&] {
+        for (Seats *s : getNotifierSeatList()) {
+            const int n = s->seatNrInt;
+            const double old = s->buyInChips;
+            std::optional<double> change;
+            const auto prize = seatNrToPrize.constFind(n);
+            const bool hasPrize = prize != seatNrToPrize.cend();
+            if (seatChipsMap && seatChipsMap->contains(n)) {
+                s->buyInChips = seatChipsMap->value(n);
+                change = s->buyInChips - old;
+            } else if (hasPrize) {
+                s->buyInChips = old + prize.value();
+                change = double(prize.value());
+            }
+            if (!change) {
+                s->action.clear();
+                s->winner = false;
+            } else if (*change > 0) {
+                s->action = winsLabel(wholeChips(*change));
+                s->winner = true;
+            } else if (*change == 0 && hasPrize) {
+                s->action = winsLabel(prize.value());
+                s->winner = true;
+            } else if (*change == 0) {
+                s->action.clear();
+                s->winner = false;
+            } else {
+                s->action = lostLabel(*change);
+                s->winner = false;
+            }
+            applyBustRule(*s, busts);
+            s->notifyChanged();
+        }
+    });
+    refreshSeatsFun();
+    setState([] {});
+    _markPotPaidOut();
+    _logChipInvariant(QStringLiteral("split_pot_winners"));
+}
