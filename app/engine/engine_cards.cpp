@@ -216,7 +216,9 @@ void ChipsTableStateBackend::updateBoardCards(const QStringList &flopCards, cons
 
 void ChipsTableStateBackend::updateHoleCards(int seatNr, const QStringList &cards)
 {
-    if (seatNr != widget().seatNr)
+    // Only the own seat's cards, and none for a device without a seat (a message without a seat
+    // reads as seat 0).
+    if (seatNr < 1 || seatNr != widget().seatNr)
         return;
     GameAction &panel = gameAction();
     setState([&] {

@@ -124,6 +124,10 @@ TEST_F(Cards, HoleCardsOfTheOwnSeatFollowTheCardsMode)
 {
     engine->updateHoleCards(2, {"As", "Ks"});
     EXPECT_TRUE(engine->serverHoleCards.isEmpty()) << "another seat's cards are not kept";
+    makeOwnSeat(0);
+    engine->updateHoleCards(0, {"As", "Ks"});
+    EXPECT_TRUE(engine->serverHoleCards.isEmpty()) << "a device without a seat shows no hole cards";
+    makeOwnSeat(1);
 
     table().withCards = false;
     GameActionState &panel = showPanel();
