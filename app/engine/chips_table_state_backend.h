@@ -161,6 +161,10 @@ public:
 
     // ---- chip-conservation check ----
     void _logChipInvariant(const QString &reason);
+    // The chip check of a call or raise echo runs once the step that delivered the echo is over:
+    // when the same message also carried the seat maps, their sync has run by then and the echo's
+    // own check (which would see the actor's old stack) is dropped in favour of the sync's.
+    void _logChipInvariantAfterEcho(const QString &reason);
     qint64 _computeStacksSum();
     qint64 _computePutInSum();
     qint64 _computeExpectedChipsInGame();
@@ -230,6 +234,8 @@ public:
     std::optional<qint64> lastCheckTime; // monotonic milliseconds
     qint64 lastCheckExpected = -1;
     qint64 lastCheckDelta = 0;
+    // Reason of an echo's chip check still to run, or empty.
+    QString pendingEchoCheck;
     bool chipCheckPotPaidOut = false;
     bool hasStarted = false;
     bool sittingOut = false;

@@ -10,6 +10,7 @@
 #include "wire/wire_json.h"
 
 #include <QDebug>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <cmath>
@@ -240,7 +241,7 @@ void ChipsTableStateBackend::callFromServer(int seatNr, int amount, int /*chipSt
     if (amount > 0 && t.currentBet > 0)
         addChips(seatNr);
     t.notifyChanged();
-    _logChipInvariant(QStringLiteral("call_from_server"));
+    _logChipInvariantAfterEcho(QStringLiteral("call_from_server"));
 }
 
 void ChipsTableStateBackend::raiseFromServer(bool allIn, int seatNr, int amount, int /*chipStack*/, bool /*sb*/,
@@ -269,7 +270,21 @@ void ChipsTableStateBackend::raiseFromServer(bool allIn, int seatNr, int amount,
         addChips(seatNr);
     _updateGameActionPot(pot);
     t.notifyChanged();
-    _logChipInvariant(QStringLiteral("raise_from_server"));
+    _logChipInvariantAfterEcho(QStringLiteral("raise_from_server"));
+}
+
+void ChipsTableStateBackend::_logChipInvariantAfterEcho(const QString &reason)
+{
+    pendingEchoCheck = reason;
+    QMetaObject::invokeMethod(
+        lifetime(),
+        [this, reason] {
+            if (pendingEchoCheck != reason)
+                return;
+            pendingEchoCheck.clear();
+            _logChipInvariant(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 void ChipsTableStateBackend::chipsPutInDifference(int seatNr, double amount)
@@ -292,6 +307,8 @@ void ChipsTableStateBackend::stacksSyncFromServer(const QMap<int, double> &seatS
     debugLog(QStringLiteral("[stacksSync] Updating seat stacks: ") + logMap(seatStacks, logNumber)
              + QStringLiteral(", chipsPutIn: ") + logMap(putIns, [](int v) { return QString::number(v); }));
 
+    // This sync's own check supersedes the check of the echo it came with.
+    pendingEchoCheck.clear();
     const bool ownSeat = t.seatNr >= 1 && t.seatNr <= 10;
     setState([&] {
         for (Seats *s : getNotifierSeatList()) {

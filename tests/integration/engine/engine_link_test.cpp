@@ -95,7 +95,9 @@ TEST_F(EngineLinkTest, RaiseCallAndFoldThroughTheDispatcher)
     EXPECT_EQ(engine->widget().currentBet, 40);
     EXPECT_EQ(engine->widget().chipsPutIn, 40);
     EXPECT_TRUE(log.filter("[chip-check][ERROR]").isEmpty());
-    EXPECT_FALSE(log.filter("[chip-check] reason=raise_from_server expected=1000 stacks=960 pot=40").isEmpty());
+    // The echoes carried their seat maps: each is checked once, after its maps.
+    EXPECT_FALSE(log.filter("[chip-check] reason=stacks_sync expected=1000 stacks=960 pot=40").isEmpty());
+    EXPECT_TRUE(log.filter("reason=raise_from_server").isEmpty());
 }
 
 TEST_F(EngineLinkTest, ACallWhileTheLinkIsDownIsNotTakenAsDone)

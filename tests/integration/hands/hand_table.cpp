@@ -219,21 +219,11 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     }
     if (checks.isEmpty())
         return ::testing::AssertionFailure() << "device of seat " << d.seat << " logged no chip check";
-    for (qsizetype i = 0; i < checks.size(); ++i) {
-        if (!checks[i].error)
-            continue;
-        // The one gap the engine is known to report: an echo's own check runs before the seat maps of
-        // the same message have lowered the actor's stack. The next check must find the chips whole.
-        const bool echo = checks[i].line.contains(QLatin1String("reason=call_from_server "))
-                          || checks[i].line.contains(QLatin1String("reason=raise_from_server "));
-        const bool healed = i + 1 < checks.size() && !checks[i + 1].error;
-        if (!echo || !healed)
+    for (const Check &c : checks) {
+        if (c.error)
             return ::testing::AssertionFailure()
-                   << "device of seat " << d.seat << " logged a chip-check error: " << checks[i].line.toStdString();
+                   << "device of seat " << d.seat << " logged a chip-check error: " << c.line.toStdString();
     }
-    if (checks.last().error)
-        return ::testing::AssertionFailure() << "device of seat " << d.seat
-                                             << " ends the hand with a chip-check error: " << checks.last().line.toStdString();
     return ::testing::AssertionSuccess();
 }
 

@@ -146,6 +146,20 @@ TEST_P(EchoTest, EchoThenSeatMaps)
     EXPECT_TRUE(log.last().startsWith("[chip-check] reason=stacks_sync expected=1000 stacks=960 pot=40"));
 }
 
+// A raise echo that carries its seat maps is checked once, after the maps: no false alarm.
+TEST_P(EchoTest, EchoWithSeatMapsInOneStepIsCheckedAfterTheMaps)
+{
+    for (int n : {1, 2}) {
+        seat(n).initialBuyIn = 500;
+        seat(n).occupied = true;
+    }
+    engine->raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
+    engine->stacksSyncFromServer({{1, 500.0}, {2, 460.0}}, {{1, 0}, {2, 40}});
+    EXPECT_TRUE(linesWith("[chip-check][ERROR]").isEmpty());
+    EXPECT_TRUE(linesWith("reason=raise_from_server").isEmpty());
+    EXPECT_EQ(linesWith("[chip-check] reason=stacks_sync expected=1000 stacks=960 pot=40").size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, EchoTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "WithSeatViews" : "WithoutSeatViews"; });
 

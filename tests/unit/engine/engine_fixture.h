@@ -9,6 +9,7 @@
 #include "table/view_key.h"
 #include "wire/wire_json.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <QList>
@@ -172,7 +173,12 @@ protected:
         table().seatNr = n;
         table().hasSeat = true;
     }
-    QStringList linesWith(const QString &tag) const { return log.filter(tag); }
+    // Echo checks run once the step that delivered the echo is over: let them run first.
+    QStringList linesWith(const QString &tag) const
+    {
+        QCoreApplication::sendPostedEvents();
+        return log.filter(tag);
+    }
     QStringList plays() const { return soundLog->filter("play:"); }
 
     ScopedManualClock clock;

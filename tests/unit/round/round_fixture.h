@@ -7,6 +7,7 @@
 
 #include "table/game_action_state.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace round_test {
@@ -111,7 +112,12 @@ protected:
         }
         return out;
     }
-    QStringList linesWith(const QString &tag) const { return log.filter(tag); }
+    // Echo checks run once the step that delivered the echo is over: let them run first.
+    QStringList linesWith(const QString &tag) const
+    {
+        QCoreApplication::sendPostedEvents();
+        return log.filter(tag);
+    }
 
     ScopedManualClock clock;
     std::shared_ptr<engine_test::FakeLink> link;
