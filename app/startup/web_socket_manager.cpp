@@ -137,11 +137,7 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
 {
     QPointer<WebSocketManager> self(this);
     stopPingTimer();
-    if (m_channel) {
-        QWebSocket *old = m_channel;
-        m_channel = nullptr;
-        dropSocket(old);
-    }
+    dropChannel();
     setConnected(false);
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
@@ -208,6 +204,13 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
         emit reconnectedAutomatically();
 }
 
+void WebSocketManager::dropChannel()
+{
+    QWebSocket *old = m_channel;
+    m_channel = nullptr;
+    dropSocket(old);
+}
+
 void WebSocketManager::dropSocket(QWebSocket *socket)
 {
     if (!socket)
@@ -267,11 +270,7 @@ void WebSocketManager::closeConnection()
 {
     stopPingTimer();
     setConnected(false);
-    if (m_channel) {
-        QWebSocket *old = m_channel;
-        m_channel = nullptr;
-        dropSocket(old);
-    }
+    dropChannel();
 }
 
 void WebSocketManager::onAppPaused()
@@ -284,11 +283,7 @@ void WebSocketManager::onAppResumed()
 {
     manualReconnectOnly = false;
     stopPingTimer();
-    if (m_channel) {
-        QWebSocket *old = m_channel;
-        m_channel = nullptr;
-        dropSocket(old);
-    }
+    dropChannel();
     setConnected(false);
     isConnecting = false;
     establishConnection();

@@ -88,6 +88,8 @@ private:
     void stopPingTimer();
     void handleSocketClosed(const QString &reason);
     void dispatchIncomingMessage(const QString &frame);
+    // Forgets the current channel and closes it; its late events are not heard.
+    void dropChannel();
     void dropSocket(QWebSocket *socket);
     void setConnected(bool connected);
     void establish(bool automatic);
