@@ -14,16 +14,19 @@ export XDG_CONFIG_HOME="$work/config"
 export FELTHAVEN_GAME_SERVER_URL="wss://127.0.0.1:9/ws"
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
+# Qt may also name its hidden leader window after the program: look for the visible top-level one.
 wid=""
-for _ in $(seq 1 100); do
-  wid=$(xdotool search --name '^Felthaven$' 2>/dev/null | head -n 1 || true)
+geometry=""
+for _ in $(seq 1 150); do
+  for candidate in $(xdotool search --onlyvisible --name '^Felthaven$' 2>/dev/null || true); do
+    g=$(xdotool getwindowgeometry "$candidate" 2>/dev/null || true)
+    if echo "$g" | grep -q "Geometry: 1280x720"; then wid=$candidate; geometry=$g; break; fi
+  done
   [ -n "$wid" ] && break
   sleep 0.1
 done
-[ -n "$wid" ] || { echo "no window named Felthaven appeared"; cat "$work/out.log"; exit 1; }
-geometry=$(xdotool getwindowgeometry "$wid")
+[ -n "$wid" ] || { echo "no visible 1280x720 window named Felthaven appeared"; xdotool search --name '^Felthaven$' getwindowgeometry %@ 2>/dev/null || true; cat "$work/out.log"; exit 1; }
 echo "$geometry"
-echo "$geometry" | grep -q "Geometry: 1280x720" || { echo "window is not 1280x720"; exit 1; }
 xwd -id "$wid" -silent > "$work/window.xwd" || true
 # Let the link fail and retry a few times in the background.
 sleep 5
