@@ -95,12 +95,12 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     d.engine->initState();
     d.engine->isGameManager(m_devices.empty());
     d.engine->hasStarted = true;
-    for (const hand_script::SeatSpec &spec : script.seats) {
-        Seats &s = *d.engine->seat(spec.seat);
+    for (const hand_script::SeatSpec &entry : script.seats) {
+        Seats &s = *d.engine->seat(entry.seat);
         s.occupied = true;
-        s.playerName = spec.name;
-        s.buyInChips = double(spec.stack);
-        s.initialBuyIn = spec.stack;
+        s.playerName = entry.name;
+        s.buyInChips = double(entry.stack);
+        s.initialBuyIn = entry.stack;
     }
 
     d.panel = std::make_unique<CreateGameState>(d.engine->cg(), *d.link, m_clock);
