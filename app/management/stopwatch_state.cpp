@@ -413,32 +413,27 @@ void StopwatchState::notice(const QString &text)
 
 void StopwatchState::onResetPressed()
 {
-    if (!m_clock)
-        return;
-    if (m_clock->gameManager()) {
-        confirmAndReset();
-        return;
-    }
-    // After taking the role the manager's own path runs: game-code check and confirmation.
-    QPointer<StopwatchState> self(this);
-    showBecomeGameManagerPrompt(kOnlyManagerReset, [self] {
-        if (self)
-            self->confirmAndReset();
-    });
+    runAsManager(kOnlyManagerReset, &StopwatchState::confirmAndReset);
 }
 
 void StopwatchState::onStopPressed()
 {
+    runAsManager(kOnlyManagerStop, &StopwatchState::confirmAndStop);
+}
+
+void StopwatchState::runAsManager(const QString &reason, void (StopwatchState::*action)())
+{
     if (!m_clock)
         return;
     if (m_clock->gameManager()) {
-        confirmAndStop();
+        (this->*action)();
         return;
     }
+    // After taking the role the manager's own path runs: game-code check and confirmation.
     QPointer<StopwatchState> self(this);
-    showBecomeGameManagerPrompt(kOnlyManagerStop, [self] {
+    showBecomeGameManagerPrompt(reason, [self, action] {
         if (self)
-            self->confirmAndStop();
+            (self.data()->*action)();
     });
 }
 

@@ -58,6 +58,8 @@ protected:
 private:
     void build();
     void redraw();
+    // Runs a manager-only control: at once for the manager, else after the role was taken.
+    void runAsManager(const QString &reason, void (StopwatchState::*action)());
     void confirmAndReset();
     void confirmAndStop();
     void pauseAsManager();

@@ -4,6 +4,7 @@
 
 #include "game_server_double.h"
 #include "hand_script.h"
+#include "hand_scripts.h"
 #include "manual_clock.h"
 #include "test_support.h"
 
@@ -17,6 +18,7 @@
 
 using hand_script::Move;
 using hand_script::Script;
+using hand_scripts::fourHanded;
 using testing_support::waitUntil;
 
 namespace {
@@ -109,28 +111,6 @@ protected:
     GameServerDouble server;
     std::vector<std::unique_ptr<BareClient>> clients;
 };
-
-Script fourHanded()
-{
-    Script s;
-    s.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Cy", 500}, {8, "Di", 500}};
-    s.smallBlind = 10;
-    s.dealer = 8;
-    s.smallBlindSeat = 1;
-    s.bigBlindSeat = 3;
-    s.holeCards = {{1, {"Ah", "Kh"}}, {3, {"9c", "9d"}}, {5, {"2s", "7d"}}, {8, {"Qs", "Js"}}};
-    s.board = {"Kd", "7h", "2c", "Th", "3s"};
-    s.streets = {
-        {"preflop", {{5, Move::Call}, {8, Move::Fold}, {1, Move::BetTo, 60}, {3, Move::Call}, {5, Move::Fold}}},
-        {"flop", {{1, Move::BetTo, 80}, {3, Move::Call}}},
-        {"turn", {{1, Move::Check}, {3, Move::Check}}},
-        {"river", {{1, Move::BetTo, 100}, {3, Move::Call}}},
-    };
-    s.ranking = {{1}, {3}};
-    // Pot: 60 + 60 + 20 (seat 5) + 80 + 80 + 100 + 100 = 500; seat 1 paid 240 and takes 500.
-    s.expected = {{1, 760}, {3, 260}, {5, 480}, {8, 500}};
-    return s;
-}
 
 TEST_F(HandDoubleTest, FramesReadCleanlyAndTheShowdownIsSettledOnce)
 {

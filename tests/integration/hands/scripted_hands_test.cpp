@@ -2,6 +2,7 @@
 // each hand every device shows the stacks the script worked out by hand, and its chip check logged
 // no error.
 
+#include "hand_scripts.h"
 #include "hand_table.h"
 
 #include "test_support.h"
@@ -12,6 +13,7 @@
 
 using hand_script::Move;
 using hand_script::Script;
+using hand_scripts::fourHanded;
 
 namespace {
 
@@ -56,27 +58,6 @@ TEST_F(ScriptedHands, HeadsUpWonBeforeTheFlop)
     ASSERT_EQ(chipCheckLines(ava, "one_player_wins").size(), 1);
     EXPECT_TRUE(chipCheckLines(ava, "one_player_wins")[0].contains("stacks=1000 pot=0 putInSum=240 total=1000 delta=0"))
         << chipCheckLines(ava, "one_player_wins")[0].toStdString();
-}
-
-Script fourHanded()
-{
-    Script s;
-    s.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Cy", 500}, {8, "Di", 500}};
-    s.dealer = 8;
-    s.smallBlindSeat = 1;
-    s.bigBlindSeat = 3;
-    s.holeCards = {{1, {"Ah", "Kh"}}, {3, {"9c", "9d"}}, {5, {"2s", "7d"}}, {8, {"Qs", "Js"}}};
-    s.board = {"Kd", "7h", "2c", "Th", "3s"};
-    s.streets = {
-        {"preflop", {{5, Move::Call}, {8, Move::Fold}, {1, Move::BetTo, 60}, {3, Move::Call}, {5, Move::Fold}}},
-        {"flop", {{1, Move::BetTo, 80}, {3, Move::Call}}},
-        {"turn", {{1, Move::Check}, {3, Move::Check}}},
-        {"river", {{1, Move::BetTo, 100}, {3, Move::Call}}},
-    };
-    s.ranking = {{1}, {3}};
-    // 60 + 60 + 20 (Cy's call) + 80 + 80 + 100 + 100 = 500; Ava paid 240 and takes 500.
-    s.expected = {{1, 760}, {3, 260}, {5, 480}, {8, 500}};
-    return s;
 }
 
 TEST_F(ScriptedHands, FourPlayersToShowdownWithInAppCards)
