@@ -6,9 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibrary>
-#include <QWidget>
-
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdio>
@@ -64,7 +63,8 @@ int main(int argc, char **argv)
     const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
     QLibrary library(libraryPath);
     if (!library.load()) {
-        std::fprintf(stderr, "Felthaven: cannot load %s: %s\n", qPrintable(libraryPath), qPrintable(library.errorString()));
+        std::fprintf(stderr, "Felthaven: cannot load %s: %s\n", qPrintable(libraryPath),
+                     qPrintable(library.errorString()));
         return 1;
     }
     auto appMain = reinterpret_cast<AppMain>(library.resolve("felthaven_app_main"));

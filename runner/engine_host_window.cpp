@@ -4,8 +4,7 @@
 
 EngineHostWindow::EngineHostWindow(const EngineProject &project)
     : m_project(project)
-{
-}
+{}
 
 EngineHostWindow::~EngineHostWindow()
 {

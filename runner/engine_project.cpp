@@ -18,8 +18,7 @@ std::wstring joined(const std::wstring &base, const std::wstring &name)
 
 EngineProject::EngineProject(const std::wstring &folder)
     : EngineProject(folder, programFolder())
-{
-}
+{}
 
 EngineProject::EngineProject(const std::wstring &folder, const std::wstring &programFolder)
 {

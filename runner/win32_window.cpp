@@ -112,8 +112,8 @@ bool Win32Window::CreateNativeWindow(const std::wstring &title, const Point &ori
 
     HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                   scaleToPhysical(origin.x, scale), scaleToPhysical(origin.y, scale),
-                                  scaleToPhysical(size.width, scale), scaleToPhysical(size.height, scale),
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                                  scaleToPhysical(size.width, scale), scaleToPhysical(size.height, scale), nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), this);
     if (!window)
         return false;
     return AfterCreate();
@@ -167,9 +167,7 @@ bool Win32Window::AfterCreate()
     return true;
 }
 
-void Win32Window::BeforeDestroy()
-{
-}
+void Win32Window::BeforeDestroy() {}
 
 Win32Window *Win32Window::fromWindow(HWND window)
 {
@@ -226,8 +224,7 @@ LRESULT Win32Window::ProcessMessage(HWND window, UINT message, WPARAM wparam, LP
     case WM_SIZE:
         if (m_childContent) {
             const RECT frame = ClientRect();
-            MoveWindow(m_childContent, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                       TRUE);
+            MoveWindow(m_childContent, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, TRUE);
         }
         return 0;
 

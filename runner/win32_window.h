@@ -14,8 +14,7 @@ public:
         Point(unsigned x, unsigned y)
             : x(x)
             , y(y)
-        {
-        }
+        {}
         unsigned x;
         unsigned y;
     };
@@ -25,8 +24,7 @@ public:
         Size(unsigned width, unsigned height)
             : width(width)
             , height(height)
-        {
-        }
+        {}
         unsigned width;
         unsigned height;
     };

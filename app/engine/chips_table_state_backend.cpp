@@ -20,7 +20,7 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
     , m_table(table ? std::move(table) : ChipsTable::homeTable())
     , m_ports(std::move(ports))
 {
-    engine_ports::fillDefaults(m_ports);
+    EngineDefaults::fillDefaults(m_ports);
     for (int i = 0; i < 10; ++i) {
         seatKeys[i] = ViewKey<SeatPort>::create();
         timerKeys[i] = ViewKey<TimerBarPort>::create();
@@ -278,7 +278,7 @@ void ChipsTableStateBackend::updatePublicSeatedCount()
 {
     if (!widget().publicMode)
         return;
-    seats::publicSeatedCount().set(_occupiedSeatCount());
+    SeatValues::publicSeatedCount().set(_occupiedSeatCount());
 }
 
 void ChipsTableStateBackend::updateActivated()

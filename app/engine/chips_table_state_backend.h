@@ -25,7 +25,7 @@ class CreateGame;
 class CreateGameState;
 class Timer;
 struct SplitPot;
-namespace incoming {
+namespace Incoming {
 struct ShowdownHand;
 }
 class MyStopwatch;
@@ -173,9 +173,9 @@ public:
     void _markPotPaidOut() { chipCheckPotPaidOut = true; }
 
     // ---- new round, dealer and blinds (engine_round.cpp) ----
-    void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr,
-                  int smallBlind, std::optional<int> bigBlindSeatNr, int bigBlind,
-                  std::optional<int> currentTurnseatNr, int currentBetSize, int playersTotal, int pot);
+    void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr, int smallBlind,
+                  std::optional<int> bigBlindSeatNr, int bigBlind, std::optional<int> currentTurnseatNr,
+                  int currentBetSize, int playersTotal, int pot);
     // "current_dealer": the button on the dealer's seat, the blind chips on the next two seats in play.
     void currentDealerAndBlinds(int seatNr);
     QList<std::shared_ptr<DealerAndChips>> generateDealerAndChipsList();
@@ -187,7 +187,7 @@ public:
     // ---- board, hole and showdown cards and the cards mode (engine_cards.cpp) ----
     void updateBoardCards(const QStringList &flop, const QString &turn, const QString &river, const QString &street);
     void updateHoleCards(int seatNr, const QStringList &cards);
-    void applyShowdownCards(const QList<incoming::ShowdownHand> &hands);
+    void applyShowdownCards(const QList<Incoming::ShowdownHand> &hands);
     void _applyWithCardsMode(bool withCards);
     void _applyTableBoardForMode();
     void _refreshBoardWidgets();

@@ -2,7 +2,6 @@
 // put-in correction, the stack sync, the chip markers and the pot figures.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "management/my_stopwatch.h"
 #include "table/game_action_state.h"
 #include "table/table_text.h"
@@ -17,8 +16,8 @@
 #include <exception>
 #include <limits>
 
-using tableText::saturatingAdd;
-using tableText::wholeChips;
+using TableText::saturatingAdd;
+using TableText::wholeChips;
 
 namespace {
 
@@ -166,9 +165,9 @@ bool ChipsTableStateBackend::raise(int seatNr, qint64 amount, qint64 stackAfter,
 bool ChipsTableStateBackend::action_call(bool allIn, qint64 amount, qint64 remaining, bool /*sb*/, bool bb, qint64 pot)
 {
     ChipsTable &t = widget();
-    const wire::Json message = outgoing::gameAction::call(t.seatNr, t.gameCode, t.playerName, toWireInt(amount),
-                                                         toWireInt(remaining), allIn, bb, toWireInt(pot));
-    if (!sendFrame(wire::dumpQ(message)))
+    const Wire::Json message = Outgoing::GameActionMessage::call(t.seatNr, t.gameCode, t.playerName, toWireInt(amount),
+                                                                 toWireInt(remaining), allIn, bb, toWireInt(pot));
+    if (!sendFrame(Wire::dumpQ(message)))
         return false;
     t.potSize += double(amount);
     return true;
@@ -178,10 +177,10 @@ bool ChipsTableStateBackend::action_raise(bool allIn, int seatNr, qint64 amount,
                                           qint64 pot)
 {
     ChipsTable &t = widget();
-    const wire::Json message = outgoing::gameAction::raise(seatNr, toWireInt(amount), allIn, t.gameCode,
-                                                          toWireInt(remaining), t.playerName, sb, bb, toWireInt(pot));
+    const Wire::Json message = Outgoing::GameActionMessage::raise(
+        seatNr, toWireInt(amount), allIn, t.gameCode, toWireInt(remaining), t.playerName, sb, bb, toWireInt(pot));
     debugLog(QStringLiteral("action_raise:%1").arg(seatNr));
-    if (!sendFrame(wire::dumpQ(message)))
+    if (!sendFrame(Wire::dumpQ(message)))
         return false;
     t.potSize += double(amount);
     _updateGameActionPot(t.potSize);

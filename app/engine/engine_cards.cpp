@@ -4,7 +4,6 @@
 // back to in-app cards shows the last cards received again.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "management/my_stopwatch.h"
 #include "table/game_action_state.h"
 #include "wire/incoming.h"
@@ -68,8 +67,8 @@ void ChipsTableStateBackend::ensureBoardModels()
 void ChipsTableStateBackend::_applyTableBoardForMode()
 {
     ensureBoardModels();
-    const bool flopStage = street == QLatin1String("flop") || street == QLatin1String("turn")
-                           || street == QLatin1String("river");
+    const bool flopStage =
+        street == QLatin1String("flop") || street == QLatin1String("turn") || street == QLatin1String("river");
     const bool turnStage = street == QLatin1String("turn") || street == QLatin1String("river");
     const bool riverStage = street == QLatin1String("river");
 
@@ -231,7 +230,7 @@ void ChipsTableStateBackend::updateHoleCards(int seatNr, const QStringList &card
     panel.notifyChanged();
 }
 
-void ChipsTableStateBackend::applyShowdownCards(const QList<incoming::ShowdownHand> &hands)
+void ChipsTableStateBackend::applyShowdownCards(const QList<Incoming::ShowdownHand> &hands)
 {
     if (!isMounted())
         return;
@@ -239,7 +238,7 @@ void ChipsTableStateBackend::applyShowdownCards(const QList<incoming::ShowdownHa
     _clearShowdownCards();
     if (!widget().withCards)
         return;
-    for (const incoming::ShowdownHand &hand : hands)
+    for (const Incoming::ShowdownHand &hand : hands)
         _setSeatShowdownCards(hand.seatNr, hand.holeCards);
 }
 

@@ -3,13 +3,12 @@
 // developer log, at most once per 800 ms and only when the figures changed.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "platform/clock.h"
 #include "table/game_action.h"
 #include "table/table_text.h"
 
-using tableText::saturatingAdd;
-using tableText::wholeChips;
+using TableText::saturatingAdd;
+using TableText::wholeChips;
 
 qint64 ChipsTableStateBackend::_computeStacksSum()
 {
@@ -63,10 +62,10 @@ void ChipsTableStateBackend::_logChipInvariant(const QString &reason)
     if (expected <= 0)
         return;
     const qint64 total = saturatingAdd(pot, stacks);
-    const qint64 delta = tableText::saturatingSub(total, expected);
+    const qint64 delta = TableText::saturatingSub(total, expected);
 
-    const bool changed = !(stacks == lastCheckStacks && pot == lastCheckPot && expected == lastCheckExpected
-                           && delta == lastCheckDelta);
+    const bool changed =
+        !(stacks == lastCheckStacks && pot == lastCheckPot && expected == lastCheckExpected && delta == lastCheckDelta);
     // Measured on the monotonic clock, so that a jump of the wall clock cannot silence the check.
     const qint64 now = clock().monotonicMs();
     const bool due = !lastCheckTime || now - *lastCheckTime > kChipCheckIntervalMs;

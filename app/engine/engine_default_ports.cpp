@@ -8,7 +8,7 @@
 
 #include <exception>
 
-namespace engine_ports {
+namespace EngineDefaults {
 
 namespace {
 
@@ -41,8 +41,7 @@ void guardedSave(Fn fn)
 
 WebSocketLink::WebSocketLink(WebSocketManager &manager)
     : m_manager(manager)
-{
-}
+{}
 
 bool WebSocketLink::sendData(const QString &frame)
 {
@@ -51,8 +50,8 @@ bool WebSocketLink::sendData(const QString &frame)
 
 std::optional<QString> StoragePreferences::getText(const QString &key)
 {
-    return guarded("Error loading from storage: ", [&] { return StorageService().getFromStorage(key); },
-                   std::optional<QString>());
+    return guarded(
+        "Error loading from storage: ", [&] { return StorageService().getFromStorage(key); }, std::optional<QString>());
 }
 
 void StoragePreferences::saveText(const QString &key, const QString &value)
@@ -62,7 +61,8 @@ void StoragePreferences::saveText(const QString &key, const QString &value)
 
 bool StoragePreferences::getBool(const QString &key)
 {
-    return guarded("Error loading from storage: ", [&] { return StorageService().getBoolFromStorage(key); }, false);
+    return guarded(
+        "Error loading from storage: ", [&] { return StorageService().getBoolFromStorage(key); }, false);
 }
 
 void StoragePreferences::saveBool(const QString &key, bool value)
@@ -72,8 +72,9 @@ void StoragePreferences::saveBool(const QString &key, bool value)
 
 std::optional<qint64> StoragePreferences::getInt(const QString &key)
 {
-    return guarded("Error loading from storage: ", [&] { return StorageService().getIntFromStorage(key); },
-                   std::optional<qint64>());
+    return guarded(
+        "Error loading from storage: ", [&] { return StorageService().getIntFromStorage(key); },
+        std::optional<qint64>());
 }
 
 void StoragePreferences::saveInt(const QString &key, qint64 value)
@@ -104,4 +105,4 @@ void fillDefaults(EnginePorts &ports)
         ports.debugLog = [](const QString &line) { qDebug().noquote() << line; };
 }
 
-} // namespace engine_ports
+} // namespace EngineDefaults

@@ -5,7 +5,7 @@
 class WebSocketManager;
 
 // The engine's ports as the application provides them.
-namespace engine_ports {
+namespace EngineDefaults {
 
 // The game-server link over WebSocketManager::sendData.
 class WebSocketLink final : public EngineLink
@@ -40,4 +40,4 @@ public:
 // Fills every empty port with the application's default.
 void fillDefaults(EnginePorts &ports);
 
-} // namespace engine_ports
+} // namespace EngineDefaults

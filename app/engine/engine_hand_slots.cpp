@@ -2,15 +2,14 @@
 // showdown and the results.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "startup/create_game.h"
 
 void ChipsTableStateBackend::bindHandSlots(CreateGame &panel)
 {
     panel.currentDealerAndBlinds = [this](int seat) { currentDealerAndBlinds(seat); };
     panel.newRound = [this](const QString &subtype, std::optional<int> dealerSeat, int smallBlindSeat, int smallBlind,
-                            std::optional<int> bigBlindSeat, int bigBlind, std::optional<int> turnSeat,
-                            int currentBet, int playersTotal, int pot) {
+                            std::optional<int> bigBlindSeat, int bigBlind, std::optional<int> turnSeat, int currentBet,
+                            int playersTotal, int pot) {
         newRound(subtype, dealerSeat, smallBlindSeat, smallBlind, bigBlindSeat, bigBlind, turnSeat, currentBet,
                  playersTotal, pot);
     };
@@ -19,7 +18,7 @@ void ChipsTableStateBackend::bindHandSlots(CreateGame &panel)
         updateBoardCards(flopCards, turnCard, riverCard, newStreet);
     };
     panel.updateHoleCards = [this](int seat, const QStringList &cards) { updateHoleCards(seat, cards); };
-    panel.applyShowdownCards = [this](const QList<incoming::ShowdownHand> &hands) { applyShowdownCards(hands); };
+    panel.applyShowdownCards = [this](const QList<Incoming::ShowdownHand> &hands) { applyShowdownCards(hands); };
     panel.applyWithCardsMode = [this](bool withCards) { _applyWithCardsMode(withCards); };
     panel.showdown = [this](bool splitPot, double pot, const QList<SplitPot> &pots, const QList<int> &inHand) {
         showdown(splitPot, pot, pots, inHand);

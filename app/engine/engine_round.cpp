@@ -2,7 +2,6 @@
 // or a later street, "current_dealer" moves the button.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "platform/clock.h"
 #include "table/game_action_state.h"
 #include "table/table_text.h"
@@ -12,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-using tableText::doubled;
+using TableText::doubled;
 
 namespace {
 
@@ -189,7 +188,7 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
             if (passedOwn)
                 continue;
             if (s->seatNrInt == own) {
-                panel.stack = tableText::truncatedChips(s->buyInChips);
+                panel.stack = TableText::truncatedChips(s->buyInChips);
                 passedOwn = true;
                 continue;
             }

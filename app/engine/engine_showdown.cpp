@@ -4,7 +4,6 @@
 // counts the pot as paid out until the next pot figure arrives.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "table/table_text.h"
 #include "wire/outgoing.h"
 #include "wire/split_pot.h"
@@ -14,7 +13,7 @@
 
 #include <cmath>
 
-using tableText::wholeChips;
+using TableText::wholeChips;
 
 namespace {
 
@@ -68,13 +67,13 @@ void ChipsTableStateBackend::showdown(bool splitPot, double potSize, const QList
 
     if (t.withCards) {
         // The server ranks the hands and settles the pot. Every device at the table asks.
-        const wire::Json message = outgoing::gameAction::autoShowdown(t.gameCode, t.playerName, playersInHand);
-        if (!link().sendData(wire::dumpQ(message)))
+        const Wire::Json message = Outgoing::GameActionMessage::autoShowdown(t.gameCode, t.playerName, playersInHand);
+        if (!link().sendData(Wire::dumpQ(message)))
             debugLog(QStringLiteral("auto_showdown not sent: the link is down"));
     } else if (gameManager) {
         if (!splitPot || playersInHand.size() == 2) {
-            dialogs().showDialogWithCheckButtons(t.gameCode, inHand, tableText::truncatedChips(potSize),
-                                                 [this] { refreshSeatsFun(); }, splitPots);
+            dialogs().showDialogWithCheckButtons(
+                t.gameCode, inHand, TableText::truncatedChips(potSize), [this] { refreshSeatsFun(); }, splitPots);
         } else {
             dialogs().showPlayerRankingDialog(t.gameCode, inHand, int(playersInHand.size()));
         }

@@ -3,7 +3,6 @@
 // new blinds and the game manager's rotate-turn.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "management/my_stopwatch.h"
 #include "platform/clock.h"
 #include "table/game_action_state.h"
@@ -30,7 +29,7 @@ void ChipsTableStateBackend::syncTurnStateFromServer(int currentBet, std::option
         gameAction().currentBet = currentBet;
         if (pot) {
             t.potSize = *pot;
-            t.potInt = tableText::wholeChips(*pot);
+            t.potInt = TableText::wholeChips(*pot);
             gameAction().pot = t.potInt;
         }
     });
@@ -203,9 +202,8 @@ void ChipsTableStateBackend::newBlinds(int smallBlind)
     });
     t.notifyChanged();
     refreshActionPanel();
-    notices().showSnackBar(3, QStringLiteral("New blinds are now %1 and %2")
-                                  .arg(smallBlind)
-                                  .arg(tableText::doubled(smallBlind)));
+    notices().showSnackBar(
+        3, QStringLiteral("New blinds are now %1 and %2").arg(smallBlind).arg(TableText::doubled(smallBlind)));
 }
 
 void ChipsTableStateBackend::stopwatchListenStart()
@@ -261,16 +259,16 @@ bool ChipsTableStateBackend::rotate_turn()
         debugLog(QStringLiteral("rotate turn: no turn seat (%1)").arg(turnSeat));
         return false;
     }
-    wire::Json message;
+    Wire::Json message;
     if (s->chipsPutIn < t.currentBet) {
-        message = outgoing::gameAction::rotateTurnFold(turnSeat, t.gameCode, t.playerName);
+        message = Outgoing::GameActionMessage::rotateTurnFold(turnSeat, t.gameCode, t.playerName);
     } else {
         // The seat owes nothing: check for it rather than forfeit what it has put in.
-        message = outgoing::gameAction::call(turnSeat, t.gameCode, t.playerName, 0,
-                                             toWireInt(tableText::wholeChips(s->buyInChips)), false, s->isBigBlind,
-                                             toWireInt(tableText::truncatedChips(t.potSize)));
+        message = Outgoing::GameActionMessage::call(turnSeat, t.gameCode, t.playerName, 0,
+                                                    toWireInt(TableText::wholeChips(s->buyInChips)), false,
+                                                    s->isBigBlind, toWireInt(TableText::truncatedChips(t.potSize)));
     }
-    if (!sendFrame(wire::dumpQ(message))) {
+    if (!sendFrame(Wire::dumpQ(message))) {
         tellLinkDown();
         return false;
     }

@@ -3,7 +3,6 @@
 // unbound slot and logs it.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "startup/create_game.h"
 
 void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
@@ -19,7 +18,9 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.lateRegPlayer = [this] { lateRegPlayer(); };
     panel.newBlinds = [this](int smallBlind) { newBlinds(smallBlind); };
     panel.call = [this](int seat, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
-                        int currentBet) { callFromServer(seat, amount, chipStack, allIn, me, sb, bb, pot, currentBet); };
+                        int currentBet) {
+        callFromServer(seat, amount, chipStack, allIn, me, sb, bb, pot, currentBet);
+    };
     panel.raiseFromServer = [this](bool allIn, int seat, int amount, int chipStack, bool sb, bool bb, double pot,
                                    int currentBet) {
         raiseFromServer(allIn, seat, amount, chipStack, sb, bb, pot, currentBet);

@@ -106,8 +106,8 @@ ClockOverlayDialog *ClockOverlayDialog::openOver(QWidget *host)
 {
     if (!host)
         return nullptr;
-    const auto dialogs = host->window()->findChildren<ClockOverlayDialog *>(QLatin1String(kOverlayName),
-                                                                            Qt::FindDirectChildrenOnly);
+    const auto dialogs =
+        host->window()->findChildren<ClockOverlayDialog *>(QLatin1String(kOverlayName), Qt::FindDirectChildrenOnly);
     for (ClockOverlayDialog *d : dialogs) {
         if (!d->m_answered)
             return d;

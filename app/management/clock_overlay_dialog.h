@@ -29,8 +29,7 @@ public:
     // Opens the dialog over `host`'s window. `extra` (may be null) is placed between the text and
     // the buttons. A dismissible dialog answers kDismissed on a click outside the card or Escape.
     static ClockOverlayDialog *open(QWidget *host, const QString &title, const QString &text, QWidget *extra,
-                                    const QList<Button> &buttons, bool dismissible,
-                                    std::function<void(int)> onAnswer);
+                                    const QList<Button> &buttons, bool dismissible, std::function<void(int)> onAnswer);
 
     // The dialog currently open over `host`'s window, if any.
     static ClockOverlayDialog *openOver(QWidget *host);

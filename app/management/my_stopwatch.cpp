@@ -52,10 +52,13 @@ MyStopwatch::MyStopwatch(Settings settings, Callbacks callbacks, Clock &clock, Q
 {
     buildTotalTimeTimer();
     // The saved times are read right after the current step, unless the clock is gone by then.
-    QMetaObject::invokeMethod(this, [this] {
-        if (!m_disposed)
-            hydrateFromPersistentState();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_disposed)
+                hydrateFromPersistentState();
+        },
+        Qt::QueuedConnection);
 }
 
 MyStopwatch::~MyStopwatch()
@@ -330,7 +333,7 @@ void MyStopwatch::new_blinds()
 {
     if (m_cashGame || !m_gameManager)
         return;
-    const QString frame = wire::dumpQ(outgoing::gameAction::newBlinds(m_gameCode, m_smallBlind, m_playerName));
+    const QString frame = Wire::dumpQ(Outgoing::GameActionMessage::newBlinds(m_gameCode, m_smallBlind, m_playerName));
     if (m_callbacks.sendData)
         m_callbacks.sendData(frame);
     else
@@ -484,7 +487,7 @@ void MyStopwatch::saveBlindElapsed(qint64 elapsedSeconds, bool running)
     const qint64 now = m_clock.epochMs();
     // The running flag is written again only when it differs from what this clock last stored.
     const bool flagStored = m_lastSavedBlind && m_lastSavedBlind->running == running
-        && m_lastSavedBlind->storeGeneration == g_storeGeneration;
+                            && m_lastSavedBlind->storeGeneration == g_storeGeneration;
     guardedWrite([&] {
         StorageService storage;
         storage.saveIntToStorage(kBlindTimerElapsed, elapsedSeconds);
@@ -626,7 +629,8 @@ void MyStopwatch::buildTotalTimeTimer()
     }
     // Armed with the running time that is left, so that rebuilding it never grants the full length again.
     const qint64 left = std::max<qint64>(0, autoStopMs() - runningMs());
-    m_totalTimeTimer = new PausableTimer(left, [this] { onTotalTimeElapsed(); }, m_clock, this);
+    m_totalTimeTimer = new PausableTimer(
+        left, [this] { onTotalTimeElapsed(); }, m_clock, this);
 }
 
 void MyStopwatch::call(const std::function<void()> &callback)

@@ -77,8 +77,7 @@ public:
         std::function<bool(const QString &frame)> sendData;
     };
 
-    MyStopwatch(Settings settings, Callbacks callbacks, Clock &clock = Clock::instance(),
-                QObject *parent = nullptr);
+    MyStopwatch(Settings settings, Callbacks callbacks, Clock &clock = Clock::instance(), QObject *parent = nullptr);
     ~MyStopwatch() override;
 
     // Stores 0 under "totalTime", "blindTimerElapsed" and "blindTimerSavedAt" and false under
@@ -127,14 +126,14 @@ public:
     void applySettings(const Settings &settings);
 
     // Operations the engine calls from server messages.
-    void markRunningUi();                                               // shows the clock as live
+    void markRunningUi(); // shows the clock as live
     void refreshState(const QString &gameCode, const QString &playerName);
-    void refreshBlinds();                                               // redraw after a configuration
-    void refresh();                                                     // "late_reg_player"
-    void listenGamePause();                                             // "client_game_pause"
-    void listenGameStart();                                             // "client_game_start"
-    void reset();                                                       // server reset, step 1
-    void resetStopwatchCompletely();                                    // server reset, step 2
+    void refreshBlinds();            // redraw after a configuration
+    void refresh();                  // "late_reg_player"
+    void listenGamePause();          // "client_game_pause"
+    void listenGameStart();          // "client_game_start"
+    void reset();                    // server reset, step 1
+    void resetStopwatchCompletely(); // server reset, step 2
 
     // Clock operations, also run by the view's controls.
     void start();

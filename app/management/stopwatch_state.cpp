@@ -183,10 +183,8 @@ QString StopwatchState::formatTime(qint64 seconds)
     const qint64 h = seconds / 3600;
     const qint64 m = (seconds % 3600) / 60;
     const qint64 s = seconds % 60;
-    const QString text = QStringLiteral("%1:%2:%3")
-                             .arg(h)
-                             .arg(m, 2, 10, QLatin1Char('0'))
-                             .arg(s, 2, 10, QLatin1Char('0'));
+    const QString text =
+        QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
     return text.rightJustified(8, QLatin1Char('0'));
 }
 
@@ -338,9 +336,9 @@ void StopwatchState::redraw()
 
     static_cast<StatusLight *>(m_light)->setLive(m_shownRunning);
     setTextIfChanged(m_statusLabel, m_shownRunning ? QStringLiteral("LIVE") : QStringLiteral("PAUSED"));
-    m_statusLabel->setStyleSheet(m_shownRunning
-                                     ? QStringLiteral("font-size: 11px; font-weight: 800; letter-spacing: 2px; color: #3DD68C;")
-                                     : QStringLiteral("font-size: 11px; font-weight: 800; letter-spacing: 2px; color: #8FA3AD;"));
+    m_statusLabel->setStyleSheet(
+        m_shownRunning ? QStringLiteral("font-size: 11px; font-weight: 800; letter-spacing: 2px; color: #3DD68C;")
+                       : QStringLiteral("font-size: 11px; font-weight: 800; letter-spacing: 2px; color: #8FA3AD;"));
     const QString total = formatTime(c->currentTotalElapsedSeconds());
     setTextIfChanged(m_timeLabel, total);
 
@@ -467,8 +465,8 @@ void StopwatchState::confirmAndReset()
         return;
     }
     QPointer<StopwatchState> self(this);
-    ClockOverlayDialog::open(this, QStringLiteral("Reset game?"), QStringLiteral("Are you sure you want to reset the game?"),
-                             nullptr,
+    ClockOverlayDialog::open(this, QStringLiteral("Reset game?"),
+                             QStringLiteral("Are you sure you want to reset the game?"), nullptr,
                              {{QStringLiteral("Cancel"), 0, false, false}, {QStringLiteral("Reset"), 1, true, false}},
                              true, [self](int answer) {
                                  if (answer == 1 && self && self->m_clock)
@@ -485,8 +483,8 @@ void StopwatchState::confirmAndStop()
         return;
     }
     QPointer<StopwatchState> self(this);
-    ClockOverlayDialog::open(this, QStringLiteral("Stop game?"), QStringLiteral("Are you sure you want to stop the game?"),
-                             nullptr,
+    ClockOverlayDialog::open(this, QStringLiteral("Stop game?"),
+                             QStringLiteral("Are you sure you want to stop the game?"), nullptr,
                              {{QStringLiteral("Cancel"), 0, false, false}, {QStringLiteral("Stop"), 1, true, false}},
                              true, [self](int answer) {
                                  if (answer == 1 && self && self->m_clock)

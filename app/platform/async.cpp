@@ -1,6 +1,6 @@
 #include "async.h"
 
-namespace async {
+namespace Async {
 
 QCoro::Task<> sleepMs(int delayMs, Clock &clock)
 {
@@ -13,4 +13,4 @@ QCoro::Task<> sleepMs(int delayMs, Clock &clock)
     waiter->deleteLater();
 }
 
-} // namespace async
+} // namespace Async

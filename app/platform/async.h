@@ -27,7 +27,7 @@ signals:
     void settled(bool ok);
 };
 
-namespace async {
+namespace Async {
 
 // Resolves true when `signal` of `sender` fires within timeoutMs, false when the time runs out
 // first or the sender is destroyed.
@@ -51,4 +51,4 @@ QCoro::Task<bool> waitForSignal(Sender *sender, Signal signal, int timeoutMs, Cl
 // Waits delayMs on the application clock.
 QCoro::Task<> sleepMs(int delayMs, Clock &clock = Clock::instance());
 
-} // namespace async
+} // namespace Async

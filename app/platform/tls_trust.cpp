@@ -1,10 +1,10 @@
 #include "tls_trust.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSslCertificate>
-#include <QDebug>
 
-namespace tlsTrust {
+namespace TlsTrust {
 
 QSslConfiguration configuration()
 {
@@ -24,4 +24,4 @@ QSslConfiguration configuration()
     return config;
 }
 
-} // namespace tlsTrust
+} // namespace TlsTrust

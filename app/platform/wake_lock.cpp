@@ -42,7 +42,8 @@ void WakeLock::setEnabled(bool enabled)
             if (reply.isError())
                 return; // no screen saver on this desktop: nothing to inhibit
             if (serial != m_requestSerial || !m_enabled) {
-                QDBusMessage undo = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
+                QDBusMessage undo =
+                    QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
                 undo << reply.value();
                 QDBusConnection::sessionBus().call(undo, QDBus::NoBlock);
                 return;

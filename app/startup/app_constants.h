@@ -4,8 +4,17 @@
 #include <QString>
 
 // The application's fixed constants.
-namespace globals {
-inline QString appName() { return QStringLiteral("Felthaven"); }
-inline QString versionText() { return QStringLiteral("Version 1.3.13"); }
-inline QColor appBarColor() { return QColor::fromRgba(0xFF1B262C); }
-} // namespace globals
+namespace AppConstants {
+inline QString appName()
+{
+    return QStringLiteral("Felthaven");
+}
+inline QString versionText()
+{
+    return QStringLiteral("Version 1.3.13");
+}
+inline QColor appBarColor()
+{
+    return QColor::fromRgba(0xFF1B262C);
+}
+} // namespace AppConstants

@@ -16,8 +16,8 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     Q_UNUSED(argv);
     if (!window)
         return 1;
-    gameShell::initializeGameApp();
-    gameShell::installRejoinAfterReconnect(WebSocketManager::instance());
+    GameShell::initializeGameApp();
+    GameShell::installRejoinAfterReconnect(WebSocketManager::instance());
 
     QLayout *layout = window->layout();
     if (!layout) {

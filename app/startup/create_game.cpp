@@ -9,8 +9,7 @@
 CreateGame::CreateGame(QObject *owner, bool publicMode)
     : publicMode(publicMode)
     , m_owner(owner)
-{
-}
+{}
 
 bool CreateGame::ready(bool bound, const char *name) const
 {

@@ -38,8 +38,12 @@ public:
 
     // 1-52: the slots, in the order of the contract.
     Slot<> closeCreateGameWithSlide;
-    Slot<int /*seat*/, const QString & /*name*/, int /*buyIn*/, const std::optional<QString> & /*username*/, bool /*bot*/> listenSeatTaken;
-    Slot<bool /*newManager*/, int /*newManagerSeat*/, int /*seat*/, const QString & /*name*/, bool /*alone*/, bool /*leave*/> listenSeatLeft;
+    Slot<int /*seat*/, const QString & /*name*/, int /*buyIn*/, const std::optional<QString> & /*username*/,
+         bool /*bot*/>
+        listenSeatTaken;
+    Slot<bool /*newManager*/, int /*newManagerSeat*/, int /*seat*/, const QString & /*name*/, bool /*alone*/,
+         bool /*leave*/>
+        listenSeatLeft;
     Slot<bool> isGameManager;
     std::function<QCoro::Task<>(const QString & /*gameCode*/)> configureGameOnCreate;
     Slot<int /*seat*/, bool /*canOnlyCall*/> playersTurnFunc;
@@ -69,13 +73,15 @@ public:
     Slot<int /*seat*/> fold;
     Slot<int /*seat*/> _resetTimeoutStrikeForSeat;
     Slot<int /*seat*/> onTimeoutFoldFromServer;
-    Slot<bool /*splitPot*/, double /*pot*/, const QList<SplitPot> & /*pots*/, const QList<int> & /*playersInHand*/> showdown;
+    Slot<bool /*splitPot*/, double /*pot*/, const QList<SplitPot> & /*pots*/, const QList<int> & /*playersInHand*/>
+        showdown;
     Slot<double /*pot*/, int /*seat*/> onePlayerWins;
     Slot<const QMap<int, int> & /*prizes*/, const std::optional<QMap<int, double>> & /*stacks*/> splitPotWinners;
     Slot<> onePlayerError;
     Slot<> waitingForRebuy;
     Slot<const QList<int> & /*seats*/, bool /*alone*/> resetSeats;
-    Slot<int /*seat*/, bool /*manager*/, double /*buyIn*/, bool /*eliminated*/, bool /*running*/, bool /*sittingOut*/> reconnect;
+    Slot<int /*seat*/, bool /*manager*/, double /*buyIn*/, bool /*eliminated*/, bool /*running*/, bool /*sittingOut*/>
+        reconnect;
     Slot<bool /*splitPot*/, const QList<int> & /*winners*/, const QMap<int, SplitPot> & /*pots*/, double /*pot*/,
          int /*amount*/, const QMap<int, double> & /*stacks*/, const QMap<int, int> & /*winnings*/>
         playerWins;
@@ -88,20 +94,23 @@ public:
                                 int /*smallBlind*/, int /*duration*/, bool /*cashGame*/, bool /*automatically*/,
                                 bool /*individualConfig*/, bool /*withCards*/)>
         configureGameFromServer;
-    Slot<const QStringList & /*flop*/, const QString & /*turn*/, const QString & /*river*/, const QString & /*street*/> updateBoardCards;
+    Slot<const QStringList & /*flop*/, const QString & /*turn*/, const QString & /*river*/, const QString & /*street*/>
+        updateBoardCards;
     Slot<int /*seat*/, const QStringList & /*cards*/> updateHoleCards;
-    Slot<const QList<incoming::ShowdownHand> & /*hands*/> applyShowdownCards;
+    Slot<const QList<Incoming::ShowdownHand> & /*hands*/> applyShowdownCards;
     Slot<bool /*withCards*/> applyWithCardsMode;
     bool publicMode = false;
-    QString gameCode;          // empty until the first write
-    bool gameManager = true;   // this device creates or created the game
+    QString gameCode;        // empty until the first write
+    bool gameManager = true; // this device creates or created the game
     Slot<const QString & /*playerName*/, const QString & /*gameCode*/, bool /*reconnect*/> updateAliasAndGameCode;
     Slot<int /*seat*/, double /*amount*/> chipsPutInDifference;
     Slot<> gameCodeNotFound;
     std::function<QCoro::Task<bool>(const QString & /*gameCode*/)> ConfigureGameOnpressed;
     Slot<> resetLobbyAfterLeave;
     Slot<int /*seat*/, const QString & /*name*/, const QString & /*reason*/, double /*stack*/> _onPublicSeatReleased;
-    Slot<int /*oldSeat*/, int /*seat*/, const QString & /*name*/, double /*stack*/, const std::optional<QString> & /*username*/> _onPublicSeatChanged;
+    Slot<int /*oldSeat*/, int /*seat*/, const QString & /*name*/, double /*stack*/,
+         const std::optional<QString> & /*username*/>
+        _onPublicSeatChanged;
     Slot<const QString & /*message*/> _onPublicSeatActionError;
     Slot<> openPublicGames;
 

@@ -9,8 +9,7 @@ Q_LOGGING_CATEGORY(lcServerMessages, "felthaven.server")
 
 CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel)
     : CreateGameState(std::move(panel), WebSocketManager::instance(), Clock::instance())
-{
-}
+{}
 
 CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketManager &socket, Clock &clock,
                                  QObject *parent)
@@ -18,8 +17,7 @@ CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketMan
     , socket(socket)
     , m_panel(panel ? std::move(panel) : std::make_shared<CreateGame>(nullptr, false))
     , m_clock(clock)
-{
-}
+{}
 
 CreateGameState::~CreateGameState()
 {
@@ -69,7 +67,7 @@ void CreateGameState::listenToServer(QObject *context)
     socket.gameTableHandler = serverHandler;
 }
 
-QList<SplitPot> CreateGameState::convertListToSplitPotList(const wire::Json &list)
+QList<SplitPot> CreateGameState::convertListToSplitPotList(const Wire::Json &list)
 {
-    return incoming::splitPotList(list, "splitPots");
+    return Incoming::splitPotList(list, "splitPots");
 }

@@ -59,7 +59,7 @@ public:
     void handleFrame(const QString &frame);
 
     // "splitPots" of "showdown": a list of pot objects into SplitPots (a wrong element fails).
-    static QList<SplitPot> convertListToSplitPotList(const wire::Json &list);
+    static QList<SplitPot> convertListToSplitPotList(const Wire::Json &list);
 
     // Session fields of the panel (the dispatcher's share of them).
     QString gameCode;
@@ -78,10 +78,10 @@ public:
     struct ReplyHooks
     {
         // "game_created" (the game clock's saved times are already cleared).
-        std::function<void(const incoming::GameCreated &)> onGameCreated;
+        std::function<void(const Incoming::GameCreated &)> onGameCreated;
         // "joined_game" (the engine is out of manager mode, the join guard is off and the game code
         // is stored).
-        std::function<void(const incoming::JoinedGame &)> onJoinedGame;
+        std::function<void(const Incoming::JoinedGame &)> onJoinedGame;
         // "game_code_not_found": wasRejoin is the link's lastJoinReconnect when the reply arrived.
         std::function<void(bool wasRejoin)> onGameCodeNotFound;
         // "recreate_app": the server no longer holds this client's game (`_handleRecreateApp`).
@@ -91,7 +91,7 @@ public:
         // "game_code_exists".
         std::function<void()> onGameCodeExists;
         // "client_game_reset", after the engine's resetFromServer.
-        std::function<void(const incoming::ClientGameReset &)> onClientGameReset;
+        std::function<void(const Incoming::ClientGameReset &)> onClientGameReset;
         // "max_connections_reached".
         std::function<void()> onMaxConnectionsReached;
         // "rebuy_prompt" with the busted seat (0 when none).
@@ -102,7 +102,7 @@ public:
     ReplyHooks replies;
 
     // The receiver of "public_cam" frames (the table camera); it gets the decoded message at once.
-    using CameraHandler = std::function<void(const wire::Json &message)>;
+    using CameraHandler = std::function<void(const Wire::Json &message)>;
     static void setPublicCameraHandler(CameraHandler handler);
 
     // The game-start replay guard: a start that arrives within this time after a reconnect while
@@ -116,12 +116,12 @@ signals:
     void stateChanged();
 
 private:
-    void dispatch(incoming::Type type, const wire::Json &message);
-    void defer(incoming::Type type, std::function<void()> step);
-    void logFrame(const std::string &type, bool hasType, const wire::Json &message);
+    void dispatch(Incoming::Type type, const Wire::Json &message);
+    void defer(Incoming::Type type, std::function<void()> step);
+    void logFrame(const std::string &type, bool hasType, const Wire::Json &message);
     void clientGameStart();
     void clientGamePause();
-    void applyReconnect(const incoming::Reconnect &message);
+    void applyReconnect(const Incoming::Reconnect &message);
 
     std::shared_ptr<CreateGame> m_panel;
     Clock &m_clock;

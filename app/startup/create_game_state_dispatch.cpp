@@ -1,6 +1,5 @@
 // The dispatcher of the start panel: every frame the link delivers for the table passes here.
 #include "create_game_state.h"
-
 #include "management/my_stopwatch.h"
 #include "platform/clock.h"
 #include "startup/storage_service.h"
@@ -13,7 +12,7 @@
 #include <cmath>
 #include <optional>
 
-using incoming::Type;
+using Incoming::Type;
 
 namespace {
 
@@ -60,7 +59,7 @@ std::string lowered(std::string text)
 
 QString where(Type type)
 {
-    const std::string_view name = incoming::nameOf(type);
+    const std::string_view name = Incoming::nameOf(type);
     return QStringLiteral("\"%1\" handler").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
@@ -72,7 +71,7 @@ QString renderBorrowMap(const QMap<QString, double> &borrow)
         if (!first)
             out += QStringLiteral(", ");
         first = false;
-        out += it.key() + QStringLiteral(": ") + wire::toQString(wire::textForm(wire::Json(it.value())));
+        out += it.key() + QStringLiteral(": ") + Wire::toQString(Wire::textForm(Wire::Json(it.value())));
     }
     return out + QStringLiteral("}");
 }
@@ -99,15 +98,15 @@ void CreateGameState::defer(Type type, std::function<void()> step)
             try {
                 step();
             } catch (const std::exception &e) {
-                uncaughtError::report(where(type), e);
+                UncaughtError::report(where(type), e);
             } catch (...) {
-                uncaughtError::report(where(type), QStringLiteral("unknown error"));
+                UncaughtError::report(where(type), QStringLiteral("unknown error"));
             }
         },
         Qt::QueuedConnection);
 }
 
-void CreateGameState::logFrame(const std::string &type, bool hasType, const wire::Json &message)
+void CreateGameState::logFrame(const std::string &type, bool hasType, const Wire::Json &message)
 {
     if (!lcServerMessages().isDebugEnabled())
         return;
@@ -120,40 +119,42 @@ void CreateGameState::logFrame(const std::string &type, bool hasType, const wire
     // Cards are not written to the log (hole cards are private).
     if (type == "board_cards" || type == "hole_cards")
         return;
-    const std::string rendering = wire::render(message);
+    const std::string rendering = Wire::render(message);
     if (hasType) {
         const std::string text = lowered(rendering);
         if (lowered(type).find("sync") != std::string::npos
             || containsAny(text, {"chipsync", "stacksync", "seatstacks", "chipsputinbyseat", "chipsputindifference"})) {
             qCDebug(lcServerMessages).noquote()
-                << QStringLiteral("[CHIPSYNC] Received chipsync message from server: ") + wire::toQString(rendering);
+                << QStringLiteral("[CHIPSYNC] Received chipsync message from server: ") + Wire::toQString(rendering);
         }
     }
-    qCDebug(lcServerMessages).noquote() << QStringLiteral("Received message from server: ") + wire::toQString(rendering);
+    qCDebug(lcServerMessages).noquote() << QStringLiteral("Received message from server: ")
+                                               + Wire::toQString(rendering);
 }
 
 void CreateGameState::handleFrame(const QString &frame)
 {
     std::optional<Type> type;
-    wire::Json message;
+    Wire::Json message;
     // Screening: anything that fails here drops the frame with the parse line.
     try {
         if (startsWithMarkup(frame)) {
-            qCDebug(lcServerMessages).noquote() << QString::fromUtf8("Non\u2011JSON message received over WebSocket, ignoring.");
+            qCDebug(lcServerMessages).noquote()
+                << QString::fromUtf8("Non\u2011JSON message received over WebSocket, ignoring.");
             return;
         }
         const QByteArray utf8 = frame.toUtf8();
-        message = wire::Json::parse(utf8.constData(), utf8.constData() + utf8.size());
+        message = Wire::Json::parse(utf8.constData(), utf8.constData() + utf8.size());
         if (!message.is_object()) {
-            qCDebug(lcServerMessages).noquote()
-                << QStringLiteral("Unexpected JSON structure from server, ignoring: ") + wire::toQString(wire::render(message));
+            qCDebug(lcServerMessages).noquote() << QStringLiteral("Unexpected JSON structure from server, ignoring: ")
+                                                       + Wire::toQString(Wire::render(message));
             return;
         }
-        const std::optional<QString> typeText = wire::read::optionalText(message, "type");
-        const std::string typeName = typeText ? wire::toStd(*typeText) : std::string();
+        const std::optional<QString> typeText = Wire::Read::optionalText(message, "type");
+        const std::string typeName = typeText ? Wire::toStd(*typeText) : std::string();
         logFrame(typeName, typeText.has_value(), message);
         if (typeText)
-            type = incoming::typeFromName(typeName);
+            type = Incoming::typeFromName(typeName);
     } catch (const std::exception &e) {
         qCDebug(lcServerMessages).noquote() << QStringLiteral("Failed to parse WebSocket message as JSON: ")
                                                    + QString::fromUtf8(e.what()) + QStringLiteral("\n(no stack trace)");
@@ -165,11 +166,11 @@ void CreateGameState::handleFrame(const QString &frame)
         dispatch(*type, message);
     } catch (const std::exception &e) {
         // A failed read: the frame is dropped and no step runs; the link carries on.
-        uncaughtError::report(where(*type), e);
+        UncaughtError::report(where(*type), e);
     }
 }
 
-void CreateGameState::dispatch(Type type, const wire::Json &m)
+void CreateGameState::dispatch(Type type, const Wire::Json &m)
 {
     CreateGame *cg = m_panel.get();
     // Each step reads the panel that is current when it runs.
@@ -181,7 +182,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         } catch (const std::exception &e) {
             qWarning().noquote() << "Error saving to storage: " << e.what();
         }
-        const auto r = incoming::GameCreated::fromJson(m);
+        const auto r = Incoming::GameCreated::fromJson(m);
         defer(type, [this, r] {
             if (replies.onGameCreated)
                 replies.onGameCreated(r);
@@ -189,7 +190,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::player_taken_seat: {
-        const auto r = incoming::PlayerTakenSeat::fromJson(m);
+        const auto r = Incoming::PlayerTakenSeat::fromJson(m);
         defer(type, [panel, r] {
             if (r.seatNr != 0)
                 panel()->invoke(panel()->listenSeatTaken, "listenSeatTaken", r.seatNr, r.playerName, r.buyinchips,
@@ -198,7 +199,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::player_left_seat: {
-        const auto r = incoming::PlayerLeftSeat::fromJson(m);
+        const auto r = Incoming::PlayerLeftSeat::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->listenSeatLeft, "listenSeatLeft", r.newGameManager, r.newGameManagerInt, r.seatNr,
                             r.playerName, r.alone, r.leave);
@@ -229,7 +230,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
                 try {
                     co_await task;
                 } catch (const std::exception &e) {
-                    uncaughtError::report(QStringLiteral("\"recreate_app\" handler"), e);
+                    UncaughtError::report(QStringLiteral("\"recreate_app\" handler"), e);
                 }
             }(replies.onRecreateApp());
         });
@@ -250,7 +251,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         defer(type, [panel] { panel()->invoke(panel()->lateRegPlayer, "lateRegPlayer"); });
         break;
     case Type::client_game_reset: {
-        const auto r = incoming::ClientGameReset::fromJson(m);
+        const auto r = Incoming::ClientGameReset::fromJson(m);
         defer(type, [this, panel, r] {
             panel()->invoke(panel()->resetFromServer, "resetFromServer");
             if (replies.onClientGameReset)
@@ -268,7 +269,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         defer(type, [panel] { panel()->invoke(panel()->waitingForRebuy, "waitingForRebuy"); });
         break;
     case Type::rebuy_prompt: {
-        const auto r = incoming::RebuyPrompt::fromJson(m);
+        const auto r = Incoming::RebuyPrompt::fromJson(m);
         defer(type, [this, r] {
             if (replies.onRebuyPrompt)
                 replies.onRebuyPrompt(r.seatNr);
@@ -280,7 +281,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     case Type::joined_game: {
         // The whole reply is read before anything is applied: a malformed reply changes nothing.
-        const auto r = incoming::JoinedGame::fromJson(m);
+        const auto r = Incoming::JoinedGame::fromJson(m);
         cg->invoke(cg->isGameManager, "isGameManager", false);
         joinInProgress = false;
         gameCode = r.gameCode;
@@ -292,33 +293,33 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::configuration: {
-        const auto r = incoming::Configuration::fromJson(m);
+        const auto r = Incoming::Configuration::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->configureGameFromServer, "configureGameFromServer", static_cast<double>(r.startingChips),
-                            r.blindIncrease, r.blindIncreaseInterval, r.smallBlind, r.duration, r.cashGame,
-                            r.automatically, r.individualConfig, r.withCards);
+            panel()->invoke(panel()->configureGameFromServer, "configureGameFromServer",
+                            static_cast<double>(r.startingChips), r.blindIncrease, r.blindIncreaseInterval,
+                            r.smallBlind, r.duration, r.cashGame, r.automatically, r.individualConfig, r.withCards);
         });
         break;
     }
     case Type::board_cards: {
-        const auto r = incoming::BoardCards::fromJson(m);
+        const auto r = Incoming::BoardCards::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->updateBoardCards, "updateBoardCards", r.flop, r.turn, r.river, r.street);
         });
         break;
     }
     case Type::hole_cards: {
-        const auto r = incoming::HoleCards::fromJson(m);
+        const auto r = Incoming::HoleCards::fromJson(m);
         defer(type, [panel, r] { panel()->invoke(panel()->updateHoleCards, "updateHoleCards", r.seatNr, r.cards); });
         break;
     }
     case Type::showdown_cards: {
-        const auto r = incoming::ShowdownCards::fromJson(m);
+        const auto r = Incoming::ShowdownCards::fromJson(m);
         defer(type, [panel, r] { panel()->invoke(panel()->applyShowdownCards, "applyShowdownCards", r.hands); });
         break;
     }
     case Type::with_cards: {
-        const auto r = incoming::WithCards::fromJson(m);
+        const auto r = Incoming::WithCards::fromJson(m);
         defer(type, [this, panel, r] {
             if (!m_mounted)
                 return;
@@ -328,7 +329,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::configure_player: {
-        const auto r = incoming::ConfigurePlayer::fromJson(m);
+        const auto r = Incoming::ConfigurePlayer::fromJson(m);
         qInfo().noquote() << renderBorrowMap(r.borrowList);
         defer(type, [panel, r] {
             panel()->invoke(panel()->configPlayer, "configPlayer", r.seatNr, r.rebuyChips, r.buyinchips,
@@ -337,7 +338,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::players_turn: {
-        const auto r = incoming::PlayersTurn::fromJson(m);
+        const auto r = Incoming::PlayersTurn::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->syncTurnStateFromServer, "syncTurnStateFromServer", r.currentBet, r.pot);
             panel()->invoke(panel()->playersTurnFunc, "playersTurnFunc", r.seatNr, r.canOnlyCall);
@@ -347,7 +348,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::public_chips_added: {
-        const auto r = incoming::PublicChipsAdded::fromJson(m);
+        const auto r = Incoming::PublicChipsAdded::fromJson(m);
         if (!r.maps)
             break;
         defer(type, [panel, r] {
@@ -357,15 +358,16 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::current_dealer: {
-        const auto r = incoming::CurrentDealer::fromJson(m);
-        defer(type, [panel, r] { panel()->invoke(panel()->currentDealerAndBlinds, "currentDealerAndBlinds", r.seatNr); });
+        const auto r = Incoming::CurrentDealer::fromJson(m);
+        defer(type,
+              [panel, r] { panel()->invoke(panel()->currentDealerAndBlinds, "currentDealerAndBlinds", r.seatNr); });
         break;
     }
     case Type::call: {
-        const auto r = incoming::Call::fromJson(m);
+        const auto r = Incoming::Call::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->call, "call", r.seatNr, r.amount, r.chipStack, r.allIn, r.me, r.sb, r.bb, r.potsize,
-                            r.currentBet);
+            panel()->invoke(panel()->call, "call", r.seatNr, r.amount, r.chipStack, r.allIn, r.me, r.sb, r.bb,
+                            r.potsize, r.currentBet);
             if (r.maps)
                 panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
         });
@@ -373,7 +375,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::fold: {
-        const auto r = incoming::Fold::fromJson(m);
+        const auto r = Incoming::Fold::fromJson(m);
         defer(type, [panel, r] {
             if (r.seatNr > 0)
                 panel()->invoke(panel()->fold, "fold", r.seatNr);
@@ -385,7 +387,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::raise: {
-        const auto r = incoming::Raise::fromJson(m);
+        const auto r = Incoming::Raise::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->raiseFromServer, "raiseFromServer", r.allIn, r.seatNr, r.amount, r.chipStack, r.sb,
                             r.bb, r.potsize, r.currentBet);
@@ -395,14 +397,14 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::chipsPutInDifference: {
-        const auto r = incoming::ChipsPutInDifference::fromJson(m);
+        const auto r = Incoming::ChipsPutInDifference::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->chipsPutInDifference, "chipsPutInDifference", r.seatNr, r.amount);
         });
         break;
     }
     case Type::new_round: {
-        const auto r = incoming::NewRound::fromJson(m);
+        const auto r = Incoming::NewRound::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->newRound, "newRound", r.subtype, r.currentDealerSeatNr, r.smallBlindSeatNr,
                             r.smallBlind, r.bigBlindSeatNr, r.bigBlind, r.currentTurnseatNr, r.currentBetSize,
@@ -413,7 +415,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::winners: {
-        const auto r = incoming::Winners::fromJson(m);
+        const auto r = Incoming::Winners::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->playerWins, "playerWins", r.splitPot, r.winnersNoSplitPot, r.pots, r.potSize,
                             r.amount, r.seatChipsMap, r.winningsBySeat);
@@ -421,14 +423,14 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::showdown: {
-        const auto r = incoming::Showdown::fromJson(m);
+        const auto r = Incoming::Showdown::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->showdown, "showdown", r.splitPot, r.potSize, r.splitPots, r.playersInHand);
         });
         break;
     }
     case Type::one_player_wins: {
-        const auto r = incoming::OnePlayerWins::fromJson(m);
+        const auto r = Incoming::OnePlayerWins::fromJson(m);
         defer(type, [panel, r] {
             if (r.seatNr > 0)
                 panel()->invoke(panel()->onePlayerWins, "onePlayerWins", r.potSize, r.seatNr);
@@ -436,7 +438,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::selected_winners_splitpot: {
-        const auto r = incoming::SelectedWinnersSplitpot::fromJson(m);
+        const auto r = Incoming::SelectedWinnersSplitpot::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->splitPotWinners, "splitPotWinners", r.seatNrToPrize, r.seatChipsMap);
         });
@@ -448,7 +450,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
             cameraHandler()(m);
         break;
     case Type::public_seat_released: {
-        const auto r = incoming::PublicSeatReleased::fromJson(m);
+        const auto r = Incoming::PublicSeatReleased::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->_onPublicSeatReleased, "_onPublicSeatReleased", r.seatNr, r.playerName, r.reason,
                             r.stack);
@@ -456,7 +458,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::public_seat_changed: {
-        const auto r = incoming::PublicSeatChanged::fromJson(m);
+        const auto r = Incoming::PublicSeatChanged::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->_onPublicSeatChanged, "_onPublicSeatChanged", r.oldSeat, r.seatNr, r.playerName,
                             r.stack, r.username);
@@ -464,14 +466,14 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::public_seat_action_error: {
-        const auto r = incoming::PublicSeatActionError::fromJson(m);
+        const auto r = Incoming::PublicSeatActionError::fromJson(m);
         defer(type, [panel, r] {
             panel()->invoke(panel()->_onPublicSeatActionError, "_onPublicSeatActionError", r.message);
         });
         break;
     }
     case Type::remove_players: {
-        const auto r = incoming::RemovePlayers::fromJson(m);
+        const auto r = Incoming::RemovePlayers::fromJson(m);
         defer(type, [panel, r] { panel()->invoke(panel()->resetSeats, "resetSeats", r.seatNrs, r.alone); });
         break;
     }
@@ -479,27 +481,27 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         defer(type, [panel] { panel()->invoke(panel()->onePlayerError, "onePlayerError"); });
         break;
     case Type::sitout: {
-        const auto r = incoming::Sitout::fromJson(m);
+        const auto r = Incoming::Sitout::fromJson(m);
         defer(type, [panel, r] { panel()->invoke(panel()->sitoutFromServer, "sitoutFromServer", r.seatNr, r.alone); });
         break;
     }
     case Type::rejoin: {
-        const auto r = incoming::Rejoin::fromJson(m);
+        const auto r = Incoming::Rejoin::fromJson(m);
         defer(type, [panel, r] { panel()->invoke(panel()->rejoinFromServer, "rejoinFromServer", r.seatNr); });
         break;
     }
     case Type::new_gamemanager: {
-        const auto r = incoming::NewGamemanager::fromJson(m);
+        const auto r = Incoming::NewGamemanager::fromJson(m);
         defer(type, [panel, r] { panel()->invoke(panel()->newGamemanager, "newGamemanager", r.seatNr); });
         break;
     }
     case Type::new_small_blind: {
-        const auto r = incoming::NewSmallBlind::fromJson(m);
+        const auto r = Incoming::NewSmallBlind::fromJson(m);
         defer(type, [panel, r] { panel()->invoke(panel()->newBlinds, "newBlinds", r.smallBlind); });
         break;
     }
     case Type::reconnect: {
-        auto r = incoming::Reconnect::fromJson(m);
+        auto r = Incoming::Reconnect::fromJson(m);
         if (!r.gameCode)
             r.gameCode = cg->gameCode;
         if (!r.playerName)
@@ -508,7 +510,7 @@ void CreateGameState::dispatch(Type type, const wire::Json &m)
         break;
     }
     case Type::error: {
-        const auto r = incoming::ErrorReport::fromJson(m);
+        const auto r = Incoming::ErrorReport::fromJson(m);
         defer(type, [this, r] {
             if (r.gameGone && replies.onGameGone)
                 replies.onGameGone();
@@ -554,7 +556,7 @@ void CreateGameState::clientGamePause()
     m_panel->invoke(m_panel->stopwatchListenPause, "stopwatchListenPause");
 }
 
-void CreateGameState::applyReconnect(const incoming::Reconnect &r)
+void CreateGameState::applyReconnect(const Incoming::Reconnect &r)
 {
     if (!m_mounted)
         return;

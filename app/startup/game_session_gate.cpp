@@ -9,7 +9,7 @@ GameSessionGate::GameSessionGate(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("GameSessionGate"));
-    setAccessibleName(globals::appName());
+    setAccessibleName(AppConstants::appName());
 }
 
 void GameSessionGate::paintEvent(QPaintEvent *)
@@ -25,5 +25,5 @@ void GameSessionGate::paintEvent(QPaintEvent *)
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(0xf2, 0xe6, 0xc8));
-    p.drawText(rect(), Qt::AlignCenter, globals::appName());
+    p.drawText(rect(), Qt::AlignCenter, AppConstants::appName());
 }

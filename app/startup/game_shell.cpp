@@ -8,7 +8,7 @@
 
 #include <QDebug>
 
-namespace gameShell {
+namespace GameShell {
 
 namespace {
 constexpr qint64 kRejoinGuardMs = 2000;
@@ -49,7 +49,7 @@ bool rejoinStoredGame(WebSocketManager &link, Clock &clock)
     if (g_haveLastRejoin && now - g_lastRejoinAt < kRejoinGuardMs)
         return false;
     link.lastJoinReconnect = true;
-    const bool sent = link.sendData(wire::dumpQ(outgoing::joinGame(wire::toStd(code), wire::toStd(name), true)));
+    const bool sent = link.sendData(Wire::dumpQ(Outgoing::joinGame(Wire::toStd(code), Wire::toStd(name), true)));
     if (sent) {
         g_haveLastRejoin = true;
         g_lastRejoinAt = now;
@@ -68,7 +68,7 @@ QCoro::Task<> handleGameAppResume(WebSocketManager &link, Clock &clock)
     link.setManualReconnect(false);
     link.onAppResumed();
     for (int i = 0; i < 10 && !link.isConnected; ++i) {
-        co_await async::sleepMs(200, clock);
+        co_await Async::sleepMs(200, clock);
         if (!alive)
             co_return;
     }
@@ -79,9 +79,8 @@ QCoro::Task<> handleGameAppResume(WebSocketManager &link, Clock &clock)
 
 void installRejoinAfterReconnect(WebSocketManager &link, Clock &clock)
 {
-    QObject::connect(&link, &WebSocketManager::reconnectedAutomatically, &link, [&link, &clock] {
-        rejoinStoredGame(link, clock);
-    });
+    QObject::connect(&link, &WebSocketManager::reconnectedAutomatically, &link,
+                     [&link, &clock] { rejoinStoredGame(link, clock); });
 }
 
 void installRejoinAfterReconnect(WebSocketManager &link)
@@ -95,4 +94,4 @@ void resetRejoinGuard()
     g_lastRejoinAt = 0;
 }
 
-} // namespace gameShell
+} // namespace GameShell

@@ -6,7 +6,7 @@ class Clock;
 class WebSocketManager;
 
 // Start-up steps and the resume step of the root screen.
-namespace gameShell {
+namespace GameShell {
 
 // Clears the game clock's saved times, then opens the game-server link without waiting for it.
 void initializeGameApp();
@@ -31,4 +31,4 @@ void installRejoinAfterReconnect(WebSocketManager &link);
 // Forgets when the last rejoin went out (tests).
 void resetRejoinGuard();
 
-} // namespace gameShell
+} // namespace GameShell

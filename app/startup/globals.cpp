@@ -24,7 +24,7 @@ void showTopNotice(QWidget *context, int seconds, const QString &text, const std
     if (!window)
         return;
     Globals::_hideTopNotice();
-    auto *notice = new TopNotice(window, text, action, globals::appBarColor(), action ? 0.5 : 0.45);
+    auto *notice = new TopNotice(window, text, action, AppConstants::appBarColor(), action ? 0.5 : 0.45);
     currentNoticeRef() = notice;
     QObject::connect(notice, &TopNotice::dismissRequested, notice, [] { Globals::_hideTopNotice(); });
     if (action) {

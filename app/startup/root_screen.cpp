@@ -14,7 +14,7 @@ MyApp::MyApp(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MyApp"));
-    setWindowTitle(globals::appName());
+    setWindowTitle(AppConstants::appName());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_navigator = new NavigationStack(this);
@@ -32,7 +32,7 @@ MyApp::MyApp(QWidget *parent)
 
     AppLifecycle::instance().addObserver(this);
     setAwake(true);
-    gameShell::configureGameWebSocket();
+    GameShell::configureGameWebSocket();
 }
 
 MyApp::~MyApp()
@@ -52,14 +52,14 @@ void MyApp::didChangeAppLifecycleState(AppLifecycleState state)
     case AppLifecycleState::inactive:
     case AppLifecycleState::paused:
         setAwake(false);
-        gameShell::handleGlobalAppPause();
+        GameShell::handleGlobalAppPause();
         break;
     case AppLifecycleState::resumed: {
         setAwake(true);
         const qint64 now = Clock::instance().monotonicMs();
         if (!lastResumeHandledAt || now - *lastResumeHandledAt >= 2000) {
             lastResumeHandledAt = now;
-            gameShell::handleGameAppResume();
+            GameShell::handleGameAppResume();
         }
         break;
     }

@@ -7,8 +7,8 @@ namespace {
 QSettings &store()
 {
     // One QSettings for the process; QSettings itself shares the parsed file between instances.
-    static QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                              QStringLiteral("Felthaven"), QStringLiteral("Felthaven"));
+    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Felthaven"),
+                              QStringLiteral("Felthaven"));
     return settings;
 }
 

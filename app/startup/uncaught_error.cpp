@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-namespace uncaughtError {
+namespace UncaughtError {
 
 namespace {
 Handler &installed()
@@ -42,4 +42,4 @@ void setHandler(Handler handler)
     installed() = std::move(handler);
 }
 
-} // namespace uncaughtError
+} // namespace UncaughtError

@@ -8,7 +8,7 @@
 // The application's handler of errors that nothing else caught: a failed read of a server
 // message, a failing engine step. It writes the error to the developer log; nothing reaches the
 // user, and the link and the next message carry on as usual.
-namespace uncaughtError {
+namespace UncaughtError {
 
 using Handler = std::function<void(const QString &where, const QString &what)>;
 
@@ -21,4 +21,4 @@ void guard(const QString &where, const std::function<void()> &fn);
 // Replaces the handler (tests); an empty handler restores the log.
 void setHandler(Handler handler);
 
-} // namespace uncaughtError
+} // namespace UncaughtError

@@ -22,8 +22,7 @@ WebSocketManager::WebSocketManager(QUrl uri, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_uri(std::move(uri))
     , m_clock(clock)
-{
-}
+{}
 
 WebSocketManager::~WebSocketManager()
 {
@@ -47,14 +46,14 @@ QUrl WebSocketManager::defaultUri()
         return QUrl(QString::fromUtf8(overrideUrl));
     QUrl url;
     url.setScheme(QStringLiteral("wss"));
-    url.setHost(QString::fromUtf8(buildSettings::gameServerHost));
+    url.setHost(QString::fromUtf8(BuildSettings::gameServerHost));
     url.setPath(QStringLiteral("/ws"));
     return url;
 }
 
 QSslConfiguration WebSocketManager::sslConfiguration()
 {
-    return tlsTrust::configuration();
+    return TlsTrust::configuration();
 }
 
 bool WebSocketManager::pingActive() const
@@ -90,8 +89,8 @@ QCoro::Task<bool> WebSocketManager::connect()
     if (isConnected && m_channel) {
         if (m_channel->state() == QAbstractSocket::ConnectedState)
             co_return true;
-        const bool ready = co_await async::waitForSignal(m_channel.data(), &QWebSocket::connected,
-                                                         kReadyConfirmMs, m_clock);
+        const bool ready =
+            co_await Async::waitForSignal(m_channel.data(), &QWebSocket::connected, kReadyConfirmMs, m_clock);
         if (!self)
             co_return false;
         if (ready)
@@ -100,8 +99,8 @@ QCoro::Task<bool> WebSocketManager::connect()
     }
     // 2. Someone already waits on an open: wait with them.
     if (pendingConnect) {
-        co_await async::waitForSignal(this, &WebSocketManager::openSettled, kOpenTimeoutMs, m_clock);
-        co_return self && isConnected;
+        co_await Async::waitForSignal(this, &WebSocketManager::openSettled, kOpenTimeoutMs, m_clock);
+        co_return self &&isConnected;
     }
     // 3. Start an open and wait for it.
     if (!isConnecting) {
@@ -126,7 +125,7 @@ QCoro::Task<bool> WebSocketManager::connect()
     }
     // 4. An open runs that nobody waits for: poll until it ends.
     for (int i = 0; i < 50 && isConnecting; ++i) {
-        co_await async::sleepMs(100, m_clock);
+        co_await Async::sleepMs(100, m_clock);
         if (!self)
             co_return false;
     }
@@ -141,8 +140,8 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     setConnected(false);
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(wire::kMaxFrameBytes));
-    socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(wire::kMaxFrameBytes));
+    socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(Wire::kMaxFrameBytes));
+    socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(Wire::kMaxFrameBytes));
     socket->setSslConfiguration(sslConfiguration());
 
     // Settles the open: true when the handshake completes, false on an error, a close or the time-out.
@@ -151,7 +150,8 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     timeout->setSingleShot(true);
     QObject::connect(socket, &QWebSocket::connected, waiter, [waiter] { waiter->settle(true); });
     QObject::connect(socket, &QWebSocket::disconnected, waiter, [waiter] { waiter->settle(false); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), waiter, [waiter](QAbstractSocket::SocketError) { waiter->settle(false); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), waiter,
+                     [waiter](QAbstractSocket::SocketError) { waiter->settle(false); });
     QObject::connect(timeout.get(), &Timer::timeout, waiter, [waiter] { waiter->settle(false); });
     timeout->start(kOpenTimeoutMs);
     socket->open(m_uri);
@@ -165,8 +165,9 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     }
 
     if (!ready) {
-        QString error = socket->error() != QAbstractSocket::UnknownSocketError ? socketErrorText(socket)
-                                                                              : QStringLiteral("TimeoutException after 0:00:10.000000: Future not completed");
+        QString error = socket->error() != QAbstractSocket::UnknownSocketError
+                            ? socketErrorText(socket)
+                            : QStringLiteral("TimeoutException after 0:00:10.000000: Future not completed");
         dropSocket(socket);
         isConnecting = false;
         handleSocketClosed(QStringLiteral("Failed to connect: ") + error);
@@ -191,13 +192,14 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
         isConnecting = false;
         handleSocketClosed(QStringLiteral("Connection closed unexpectedly"));
     });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
-        if (socket != m_channel)
-            return;
-        QObject::disconnect(socket, nullptr, this, nullptr);
-        isConnecting = false;
-        handleSocketClosed(QStringLiteral("Connection error: ") + socketErrorText(socket));
-    });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, socket](QAbstractSocket::SocketError) {
+                         if (socket != m_channel)
+                             return;
+                         QObject::disconnect(socket, nullptr, this, nullptr);
+                         isConnecting = false;
+                         handleSocketClosed(QStringLiteral("Connection error: ") + socketErrorText(socket));
+                     });
 
     emit openSettled();
     if (automatic)
@@ -291,7 +293,8 @@ void WebSocketManager::onAppResumed()
 
 void WebSocketManager::setManualReconnect(bool value)
 {
-    qInfo().noquote() << QStringLiteral("manualReconnectOnly set to ") + (value ? QStringLiteral("true") : QStringLiteral("false"));
+    qInfo().noquote() << QStringLiteral("manualReconnectOnly set to ")
+                             + (value ? QStringLiteral("true") : QStringLiteral("false"));
     manualReconnectOnly = value;
 }
 
@@ -311,10 +314,10 @@ bool WebSocketManager::isPublicLobbyFrame(const QString &frame)
 {
     if (!frame.contains(QLatin1String("public_")))
         return false;
-    const auto message = wire::parseObject(frame);
+    const auto message = Wire::parseObject(frame);
     if (!message)
         return false;
-    const std::string type = wire::typeOf(*message);
+    const std::string type = Wire::typeOf(*message);
     return type == "public_tables" || type == "public_join_assigned";
 }
 

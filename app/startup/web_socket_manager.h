@@ -7,12 +7,11 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QUrl>
+#include <QWebSocket>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
-
-#include <QWebSocket>
 
 // The application's one link to the game server: opens it, keeps it alive with a ping,
 // reopens it after a drop unless told to wait, sends text frames and hands every incoming
@@ -33,7 +32,9 @@ public:
     class ConnectTimeout : public std::runtime_error
     {
     public:
-        ConnectTimeout() : std::runtime_error("TimeoutException after 0:00:10.000000: Future not completed") {}
+        ConnectTimeout()
+            : std::runtime_error("TimeoutException after 0:00:10.000000: Future not completed")
+        {}
     };
 
     explicit WebSocketManager(QUrl uri, Clock &clock = Clock::instance(), QObject *parent = nullptr);

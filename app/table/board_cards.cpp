@@ -52,7 +52,7 @@ std::shared_ptr<DealerAndChips> DealerAndChips::create(int seat)
 
 bool DealerAndChips::visible() const
 {
-    return public_table_layout::publicSeatVisible(mySeat) && (dealerButton || chips);
+    return PublicTableLayout::publicSeatVisible(mySeat) && (dealerButton || chips);
 }
 
 QString DealerAndChips::accessibleText() const

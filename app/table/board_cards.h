@@ -15,7 +15,8 @@ class DealerAndChipsPort;
 
 // One board card on the table (the turn or the river). The engine writes `shown` and `code` in
 // place, or hands the card's state a new model under the same key.
-struct TinyCard {
+struct TinyCard
+{
     std::shared_ptr<ViewKey<TinyCardState>> key;
     bool shown = false;
     std::optional<QString> code; // none: the card's back
@@ -26,7 +27,8 @@ struct TinyCard {
 };
 
 // The three flop cards.
-struct Flop {
+struct Flop
+{
     std::shared_ptr<ViewKey<FlopState>> key;
     bool shown = false;
     std::optional<QStringList> codes; // in deal order; none or short: backs
@@ -46,8 +48,7 @@ public:
     explicit BoardCardStateBase(std::shared_ptr<Model> model)
         : m_model(model ? std::move(model) : std::make_shared<Model>())
         , m_activated(m_model->shown)
-    {
-    }
+    {}
 
     const Model &model() const { return *m_model; }
     bool activated() const { return m_activated; }
@@ -103,7 +104,8 @@ public:
 
 // The marker beside one seat: the dealer button, the blind chips, or both. The engine writes the
 // flags in place and asks the marker to redraw.
-struct DealerAndChips {
+struct DealerAndChips
+{
     std::shared_ptr<ViewKey<DealerAndChipsPort>> key;
     int mySeat = 0;
     bool dealerButton = false;

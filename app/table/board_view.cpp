@@ -23,7 +23,7 @@ constexpr double kRowTilt = 0.1;
 
 QString cardText(const std::optional<QString> &code)
 {
-    return code && cards::parseCardCode(*code) ? cards::cardName(*code) : QStringLiteral("face down");
+    return code && Cards::parseCardCode(*code) ? Cards::cardName(*code) : QStringLiteral("face down");
 }
 
 } // namespace
@@ -36,8 +36,9 @@ BoardView::BoardView(std::shared_ptr<Flop> flop, std::shared_ptr<TinyCard> turn,
     , m_river(std::make_unique<TinyCardState>(std::move(river)))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    for (ChangeNotifier *state : {static_cast<ChangeNotifier *>(m_flop.get()), static_cast<ChangeNotifier *>(m_turn.get()),
-                                  static_cast<ChangeNotifier *>(m_river.get())})
+    for (ChangeNotifier *state :
+         {static_cast<ChangeNotifier *>(m_flop.get()), static_cast<ChangeNotifier *>(m_turn.get()),
+          static_cast<ChangeNotifier *>(m_river.get())})
         connect(state, &ChangeNotifier::changed, this, &BoardView::changed);
     setAccessibleName(accessibleText());
 }
@@ -94,7 +95,8 @@ QString BoardView::accessibleText() const
         parts << QStringLiteral("turn ") + cardText(m_turn->model().code);
     if (m_river->activated())
         parts << QStringLiteral("river ") + cardText(m_river->model().code);
-    QString text = QStringLiteral("Board: ") + (parts.isEmpty() ? QStringLiteral("no cards") : parts.join(QStringLiteral("; ")));
+    QString text =
+        QStringLiteral("Board: ") + (parts.isEmpty() ? QStringLiteral("no cards") : parts.join(QStringLiteral("; ")));
     if (m_pot)
         text += QStringLiteral("; pot %1").arg(*m_pot);
     return text;
@@ -123,7 +125,7 @@ void BoardView::paintEvent(QPaintEvent *)
                                   : QStringLiteral("x"));
         key << QString::number(qRound(card->model().tilt * 1000));
     }
-    tableArt::drawCached(p, QRectF(QPointF(0, 0), logical), key.join(QLatin1Char('|')), 0.0,
+    TableArt::drawCached(p, QRectF(QPointF(0, 0), logical), key.join(QLatin1Char('|')), 0.0,
                          [this](QPainter &bp, const QRectF &) { paintCards(bp); });
 }
 

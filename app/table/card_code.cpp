@@ -1,6 +1,6 @@
 #include "card_code.h"
 
-namespace cards {
+namespace Cards {
 
 std::optional<ParsedCard> parseCardCode(const QString &code)
 {
@@ -66,4 +66,4 @@ QString cardName(const QString &code)
     return rank + QStringLiteral(" of ") + suit;
 }
 
-} // namespace cards
+} // namespace Cards

@@ -7,9 +7,10 @@
 // Card codes: two characters, rank ("A", "K", "Q", "J", "T", "2" .. "9") then suit ("h", "d", "c",
 // "s"); the rank is read upper-cased and the suit lower-cased, characters after the second are
 // ignored.
-namespace cards {
+namespace Cards {
 
-struct ParsedCard {
+struct ParsedCard
+{
     QString rank;     // as drawn: "10" for T
     QString suit;     // "♥", "♦", "♣" or "♠"
     QChar suitLetter; // 'h', 'd', 'c' or 's'
@@ -23,4 +24,4 @@ std::optional<ParsedCard> parseCardCode(const QString &code);
 // What a screen reader says for a code: "10 of diamonds", "Ace of hearts", or "unknown card".
 QString cardName(const QString &code);
 
-} // namespace cards
+} // namespace Cards

@@ -23,7 +23,7 @@ constexpr double kPerspective = 0.0016;
 QFont cardFont(double pixelSize, int weight)
 {
     QFont font;
-    font.setFamilies(tableArt::fontFamilies());
+    font.setFamilies(TableArt::fontFamilies());
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     font.setWeight(QFont::Weight(weight));
     return font;
@@ -52,7 +52,7 @@ void shadowedPath(QPainter &p, const QPainterPath &path, const QColor &colour)
 }
 
 // One corner index: the rank above the suit, at the top left of `area`.
-void cornerIndex(QPainter &p, const QRectF &area, double base, const cards::ParsedCard &card, const QColor &colour)
+void cornerIndex(QPainter &p, const QRectF &area, double base, const Cards::ParsedCard &card, const QColor &colour)
 {
     const QFont rankFont = cardFont(0.30 * base, 800);
     p.setFont(rankFont);
@@ -63,7 +63,7 @@ void cornerIndex(QPainter &p, const QRectF &area, double base, const cards::Pars
     shadowedText(p, rankBox, Qt::AlignHCenter | Qt::AlignTop, card.rank, colour);
     const double suitSize = 0.23 * base * 0.78;
     const QRectF suitBox(rankBox.center().x() - suitSize / 2, rankBox.bottom() + 0.02 * base, suitSize, suitSize);
-    shadowedPath(p, tableArt::suitPath(card.suitLetter, suitBox), colour);
+    shadowedPath(p, TableArt::suitPath(card.suitLetter, suitBox), colour);
 }
 
 } // namespace
@@ -78,7 +78,7 @@ double SimpleCardFace::baseSize(std::optional<double> width, std::optional<doubl
 void SimpleCardFace::paint(QPainter &painter, const QRectF &rect, const QString &code, const QColor &background,
                            double inset)
 {
-    const std::optional<cards::ParsedCard> card = cards::parseCardCode(code);
+    const std::optional<Cards::ParsedCard> card = Cards::parseCardCode(code);
     if (!card) {
         paintCardBack(painter, rect);
         return;
@@ -88,15 +88,14 @@ void SimpleCardFace::paint(QPainter &painter, const QRectF &rect, const QString 
                             .arg(card->rank + card->suitLetter)
                             .arg(background.rgba(), 0, 16)
                             .arg(qRound(inset * 8));
-    tableArt::drawCached(painter, rect, key, 1.0, [&](QPainter &p, const QRectF &r) {
-        paintFace(p, r, *card, background, inset);
-    });
+    TableArt::drawCached(painter, rect, key, 1.0,
+                         [&](QPainter &p, const QRectF &r) { paintFace(p, r, *card, background, inset); });
 }
 
-void SimpleCardFace::paintFace(QPainter &painter, const QRectF &rect, const cards::ParsedCard &parsed,
+void SimpleCardFace::paintFace(QPainter &painter, const QRectF &rect, const Cards::ParsedCard &parsed,
                                const QColor &background, double inset)
 {
-    const cards::ParsedCard *card = &parsed;
+    const Cards::ParsedCard *card = &parsed;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -121,7 +120,7 @@ void SimpleCardFace::paintFace(QPainter &painter, const QRectF &rect, const card
     const double centreSize = 0.56 * base;
     const QRectF centreBox(area.center().x() - centreSize / 2, area.center().y() - centreSize / 2, centreSize,
                            centreSize);
-    shadowedPath(painter, tableArt::suitPath(card->suitLetter, centreBox), centreColour);
+    shadowedPath(painter, TableArt::suitPath(card->suitLetter, centreBox), centreColour);
 
     // Corner indices: top left, and bottom right turned by half a turn.
     const QRectF indexArea = area.adjusted(0.04 * base, 0.02 * base, 0, 0);
@@ -136,7 +135,7 @@ void SimpleCardFace::paintFace(QPainter &painter, const QRectF &rect, const card
 void paintCardBack(QPainter &painter, const QRectF &rect, double radius)
 {
     // The shadow reaches 6 units below the card.
-    tableArt::drawCached(painter, rect, QStringLiteral("back|%1").arg(qRound(radius * 8)), 7.0,
+    TableArt::drawCached(painter, rect, QStringLiteral("back|%1").arg(qRound(radius * 8)), 7.0,
                          [&](QPainter &p, const QRectF &r) { paintCardBackUncached(p, r, radius); });
 }
 
@@ -146,7 +145,7 @@ void paintCardBackUncached(QPainter &painter, const QRectF &rect, double radius)
     painter.setRenderHint(QPainter::Antialiasing);
 
     // Soft shadow below.
-    tableArt::paintGlow(painter, rect, radius, QColor(0, 0, 0, 90), 6, 0, QPointF(0, 2));
+    TableArt::paintGlow(painter, rect, radius, QColor(0, 0, 0, 90), 6, 0, QPointF(0, 2));
 
     // Dark tile.
     QLinearGradient tile(rect.topLeft(), rect.bottomRight());
@@ -195,7 +194,7 @@ void paintCardBackUncached(QPainter &painter, const QRectF &rect, double radius)
         QPainterPath round;
         round.addEllipse(logoBox);
         painter.setClipPath(round);
-        tableArt::drawLogo(painter, logoBox, 0.85);
+        TableArt::drawLogo(painter, logoBox, 0.85);
         painter.restore();
     }
     painter.restore();
@@ -208,16 +207,16 @@ QTransform tableCardTransform(const QRectF &rect, double tilt)
     // pivot move away and shrink.
     const QTransform tiltBack(1, 0, 0, 0, std::cos(tilt), -kPerspective * std::sin(tilt), 0, 0, 1);
     return QTransform::fromTranslate(-pivot.x(), -pivot.y()) * tiltBack
-        * QTransform::fromTranslate(pivot.x(), pivot.y() - 8.0 * tilt);
+           * QTransform::fromTranslate(pivot.x(), pivot.y() - 8.0 * tilt);
 }
 
 void paintTableCard(QPainter &painter, const QRectF &rect, const std::optional<QString> &code, double tilt)
 {
     painter.save();
     painter.setTransform(tableCardTransform(rect, tilt), true);
-    if (code && cards::parseCardCode(*code)) {
+    if (code && Cards::parseCardCode(*code)) {
         // A soft shadow on the felt under the face.
-        tableArt::paintGlow(painter, rect, SimpleCardFace::kCornerRadius, QColor(0, 0, 0, 80), 6, 0, QPointF(0, 2));
+        TableArt::paintGlow(painter, rect, SimpleCardFace::kCornerRadius, QColor(0, 0, 0, 80), 6, 0, QPointF(0, 2));
         QPainterPath clip;
         clip.addRoundedRect(rect, SimpleCardFace::kCornerRadius, SimpleCardFace::kCornerRadius);
         painter.setClipPath(clip, Qt::IntersectClip);
@@ -261,7 +260,7 @@ void DealerButtonPainter::paint(QPainter &painter, const QRectF &square)
 
     // The letter, with a white shadow.
     QFont font;
-    font.setFamilies(QStringList{QStringLiteral("Roboto")} + tableArt::fontFamilies());
+    font.setFamilies(QStringList{QStringLiteral("Roboto")} + TableArt::fontFamilies());
     font.setPixelSize(std::max(1, int(std::lround(1.05 * r))));
     font.setWeight(QFont::Black);
     painter.setFont(font);

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace cards {
+namespace Cards {
 struct ParsedCard;
 }
 
@@ -27,11 +27,11 @@ public:
     static double baseSize(std::optional<double> width, std::optional<double> height);
 
     // Draws the face of `code` into `rect` on `background` with `inset` units of margin.
-    static void paint(QPainter &painter, const QRectF &rect, const QString &code,
-                      const QColor &background = Qt::white, double inset = 2.0);
+    static void paint(QPainter &painter, const QRectF &rect, const QString &code, const QColor &background = Qt::white,
+                      double inset = 2.0);
 
 private:
-    static void paintFace(QPainter &painter, const QRectF &rect, const cards::ParsedCard &card,
+    static void paintFace(QPainter &painter, const QRectF &rect, const Cards::ParsedCard &card,
                           const QColor &background, double inset);
 };
 

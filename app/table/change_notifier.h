@@ -26,8 +26,7 @@ class Observable : public ChangeNotifier
 public:
     explicit Observable(T initial = T())
         : m_value(std::move(initial))
-    {
-    }
+    {}
 
     const T &value() const { return m_value; }
     void set(T value)

@@ -19,8 +19,7 @@ ChipsTable::ChipsTable(qint64 blindIncrease, qint64 blindIncreaseInterval, qint6
     , publicWithFaces(options.publicWithFaces)
     , publicCameraEnabled(options.publicCameraEnabled)
     , publicResume(options.publicResume)
-{
-}
+{}
 
 std::unique_ptr<ChipsTable> ChipsTable::homeTable()
 {
@@ -53,8 +52,7 @@ std::unique_ptr<ChipsTable> ChipsTable::assignedPublicTable(const PublicSeatAssi
     options.publicPlayerName = assignment.seatName;
     options.publicSeatNr = assignment.seatNr;
     options.publicWithFaces = assignment.withFaces || assignment.requestedSeats == 6;
-    return std::make_unique<ChipsTable>(0, 0, 0, assignment.smallBlind, assignment.buyIn, assignment.buyIn,
-                                        options);
+    return std::make_unique<ChipsTable>(0, 0, 0, assignment.smallBlind, assignment.buyIn, assignment.buyIn, options);
 }
 
 int ChipsTable::maxSeats() const
@@ -92,7 +90,7 @@ bool ChipsTable::startPublicTable()
     if (!publicMode || publicGameCode.isEmpty())
         return false;
     gameCode = publicGameCode;
-    const QString name = tableText::tableName(publicPlayerName);
+    const QString name = TableText::tableName(publicPlayerName);
     if (!name.isEmpty())
         playerName = name;
     if (publicSeatNr >= 1) {
@@ -111,5 +109,5 @@ int ChipsTable::seatViewSeatLimit() const
 
 void ChipsTable::applySeatLayout() const
 {
-    public_table_layout::applyPublicTableLayout(maxSeats(), publicMode, publicWithFaces);
+    PublicTableLayout::applyPublicTableLayout(maxSeats(), publicMode, publicWithFaces);
 }

@@ -9,7 +9,8 @@
 
 // The settings a public table is opened with. They never change afterwards, except the seat,
 // which the engine keeps current in `publicSeatNr`.
-struct PublicTableOptions {
+struct PublicTableOptions
+{
     bool publicCameraEnabled = false;
     QString publicGameCode;
     int publicMaxSeats = 10;
@@ -21,7 +22,8 @@ struct PublicTableOptions {
 };
 
 // A stored public seat to reopen after a restart.
-struct PublicResumeSettings {
+struct PublicResumeSettings
+{
     QString gameCode;
     QString playerName;
     int seatNr = 0;
@@ -33,12 +35,13 @@ struct PublicResumeSettings {
 };
 
 // A seat the public lobby was assigned by the server.
-struct PublicSeatAssignment {
+struct PublicSeatAssignment
+{
     QString gameCode;
     int seatNr = 0;
     qint64 smallBlind = 0;
     double buyIn = 0.0;
-    int maxSeats = 0;        // below 1: the seat count the player asked for
+    int maxSeats = 0; // below 1: the seat count the player asked for
     bool withFaces = false;
     int requestedSeats = 10; // the table size the player asked for
     QString seatName;        // the lobby's seat name

@@ -20,7 +20,7 @@ DealerAndChipsState::DealerAndChipsState(std::shared_ptr<DealerAndChips> model, 
     setAttribute(Qt::WA_TranslucentBackground);
     m_attachment.reset(m_model->key, this);
     // Whether the seat exists can change with the layout.
-    connect(&public_table_layout::publicActiveSeats(), &ChangeNotifier::changed, this,
+    connect(&PublicTableLayout::publicActiveSeats(), &ChangeNotifier::changed, this,
             &DealerAndChipsState::refreshState);
     setAccessibleName(m_model->accessibleText());
 }
@@ -53,10 +53,10 @@ void DealerAndChipsState::paintEvent(QPaintEvent *)
     p.scale(scale, scale);
     double y = 0;
     if (m_model->dealerButton) {
-        tableArt::drawCached(p, QRectF(0, y, kItem, kItem), QStringLiteral("dealer"), 1.0,
+        TableArt::drawCached(p, QRectF(0, y, kItem, kItem), QStringLiteral("dealer"), 1.0,
                              [](QPainter &bp, const QRectF &r) { DealerButtonPainter::paint(bp, r); });
         y += kItem;
     }
     if (m_model->chips)
-        tableArt::drawChips(p, QRectF(0, y, kItem, kItem));
+        TableArt::drawChips(p, QRectF(0, y, kItem, kItem));
 }

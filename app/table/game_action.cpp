@@ -34,7 +34,7 @@ GameAction::Init GameAction::tableInit(const ChipsTable &table)
 {
     Init init;
     init.currentBet = table.currentBet;
-    init.stack = tableText::truncatedChips(table.startingChips);
+    init.stack = TableText::truncatedChips(table.startingChips);
     init.smallBlind = table.smallBlind;
     init.gameCode = table.gameCode;
     init.playerName = table.playerName;
@@ -50,15 +50,15 @@ double GameAction::lowestValue()
     if (stack < 1)
         return 0.0;
     if (!firstRound || currentBet != 0) {
-        const qint64 d = currentBet != 0 ? std::clamp<qint64>(tableText::doubled(currentBet), 0, stack)
-                                         : tableText::doubled(smallBlind);
+        const qint64 d = currentBet != 0 ? std::clamp<qint64>(TableText::doubled(currentBet), 0, stack)
+                                         : TableText::doubled(smallBlind);
         return double(stack >= d ? d : stack);
     }
     if (smallBlindFirstRound)
         return double(smallBlind);
     if (bigBlindFirstRound)
         return double(std::clamp<qint64>(stack, 0, std::max<qint64>(smallBlind, 0)));
-    return double(std::clamp<qint64>(tableText::doubled(smallBlind), 0, stack));
+    return double(std::clamp<qint64>(TableText::doubled(smallBlind), 0, stack));
 }
 
 double GameAction::value()
@@ -88,7 +88,7 @@ void GameAction::resetFigures()
 
 qint64 GameAction::amountToCall() const
 {
-    const qint64 owed = std::max<qint64>(tableText::saturatingSub(currentBet, chipsPutIn), 0);
+    const qint64 owed = std::max<qint64>(TableText::saturatingSub(currentBet, chipsPutIn), 0);
     return std::min(owed, std::max<qint64>(stack, 0));
 }
 
@@ -98,7 +98,7 @@ GameAction::BetRequest GameAction::callRequest() const
     request.seat = actionSeatNr();
     request.amount = amountToCall();
     const qint64 ceiling = std::max<qint64>(stack, 0);
-    request.remaining = std::clamp<qint64>(tableText::saturatingSub(stack, request.amount), 0, ceiling);
+    request.remaining = std::clamp<qint64>(TableText::saturatingSub(stack, request.amount), 0, ceiling);
     request.allIn = request.remaining == 0;
     return request;
 }
@@ -108,8 +108,8 @@ GameAction::BetRequest GameAction::raiseRequest(double sliderValue) const
     BetRequest request;
     request.seat = actionSeatNr();
     const qint64 ceiling = std::max<qint64>(stack, 0);
-    request.amount = std::clamp<qint64>(tableText::wholeChips(sliderValue), 0, ceiling);
-    request.remaining = std::clamp<qint64>(tableText::saturatingSub(stack, request.amount), 0, ceiling);
+    request.amount = std::clamp<qint64>(TableText::wholeChips(sliderValue), 0, ceiling);
+    request.remaining = std::clamp<qint64>(TableText::saturatingSub(stack, request.amount), 0, ceiling);
     request.allIn = stack <= 0 || sliderValue >= double(stack);
     return request;
 }

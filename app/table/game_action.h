@@ -27,7 +27,8 @@ public:
     using FoldCallback = std::function<void(int)>;
     using StackSource = std::function<qint64()>;
 
-    struct Init {
+    struct Init
+    {
         GameActionKey key;
         qint64 currentBet = 0;
         qint64 stack = 0;
@@ -70,7 +71,8 @@ public:
     // What the panel's buttons hand to the engine. The slider runs from the floor to the stack; a
     // floor above the stack (the small blind's floor with a short stack) is held at the stack, and a
     // raise never exceeds the stack: such a bet is an all-in.
-    struct BetRequest {
+    struct BetRequest
+    {
         int seat = 0;
         qint64 amount = 0;
         qint64 remaining = 0;

@@ -12,7 +12,8 @@
 using TextController = Observable<QString>;
 
 // The player-settings page's result for one seat.
-struct BoxedReturns {
+struct BoxedReturns
+{
     double buyinChips = 0.0; // the buy-in in chips entered, or the seat's stack while the game runs
     double buyinMoney = 0.0;
     bool saved = false;
@@ -20,7 +21,8 @@ struct BoxedReturns {
 };
 
 // What the player-settings page of a seat is opened with.
-struct PlayerSettingsRequest {
+struct PlayerSettingsRequest
+{
     bool eliminated = false;
     QString gameCode;
     bool individualConfig = true;

@@ -33,15 +33,15 @@ PlayerSettingsPlaceholder::PlayerSettingsPlaceholder(const PlayerSettingsRequest
     title->setFont(titleFont);
     layout->addWidget(title);
 
-    const QString name = tableText::tableName(request.playerName);
-    const QString seatLine = request.seatLabel.isEmpty() ? QStringLiteral("Seat %1").arg(request.seatNr)
-                                                         : request.seatLabel;
+    const QString name = TableText::tableName(request.playerName);
+    const QString seatLine =
+        request.seatLabel.isEmpty() ? QStringLiteral("Seat %1").arg(request.seatNr) : request.seatLabel;
     auto *who = new QLabel(name.isEmpty() ? seatLine : seatLine + QStringLiteral(" · ") + name, this);
     who->setTextFormat(Qt::PlainText); // names come from other players
     layout->addWidget(who);
 
     auto *figures = new QLabel(QStringLiteral("Stack %1 chips · Buy-in %2 chips")
-                                   .arg(tableText::wholeChips(request.stack))
+                                   .arg(TableText::wholeChips(request.stack))
                                    .arg(request.initialBuyIn),
                                this);
     figures->setTextFormat(Qt::PlainText);

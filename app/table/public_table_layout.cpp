@@ -1,6 +1,6 @@
 #include "public_table_layout.h"
 
-namespace public_table_layout {
+namespace PublicTableLayout {
 
 namespace {
 
@@ -8,7 +8,8 @@ const SeatSet kAllSeats{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 const SeatSet kSixSeats{1, 3, 5, 6, 8, 10};
 const SeatSet kTwoSeats{1, 2};
 
-struct SeatOrder {
+struct SeatOrder
+{
     QList<int> visual;
     QList<int> logical;
     int heroVisual;
@@ -95,4 +96,4 @@ int publicLogicalSeatAtVisual(int seatCount, int heroSeat, int visualSeat, bool 
     return order.logical.at((i - k + j + 4 * n) % n);
 }
 
-} // namespace public_table_layout
+} // namespace PublicTableLayout

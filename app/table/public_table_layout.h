@@ -9,7 +9,7 @@
 // face layout is in use, the six-seat HUD scale, and the turning of the table so that the local
 // player always sits at the same place. The values live for the whole run; views that draw seats
 // listen to them.
-namespace public_table_layout {
+namespace PublicTableLayout {
 
 using SeatSet = QSet<int>;
 
@@ -42,4 +42,4 @@ int publicLogicalSeatAtVisual(int seatCount, int heroSeat, int visualSeat, bool 
 inline constexpr double kMobileFacesHudScale = 55.0 / 53.0;
 inline constexpr double kDarkSixSeatHudScale = 0.75;
 
-} // namespace public_table_layout
+} // namespace PublicTableLayout

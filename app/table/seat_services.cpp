@@ -4,7 +4,6 @@
 #include "startup/web_socket_manager.h"
 #include "table/player_settings_placeholder.h"
 
-
 namespace {
 
 SeatServices defaults()

@@ -14,7 +14,8 @@ class WebSocketManager;
 // What the seat views need from the rest of the application. The defaults use the game-server link,
 // the top notices and a placeholder player-settings page; public play points `signedInUsername` at
 // the signed-in account, and the player-settings page replaces the placeholder.
-struct SeatServices {
+struct SeatServices
+{
     // The game-server link.
     std::function<WebSocketManager &()> link;
     // A top notice over the window of `context` for a number of seconds.

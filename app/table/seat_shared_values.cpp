@@ -1,6 +1,6 @@
 #include "seat_shared_values.h"
 
-namespace seats {
+namespace SeatValues {
 
 namespace {
 bool g_seatRequestInFlight = false;
@@ -34,9 +34,9 @@ void setSeatRequestInFlight(bool value)
     g_seatRequestInFlight = value;
 }
 
-} // namespace seats
+} // namespace SeatValues
 
-namespace hole_cards_visibility {
+namespace HoleCardsVisibility {
 
 Observable<bool> &holeCardsHidden()
 {
@@ -44,4 +44,4 @@ Observable<bool> &holeCardsHidden()
     return *value;
 }
 
-} // namespace hole_cards_visibility
+} // namespace HoleCardsVisibility

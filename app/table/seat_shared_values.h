@@ -3,7 +3,7 @@
 #include "table/change_notifier.h"
 
 // Values shared by every seat view and the engine, one each for the whole run.
-namespace seats {
+namespace SeatValues {
 
 // The seats draw their green palette (false only with the classic dark table theme).
 Observable<bool> &seatIsGreenTheme();
@@ -17,9 +17,9 @@ Observable<int> &publicSeatedCount();
 bool seatRequestInFlight();
 void setSeatRequestInFlight(bool value);
 
-} // namespace seats
+} // namespace SeatValues
 
 // The player's own hole cards are drawn face down while this is set (false at start).
-namespace hole_cards_visibility {
+namespace HoleCardsVisibility {
 Observable<bool> &holeCardsHidden();
-} // namespace hole_cards_visibility
+} // namespace HoleCardsVisibility

@@ -70,7 +70,7 @@ QColor alpha(QColor c, double a)
 QFont tableFont(double pixelSize, int weight, bool mono = false)
 {
     QFont f;
-    f.setFamilies(mono ? tableArt::monospaceFamilies() : tableArt::fontFamilies());
+    f.setFamilies(mono ? TableArt::monospaceFamilies() : TableArt::fontFamilies());
     f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     f.setWeight(QFont::Weight(weight));
     return f;
@@ -124,7 +124,7 @@ void stateGlow(QPainter &p, const QRectF &card, const QColor &colour, double blu
         blur *= k;
         spread *= k;
     }
-    tableArt::paintGlow(p, card, kRadius, colour, blur, spread, offset);
+    TableArt::paintGlow(p, card, kRadius, colour, blur, spread, offset);
 }
 
 QString winsNumber(const QString &action)
@@ -214,7 +214,7 @@ void paintSeatChrome(QPainter &p, const QRectF &card, SeatLook look, SeatLook ba
     p.setClipPath(shape);
     p.setPen(Qt::NoPen);
     p.setBrush(redSuit ? alpha(kPinkRed, 0.05) : alpha(Qt::white, 0.05));
-    p.drawPath(tableArt::suitPath(suit, QRectF(card.right() - 54, card.bottom() - 52, 50, 50)));
+    p.drawPath(TableArt::suitPath(suit, QRectF(card.right() - 54, card.bottom() - 52, 50, 50)));
     p.restore();
 }
 
@@ -266,8 +266,7 @@ class SeatAccessible : public QAccessibleWidget
 public:
     explicit SeatAccessible(SeatState *seat)
         : QAccessibleWidget(seat, QAccessible::StaticText)
-    {
-    }
+    {}
 
     SeatState *seatView() const { return static_cast<SeatState *>(widget()); }
 
@@ -323,7 +322,8 @@ void installAccessibleFactory()
 
 // ---------------------------------------------------------------------------------------------
 
-struct SeatState::Layout {
+struct SeatState::Layout
+{
     bool visible = false;
     bool occupied = false;
     bool faces = false;
@@ -366,9 +366,9 @@ SeatState::SeatState(Seats &seat, QWidget *parent)
 
     // The six shared values every seat follows.
     for (ChangeNotifier *shared : std::initializer_list<ChangeNotifier *>{
-             &seats::seatIsGreenTheme(), &seats::publicTableSeatLimit(), &seats::publicSeatedCount(),
-             &public_table_layout::publicActiveSeats(), &public_table_layout::publicFacesMode(),
-             &public_table_layout::publicMobileSixMaxHudScale()})
+             &SeatValues::seatIsGreenTheme(), &SeatValues::publicTableSeatLimit(), &SeatValues::publicSeatedCount(),
+             &PublicTableLayout::publicActiveSeats(), &PublicTableLayout::publicFacesMode(),
+             &PublicTableLayout::publicMobileSixMaxHudScale()})
         connect(shared, &ChangeNotifier::changed, this, &SeatState::redraw);
 
     m_scale = occupiedSeatScale(kWideScreen, seat.isPublicTable());
@@ -391,7 +391,7 @@ double SeatState::occupiedSeatScale(double screenWidth, bool isPublic)
 {
     if (screenWidth >= kWideScreen)
         return 1.0;
-    return (isPublic ? 1.06 : 1.1) * public_table_layout::publicMobileSixMaxHudScale().value();
+    return (isPublic ? 1.06 : 1.1) * PublicTableLayout::publicMobileSixMaxHudScale().value();
 }
 
 bool SeatState::turnBarShown() const
@@ -503,7 +503,7 @@ void SeatState::pressTakeSeat()
 {
     if (!m_seat)
         return;
-    if (seats::seatRequestInFlight() || m_takeSeatPending)
+    if (SeatValues::seatRequestInFlight() || m_takeSeatPending)
         return;
     if (m_seat->occupied || m_seat->thisDeviceSeated)
         return;
@@ -517,7 +517,7 @@ void SeatState::pressTakeSeat()
         notice(3, kServerDownNotice);
         return;
     }
-    seats::setSeatRequestInFlight(true);
+    SeatValues::setSeatRequestInFlight(true);
     m_takeSeatPending = true;
     QPointer<SeatState> self(this);
     const bool confirmedLater = m_seat->seatTakenFunc(m_seat->seatNrInt);
@@ -531,18 +531,19 @@ void SeatState::pressTakeSeat()
         takeSeat();
     }
     // The press is settled once the next frame has been drawn.
-    QMetaObject::invokeMethod(this, [this] { m_takeSeatPending = false; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_takeSeatPending = false; }, Qt::QueuedConnection);
 }
 
 void SeatState::takeSeat()
 {
     if (!m_seat)
         return;
-    std::optional<wire::Text> username;
+    std::optional<Wire::Text> username;
     if (const std::optional<QString> signedIn = seatServices().signedInUsername())
-        username = wire::Text(*signedIn);
-    const wire::Json message = outgoing::seatTaken(m_seat->gameCode, m_seat->playerName, m_seat->seatNrInt, username);
-    if (!seatServices().link().sendData(wire::dumpQ(message)))
+        username = Wire::Text(*signedIn);
+    const Wire::Json message = Outgoing::seatTaken(m_seat->gameCode, m_seat->playerName, m_seat->seatNrInt, username);
+    if (!seatServices().link().sendData(Wire::dumpQ(message)))
         qWarning().noquote() << "seat_taken for seat" << m_seat->seatNrInt << "was not sent: the link dropped it";
     m_seat->addChartData(m_seat->playerName, m_seat->initialBuyIn, 0, m_seat->stackTruncated());
 }
@@ -577,7 +578,7 @@ void SeatState::notice(int seconds, const QString &text)
 
 QString SeatState::accessibleText() const
 {
-    if (!m_seat || !public_table_layout::publicSeatVisible(m_seat->seatNrInt))
+    if (!m_seat || !PublicTableLayout::publicSeatVisible(m_seat->seatNrInt))
         return QString();
     return m_seat->accessibleText(m_action);
 }
@@ -696,7 +697,7 @@ double SeatState::contentHeight() const
 {
     if (!m_seat || !m_seat->occupied)
         return kHudHeight;
-    const bool faces = public_table_layout::publicFacesMode().value();
+    const bool faces = PublicTableLayout::publicFacesMode().value();
     double h = kHudHeight + (faces ? kFaceTileHeight : 0);
     if (!faces && !m_seat->showdownCards.isEmpty())
         h += (m_seat->isHandWinner() ? kWinnerShowdownCard.height() : kShowdownCard.height()) + 5;
@@ -732,7 +733,7 @@ QTransform SeatState::logicalTransform() const
 SeatState::Layout SeatState::layout() const
 {
     Layout l;
-    if (!m_seat || !public_table_layout::publicSeatVisible(m_seat->seatNrInt))
+    if (!m_seat || !PublicTableLayout::publicSeatVisible(m_seat->seatNrInt))
         return l;
     const Seats &s = *m_seat;
     l.visible = true;
@@ -745,7 +746,7 @@ SeatState::Layout SeatState::layout() const
         l.takeTile = QRectF(l.emptyBox.center() - QPointF(29, 29), QSizeF(58, 58));
         return l;
     }
-    l.faces = public_table_layout::publicFacesMode().value();
+    l.faces = PublicTableLayout::publicFacesMode().value();
     l.handWinner = s.isHandWinner();
     l.dimmed = s.isDimmed();
     l.card = QRectF(kMarginX, kMarginTop, kCardWidth, contentHeight());
@@ -784,7 +785,7 @@ SeatState::Layout SeatState::layout() const
     l.barRow = QRectF(left, y + 2, inner, 4);
     if (l.isPublic) {
         l.showAction = !m_action.isEmpty() && !s.gameCode.isEmpty()
-            && !(l.faces && s.winner && m_action.startsWith(QLatin1String("Wins")));
+                       && !(l.faces && s.winner && m_action.startsWith(QLatin1String("Wins")));
     } else {
         l.showAction = !m_action.isEmpty() && !s.gameCode.isEmpty();
     }
@@ -874,7 +875,7 @@ void SeatState::leaveEvent(QEvent *event)
 void SeatState::keyPressEvent(QKeyEvent *event)
 {
     const bool activate = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-        || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Select;
+                          || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Select;
     if (activate && m_seat && m_seat->canPickOpenSeat()) {
         pressTakeSeat();
         return;
@@ -909,7 +910,7 @@ void paintTakeSeatTile(QPainter &p, const QRectF &tile, bool hover);
 void SeatState::paintEmptySeat(QPainter &p, const Layout &l)
 {
     const bool hover = m_hovered == Target::TakeSeat || hasFocus();
-    tableArt::drawCached(p, l.takeTile, QStringLiteral("takeseat|%1").arg(hover), 12.0,
+    TableArt::drawCached(p, l.takeTile, QStringLiteral("takeseat|%1").arg(hover), 12.0,
                          [hover](QPainter &tp, const QRectF &tile) { paintTakeSeatTile(tp, tile, hover); });
 }
 
@@ -918,9 +919,9 @@ namespace {
 void paintTakeSeatTile(QPainter &p, const QRectF &tile, bool hover)
 {
     // Raised navy tile.
-    tableArt::paintGlow(p, tile, 14, QColor(0, 0, 0, 150), 10, 0, QPointF(0, 3));
+    TableArt::paintGlow(p, tile, 14, QColor(0, 0, 0, 150), 10, 0, QPointF(0, 3));
     if (hover)
-        tableArt::paintGlow(p, tile, 14, alpha(kCyan, 0.35), 10, 1);
+        TableArt::paintGlow(p, tile, 14, alpha(kCyan, 0.35), 10, 1);
     QLinearGradient fill(tile.topLeft(), tile.bottomRight());
     fill.setColorAt(0.0, QColor(0x0F, 0x20, 0x40));
     fill.setColorAt(1.0, QColor(0x05, 0x0D, 0x1A));
@@ -951,7 +952,7 @@ void paintTakeSeatTile(QPainter &p, const QRectF &tile, bool hover)
 void SeatState::paintOccupiedSeat(QPainter &p, const Layout &l)
 {
     const Seats &s = *m_seat;
-    const bool green = seats::seatIsGreenTheme().value();
+    const bool green = SeatValues::seatIsGreenTheme().value();
     const QColor ownAccent = green ? kGreenGrey : kGraphite;
     const QRectF card = l.card;
 
@@ -984,7 +985,7 @@ void SeatState::paintOccupiedSeat(QPainter &p, const Layout &l)
     }
 
     // Glows, background and the faint suit are one cached picture per look and size.
-    const QChar suit = tableArt::suitLetterOf(s.seatSuit());
+    const QChar suit = TableArt::suitLetterOf(s.seatSuit());
     const QString chromeKey = QStringLiteral("seat|%1|%2|%3|%4|%5|%6")
                                   .arg(int(look))
                                   .arg(int(background))
@@ -992,7 +993,7 @@ void SeatState::paintOccupiedSeat(QPainter &p, const Layout &l)
                                   .arg(l.isPublic)
                                   .arg(suit)
                                   .arg(l.handWinner ? qRound(pulse * 12) : 0);
-    tableArt::drawCached(p, card, chromeKey, kMarginX, [&](QPainter &cp, const QRectF &r) {
+    TableArt::drawCached(p, card, chromeKey, kMarginX, [&](QPainter &cp, const QRectF &r) {
         paintSeatChrome(cp, r, look, background, green, l.isPublic, pulse, suit, s.seatSuitIsRed());
     });
 
@@ -1041,7 +1042,7 @@ void SeatState::paintOccupiedSeat(QPainter &p, const Layout &l)
         gold.setColorAt(1, QColor(0xB8, 0x86, 0x0B));
         p.setPen(Qt::NoPen);
         p.setBrush(gold);
-        p.drawPath(tableArt::trophyPath(l.trophy));
+        p.drawPath(TableArt::trophyPath(l.trophy));
     }
 
     // Chips row: a gold coin and the stack.
@@ -1085,7 +1086,7 @@ void SeatState::paintOccupiedSeat(QPainter &p, const Layout &l)
     }
 
     // The frame's edge on top of everything inside.
-    tableArt::drawCached(p, card, QStringLiteral("seatframe|%1|%2").arg(int(look)).arg(green), 1.0,
+    TableArt::drawCached(p, card, QStringLiteral("seatframe|%1|%2").arg(int(look)).arg(green), 1.0,
                          [&](QPainter &fp, const QRectF &r) { paintSeatFrame(fp, r, look, green); });
 
     if (l.handWinner)
@@ -1095,7 +1096,7 @@ void SeatState::paintOccupiedSeat(QPainter &p, const Layout &l)
 void SeatState::paintHeader(QPainter &p, const Layout &l)
 {
     const Seats &s = *m_seat;
-    const bool green = seats::seatIsGreenTheme().value();
+    const bool green = SeatValues::seatIsGreenTheme().value();
     const QColor accent = s.isMine ? (green ? kGreenGrey : kGraphite) : kTealText;
     const QRectF h = l.header;
     const double cy = h.center().y();
@@ -1117,7 +1118,7 @@ void SeatState::paintHeader(QPainter &p, const Layout &l)
     // Suit and tag.
     double x = h.left() + 9;
     p.setBrush(s.seatSuitIsRed() ? kPinkRed : accent);
-    p.drawPath(tableArt::suitPath(tableArt::suitLetterOf(s.seatSuit()), QRectF(x, cy - 4.5, 9, 9)));
+    p.drawPath(TableArt::suitPath(TableArt::suitLetterOf(s.seatSuit()), QRectF(x, cy - 4.5, 9, 9)));
     x += 12;
     p.setFont(tagFont());
     p.setPen(accent);
@@ -1132,7 +1133,7 @@ void SeatState::paintHeader(QPainter &p, const Layout &l)
         const bool hover = m_hovered == Target::Profile;
         p.setPen(Qt::NoPen);
         p.setBrush(alpha(accent, hover ? 1.0 : 0.75));
-        p.drawPath(tableArt::personPath(l.profileIcon));
+        p.drawPath(TableArt::personPath(l.profileIcon));
         right = l.profileIcon.left() - 3;
     }
     if (s.isTurn) {
@@ -1160,7 +1161,7 @@ void SeatState::paintFaceTile(QPainter &p, const Layout &l)
     bg.setColorAt(1, QColor(0x0A, 0x17, 0x2C, 0));
     p.fillRect(tile, bg);
     const QString name = s.shownName();
-    const QString initial = name.isEmpty() ? QStringLiteral("?") : tableText::cutToCodePoints(name, 1);
+    const QString initial = name.isEmpty() ? QStringLiteral("?") : TableText::cutToCodePoints(name, 1);
     const QRectF avatar(tile.center().x() - 17, tile.top() + 14, 34, 34);
     QRadialGradient avatarFill(avatar.center() - QPointF(5, 6), 22);
     avatarFill.setColorAt(0, QColor(0x2C, 0x5F, 0x9E));
@@ -1186,7 +1187,7 @@ void SeatState::paintFaceTile(QPainter &p, const Layout &l)
         const QRectF trophy(tile.center().x() - 8, tile.top() + 3, 16, 16);
         p.setPen(Qt::NoPen);
         p.setBrush(kGoldLight);
-        p.drawPath(tableArt::trophyPath(trophy));
+        p.drawPath(TableArt::trophyPath(trophy));
     }
     if (!s.showdownCards.isEmpty()) {
         const QSizeF size = l.handWinner ? kWinnerShowdownCard : kShowdownCard;
@@ -1216,11 +1217,11 @@ void SeatState::paintFaceTile(QPainter &p, const Layout &l)
         p.setPen(QPen(alpha(kGoldLight, 0.7), 0.8));
         p.setBrush(QColor(0x05, 0x0D, 0x1A, 210));
         p.drawRoundedRect(badge, 10, 10);
-        tableArt::drawChips(p, QRectF(badge.left() + 2, badge.top() + 2, 16, 16));
+        TableArt::drawChips(p, QRectF(badge.left() + 2, badge.top() + 2, 16, 16));
         if (!text.isEmpty()) {
             p.setPen(kGoldLight);
-            p.drawText(QRectF(badge.left() + 19, badge.top(), textWidth, badge.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                       text);
+            p.drawText(QRectF(badge.left() + 19, badge.top(), textWidth, badge.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, text);
         }
         p.restore();
     }
@@ -1237,9 +1238,9 @@ void SeatState::paintShowdownCard(QPainter &p, const QRectF &rect, const QString
         p.translate(rect.center());
         p.scale(scale, scale);
         p.translate(-rect.center());
-        tableArt::paintGlow(p, rect, SimpleCardFace::kCornerRadius, alpha(kGoldLight, 0.55), 8, 0.5);
+        TableArt::paintGlow(p, rect, SimpleCardFace::kCornerRadius, alpha(kGoldLight, 0.55), 8, 0.5);
     } else {
-        tableArt::paintGlow(p, rect, SimpleCardFace::kCornerRadius, QColor(0, 0, 0, 90), 5, 0, QPointF(0, 1.5));
+        TableArt::paintGlow(p, rect, SimpleCardFace::kCornerRadius, QColor(0, 0, 0, 90), 5, 0, QPointF(0, 1.5));
     }
     QPainterPath clip;
     clip.addRoundedRect(rect, SimpleCardFace::kCornerRadius, SimpleCardFace::kCornerRadius);
@@ -1267,7 +1268,7 @@ void SeatState::paintWinnerBadge(QPainter &p, const QRectF &card)
     const double scale = 0.4 + 0.6 * easeOutBack(pop);
     p.scale(scale, scale);
     p.translate(-badge.center());
-    tableArt::paintGlow(p, badge, 8.5, QColor(0xFF, 0xA0, 0x00, 110), 8, 0);
+    TableArt::paintGlow(p, badge, 8.5, QColor(0xFF, 0xA0, 0x00, 110), 8, 0);
     QLinearGradient gold(badge.topLeft(), badge.bottomLeft());
     gold.setColorAt(0, QColor(0xFF, 0xF3, 0xB0));
     gold.setColorAt(0.5, kGoldLight);
@@ -1277,7 +1278,7 @@ void SeatState::paintWinnerBadge(QPainter &p, const QRectF &card)
     p.drawRoundedRect(badge, 8.5, 8.5);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x4E, 0x34, 0x2E));
-    p.drawPath(tableArt::trophyPath(QRectF(badge.left() + 6, badge.top() + 2.5, 12, 12)));
+    p.drawPath(TableArt::trophyPath(QRectF(badge.left() + 6, badge.top() + 2.5, 12, 12)));
     p.setFont(tableFont(8, QFont::Black));
     p.setPen(QColor(0x3E, 0x27, 0x23));
     p.drawText(badge.adjusted(18, 0, -4, 0), Qt::AlignCenter, QStringLiteral("WINNER"));

@@ -32,8 +32,7 @@ Seats::Seats(Init init)
     , gameCode(std::move(init.gameCode))
     , playerName(std::move(init.playerName))
     , thisDeviceSeated(init.thisDeviceSeated)
-{
-}
+{}
 
 Seats::Init Seats::tableSeatInit(int n, const ChipsTable &table, bool clockRunning)
 {
@@ -116,7 +115,7 @@ void Seats::resetAll(bool lock, bool wasMine)
 void Seats::thisDeviceSitAlready(bool seated)
 {
     if (!seated)
-        seats::setSeatRequestInFlight(false);
+        SeatValues::setSeatRequestInFlight(false);
     thisDeviceSeated = seated;
 }
 
@@ -129,7 +128,7 @@ void Seats::applyPlayerSettings(const BoxedReturns &result)
     if (!isRunning) {
         buyInChips = result.buyinChips;
         buyInMoney = result.buyinMoney;
-        initialBuyIn = tableText::wholeChips(result.buyinChips);
+        initialBuyIn = TableText::wholeChips(result.buyinChips);
     }
 }
 
@@ -154,13 +153,14 @@ PlayerSettingsRequest Seats::playerSettingsRequest() const
 
 bool Seats::isPublicTable() const
 {
-    return tableText::isPublicGameCode(gameCode);
+    return TableText::isPublicGameCode(gameCode);
 }
 
 bool Seats::canPickOpenSeat() const
 {
     return !isPublicTable() && !gameCode.isEmpty() && !thisDeviceSeated && !occupied
-        && public_table_layout::publicSeatVisible(seatNrInt) && seatNrInt <= seats::publicTableSeatLimit().value();
+           && PublicTableLayout::publicSeatVisible(seatNrInt)
+           && seatNrInt <= SeatValues::publicTableSeatLimit().value();
 }
 
 bool Seats::showLeaveSeatX() const
@@ -170,17 +170,17 @@ bool Seats::showLeaveSeatX() const
 
 qint64 Seats::stackChips() const
 {
-    return tableText::wholeChips(buyInChips);
+    return TableText::wholeChips(buyInChips);
 }
 
 qint64 Seats::stackTruncated() const
 {
-    return tableText::truncatedChips(buyInChips);
+    return TableText::truncatedChips(buyInChips);
 }
 
 QString Seats::shownName() const
 {
-    return tableText::hudPlayerName(playerName);
+    return TableText::hudPlayerName(playerName);
 }
 
 QString Seats::seatSuit() const

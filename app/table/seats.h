@@ -32,7 +32,8 @@ public:
     using ProfileTap = std::function<void(const QString &, const std::optional<QString> &)>;
 
     // Constructor inputs; everything else starts at its initial value.
-    struct Init {
+    struct Init
+    {
         SeatKey key;
         UpdateActivated updateActivated;
         AddChartData addChartData;
@@ -40,7 +41,7 @@ public:
         SeatTakenFunc seatTakenFunc;
         SeatLeftFunc seatLeftFunc;
         LeaveSeat leaveSeat;
-        QString seatNr;  // the label, "Player 1" .. "Player 10"
+        QString seatNr; // the label, "Player 1" .. "Player 10"
         int seatNrInt = 0;
         QString gameCode;
         QString playerName;
@@ -85,12 +86,12 @@ public:
     bool showLeaveSeatX() const;
     bool isHandWinner() const { return winner && !eliminated; }
     bool isDimmed() const { return !isHandWinner() && (sittingOut || folded); }
-    qint64 stackChips() const;      // the stack to the nearest whole chip
-    qint64 stackTruncated() const;  // the stack with its fraction dropped
-    QString shownName() const;      // trimmed, cut to 12, first letter upper-cased
-    QString seatSuit() const;       // ♠ ♥ ♦ ♣ by seat number
+    qint64 stackChips() const;     // the stack to the nearest whole chip
+    qint64 stackTruncated() const; // the stack with its fraction dropped
+    QString shownName() const;     // trimmed, cut to 12, first letter upper-cased
+    QString seatSuit() const;      // ♠ ♥ ♦ ♣ by seat number
     bool seatSuitIsRed() const;
-    QString seatTag() const;        // "P01" .. "P10"
+    QString seatTag() const; // "P01" .. "P10"
     // What a screen reader hears, e.g. "Seat 3, Ava, 480 chips, to act"; `shownAction` is the label
     // the view draws.
     QString accessibleText(const QString &shownAction) const;

@@ -1,6 +1,6 @@
 #include "suit_shapes.h"
 
-namespace suitShapes {
+namespace SuitShapes {
 
 QPainterPath unitSpade()
 {
@@ -60,4 +60,4 @@ QPainterPath unitClub()
     return p.simplified();
 }
 
-} // namespace suitShapes
+} // namespace SuitShapes

@@ -1,4 +1,5 @@
 #include "table_art.h"
+
 #include "suit_shapes.h"
 
 #include <QHash>
@@ -6,10 +7,10 @@
 #include <QRadialGradient>
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
+#include <vector>
 
-namespace tableArt {
+namespace TableArt {
 
 namespace {
 
@@ -42,8 +43,8 @@ void logoStandIn(QPainter &p, const QRectF &r)
     p.fillRect(r, QColor(0x0F, 0x20, 0x40));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xFF, 0xD5, 0x4F));
-    p.drawPath(suitPath(QLatin1Char('s'), r.adjusted(r.width() * 0.25, r.height() * 0.22, -r.width() * 0.25,
-                                                    -r.height() * 0.22)));
+    p.drawPath(suitPath(QLatin1Char('s'),
+                        r.adjusted(r.width() * 0.25, r.height() * 0.22, -r.width() * 0.25, -r.height() * 0.22)));
 }
 
 const QImage &scaledCached(QHash<int, QImage> &cache, const QImage &source, int pixels)
@@ -112,10 +113,10 @@ void drawLogo(QPainter &painter, const QRectF &target, double opacity)
 
 QPainterPath suitPath(QChar suitLetter, const QRectF &box)
 {
-    static const QPainterPath spade = suitShapes::unitSpade();
-    static const QPainterPath heart = suitShapes::unitHeart();
-    static const QPainterPath diamond = suitShapes::unitDiamond();
-    static const QPainterPath club = suitShapes::unitClub();
+    static const QPainterPath spade = SuitShapes::unitSpade();
+    static const QPainterPath heart = SuitShapes::unitHeart();
+    static const QPainterPath diamond = SuitShapes::unitDiamond();
+    static const QPainterPath club = SuitShapes::unitClub();
     switch (suitLetter.toLower().unicode()) {
     case 'h':
         return placed(heart, box);
@@ -217,9 +218,11 @@ void blit(QPainter &painter, const QRectF &target, const QImage &image, double o
         bool nonWorldInvertible = false;
         const QTransform toDevice = nonWorld.inverted(&nonWorldInvertible);
         const QRectF device = full.mapRect(target);
-        const bool sameSize = std::abs(device.width() - image.width()) < 1.0 && std::abs(device.height() - image.height()) < 1.0;
+        const bool sameSize =
+            std::abs(device.width() - image.width()) < 1.0 && std::abs(device.height() - image.height()) < 1.0;
         if (worldInvertible && nonWorldInvertible && sameSize) {
-            painter.setWorldTransform(QTransform::fromTranslate(std::round(device.x()), std::round(device.y())) * toDevice);
+            painter.setWorldTransform(QTransform::fromTranslate(std::round(device.x()), std::round(device.y()))
+                                      * toDevice);
             painter.drawImage(QPointF(0, 0), image);
             painter.restore();
             return;
@@ -254,11 +257,12 @@ void drawCached(QPainter &painter, const QRectF &rect, const QString &key, doubl
     const QSize pixels(int(std::ceil(logical.width() * scale)), int(std::ceil(logical.height() * scale)));
     if (pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096)
         return;
-    const QString fullKey = key + QStringLiteral("|%1x%2|%3|%4")
-                                      .arg(qRound(rect.width() * 8))
-                                      .arg(qRound(rect.height() * 8))
-                                      .arg(qRound(margin * 8))
-                                      .arg(qRound(scale * 64));
+    const QString fullKey = key
+                            + QStringLiteral("|%1x%2|%3|%4")
+                                  .arg(qRound(rect.width() * 8))
+                                  .arg(qRound(rect.height() * 8))
+                                  .arg(qRound(margin * 8))
+                                  .arg(qRound(scale * 64));
     auto it = cache.constFind(fullKey);
     if (it == cache.constEnd()) {
         if (cache.size() > 192)
@@ -353,8 +357,8 @@ void boxBlur(QImage &image, int r)
 
 } // namespace
 
-void paintGlow(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double blur,
-               double spread, const QPointF &offset)
+void paintGlow(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double blur, double spread,
+               const QPointF &offset)
 {
     if (colour.alpha() == 0 || rect.isEmpty())
         return;
@@ -394,4 +398,4 @@ QStringList monospaceFamilies()
     return {QStringLiteral("Roboto Mono"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")};
 }
 
-} // namespace tableArt
+} // namespace TableArt

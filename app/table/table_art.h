@@ -11,7 +11,7 @@ class QPainter;
 
 // Pictures and shapes the table draws with: the pictures of assets/images (built into the library),
 // the suit and marker shapes, and soft glows.
-namespace tableArt {
+namespace TableArt {
 
 // The blind-chips picture "assets/images/chipsnew.png" and the logo
 // "assets/images/felthavenseptember.png", scaled to a square of `pixels` device pixels (cached).
@@ -31,8 +31,8 @@ QPainterPath personPath(const QRectF &box);
 
 // A soft glow around a rounded rectangle, like a box shadow: `spread` grows the shape, `blur`
 // fades it out over that many units. Glows are drawn once per size and colour and then reused.
-void paintGlow(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double blur,
-               double spread, const QPointF &offset = QPointF());
+void paintGlow(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double blur, double spread,
+               const QPointF &offset = QPointF());
 
 // Draws what `paint` draws into `rect` through a picture cached under `key` for the rectangle's size
 // and the painter's scale: drawing a cached picture is a plain blit. `paint` gets a painter whose
@@ -54,4 +54,4 @@ double deviceScale(const QPainter &painter);
 QStringList fontFamilies();
 QStringList monospaceFamilies();
 
-} // namespace tableArt
+} // namespace TableArt

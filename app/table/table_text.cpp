@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tableText {
+namespace TableText {
 
 QString cutToCodePoints(const QString &text, int maxCodePoints)
 {
@@ -83,4 +83,4 @@ qint64 saturatingSub(qint64 a, qint64 b)
     return out;
 }
 
-} // namespace tableText
+} // namespace TableText

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QString>
-
 #include <QtGlobal>
 
 // Small text and number rules shared by the table's models and views.
-namespace tableText {
+namespace TableText {
 
 // Longest player name a table shows or sends.
 inline constexpr int kMaxPlayerNameLength = 12;
@@ -33,6 +32,9 @@ qint64 truncatedChips(double chips);
 // Chip arithmetic that saturates instead of overflowing (figures come from the server).
 qint64 saturatingAdd(qint64 a, qint64 b);
 qint64 saturatingSub(qint64 a, qint64 b);
-inline qint64 doubled(qint64 a) { return saturatingAdd(a, a); }
+inline qint64 doubled(qint64 a)
+{
+    return saturatingAdd(a, a);
+}
 
-} // namespace tableText
+} // namespace TableText

@@ -40,10 +40,7 @@ class ViewKeyAttachment
 {
 public:
     ViewKeyAttachment() = default;
-    ViewKeyAttachment(std::shared_ptr<ViewKey<Port>> key, Port *port)
-    {
-        reset(std::move(key), port);
-    }
+    ViewKeyAttachment(std::shared_ptr<ViewKey<Port>> key, Port *port) { reset(std::move(key), port); }
     ~ViewKeyAttachment() { release(); }
     ViewKeyAttachment(const ViewKeyAttachment &) = delete;
     ViewKeyAttachment &operator=(const ViewKeyAttachment &) = delete;

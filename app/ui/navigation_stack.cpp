@@ -2,8 +2,7 @@
 
 NavigationStack::NavigationStack(QWidget *parent)
     : QStackedWidget(parent)
-{
-}
+{}
 
 bool NavigationStack::pushNamed(const QString &name)
 {

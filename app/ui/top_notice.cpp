@@ -3,11 +3,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QPixmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,7 +19,7 @@ namespace {
 constexpr int kSideMargin = 16;
 constexpr int kPadding = 14;
 constexpr int kRadius = 12;
-const QColor kAccent(0xB8, 0xE2, 0xE6, 0xB0);    // light accent border
+const QColor kAccent(0xB8, 0xE2, 0xE6, 0xB0); // light accent border
 const QColor kMessageColor(0xF4, 0xF7, 0xF8);
 const QColor kHintColor(0x9A, 0xA7, 0xAE);
 
@@ -105,9 +105,9 @@ TopNotice::TopNotice(QWidget *window, const QString &message, const std::optiona
         m_actionButton->setObjectName(QStringLiteral("noticeAction"));
         m_actionButton->setAccessibleName(action->label);
         m_actionButton->setCursor(Qt::PointingHandCursor);
-        m_actionButton->setStyleSheet(QStringLiteral(
-            "QPushButton { color: #10222A; background: #8FD6DD; border: none; border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
-            "QPushButton:pressed { background: #6FC3CB; }"));
+        m_actionButton->setStyleSheet(QStringLiteral("QPushButton { color: #10222A; background: #8FD6DD; border: none; "
+                                                     "border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
+                                                     "QPushButton:pressed { background: #6FC3CB; }"));
         connect(m_actionButton, &QPushButton::clicked, this, &TopNotice::actionTriggered);
         row->addWidget(m_actionButton, 0, Qt::AlignVCenter);
         column->addLayout(row);

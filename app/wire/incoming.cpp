@@ -1,12 +1,12 @@
 #include "incoming.h"
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <unordered_map>
 
-namespace incoming {
+namespace Incoming {
 
-using namespace wire::read;
+using namespace Wire::Read;
 
 const std::array<std::string_view, kDispatchTypeCount> kDispatchTypeNames = {
     "game_created",
@@ -219,7 +219,7 @@ Configuration Configuration::fromJson(const Json &m)
     else if (withCards->is_boolean())
         r.withCards = withCards->get<bool>();
     else
-        r.withCards = wire::textForm(*withCards) == "true";
+        r.withCards = Wire::textForm(*withCards) == "true";
     return r;
 }
 
@@ -285,12 +285,12 @@ ConfigurePlayer ConfigurePlayer::fromJson(const Json &m)
             if (v.is_number_float()) {
                 amount = finiteNumber(v, "borrowList");
             } else {
-                const auto parsed = parseDecimal(wire::textForm(v));
+                const auto parsed = parseDecimal(Wire::textForm(v));
                 if (!parsed)
                     throw ReadError("\"borrowList\": the amount of \"" + it.key() + "\" is not a number");
                 amount = *parsed;
             }
-            r.borrowList.insert(wire::toQString(it.key()), amount);
+            r.borrowList.insert(Wire::toQString(it.key()), amount);
         }
     }
     r.eliminated = strictBool(m, "eliminated");
@@ -325,7 +325,7 @@ Call Call::fromJson(const Json &m)
     r.me = flag(m, "me");
     r.maps = mapsWhenStacksObject(m);
     const Json *allIn = find(m, "allIn");
-    r.allInText = allIn ? wire::toQString(wire::textForm(*allIn)) : QStringLiteral("null");
+    r.allInText = allIn ? Wire::toQString(Wire::textForm(*allIn)) : QStringLiteral("null");
     r.seatNr = strictSeat(m, "seatNr");
     r.amount = strictInt(m, "amount");
     r.chipStack = strictInt(m, "chipStack");
@@ -550,7 +550,7 @@ PublicTableEntry PublicTableEntry::fromJson(const Json &entry)
 {
     PublicTableEntry r;
     if (const Json *code = find(entry, "gameCode"); code && !code->is_null())
-        r.gameCode = wire::toQString(wire::textForm(*code));
+        r.gameCode = Wire::toQString(Wire::textForm(*code));
     r.smallBlind = lenientInt(find(entry, "smallBlind"));
     r.bigBlind = lenientInt(find(entry, "bigBlind"));
     r.maxSeats = lenientInt(find(entry, "maxSeats"));
@@ -580,7 +580,7 @@ PublicJoinAssigned PublicJoinAssigned::fromJson(const Json &m)
 {
     PublicJoinAssigned r;
     if (const Json *code = find(m, "gameCode"); code && !code->is_null())
-        r.gameCode = wire::toQString(wire::textForm(*code));
+        r.gameCode = Wire::toQString(Wire::textForm(*code));
     const int seat = lenientInt(find(m, "seatNr"));
     r.seatNr = isSeat(seat) ? seat : 0;
     r.smallBlind = lenientInt(find(m, "smallBlind"));
@@ -591,4 +591,4 @@ PublicJoinAssigned PublicJoinAssigned::fromJson(const Json &m)
     return r;
 }
 
-} // namespace incoming
+} // namespace Incoming

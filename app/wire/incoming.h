@@ -15,15 +15,15 @@
 
 // The messages the game server sends, one record per message type with the fields the client
 // reads. Each record's fromJson applies the reading rule of every field (wire/read.h) and throws
-// wire::read::ReadError when a field that is read strictly is wrong; a message that fails is
+// Wire::Read::ReadError when a field that is read strictly is wrong; a message that fails is
 // dropped as a whole.
 //
 // Card codes are kept as the server sent them; isValidCardCode tells the views whether a code
 // names a card (a code that does not is drawn as a card back).
-namespace incoming {
+namespace Incoming {
 
-using wire::Json;
-using wire::read::SeatMaps;
+using Wire::Json;
+using Wire::Read::SeatMaps;
 
 // The types of the game-table dispatcher, in the order it tests them.
 enum class Type {
@@ -96,22 +96,22 @@ struct GameCreated
 
 struct PlayerTakenSeat
 {
-    int seatNr = 0;                   // strict; 0 means the message does nothing
-    QString playerName;               // strict text
-    int buyinchips = 500;             // parsed integer (500)
-    std::optional<QString> username;  // trimmed text
-    bool bot = false;                 // flag
+    int seatNr = 0;                  // strict; 0 means the message does nothing
+    QString playerName;              // strict text
+    int buyinchips = 500;            // parsed integer (500)
+    std::optional<QString> username; // trimmed text
+    bool bot = false;                // flag
     static PlayerTakenSeat fromJson(const Json &m);
 };
 
 struct PlayerLeftSeat
 {
-    QString playerName;               // text form ("")
-    int seatNr = 0;                   // parsed (0)
-    bool newGameManager = false;      // flag
-    int newGameManagerInt = 0;        // parsed (0)
-    bool alone = false;               // flag
-    bool leave = false;               // flag
+    QString playerName;          // text form ("")
+    int seatNr = 0;              // parsed (0)
+    bool newGameManager = false; // flag
+    int newGameManagerInt = 0;   // parsed (0)
+    bool alone = false;          // flag
+    bool leave = false;          // flag
     static PlayerLeftSeat fromJson(const Json &m);
 };
 
@@ -129,24 +129,24 @@ struct RebuyPrompt
 
 struct JoinedGame
 {
-    QString playerName;              // strict text
-    QString gameCode;                // strict text
-    bool reconnect = false;          // strict boolean
-    std::optional<bool> withCards;   // a flag when the key is present
+    QString playerName;            // strict text
+    QString gameCode;              // strict text
+    bool reconnect = false;        // strict boolean
+    std::optional<bool> withCards; // a flag when the key is present
     static JoinedGame fromJson(const Json &m);
 };
 
 struct Configuration
 {
-    double blindIncrease = 0;        // strict float
-    int blindIncreaseInterval = 0;   // strict integer
-    int startingChips = 0;           // strict integer
-    int smallBlind = 0;              // strict integer
-    int duration = 0;                // strict integer
-    bool cashGame = false;           // strict boolean
-    bool automatically = false;      // strict boolean
-    bool individualConfig = false;   // strict boolean
-    bool withCards = true;           // null/missing true; true; else text form "true"
+    double blindIncrease = 0;      // strict float
+    int blindIncreaseInterval = 0; // strict integer
+    int startingChips = 0;         // strict integer
+    int smallBlind = 0;            // strict integer
+    int duration = 0;              // strict integer
+    bool cashGame = false;         // strict boolean
+    bool automatically = false;    // strict boolean
+    bool individualConfig = false; // strict boolean
+    bool withCards = true;         // null/missing true; true; else text form "true"
     static Configuration fromJson(const Json &m);
 };
 
@@ -189,21 +189,21 @@ struct WithCards
 
 struct ConfigurePlayer
 {
-    int seatNr = 0;                    // strict
-    double rebuyChips = 0;             // number or numeric text
-    double buyinchips = 0;             // number or numeric text
-    QMap<QString, double> borrowList;  // optional object: name to amount
-    bool eliminated = false;           // strict boolean
+    int seatNr = 0;                   // strict
+    double rebuyChips = 0;            // number or numeric text
+    double buyinchips = 0;            // number or numeric text
+    QMap<QString, double> borrowList; // optional object: name to amount
+    bool eliminated = false;          // strict boolean
     static ConfigurePlayer fromJson(const Json &m);
 };
 
 struct PlayersTurn
 {
-    int seatNr = 0;                 // strict
-    bool canOnlyCall = false;       // strict boolean
-    int currentBet = 0;             // optional number, rounded (0)
-    std::optional<double> pot;      // "potsize", else "potSize"; a number, else none
-    std::optional<SeatMaps> maps;   // present when both seat maps are objects
+    int seatNr = 0;               // strict
+    bool canOnlyCall = false;     // strict boolean
+    int currentBet = 0;           // optional number, rounded (0)
+    std::optional<double> pot;    // "potsize", else "potSize"; a number, else none
+    std::optional<SeatMaps> maps; // present when both seat maps are objects
     static PlayersTurn fromJson(const Json &m);
 };
 
@@ -221,17 +221,17 @@ struct CurrentDealer
 
 struct Call
 {
-    bool me = false;               // flag
-    int seatNr = 0;                // strict
-    int amount = 0;                // strict integer
-    int chipStack = 0;             // strict integer
-    bool allIn = false;            // strict boolean
-    bool sb = false;               // strict boolean
-    bool bb = false;               // strict boolean
-    double potsize = 0;            // strict float (any number by value)
-    int currentBet = 0;            // number, rounded
-    std::optional<SeatMaps> maps;  // present when "seatStacks" is an object
-    QString allInText;             // the text form of "allIn", for the console
+    bool me = false;              // flag
+    int seatNr = 0;               // strict
+    int amount = 0;               // strict integer
+    int chipStack = 0;            // strict integer
+    bool allIn = false;           // strict boolean
+    bool sb = false;              // strict boolean
+    bool bb = false;              // strict boolean
+    double potsize = 0;           // strict float (any number by value)
+    int currentBet = 0;           // number, rounded
+    std::optional<SeatMaps> maps; // present when "seatStacks" is an object
+    QString allInText;            // the text form of "allIn", for the console
     static Call fromJson(const Json &m);
 };
 
@@ -250,9 +250,9 @@ struct Raise
     int chipStack = 0;
     bool sb = false;
     bool bb = false;
-    double potsize = 0;            // number
-    int currentBet = 0;            // number, rounded
-    std::optional<SeatMaps> maps;  // present when "seatStacks" is an object
+    double potsize = 0;           // number
+    int currentBet = 0;           // number, rounded
+    std::optional<SeatMaps> maps; // present when "seatStacks" is an object
     static Raise fromJson(const Json &m);
 };
 
@@ -281,29 +281,29 @@ struct NewRound
 
 struct Winners
 {
-    QMap<int, double> seatChipsMap;       // strict object, strict seat map
-    QList<int> winnersNoSplitPot;         // strict list of whole numbers
-    QMap<int, SplitPot> pots;             // "MapWinnersSeatNrs" when it is an object, else empty
-    QMap<int, int> winningsBySeat;        // lenient seat map, rounded
-    double potSize = 0;                   // number
-    int amount = 0;                       // number, rounded
-    bool splitPot = false;                // strict boolean
+    QMap<int, double> seatChipsMap; // strict object, strict seat map
+    QList<int> winnersNoSplitPot;   // strict list of whole numbers
+    QMap<int, SplitPot> pots;       // "MapWinnersSeatNrs" when it is an object, else empty
+    QMap<int, int> winningsBySeat;  // lenient seat map, rounded
+    double potSize = 0;             // number
+    int amount = 0;                 // number, rounded
+    bool splitPot = false;          // strict boolean
     static Winners fromJson(const Json &m);
 };
 
 struct Showdown
 {
-    QList<SplitPot> splitPots;  // strict list of pot objects
-    QList<int> playersInHand;   // strict list of whole numbers
-    double potSize = 0;         // number
-    bool splitPot = false;      // strict boolean
+    QList<SplitPot> splitPots; // strict list of pot objects
+    QList<int> playersInHand;  // strict list of whole numbers
+    double potSize = 0;        // number
+    bool splitPot = false;     // strict boolean
     static Showdown fromJson(const Json &m);
 };
 
 struct OnePlayerWins
 {
-    int seatNr = 0;      // number rounded, else parsed (0); 0 when not a seat
-    double potSize = 0;  // number, else parsed float (0)
+    int seatNr = 0;     // number rounded, else parsed (0); 0 when not a seat
+    double potSize = 0; // number, else parsed float (0)
     static OnePlayerWins fromJson(const Json &m);
 };
 
@@ -316,20 +316,20 @@ struct SelectedWinnersSplitpot
 
 struct PublicSeatReleased
 {
-    int seatNr = 0;                       // parsed (0)
-    QString playerName;                   // text form ("")
+    int seatNr = 0;                              // parsed (0)
+    QString playerName;                          // text form ("")
     QString reason = QStringLiteral("spectate"); // text form ("spectate")
-    double stack = 0;                     // parsed float (0)
+    double stack = 0;                            // parsed float (0)
     static PublicSeatReleased fromJson(const Json &m);
 };
 
 struct PublicSeatChanged
 {
-    int oldSeat = 0;                  // parsed (0)
-    int seatNr = 0;                   // parsed (0)
-    QString playerName;               // text form ("")
-    double stack = 0;                 // parsed float (0)
-    std::optional<QString> username;  // trimmed text
+    int oldSeat = 0;                 // parsed (0)
+    int seatNr = 0;                  // parsed (0)
+    QString playerName;              // text form ("")
+    double stack = 0;                // parsed float (0)
+    std::optional<QString> username; // trimmed text
     static PublicSeatChanged fromJson(const Json &m);
 };
 
@@ -342,8 +342,8 @@ struct PublicSeatActionError
 
 struct RemovePlayers
 {
-    QList<int> seatNrs;  // strict list of whole numbers
-    bool alone = false;  // strict boolean
+    QList<int> seatNrs; // strict list of whole numbers
+    bool alone = false; // strict boolean
     static RemovePlayers fromJson(const Json &m);
 };
 
@@ -374,15 +374,15 @@ struct NewSmallBlind
 
 struct Reconnect
 {
-    std::optional<QString> gameCode;    // optional text; none means the panel's current code
-    std::optional<QString> playerName;  // optional text; none means the panel's player name
-    int seatNr = 0;                     // missing/null 0, else strict
-    bool manager = false;               // strict boolean
-    std::optional<bool> withCards;      // a flag when the key is present
-    double buyinchips = 0;              // number; string parsed (0); else 0
-    bool eliminated = false;            // strict boolean
-    bool isRunning = false;             // strict boolean
-    bool sittingOut = false;            // flag
+    std::optional<QString> gameCode;   // optional text; none means the panel's current code
+    std::optional<QString> playerName; // optional text; none means the panel's player name
+    int seatNr = 0;                    // missing/null 0, else strict
+    bool manager = false;              // strict boolean
+    std::optional<bool> withCards;     // a flag when the key is present
+    double buyinchips = 0;             // number; string parsed (0); else 0
+    bool eliminated = false;           // strict boolean
+    bool isRunning = false;            // strict boolean
+    bool sittingOut = false;           // flag
     static Reconnect fromJson(const Json &m);
 };
 
@@ -402,11 +402,11 @@ struct PublicTableEntry
     int smallBlind = 0;
     int bigBlind = 0;
     int maxSeats = 0;
-    bool withFaces = false;  // "withFaces" true, or maxSeats 6
+    bool withFaces = false; // "withFaces" true, or maxSeats 6
     int seatsOpen = 0;
     int humanCount = 0;
     int botCount = 0;
-    bool live = false;       // "live" true, or humanCount at least 1
+    bool live = false; // "live" true, or humanCount at least 1
     bool running = false;
     static PublicTableEntry fromJson(const Json &entry);
 };
@@ -421,11 +421,11 @@ struct PublicTables
 
 struct PublicJoinAssigned
 {
-    QString gameCode;      // empty: no seat was found
-    int seatNr = 0;        // 0 when not a seat
+    QString gameCode; // empty: no seat was found
+    int seatNr = 0;   // 0 when not a seat
     int smallBlind = 0;
     int buyIn = 0;
-    int maxSeats = 10;     // 0 or none gives 10
+    int maxSeats = 10; // 0 or none gives 10
     bool withFaces = false;
     static PublicJoinAssigned fromJson(const Json &m);
 };
@@ -440,4 +440,4 @@ QList<SplitPot> splitPotList(const Json &list, std::string_view what);
 // The lenient integer of the lobby and the account records.
 int lenientInt(const Json *value);
 
-} // namespace incoming
+} // namespace Incoming

@@ -1,26 +1,26 @@
 #include "outgoing.h"
 
-namespace outgoing {
+namespace Outgoing {
 
 namespace {
 
 // Floats are stored as floats so that the encoder writes their fraction (500.0).
-wire::Json asFloat(double value)
+Wire::Json asFloat(double value)
 {
-    return wire::Json(static_cast<double>(value));
+    return Wire::Json(static_cast<double>(value));
 }
 
-wire::Json seatArray(const QList<int> &seats)
+Wire::Json seatArray(const QList<int> &seats)
 {
-    wire::Json out = wire::Json::array();
+    Wire::Json out = Wire::Json::array();
     for (int seat : seats)
         out.push_back(seat);
     return out;
 }
 
-wire::Json action(const char *subtype)
+Wire::Json action(const char *subtype)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "game_action";
     m["subtype"] = subtype;
     return m;
@@ -28,25 +28,25 @@ wire::Json action(const char *subtype)
 
 } // namespace
 
-wire::Json ping()
+Wire::Json ping()
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "ping";
     return m;
 }
 
-wire::Json createGame(const Text &playerName, bool withCards)
+Wire::Json createGame(const Text &playerName, bool withCards)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "create_game";
     m["playerName"] = playerName.utf8;
     m["withCards"] = withCards;
     return m;
 }
 
-wire::Json joinGame(const Text &gameCode, const Text &playerName, bool reconnect, const std::optional<Text> &username)
+Wire::Json joinGame(const Text &gameCode, const Text &playerName, bool reconnect, const std::optional<Text> &username)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "join_game";
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
@@ -56,9 +56,9 @@ wire::Json joinGame(const Text &gameCode, const Text &playerName, bool reconnect
     return m;
 }
 
-wire::Json setWithCards(const Text &gameCode, const Text &playerName, bool withCards)
+Wire::Json setWithCards(const Text &gameCode, const Text &playerName, bool withCards)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "set_with_cards";
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
@@ -66,16 +66,16 @@ wire::Json setWithCards(const Text &gameCode, const Text &playerName, bool withC
     return m;
 }
 
-wire::Json configPlayer(int seatNrInt, const Text &gameCode, const Text &playerName,
+Wire::Json configPlayer(int seatNrInt, const Text &gameCode, const Text &playerName,
                         const std::vector<std::pair<Text, double>> &borrowlist, const Text &buyinchips,
                         const Text &rebuychips, bool eliminated, const Text &initialbuyin)
 {
-    wire::Json m;
+    Wire::Json m;
     m["seatNrInt"] = seatNrInt;
     m["type"] = "config_player";
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
-    wire::Json borrow = wire::Json::object();
+    Wire::Json borrow = Wire::Json::object();
     for (const auto &[name, amount] : borrowlist)
         borrow[name.utf8] = asFloat(amount);
     m["borrowlist"] = std::move(borrow);
@@ -86,9 +86,9 @@ wire::Json configPlayer(int seatNrInt, const Text &gameCode, const Text &playerN
     return m;
 }
 
-wire::Json configuration(const Text &gameCode, const Text &playerName, const ConfigurationValues &values)
+Wire::Json configuration(const Text &gameCode, const Text &playerName, const ConfigurationValues &values)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "configuration";
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
@@ -106,9 +106,9 @@ wire::Json configuration(const Text &gameCode, const Text &playerName, const Con
 
 namespace {
 
-wire::Json gameControl(const char *type, const Text &gameCode, const Text &playerName, int currentTurn)
+Wire::Json gameControl(const char *type, const Text &gameCode, const Text &playerName, int currentTurn)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = type;
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
@@ -118,26 +118,26 @@ wire::Json gameControl(const char *type, const Text &gameCode, const Text &playe
 
 } // namespace
 
-wire::Json gameStart(const Text &gameCode, const Text &playerName, int currentTurn, bool alone)
+Wire::Json gameStart(const Text &gameCode, const Text &playerName, int currentTurn, bool alone)
 {
-    wire::Json m = gameControl("game_start", gameCode, playerName, currentTurn);
+    Wire::Json m = gameControl("game_start", gameCode, playerName, currentTurn);
     m["alone"] = alone;
     return m;
 }
 
-wire::Json gamePause(const Text &gameCode, const Text &playerName, int currentTurn)
+Wire::Json gamePause(const Text &gameCode, const Text &playerName, int currentTurn)
 {
     return gameControl("game_pause", gameCode, playerName, currentTurn);
 }
 
-wire::Json gameReset(const Text &gameCode, const Text &playerName, int currentTurn)
+Wire::Json gameReset(const Text &gameCode, const Text &playerName, int currentTurn)
 {
     return gameControl("game_reset", gameCode, playerName, currentTurn);
 }
 
-wire::Json seatTaken(const Text &gameCode, const Text &playerName, int seatNr, const std::optional<Text> &username)
+Wire::Json seatTaken(const Text &gameCode, const Text &playerName, int seatNr, const std::optional<Text> &username)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "seat_taken";
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
@@ -147,9 +147,9 @@ wire::Json seatTaken(const Text &gameCode, const Text &playerName, int seatNr, c
     return m;
 }
 
-wire::Json seatLeft(const Text &gameCode, const Text &playerName, int seatNr, bool gameManager, bool leave, bool fold)
+Wire::Json seatLeft(const Text &gameCode, const Text &playerName, int seatNr, bool gameManager, bool leave, bool fold)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "seat_left";
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
@@ -160,9 +160,9 @@ wire::Json seatLeft(const Text &gameCode, const Text &playerName, int seatNr, bo
     return m;
 }
 
-wire::Json leaveGame(int seatNr, const Text &playerName, const Text &gameCode)
+Wire::Json leaveGame(int seatNr, const Text &playerName, const Text &gameCode)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "leave_game";
     m["seatNr"] = seatNr;
     m["playerName"] = playerName.utf8;
@@ -170,10 +170,10 @@ wire::Json leaveGame(int seatNr, const Text &playerName, const Text &gameCode)
     return m;
 }
 
-wire::Json publicChangeSeat(const Text &gameCode, const Text &playerName, const std::optional<Text> &username,
+Wire::Json publicChangeSeat(const Text &gameCode, const Text &playerName, const std::optional<Text> &username,
                             int seatNr, int buyinchips)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "public_change_seat";
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
@@ -185,9 +185,9 @@ wire::Json publicChangeSeat(const Text &gameCode, const Text &playerName, const 
     return m;
 }
 
-wire::Json publicAddChips(const Text &gameCode, const Text &playerName, int seatNr, int amount)
+Wire::Json publicAddChips(const Text &gameCode, const Text &playerName, int seatNr, int amount)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "public_add_chips";
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
@@ -196,18 +196,18 @@ wire::Json publicAddChips(const Text &gameCode, const Text &playerName, int seat
     return m;
 }
 
-wire::Json listPublicTables()
+Wire::Json listPublicTables()
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = "list_public_tables";
     return m;
 }
 
 namespace {
 
-wire::Json seatRequest(const char *type, const Text &playerName, int smallBlind, int buyIn, int balance)
+Wire::Json seatRequest(const char *type, const Text &playerName, int smallBlind, int buyIn, int balance)
 {
-    wire::Json m;
+    Wire::Json m;
     m["type"] = type;
     m["playerName"] = playerName.utf8;
     m["smallBlind"] = smallBlind;
@@ -216,7 +216,7 @@ wire::Json seatRequest(const char *type, const Text &playerName, int smallBlind,
     return m;
 }
 
-void addAccountAndTable(wire::Json &m, const std::optional<Text> &username, const std::optional<Text> &gameCode)
+void addAccountAndTable(Wire::Json &m, const std::optional<Text> &username, const std::optional<Text> &gameCode)
 {
     if (username)
         m["username"] = username->utf8;
@@ -226,29 +226,29 @@ void addAccountAndTable(wire::Json &m, const std::optional<Text> &username, cons
 
 } // namespace
 
-wire::Json publicAutoJoin(const Text &playerName, int smallBlind, int buyIn, int balance, int seats,
+Wire::Json publicAutoJoin(const Text &playerName, int smallBlind, int buyIn, int balance, int seats,
                           const std::optional<Text> &username, const std::optional<Text> &gameCode)
 {
-    wire::Json m = seatRequest("public_auto_join", playerName, smallBlind, buyIn, balance);
+    Wire::Json m = seatRequest("public_auto_join", playerName, smallBlind, buyIn, balance);
     m["seats"] = seats;
     addAccountAndTable(m, username, gameCode);
     return m;
 }
 
-wire::Json publicBotDuel(const Text &playerName, int smallBlind, int buyIn, int balance, const Text &skill,
+Wire::Json publicBotDuel(const Text &playerName, int smallBlind, int buyIn, int balance, const Text &skill,
                          const std::optional<Text> &username, const std::optional<Text> &gameCode)
 {
-    wire::Json m = seatRequest("public_bot_duel", playerName, smallBlind, buyIn, balance);
+    Wire::Json m = seatRequest("public_bot_duel", playerName, smallBlind, buyIn, balance);
     m["skill"] = skill.utf8;
     addAccountAndTable(m, username, gameCode);
     return m;
 }
 
-namespace gameAction {
+namespace GameActionMessage {
 
-wire::Json fold(int seatNr, const Text &gameCode, const Text &playerName)
+Wire::Json fold(int seatNr, const Text &gameCode, const Text &playerName)
 {
-    wire::Json m;
+    Wire::Json m;
     m["seatNr"] = seatNr < 1 ? 0 : seatNr;
     m["type"] = "game_action";
     m["subtype"] = "fold";
@@ -257,9 +257,9 @@ wire::Json fold(int seatNr, const Text &gameCode, const Text &playerName)
     return m;
 }
 
-wire::Json rotateTurnFold(int seatNr, const Text &gameCode, const Text &playerName)
+Wire::Json rotateTurnFold(int seatNr, const Text &gameCode, const Text &playerName)
 {
-    wire::Json m = action("fold");
+    Wire::Json m = action("fold");
     m["seatNr"] = seatNr;
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
@@ -267,10 +267,10 @@ wire::Json rotateTurnFold(int seatNr, const Text &gameCode, const Text &playerNa
     return m;
 }
 
-wire::Json call(int seatNr, const Text &gameCode, const Text &playerName, int amount, int chipStack, bool allIn,
+Wire::Json call(int seatNr, const Text &gameCode, const Text &playerName, int amount, int chipStack, bool allIn,
                 bool bb, int potsize)
 {
-    wire::Json m;
+    Wire::Json m;
     m["seatNr"] = seatNr;
     m["type"] = "game_action";
     m["subtype"] = "call";
@@ -285,10 +285,10 @@ wire::Json call(int seatNr, const Text &gameCode, const Text &playerName, int am
     return m;
 }
 
-wire::Json raise(int seatNr, int amount, bool allIn, const Text &gameCode, int chipStack, const Text &playerName,
+Wire::Json raise(int seatNr, int amount, bool allIn, const Text &gameCode, int chipStack, const Text &playerName,
                  bool sb, bool bb, int potsize)
 {
-    wire::Json m;
+    Wire::Json m;
     m["seatNr"] = seatNr;
     m["type"] = "game_action";
     m["subtype"] = "raise";
@@ -303,26 +303,26 @@ wire::Json raise(int seatNr, int amount, bool allIn, const Text &gameCode, int c
     return m;
 }
 
-wire::Json sitout(int seatNr, const Text &gameCode, bool fold)
+Wire::Json sitout(int seatNr, const Text &gameCode, bool fold)
 {
-    wire::Json m = action("sitout");
+    Wire::Json m = action("sitout");
     m["seatNr"] = seatNr;
     m["gameCode"] = gameCode.utf8;
     m["fold"] = fold;
     return m;
 }
 
-wire::Json rejoin(int seatNr, const Text &gameCode)
+Wire::Json rejoin(int seatNr, const Text &gameCode)
 {
-    wire::Json m = action("rejoin");
+    Wire::Json m = action("rejoin");
     m["seatNr"] = seatNr;
     m["gameCode"] = gameCode.utf8;
     return m;
 }
 
-wire::Json becomeGamemanager(int seatNr, const Text &gameCode, const Text &playerName)
+Wire::Json becomeGamemanager(int seatNr, const Text &gameCode, const Text &playerName)
 {
-    wire::Json m;
+    Wire::Json m;
     m["seatNr"] = seatNr;
     m["type"] = "game_action";
     m["subtype"] = "become_gamemanager";
@@ -331,9 +331,9 @@ wire::Json becomeGamemanager(int seatNr, const Text &gameCode, const Text &playe
     return m;
 }
 
-wire::Json eliminatedPlayers(int seatNr, const Text &gameCode, const Text &playerName, const QList<int> &players)
+Wire::Json eliminatedPlayers(int seatNr, const Text &gameCode, const Text &playerName, const QList<int> &players)
 {
-    wire::Json m;
+    Wire::Json m;
     m["seatNr"] = seatNr;
     m["type"] = "game_action";
     m["subtype"] = "eliminated_players";
@@ -343,36 +343,36 @@ wire::Json eliminatedPlayers(int seatNr, const Text &gameCode, const Text &playe
     return m;
 }
 
-wire::Json autoShowdown(const Text &gameCode, const Text &playerName, const QList<int> &playersInHand)
+Wire::Json autoShowdown(const Text &gameCode, const Text &playerName, const QList<int> &playersInHand)
 {
-    wire::Json m = action("auto_showdown");
+    Wire::Json m = action("auto_showdown");
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
     m["playersInHand"] = seatArray(playersInHand);
     return m;
 }
 
-wire::Json updateLastplayersChips(const Text &gameCode, const Text &playerName, std::optional<double> mychipstack)
+Wire::Json updateLastplayersChips(const Text &gameCode, const Text &playerName, std::optional<double> mychipstack)
 {
-    wire::Json m = action("update_lastplayers_chips");
+    Wire::Json m = action("update_lastplayers_chips");
     m["gameCode"] = gameCode.utf8;
     m["playerName"] = playerName.utf8;
-    m["mychipstack"] = mychipstack ? asFloat(*mychipstack) : wire::Json(nullptr);
+    m["mychipstack"] = mychipstack ? asFloat(*mychipstack) : Wire::Json(nullptr);
     return m;
 }
 
-wire::Json newBlinds(const Text &gameCode, int smallBlind, const Text &playerName)
+Wire::Json newBlinds(const Text &gameCode, int smallBlind, const Text &playerName)
 {
-    wire::Json m = action("new_blinds");
+    Wire::Json m = action("new_blinds");
     m["gameCode"] = gameCode.utf8;
     m["small_blind"] = smallBlind;
     m["playerName"] = playerName.utf8;
     return m;
 }
 
-wire::Json removePlayers(const Text &gameCode, const QList<int> &seatNrs, std::optional<int> currentTurn)
+Wire::Json removePlayers(const Text &gameCode, const QList<int> &seatNrs, std::optional<int> currentTurn)
 {
-    wire::Json m = action("remove_players");
+    Wire::Json m = action("remove_players");
     m["gameCode"] = gameCode.utf8;
     m["seatNrs"] = seatArray(seatNrs);
     if (currentTurn)
@@ -380,12 +380,12 @@ wire::Json removePlayers(const Text &gameCode, const QList<int> &seatNrs, std::o
     return m;
 }
 
-wire::Json selectedWinners(const QList<int> &winnersNoSplitPot, const QList<SplitPot> &pots, const Text &gameCode,
+Wire::Json selectedWinners(const QList<int> &winnersNoSplitPot, const QList<SplitPot> &pots, const Text &gameCode,
                            int potSize)
 {
-    wire::Json m;
+    Wire::Json m;
     m["winnersNoSplitPot"] = seatArray(winnersNoSplitPot);
-    wire::Json potList = wire::Json::array();
+    Wire::Json potList = Wire::Json::array();
     for (const SplitPot &pot : pots)
         potList.push_back(pot.toJson());
     m["MapWinnersSeatNrs"] = std::move(potList);
@@ -397,17 +397,17 @@ wire::Json selectedWinners(const QList<int> &winnersNoSplitPot, const QList<Spli
     return m;
 }
 
-wire::Json winnersSplitpot(const Text &gameCode, int rankCount, const QMap<int, int> &seatByRank)
+Wire::Json winnersSplitpot(const Text &gameCode, int rankCount, const QMap<int, int> &seatByRank)
 {
-    wire::Json m = action("winners_splitpot");
+    Wire::Json m = action("winners_splitpot");
     m["gameCode"] = gameCode.utf8;
-    wire::Json ranks = wire::Json::object();
+    Wire::Json ranks = Wire::Json::object();
     for (int rank = 1; rank <= rankCount; ++rank)
         ranks[std::to_string(rank)] = seatByRank.value(rank, -1);
     m["rankToSeatNrMap"] = std::move(ranks);
     return m;
 }
 
-} // namespace gameAction
+} // namespace GameActionMessage
 
-} // namespace outgoing
+} // namespace Outgoing

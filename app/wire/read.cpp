@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-namespace wire::read {
+namespace Wire::Read {
 
 namespace {
 
@@ -31,7 +31,8 @@ const Json &valueOr(const Json &message, std::string_view key)
 
 bool isWholeInIntRange(double d)
 {
-    return std::isfinite(d) && d == std::trunc(d) && d >= static_cast<double>(INT_MIN) && d <= static_cast<double>(INT_MAX);
+    return std::isfinite(d) && d == std::trunc(d) && d >= static_cast<double>(INT_MIN)
+           && d <= static_cast<double>(INT_MAX);
 }
 
 std::string_view trimmed(std::string_view text)
@@ -294,7 +295,7 @@ QString textForm(const Json &message, std::string_view key, const QString &d)
     const Json *v = find(message, key);
     if (!v || v->is_null())
         return d;
-    return toQString(wire::textForm(*v));
+    return toQString(Wire::textForm(*v));
 }
 
 std::optional<QString> trimmedText(const Json &message, std::string_view key)
@@ -428,7 +429,7 @@ QString elementText(const Json &value)
 {
     if (value.is_null())
         return QString();
-    return toQString(wire::textForm(value));
+    return toQString(Wire::textForm(value));
 }
 
 QStringList textList(const Json *list)
@@ -442,4 +443,4 @@ QStringList textList(const Json *list)
     return out;
 }
 
-} // namespace wire::read
+} // namespace Wire::Read

@@ -18,7 +18,7 @@
 // Numbers are read by their value, not by how the server wrote them: where a whole number is
 // required, 300 and 300.0 are both accepted and 300.5 fails; where a floating-point value is
 // required, 300 reads as 300.0. Non-finite values never get through.
-namespace wire::read {
+namespace Wire::Read {
 
 class ReadError : public std::runtime_error
 {
@@ -84,7 +84,10 @@ int cutToInt(double value, std::string_view what);
 // - a seat read leniently (parsed integer) falls back to 0 outside 0..10;
 // - seat lists and seat-keyed maps drop entries outside 1..10.
 inline constexpr int kMaxSeat = 10;
-inline bool isSeat(int seat) { return seat >= 1 && seat <= kMaxSeat; }
+inline bool isSeat(int seat)
+{
+    return seat >= 1 && seat <= kMaxSeat;
+}
 int strictSeat(const Json &message, std::string_view key);
 int parsedSeat(const Json &message, std::string_view key);
 int checkedSeat(int seat, std::string_view what);
@@ -112,4 +115,4 @@ QStringList textList(const Json *list);
 // A short description of a value's kind for error texts ("string", "float", ...).
 const char *kindName(const Json &value);
 
-} // namespace wire::read
+} // namespace Wire::Read

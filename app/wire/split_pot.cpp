@@ -2,20 +2,20 @@
 
 #include "wire/read.h"
 
-SplitPot SplitPot::fromJson(const wire::Json &object)
+SplitPot SplitPot::fromJson(const Wire::Json &object)
 {
     if (!object.is_object())
-        throw wire::read::ReadError(std::string("pot: expected an object, got ") + wire::read::kindName(object));
+        throw Wire::Read::ReadError(std::string("pot: expected an object, got ") + Wire::Read::kindName(object));
     SplitPot pot;
-    pot.players = wire::read::seatList(wire::read::strictList(object, "players"), "players");
-    pot.potSize = wire::read::strictInt(object, "potSize");
+    pot.players = Wire::Read::seatList(Wire::Read::strictList(object, "players"), "players");
+    pot.potSize = Wire::Read::strictInt(object, "potSize");
     return pot;
 }
 
-wire::Json SplitPot::toJson() const
+Wire::Json SplitPot::toJson() const
 {
-    wire::Json out;
-    wire::Json seats = wire::Json::array();
+    Wire::Json out;
+    Wire::Json seats = Wire::Json::array();
     for (int seat : players)
         seats.push_back(seat);
     out["players"] = std::move(seats);

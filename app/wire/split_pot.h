@@ -13,9 +13,9 @@ struct SplitPot
     int potSize = 0;
 
     // Both members are strict: "players" must be a list of whole numbers and "potSize" a whole
-    // number, or wire::read::ReadError is thrown. Seats outside 1 to 10 are dropped.
-    static SplitPot fromJson(const wire::Json &object);
-    wire::Json toJson() const;
+    // number, or Wire::Read::ReadError is thrown. Seats outside 1 to 10 are dropped.
+    static SplitPot fromJson(const Wire::Json &object);
+    Wire::Json toJson() const;
 
     bool operator==(const SplitPot &other) const = default;
 };

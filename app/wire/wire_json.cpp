@@ -1,6 +1,6 @@
 #include "wire_json.h"
 
-namespace wire {
+namespace Wire {
 
 std::optional<Json> parseObject(std::string_view text)
 {
@@ -126,4 +126,4 @@ std::string toStd(const QString &text)
     return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
-} // namespace wire
+} // namespace Wire

@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QString>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <QString>
-
-namespace wire {
+namespace Wire {
 
 // Every frame on the game-server link is one JSON object. ordered_json keeps the key order
 // of outgoing messages and tells 500 from 500.0.
@@ -35,10 +35,18 @@ std::string toStd(const QString &text);
 // keeps the text as UTF-8.
 struct Text
 {
-    Text(const char *text) : utf8(text ? text : "") {}
-    Text(std::string text) : utf8(std::move(text)) {}
-    Text(std::string_view text) : utf8(text) {}
-    Text(const QString &text) : utf8(toStd(text)) {}
+    Text(const char *text)
+        : utf8(text ? text : "")
+    {}
+    Text(std::string text)
+        : utf8(std::move(text))
+    {}
+    Text(std::string_view text)
+        : utf8(text)
+    {}
+    Text(const QString &text)
+        : utf8(toStd(text))
+    {}
     std::string utf8;
 };
 
@@ -51,4 +59,4 @@ std::string textForm(const Json &value);
 std::string render(const Json &value);
 void renderTo(std::string &out, const Json &value);
 
-} // namespace wire
+} // namespace Wire

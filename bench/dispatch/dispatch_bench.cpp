@@ -1,9 +1,8 @@
 // Frames decoded and dispatched per second by the start panel's dispatcher: screening, decoding,
 // reading every field by the catalogue's rules, queuing the step and running it into the engine's
 // slots (bound here to callables that only consume their arguments).
-#include "startup/create_game_state.h"
 #include "platform/clock.h"
-
+#include "startup/create_game_state.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -60,7 +59,8 @@ const QString kCall = QStringLiteral(
 const QString kRaise = QStringLiteral(
     R"({"type":"raise","allIn":false,"seatNr":5,"amount":40,"chipStack":460,"sb":false,"bb":false,"potsize":65,"currentBet":40,"seatStacks":{"1":500,"2":495,"3":490,"4":490,"5":460,"6":500},"chipsPutInBySeat":{"1":0,"2":5,"3":10,"4":10,"5":40,"6":0}})");
 const QString kFold = QStringLiteral(R"({"type":"fold","seatNr":6,"timedOut":false})");
-const QString kBoard = QStringLiteral(R"({"type":"board_cards","flop":["Ah","Kd","7c"],"turn":"2s","river":"","street":"turn"})");
+const QString kBoard =
+    QStringLiteral(R"({"type":"board_cards","flop":["Ah","Kd","7c"],"turn":"2s","river":"","street":"turn"})");
 const QString kHole = QStringLiteral(R"({"type":"hole_cards","seatNr":4,"cards":["Qs","Qh"]})");
 const QString kShowdown = QStringLiteral(
     R"({"type":"showdown","splitPots":[{"players":[4,5],"potSize":180},{"players":[4],"potSize":60}],"playersInHand":[4,5],"potSize":240,"splitPot":true})");

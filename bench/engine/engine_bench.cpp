@@ -5,7 +5,6 @@
 #include "engine/chips_table_state.h"
 #include "platform/clock.h"
 #include "table/seat_state.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

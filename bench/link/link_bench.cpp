@@ -1,10 +1,8 @@
 // Frames per second from the game-server double through WebSocketManager to a handler, over
 // loopback with TLS.
 #include "game_server_double.h"
-#include "test_support.h"
-
 #include "startup/web_socket_manager.h"
-
+#include "test_support.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,7 +17,7 @@ void BM_FramesThroughTheLink(benchmark::State &state)
     qint64 received = 0;
     link.gameTableHandler = WebSocketManager::makeHandler([&](const QString &) { ++received; });
     link.establishConnection();
-    testing_support::waitUntil([&] { return link.isConnected && server.openConnections() == 1; }, 10000);
+    TestingSupport::waitUntil([&] { return link.isConnected && server.openConnections() == 1; }, 10000);
 
     const QString frame = QStringLiteral(
         "{\"type\":\"raise\",\"seatNr\":3,\"amount\":40,\"potsize\":120.0,\"allIn\":false,"
@@ -29,7 +27,7 @@ void BM_FramesThroughTheLink(benchmark::State &state)
         const qint64 target = received + batch;
         for (int i = 0; i < batch; ++i)
             server.send(frame);
-        testing_support::waitUntil([&] { return received >= target; }, 30000);
+        TestingSupport::waitUntil([&] { return received >= target; }, 30000);
     }
     state.SetItemsProcessed(state.iterations() * batch);
     state.SetBytesProcessed(state.iterations() * batch * frame.size());

@@ -5,7 +5,6 @@
 #include "table/dealer_and_chips_state.h"
 #include "table/seat_state.h"
 #include "table/table_art.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,12 +20,12 @@ namespace {
 // The table's area: it paints nothing itself (the felt picture is the table layout's), so the
 // figures are those of the seats, the markers and the board.
 class Felt : public QWidget
-{
-};
+{};
 
 // A table in the middle of a hand: nine players, one open seat, a turn, a fold, an all-in, showdown
 // cards, a winner of the last hand, the dealer button and the blinds, and the flop and turn dealt.
-struct Table {
+struct Table
+{
     Felt felt;
     std::vector<std::unique_ptr<Seats>> seats;
     std::vector<std::shared_ptr<DealerAndChips>> markers;
@@ -38,9 +37,10 @@ struct Table {
     explicit Table(QSize size)
     {
         felt.resize(size);
-        const QStringList names = {QStringLiteral("Ava"), QStringLiteral("Bo"), QString(), QStringLiteral("Dmitri"),
-                                   QStringLiteral("Eliška"), QStringLiteral("Farah"), QStringLiteral("Gus"),
-                                   QStringLiteral("Hana"), QStringLiteral("Ines"), QStringLiteral("Jun")};
+        const QStringList names = {QStringLiteral("Ava"),    QStringLiteral("Bo"),     QString(),
+                                   QStringLiteral("Dmitri"), QStringLiteral("Eliška"), QStringLiteral("Farah"),
+                                   QStringLiteral("Gus"),    QStringLiteral("Hana"),   QStringLiteral("Ines"),
+                                   QStringLiteral("Jun")};
         const double scale = size.width() / 1280.0;
         const QPointF centre(size.width() / 2.0, size.height() / 2.0);
         const double rx = size.width() * 0.40;
@@ -85,8 +85,8 @@ struct Table {
             const double angle = M_PI / 2 + (n - 1) * 2 * M_PI / 10;
             const QPointF at(centre.x() + rx * std::cos(angle), centre.y() + ry * std::sin(angle));
             const QSize seatSize = (QSizeF(view->sizeHint()) * scale).toSize();
-            view->setGeometry(QRect(QPoint(int(at.x() - seatSize.width() / 2.0), int(at.y() - seatSize.height() / 2.0)),
-                                    seatSize));
+            view->setGeometry(
+                QRect(QPoint(int(at.x() - seatSize.width() / 2.0), int(at.y() - seatSize.height() / 2.0)), seatSize));
             views.push_back(view);
 
             auto marker = DealerAndChips::create(n);
@@ -94,7 +94,8 @@ struct Table {
             marker->chips = n == 1 || n == 2;
             auto *markerView = new DealerAndChipsState(marker, &felt);
             const QPointF towards = centre + (at - centre) * 0.68;
-            markerView->setGeometry(QRect(QPoint(int(towards.x()), int(towards.y())), QSize(int(25 * scale), int(50 * scale))));
+            markerView->setGeometry(
+                QRect(QPoint(int(towards.x()), int(towards.y())), QSize(int(25 * scale), int(50 * scale))));
             markers.push_back(marker);
             seats.push_back(std::move(seat));
         }
@@ -104,8 +105,8 @@ struct Table {
         turn->shown = true;
         auto *board = new BoardView(flop, turn, river, &felt);
         const QSize boardSize = (QSizeF(board->sizeHint()) * scale * 1.2).toSize();
-        board->setGeometry(QRect(QPoint(int(centre.x() - boardSize.width() / 2.0), int(centre.y() - boardSize.height() / 2.0)),
-                                 boardSize));
+        board->setGeometry(QRect(
+            QPoint(int(centre.x() - boardSize.width() / 2.0), int(centre.y() - boardSize.height() / 2.0)), boardSize));
         felt.show();
     }
 };
@@ -118,7 +119,7 @@ void paintTable(benchmark::State &state, QSize size, bool cold = false)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         if (cold)
-            tableArt::clearPictureCache();
+            TableArt::clearPictureCache();
         image.fill(QColor(0x12, 0x4A, 0x2F));
         table.felt.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         benchmark::DoNotOptimize(image.constBits());

@@ -27,7 +27,8 @@ typedef struct EmbedRegistrar EmbedRegistrar;
 
 // The engine project: where the engine finds its assets, its Unicode data and the application
 // library, and what it passes to the application's entry. The library copies what it keeps.
-typedef struct EmbedProjectDesc {
+typedef struct EmbedProjectDesc
+{
     size_t structSize; // sizeof(EmbedProjectDesc)
     const wchar_t *assetsPath;
     const wchar_t *icuDataPath;

@@ -7,8 +7,7 @@ struct AuthCorePlugin
 {
     explicit AuthCorePlugin(EmbedRegistrar *registrar)
         : registrar(registrar)
-    {
-    }
+    {}
     EmbedRegistrar *registrar;
 };
 

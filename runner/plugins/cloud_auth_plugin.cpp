@@ -7,8 +7,7 @@ struct CloudAuthPlugin
 {
     explicit CloudAuthPlugin(EmbedRegistrar *registrar)
         : registrar(registrar)
-    {
-    }
+    {}
     EmbedRegistrar *registrar;
 };
 

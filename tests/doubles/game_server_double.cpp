@@ -16,7 +16,7 @@ GameServerDouble::GameServerDouble(const QString &certBase, QObject *parent)
 {
     m_server = new QWebSocketServer(QStringLiteral("GameServerDouble"), QWebSocketServer::SecureMode, this);
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    const QString dir = testing_support::certDir();
+    const QString dir = TestingSupport::certDir();
     ssl.setLocalCertificateChain(QSslCertificate::fromPath(dir + "/" + certBase + ".pem"));
     QFile keyFile(dir + "/" + certBase + ".key");
     if (keyFile.open(QIODevice::ReadOnly))
@@ -136,7 +136,8 @@ void GameServerDouble::closeAll()
             c->close();
 }
 
-QList<GameServerDouble::Json> GameServerDouble::receivedOfType(const std::string &type, const std::string &subtype) const
+QList<GameServerDouble::Json> GameServerDouble::receivedOfType(const std::string &type,
+                                                               const std::string &subtype) const
 {
     QList<Json> out;
     for (const Received &r : m_received) {

@@ -29,10 +29,11 @@ public:
     // Told of every JSON object received, with the 0-based index of its connection.
     using Observer = std::function<void(int connection, const Json &message)>;
 
-    struct Received {
+    struct Received
+    {
         int connection; // 0-based index of the connection it came on
         QString text;
-        Json message;   // null when the text was not a JSON object
+        Json message; // null when the text was not a JSON object
     };
 
     // certBase names the certificate pair in the test certificate folder ("server" or "untrusted").

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-namespace hand_script {
+namespace HandScript {
 
 namespace {
 
@@ -383,8 +383,8 @@ void HandPlayer::startStreet(std::size_t index)
     broadcast(round);
 
     if (sc.withCards) {
-        const int shown = street.name == QLatin1String("flop") ? 3
-                          : street.name == QLatin1String("turn") ? 4
+        const int shown = street.name == QLatin1String("flop")    ? 3
+                          : street.name == QLatin1String("turn")  ? 4
                           : street.name == QLatin1String("river") ? 5
                                                                   : 0;
         broadcast(Json{{"type", "board_cards"},
@@ -535,7 +535,9 @@ void HandPlayer::onClientAction(int connection, const Json &message)
     if (subtype != "call" && subtype != "raise" && subtype != "fold")
         return;
     if (!m_waiting) {
-        error(QStringLiteral("\"%1\" from connection %2 out of turn").arg(QString::fromStdString(subtype)).arg(connection));
+        error(QStringLiteral("\"%1\" from connection %2 out of turn")
+                  .arg(QString::fromStdString(subtype))
+                  .arg(connection));
         return;
     }
     const Step step = *m_waiting;
@@ -564,7 +566,9 @@ void HandPlayer::onClientAction(int connection, const Json &message)
         break;
     }
     if (QString::fromStdString(subtype) != want)
-        error(QStringLiteral("seat %1 sent \"%2\" for a %3").arg(step.seat).arg(QString::fromStdString(subtype), moveName(step.move)));
+        error(QStringLiteral("seat %1 sent \"%2\" for a %3")
+                  .arg(step.seat)
+                  .arg(QString::fromStdString(subtype), moveName(step.move)));
     if (want != QLatin1String("fold")) {
         const Json amount = message.value("amount", Json());
         if (!amount.is_number_integer() || amount.get<qint64>() != payment)
@@ -693,4 +697,4 @@ void HandPlayer::finish()
     emit handFinished();
 }
 
-} // namespace hand_script
+} // namespace HandScript

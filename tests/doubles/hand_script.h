@@ -19,7 +19,7 @@
 // The player keeps the hand's chips itself (stacks, put-ins, pots and side pots, the split of a
 // pot with its odd chips), so the stacks it announces are worked out, not copied from the script.
 // The script's expected stacks are worked out by hand, which checks the player's arithmetic too.
-namespace hand_script {
+namespace HandScript {
 
 using Json = GameServerDouble::Json;
 
@@ -184,4 +184,4 @@ private:
     QStringList m_errors;
 };
 
-} // namespace hand_script
+} // namespace HandScript

@@ -1,8 +1,8 @@
+#include "engine_project.h"
+
 #include "engine/standin_control.h"
 #include "engine_host_window.h"
-#include "engine_project.h"
 #include "standin_record.h"
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,10 +1,10 @@
+#include "plugin_registration.h"
+
 #include "engine/standin_control.h"
 #include "engine_project.h"
-#include "plugin_registration.h"
 #include "plugins/auth_core_plugin.h"
 #include "plugins/cloud_auth_plugin.h"
 #include "standin_record.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +20,7 @@ public:
         : m_project(L"data", L"C:\\felthaven")
         , m_desc(m_project)
         , m_controller(embedControllerCreate(640, 480, m_desc.get()))
-    {
-    }
+    {}
     ~StandinEngine() { embedControllerDestroy(m_controller); }
 
     EmbedEngine *engine() const { return embedControllerEngine(m_controller); }
@@ -52,14 +51,28 @@ TEST_F(PluginRegistrationTest, EveryPluginGetsItsOwnRegistrarInTheFixedOrder)
         RegisterAllPlugins(engine.engine());
 
         const std::vector<std::string> expected = {
-            "registrar DeepLinksPlugin",     "plugin deep_links registering",     "plugin added DeepLinksPlugin",
-            "registrar AudioPlaybackPlugin", "plugin audio_playback registering", "plugin added AudioPlaybackPlugin",
-            "registrar FileSelectorPlugin",  "plugin file_selector registering",  "plugin added FileSelectorPlugin",
-            "registrar CloudAuthPlugin",                                          "plugin added CloudAuthPlugin",
-            "registrar AuthCorePlugin",                                           "plugin added AuthCorePlugin",
-            "registrar WebRtcPlugin",        "plugin webrtc registering",         "plugin added WebRtcPlugin",
-            "registrar SharePlugin",         "plugin share registering",          "plugin added SharePlugin",
-            "registrar UrlLauncherPlugin",   "plugin url_launcher registering",   "plugin added UrlLauncherPlugin",
+            "registrar DeepLinksPlugin",
+            "plugin deep_links registering",
+            "plugin added DeepLinksPlugin",
+            "registrar AudioPlaybackPlugin",
+            "plugin audio_playback registering",
+            "plugin added AudioPlaybackPlugin",
+            "registrar FileSelectorPlugin",
+            "plugin file_selector registering",
+            "plugin added FileSelectorPlugin",
+            "registrar CloudAuthPlugin",
+            "plugin added CloudAuthPlugin",
+            "registrar AuthCorePlugin",
+            "plugin added AuthCorePlugin",
+            "registrar WebRtcPlugin",
+            "plugin webrtc registering",
+            "plugin added WebRtcPlugin",
+            "registrar SharePlugin",
+            "plugin share registering",
+            "plugin added SharePlugin",
+            "registrar UrlLauncherPlugin",
+            "plugin url_launcher registering",
+            "plugin added UrlLauncherPlugin",
         };
         EXPECT_EQ(registrationLines(), expected);
         standinReset();
@@ -78,8 +91,7 @@ TEST_F(PluginRegistrationTest, ARegistrarThatIsNoneIsHandedOnUnchanged)
         "registrar DeepLinksPlugin none",     "plugin deep_links got no registrar",
         "registrar AudioPlaybackPlugin none", "plugin audio_playback got no registrar",
         "registrar FileSelectorPlugin none",  "plugin file_selector got no registrar",
-        "registrar CloudAuthPlugin none",
-        "registrar AuthCorePlugin none",
+        "registrar CloudAuthPlugin none",     "registrar AuthCorePlugin none",
         "registrar WebRtcPlugin none",        "plugin webrtc got no registrar",
         "registrar SharePlugin none",         "plugin share got no registrar",
         "registrar UrlLauncherPlugin none",   "plugin url_launcher got no registrar",

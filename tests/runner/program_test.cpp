@@ -2,7 +2,6 @@
 // program hands it.
 #include "program_run.h"
 #include "standin_record.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,8 +42,7 @@ TEST(Program, HandsTheArgumentsToTheApplicationAsUtf8)
         ASSERT_TRUE(run.started);
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.exitCode, 0u);
-        EXPECT_EQ(countOf(run.record, "project args " + std::to_string(c.expected.size())), 1)
-            << toUtf8(c.commandLine);
+        EXPECT_EQ(countOf(run.record, "project args " + std::to_string(c.expected.size())), 1) << toUtf8(c.commandLine);
         EXPECT_EQ(entryArguments(run.record), c.expected) << toUtf8(c.commandLine);
         EXPECT_EQ(countOf(run.record, "project entry (default)"), 1);
     }

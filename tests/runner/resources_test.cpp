@@ -1,6 +1,5 @@
 // The resources and exports of Felthaven.exe, read from the program file.
 #include "program_run.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,8 +42,8 @@ class ProgramResources : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_module = LoadLibraryExW(programPath().c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        m_module =
+            LoadLibraryExW(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(m_module, nullptr);
     }
     void TearDown() override
@@ -90,8 +89,8 @@ TEST_F(ProgramResources, TheIconIsOne48PixelImageStoredAsPng)
     const uint32_t height = (byte(20) << 24) | (byte(21) << 16) | (byte(22) << 8) | byte(23);
     EXPECT_EQ(width, 48u);
     EXPECT_EQ(height, 48u);
-    EXPECT_EQ(byte(24), 8);  // bits per channel
-    EXPECT_EQ(byte(25), 6);  // red, green, blue and alpha: 32 bits a pixel
+    EXPECT_EQ(byte(24), 8); // bits per channel
+    EXPECT_EQ(byte(25), 6); // red, green, blue and alpha: 32 bits a pixel
 }
 
 TEST_F(ProgramResources, TheManifestAsksForNoElevationAndPerMonitorDpi)
@@ -128,16 +127,15 @@ TEST(ProgramVersion, NamesTheProductAndItsVersion)
     EXPECT_EQ(fixed->dwProductVersionLS, 0u);
 
     WORD *translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
-                               &length));
+    ASSERT_TRUE(
+        VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation), &length));
     ASSERT_GE(length, 4u);
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 0x04E4);
 
     const std::pair<const wchar_t *, const wchar_t *> texts[] = {
-        {L"CompanyName", L"Felthaven"},      {L"FileDescription", L"Felthaven"},
-        {L"InternalName", L"Felthaven"},     {L"ProductName", L"Felthaven"},
-        {L"OriginalFilename", L"Felthaven.exe"}, {L"FileVersion", L"1.0.0"},
+        {L"CompanyName", L"Felthaven"}, {L"FileDescription", L"Felthaven"},      {L"InternalName", L"Felthaven"},
+        {L"ProductName", L"Felthaven"}, {L"OriginalFilename", L"Felthaven.exe"}, {L"FileVersion", L"1.0.0"},
         {L"ProductVersion", L"1.0.0"},
     };
     for (const auto &[name, value] : texts) {

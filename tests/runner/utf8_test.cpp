@@ -1,5 +1,4 @@
 #include "utils.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,10 +20,12 @@ TEST(WideToUtf8, ConvertsValidTextAndRefusesBrokenText)
         {nullptr, ""},
         {L"\u00e9", "\xc3\xa9"},
         {L"caf\u00e9 au lait", "caf\xc3\xa9 au lait"},
-        {L"\xD83C\xDCA1", "\xf0\x9f\x82\xa1"},    // a surrogate pair: one four-byte character
-        {L"a\xD83C" L"b", ""},                  // a high surrogate without its low half
-        {L"\xDCA1", ""},                        // a low surrogate on its own
-        {L"ok\xD83C", ""},                      // cut off after the high half
+        {L"\xD83C\xDCA1", "\xf0\x9f\x82\xa1"}, // a surrogate pair: one four-byte character
+        {L"a\xD83C"
+         L"b",
+         ""},              // a high surrogate without its low half
+        {L"\xDCA1", ""},   // a low surrogate on its own
+        {L"ok\xD83C", ""}, // cut off after the high half
     };
     for (const WideCase &c : cases)
         EXPECT_EQ(WideToUtf8(c.input), c.expected) << "case " << (&c - cases);

@@ -4,7 +4,6 @@
 #include "resource.h"
 #include "standin_record.h"
 #include "win32_window.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,8 +67,8 @@ RECT childRectInParent(HWND child, HWND parent)
     if (EqualRect(&actual, &expected))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.left << ", " << actual.top << ", " << actual.right << ", "
-                                         << actual.bottom << ") instead of (" << expected.left << ", "
-                                         << expected.top << ", " << expected.right << ", " << expected.bottom << ")";
+                                         << actual.bottom << ") instead of (" << expected.left << ", " << expected.top
+                                         << ", " << expected.right << ", " << expected.bottom << ")";
 }
 
 class WindowTest : public ::testing::Test

@@ -34,7 +34,9 @@ private:
 class ManualTimer final : public Timer
 {
 public:
-    explicit ManualTimer(ManualClock *clock) : m_clock(clock) {}
+    explicit ManualTimer(ManualClock *clock)
+        : m_clock(clock)
+    {}
     ~ManualTimer() override;
     void start(int intervalMs) override;
     void stop() override;

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-namespace testing_support {
+namespace TestingSupport {
 
 bool waitUntil(const std::function<bool()> &pred, int realTimeoutMs)
 {
@@ -36,4 +36,4 @@ QString certDir()
     return QStringLiteral(FELTHAVEN_TEST_CERT_DIR);
 }
 
-} // namespace testing_support
+} // namespace TestingSupport

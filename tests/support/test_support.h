@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace testing_support {
+namespace TestingSupport {
 
 // Runs the event loop until pred holds or realTimeoutMs of real time pass; returns pred().
 // Only for tests: product code never spins a nested loop.
@@ -14,4 +14,4 @@ void pump(int realMs = 50);
 // Folder with the test certificates (ca.pem, server.pem, server.key, untrusted.pem, untrusted.key).
 QString certDir();
 
-} // namespace testing_support
+} // namespace TestingSupport

@@ -7,6 +7,7 @@
 // the machine, and the felt grain comes from a fixed seed.
 #include "table/suit_shapes.h"
 
+#include <QConicalGradient>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QConicalGradient>
 #include <QTextStream>
 
 #include <cmath>
@@ -23,10 +23,10 @@
 
 namespace {
 
-using suitShapes::unitClub;
-using suitShapes::unitDiamond;
-using suitShapes::unitHeart;
-using suitShapes::unitSpade;
+using SuitShapes::unitClub;
+using SuitShapes::unitDiamond;
+using SuitShapes::unitHeart;
+using SuitShapes::unitSpade;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -87,7 +87,8 @@ void softShadow(QPainter &p, const QPainterPath &path, QPointF offset, double sp
 // ---------------------------------------------------------------------------------------------
 // The chip stack.
 
-struct ChipStyle {
+struct ChipStyle
+{
     QColor base;
     QColor dark;
     QColor light;
@@ -170,7 +171,8 @@ void drawChip(QPainter &p, QPointF top, double w, double h, double t, const Chip
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(ring);
     const QRectF inlay = topRect.adjusted(w * 0.27, h * 0.27, -w * 0.27, -h * 0.27);
-    QRadialGradient inlayFill(inlay.center() - QPointF(inlay.width() * 0.15, inlay.height() * 0.25), inlay.width() * 0.7);
+    QRadialGradient inlayFill(inlay.center() - QPointF(inlay.width() * 0.15, inlay.height() * 0.25),
+                              inlay.width() * 0.7);
     inlayFill.setColorAt(0, style.inlay.lighter(130));
     inlayFill.setColorAt(1, style.inlay);
     p.setPen(Qt::NoPen);
@@ -411,6 +413,6 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool ok = save(chipStack(100), dir, QStringLiteral("chipsnew.png"))
-        && save(logo(360), dir, QStringLiteral("felthavenseptember.png"));
+                    && save(logo(360), dir, QStringLiteral("felthavenseptember.png"));
     return ok ? 0 : 1;
 }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-using tableText::saturatingSub;
-using tableText::wholeChips;
+using TableText::saturatingSub;
+using TableText::wholeChips;
 
 ActionFigures ActionFigures::compute(GameAction &model)
 {

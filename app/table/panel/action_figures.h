@@ -8,12 +8,13 @@ class GameAction;
 // What the action panel shows and sends for the current figures of its model, worked out afresh at
 // every redraw. Amounts are whole chips throughout: the sizer's positions snap to whole chips, so the
 // slider's label, the amount text, the bet button and the amount handed to the engine always agree.
-struct ActionFigures {
+struct ActionFigures
+{
     // The sizer offers at most this many steps between its ends.
     static constexpr int kMaxDivisions = 40;
 
-    qint64 stack = 0;       // chips behind, from the engine's stack query
-    qint64 currentBet = 0;  // the bet to match in this street
+    qint64 stack = 0;      // chips behind, from the engine's stack query
+    qint64 currentBet = 0; // the bet to match in this street
     qint64 pot = 0;
     qint64 owed = 0;        // current bet minus what the player already put in, not below 0
     qint64 toCall = 0;      // owed, limited to the stack
@@ -44,10 +45,10 @@ struct ActionFigures {
     qint64 stepFrom(qint64 amount, int steps) const;
 
     // Texts, as the panel shows them.
-    QString title() const;            // "Bet" or "Raise to"
-    QString amountText() const;       // "120" or "All-in 480"
-    QString sliderLabel() const;      // "120" or "All in"
-    QString betButtonText() const;    // "Bet 120" or "Raise to 120"
-    QString callButtonText() const;   // "Check", "Call 20" or "Call all-in 15"
-    QString noticeText() const;       // the line shown in place of the sizer
+    QString title() const;          // "Bet" or "Raise to"
+    QString amountText() const;     // "120" or "All-in 480"
+    QString sliderLabel() const;    // "120" or "All in"
+    QString betButtonText() const;  // "Bet 120" or "Raise to 120"
+    QString callButtonText() const; // "Check", "Call 20" or "Call all-in 15"
+    QString noticeText() const;     // the line shown in place of the sizer
 };

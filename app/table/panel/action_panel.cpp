@@ -20,9 +20,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using actionPanel::Glyph;
-using actionPanel::glyphIcon;
-using actionPanel::panelFont;
+using ActionPanelParts::Glyph;
+using ActionPanelParts::glyphIcon;
+using ActionPanelParts::panelFont;
 
 namespace {
 
@@ -129,19 +129,19 @@ ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock 
     if (!m_services.showNotice)
         m_services.showNotice = &Globals::showSnackBarFun;
 
-    actionPanel::installAccessibility();
+    ActionPanelParts::installAccessibility();
     setObjectName(QStringLiteral("actionPanel"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("Your turn"));
 
     m_state = std::make_unique<GameActionState>(model, clock);
-    m_controls = std::make_unique<GameActionControls>(
-        *m_state, GameActionLink{m_services.sendData, m_services.isConnected});
+    m_controls =
+        std::make_unique<GameActionControls>(*m_state, GameActionLink{m_services.sendData, m_services.isConnected});
 
     build();
     connect(m_state.get(), &ChangeNotifier::changed, this, &ActionPanel::refresh);
     connect(&model, &ChangeNotifier::changed, this, &ActionPanel::refresh);
-    connect(&hole_cards_visibility::holeCardsHidden(), &ChangeNotifier::changed, this, &ActionPanel::refreshCards);
+    connect(&HoleCardsVisibility::holeCardsHidden(), &ChangeNotifier::changed, this, &ActionPanel::refreshCards);
     refresh();
 }
 
@@ -163,7 +163,8 @@ void ActionPanel::build()
     auto *headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(14, 8, 14, 8);
     headerLayout->setSpacing(0);
-    headerLayout->addWidget(makeLabel(QStringLiteral("Your turn"), panelFont(17, 800), QStringLiteral("yourTurn"), header));
+    headerLayout->addWidget(
+        makeLabel(QStringLiteral("Your turn"), panelFont(17, 800), QStringLiteral("yourTurn"), header));
     auto *name = new ElidedLabel(header);
     name->setObjectName(QStringLiteral("playerName"));
     name->setFont(panelFont(13, 500));
@@ -190,8 +191,8 @@ void ActionPanel::build()
     cardsLayout->setSpacing(12);
     auto *holeColumn = new QVBoxLayout;
     holeColumn->setSpacing(4);
-    holeColumn->addWidget(makeLabel(QStringLiteral("Your cards"), panelFont(11, 600), QStringLiteral("cardsCaption"),
-                                    m_cardsCard));
+    holeColumn->addWidget(
+        makeLabel(QStringLiteral("Your cards"), panelFont(11, 600), QStringLiteral("cardsCaption"), m_cardsCard));
     m_holeCards = new HoleCardsView(m_cardsCard);
     holeColumn->addWidget(m_holeCards);
     m_holeToggle = new QToolButton(m_cardsCard);
@@ -333,7 +334,7 @@ void ActionPanel::refreshCards()
     GameAction *model = m_state->model();
     if (!model)
         return;
-    const bool hidden = hole_cards_visibility::holeCardsHidden().value();
+    const bool hidden = HoleCardsVisibility::holeCardsHidden().value();
     m_holeCards->setCards(model->holeCards, hidden);
     m_holeToggle->setVisible(!model->holeCards.isEmpty());
     m_holeToggle->setText(hidden ? QStringLiteral("Show") : QStringLiteral("Hide"));
@@ -346,7 +347,7 @@ void ActionPanel::refreshCards()
 
 void ActionPanel::toggleHoleCards()
 {
-    Observable<bool> &hidden = hole_cards_visibility::holeCardsHidden();
+    Observable<bool> &hidden = HoleCardsVisibility::holeCardsHidden();
     hidden.set(!hidden.value());
 }
 

@@ -24,7 +24,8 @@ class QToolButton;
 
 // What the action panel needs of the rest of the application. Empty entries take the defaults: the
 // game-server link of the whole run and the top notices.
-struct ActionPanelServices {
+struct ActionPanelServices
+{
     // Sends one text frame; true when it went out on an open link.
     std::function<bool(const QString &frame)> sendData;
     // Whether the link is up.

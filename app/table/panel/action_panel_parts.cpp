@@ -31,9 +31,9 @@ const QColor kGold(0xFF, 0xD5, 0x4F);
 // The panel's font at `size`, or smaller down to `smallest` until `text` fits in `width`.
 QFont fittingFont(const QString &text, double size, double smallest, int weight, double width)
 {
-    QFont font = actionPanel::panelFont(size, weight);
+    QFont font = ActionPanelParts::panelFont(size, weight);
     for (double s = size; s > smallest && QFontMetricsF(font).horizontalAdvance(text) > width; s -= 1)
-        font = actionPanel::panelFont(s - 1, weight);
+        font = ActionPanelParts::panelFont(s - 1, weight);
     return font;
 }
 
@@ -48,12 +48,12 @@ QColor withAlpha(QColor c, double a)
 // ---------------------------------------------------------------------------------------------
 // Icons and fonts.
 
-namespace actionPanel {
+namespace ActionPanelParts {
 
 QFont panelFont(double pixelSize, int weight)
 {
     QFont f;
-    f.setFamilies(tableArt::fontFamilies());
+    f.setFamilies(TableArt::fontFamilies());
     f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     f.setWeight(QFont::Weight(weight));
     return f;
@@ -173,8 +173,7 @@ class PaintedPartAccessible : public QAccessibleWidget
 public:
     explicit PaintedPartAccessible(QWidget *widget)
         : QAccessibleWidget(widget, QAccessible::StaticText)
-    {
-    }
+    {}
 };
 
 QAccessibleInterface *paintedPartFactory(const QString &, QObject *object)
@@ -195,10 +194,10 @@ void installAccessibility()
     Q_UNUSED(installed);
 }
 
-} // namespace actionPanel
+} // namespace ActionPanelParts
 
-using actionPanel::Glyph;
-using actionPanel::panelFont;
+using ActionPanelParts::Glyph;
+using ActionPanelParts::panelFont;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -283,7 +282,7 @@ void InfoChip::paintEvent(QPaintEvent *)
     const double pad = 7;
     const QColor labelColour = m_highlight ? kSkyBorder : kMuted;
     const QRectF iconBox(r.left() + pad, r.top() + 7, 11, 11);
-    actionPanel::paintGlyph(p, m_glyph, iconBox, labelColour);
+    ActionPanelParts::paintGlyph(p, m_glyph, iconBox, labelColour);
 
     const QRectF labelBox(iconBox.right() + 4, r.top() + 5, r.right() - pad - iconBox.right() - 4, 15);
     const QString caps = m_label.toUpper();
@@ -323,7 +322,7 @@ void HoleCardsView::setCards(const QStringList &codes, bool hidden)
     } else {
         QStringList names;
         for (const QString &code : shown)
-            names.append(cards::cardName(code));
+            names.append(Cards::cardName(code));
         text = QStringLiteral("Your cards: ") + names.join(QStringLiteral(", "));
     }
     announce(text);
@@ -381,7 +380,7 @@ void BoardStrip::setBoard(const QStringList &flop, const std::optional<QString> 
     if (flopVisible) {
         for (const QString &code : flop.mid(0, 3)) {
             cardSlots.append(code);
-            names.append(cards::cardName(code));
+            names.append(Cards::cardName(code));
         }
     }
     // The gaps only fall where a street follows.
@@ -389,13 +388,13 @@ void BoardStrip::setBoard(const QStringList &flop, const std::optional<QString> 
         cardSlots.append(QString());
     if (turnVisible && hasTurn) {
         cardSlots.append(*turn);
-        names.append(cards::cardName(*turn));
+        names.append(Cards::cardName(*turn));
     }
     if (turnVisible && riverVisible && hasRiver)
         cardSlots.append(QString());
     if (riverVisible && hasRiver) {
         cardSlots.append(*river);
-        names.append(cards::cardName(*river));
+        names.append(Cards::cardName(*river));
     }
     announce(names.isEmpty() ? QStringLiteral("Board: no cards")
                              : QStringLiteral("Board: ") + names.join(QStringLiteral(", ")));
@@ -448,7 +447,7 @@ void BoardStrip::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-constexpr double kTrackInset = 12;  // room for the thumb at both ends
+constexpr double kTrackInset = 12; // room for the thumb at both ends
 // A slider's positions are ints: amounts beyond are held at the limit.
 int toPosition(qint64 amount)
 {

@@ -14,7 +14,7 @@ class QPainter;
 // The pieces the action panel is made of: its translucent cards, the figure chips, the hole cards,
 // the board strip, the bet slider and the small icons. Every painted piece tells screen readers what
 // it shows.
-namespace actionPanel {
+namespace ActionPanelParts {
 
 // Small line icons of the panel.
 enum class Glyph { Timer, Pot, Stack, ArrowUp, ArrowUpRight, Lightning, Info, Eye, EyeOff };
@@ -28,7 +28,7 @@ QFont panelFont(double pixelSize, int weight = 400);
 // Installs the accessibility of the painted pieces (once).
 void installAccessibility();
 
-} // namespace actionPanel
+} // namespace ActionPanelParts
 
 // A painted piece of the panel: a screen reader reads its accessible name as static text.
 class PaintedPart : public QWidget
@@ -64,7 +64,7 @@ class InfoChip : public PaintedPart
 {
     Q_OBJECT
 public:
-    InfoChip(const QString &label, actionPanel::Glyph glyph, bool highlight, QWidget *parent = nullptr);
+    InfoChip(const QString &label, ActionPanelParts::Glyph glyph, bool highlight, QWidget *parent = nullptr);
 
     void setValue(const QString &value);
     QString label() const { return m_label; }
@@ -79,7 +79,7 @@ protected:
 private:
     QString m_label;
     QString m_value;
-    actionPanel::Glyph m_glyph;
+    ActionPanelParts::Glyph m_glyph;
     bool m_highlight;
 };
 

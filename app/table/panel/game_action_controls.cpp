@@ -8,8 +8,7 @@
 GameActionControls::GameActionControls(GameActionState &state, GameActionLink link)
     : m_state(&state)
     , m_link(std::move(link))
-{
-}
+{}
 
 GameAction *GameActionControls::model() const
 {
@@ -94,7 +93,7 @@ bool GameActionControls::actionFold()
     if (!m_state->claimFold())
         return true; // went out earlier in this turn
     const GameAction &m = *model();
-    const QString frame = wire::dumpQ(outgoing::gameAction::fold(m.actionSeatNr(), m.gameCode, m.playerName));
+    const QString frame = Wire::dumpQ(Outgoing::GameActionMessage::fold(m.actionSeatNr(), m.gameCode, m.playerName));
     const bool sent = m_link.sendData && m_link.sendData(frame);
     if (!sent)
         m_state->foldSent = false; // not sent: the next press tries again

@@ -11,7 +11,8 @@
 class GameAction;
 
 // The link as the action panel uses it.
-struct GameActionLink {
+struct GameActionLink
+{
     // Sends one text frame; true when it went out on an open link.
     std::function<bool(const QString &frame)> sendData;
     // Whether the link is up.
@@ -26,10 +27,10 @@ class GameActionControls
 {
 public:
     enum class Outcome {
-        Handed,      // the action went to the engine (and, for a fold, its message went out)
-        LocalFold,   // a fold of a turn whose fold message went out already: the engine folds again
-        LinkDown,    // the link was down: nothing counts, the buttons stay on
-        Ignored,     // the buttons are off for the rest of this turn
+        Handed,    // the action went to the engine (and, for a fold, its message went out)
+        LocalFold, // a fold of a turn whose fold message went out already: the engine folds again
+        LinkDown,  // the link was down: nothing counts, the buttons stay on
+        Ignored,   // the buttons are off for the rest of this turn
     };
 
     GameActionControls(GameActionState &state, GameActionLink link);

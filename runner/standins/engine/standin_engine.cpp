@@ -249,8 +249,8 @@ EmbedViewController *embedControllerCreate(int width, int height, const EmbedPro
             state().lastViewWindow = window;
         }
     }
-    record(std::string("controller engine ") + (controller->engine ? "yes" : "no") + " view " +
-           (controller->view ? "yes" : "no"));
+    record(std::string("controller engine ") + (controller->engine ? "yes" : "no") + " view "
+           + (controller->view ? "yes" : "no"));
     return controller.release();
 }
 

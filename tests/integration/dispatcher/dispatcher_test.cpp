@@ -3,19 +3,17 @@
 #include "game_server_double.h"
 #include "manual_clock.h"
 #include "recording_engine.h"
-#include "test_support.h"
-
 #include "startup/create_game_state.h"
 #include "startup/storage_service.h"
 #include "startup/uncaught_error.h"
 #include "startup/web_socket_manager.h"
+#include "test_support.h"
 #include "wire/outgoing.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
 
-using testing_support::waitUntil;
+using TestingSupport::waitUntil;
 
 namespace {
 
@@ -59,10 +57,11 @@ protected:
         StorageService().saveBoolToStorage(SessionKeys::gamePaused, false);
         ASSERT_TRUE(server.listen());
         link = std::make_unique<WebSocketManager>(server.url(), clock);
-        engine = std::make_unique<recording::RecordingEngine>();
+        engine = std::make_unique<Recording::RecordingEngine>();
         state = CreateGame::createState(engine->panel, *link, clock);
         state->listenToServer(nullptr);
-        uncaughtError::setHandler([this](const QString &where, const QString &what) { errors.append(where + ": " + what); });
+        UncaughtError::setHandler(
+            [this](const QString &where, const QString &what) { errors.append(where + ": " + what); });
         ASSERT_TRUE(connectNow());
         ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 1; }));
         settle();
@@ -70,7 +69,7 @@ protected:
 
     void TearDown() override
     {
-        uncaughtError::setHandler({});
+        UncaughtError::setHandler({});
         CreateGameState::setPublicCameraHandler({});
     }
 
@@ -105,7 +104,7 @@ protected:
     ManualClock clock;
     GameServerDouble server;
     std::unique_ptr<WebSocketManager> link;
-    std::unique_ptr<recording::RecordingEngine> engine;
+    std::unique_ptr<Recording::RecordingEngine> engine;
     std::unique_ptr<CreateGameState> state;
     QStringList errors;
 };
@@ -124,54 +123,87 @@ TEST_F(DispatcherTest, ReadingRules)
 {
     const QList<Case> cases = {
         // player_taken_seat: "buyinchips" is a parsed integer (500); seats outside 0..10 drop the message.
-        {"taken seat, integer buy-in", R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Ava","buyinchips":750})",
+        {"taken seat, integer buy-in",
+         R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Ava","buyinchips":750})",
          {R"(listenSeatTaken(3, "Ava", 750, none, false))"}},
-        {"taken seat, whole float buy-in", R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Ava","buyinchips":750.0})",
+        {"taken seat, whole float buy-in",
+         R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Ava","buyinchips":750.0})",
          {R"(listenSeatTaken(3, "Ava", 750, none, false))"}},
-        {"taken seat, text buy-in", R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Ava","buyinchips":" 750 "})",
+        {"taken seat, text buy-in",
+         R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Ava","buyinchips":" 750 "})",
          {R"(listenSeatTaken(3, "Ava", 750, none, false))"}},
-        {"taken seat, fractional buy-in", R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Ava","buyinchips":750.5})",
+        {"taken seat, fractional buy-in",
+         R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Ava","buyinchips":750.5})",
          {R"(listenSeatTaken(3, "Ava", 500, none, false))"}},
-        {"taken seat, account and bot", R"({"type":"player_taken_seat","seat_nr":10,"playerName":"Bo","username":"  bo_1 ","bot":true})",
+        {"taken seat, account and bot",
+         R"({"type":"player_taken_seat","seat_nr":10,"playerName":"Bo","username":"  bo_1 ","bot":true})",
          {R"(listenSeatTaken(10, "Bo", 500, "bo_1", true))"}},
-        {"taken seat, bot as text", R"({"type":"player_taken_seat","seat_nr":2,"playerName":"Bo","username":"  ","bot":"true"})",
+        {"taken seat, bot as text",
+         R"({"type":"player_taken_seat","seat_nr":2,"playerName":"Bo","username":"  ","bot":"true"})",
          {R"(listenSeatTaken(2, "Bo", 500, none, false))"}},
         {"taken seat 0 does nothing", R"({"type":"player_taken_seat","seat_nr":0,"playerName":"Ava"})", {}},
         {"taken seat 11", R"({"type":"player_taken_seat","seat_nr":11,"playerName":"Ava"})", {}},
         {"taken seat -1", R"({"type":"player_taken_seat","seat_nr":-1,"playerName":"Ava"})", {}},
         {"taken seat without a name", R"({"type":"player_taken_seat","seat_nr":4})", {}},
         // player_left_seat: lenient fields; a seat outside 0..10 reads as 0.
-        {"left seat", R"({"type":"player_left_seat","playerName":7,"seat_nr":"4","newGameManager":true,"newGameManagerInt":2.0,"alone":1,"leave":true})",
+        {"left seat",
+         R"({"type":"player_left_seat","playerName":7,"seat_nr":"4","newGameManager":true,"newGameManagerInt":2.0,"alone":1,"leave":true})",
          {R"(listenSeatLeft(true, 2, 4, "7", false, true))"}},
-        {"left seat 11", R"({"type":"player_left_seat","seat_nr":11,"newGameManagerInt":-1})",
+        {"left seat 11",
+         R"({"type":"player_left_seat","seat_nr":11,"newGameManagerInt":-1})",
          {R"(listenSeatLeft(false, 0, 0, "", false, false))"}},
         // call: "potsize" by value; every other read strict.
-        {"call, float pot", R"({"type":"call","seatNr":3,"amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":true,"potsize":300.0,"currentBet":50,"me":true})",
+        {"call, float pot",
+         R"({"type":"call","seatNr":3,"amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":true,"potsize":300.0,"currentBet":50,"me":true})",
          {"call(3, 50, 450, false, true, false, true, 300.0, 50)"}},
-        {"call, integer pot", R"({"type":"call","seatNr":3,"amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":49.5})",
+        {"call, integer pot",
+         R"({"type":"call","seatNr":3,"amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":49.5})",
          {"call(3, 50, 450, false, false, false, false, 300.0, 50)"}},
-        {"call, whole float amount", R"({"type":"call","seatNr":3,"amount":50.0,"chipStack":450,"allIn":true,"sb":false,"bb":false,"potsize":300,"currentBet":50})",
+        {"call, whole float amount",
+         R"({"type":"call","seatNr":3,"amount":50.0,"chipStack":450,"allIn":true,"sb":false,"bb":false,"potsize":300,"currentBet":50})",
          {"call(3, 50, 450, true, false, false, false, 300.0, 50)"}},
-        {"call, fractional amount", R"({"type":"call","seatNr":3,"amount":50.5,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":50})", {}},
-        {"call, text pot", R"({"type":"call","seatNr":3,"amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":"300","currentBet":50})", {}},
-        {"call, no seat", R"({"type":"call","amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":50})", {}},
-        {"call, seat 11", R"({"type":"call","seatNr":11,"amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":50})", {}},
-        {"call, lenient seat maps", R"({"type":"call","seatNr":3,"amount":0,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":0,"seatStacks":{"0":10,"x":20,"3":300,"11":5,"-2":7},"chipsPutInBySeat":5})",
+        {"call, fractional amount",
+         R"({"type":"call","seatNr":3,"amount":50.5,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":50})",
+         {}},
+        {"call, text pot",
+         R"({"type":"call","seatNr":3,"amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":"300","currentBet":50})",
+         {}},
+        {"call, no seat",
+         R"({"type":"call","amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":50})",
+         {}},
+        {"call, seat 11",
+         R"({"type":"call","seatNr":11,"amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":50})",
+         {}},
+        {"call, lenient seat maps",
+         R"({"type":"call","seatNr":3,"amount":0,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":0,"seatStacks":{"0":10,"x":20,"3":300,"11":5,"-2":7},"chipsPutInBySeat":5})",
          {"call(3, 0, 450, false, false, false, false, 300.0, 0)", "stacksSyncFromServer({3: 300.0}, {})"}},
-        {"call, stack value not a number", R"({"type":"call","seatNr":3,"amount":0,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":0,"seatStacks":{"3":"300"}})", {}},
+        {"call, stack value not a number",
+         R"({"type":"call","seatNr":3,"amount":0,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":0,"seatStacks":{"3":"300"}})",
+         {}},
         // raise: "potsize" any number.
-        {"raise", R"({"type":"raise","allIn":false,"seatNr":5,"amount":100,"chipStack":400,"sb":false,"bb":false,"potsize":250,"currentBet":100.4,"seatStacks":{"5":400},"chipsPutInBySeat":{"5":100.5,"12":3}})",
-         {"raiseFromServer(false, 5, 100, 400, false, false, 250.0, 100)", "stacksSyncFromServer({5: 400.0}, {5: 101})"}},
-        {"raise, text pot", R"({"type":"raise","allIn":false,"seatNr":5,"amount":100,"chipStack":400,"sb":false,"bb":false,"potsize":"NaN","currentBet":100})", {}},
+        {"raise",
+         R"({"type":"raise","allIn":false,"seatNr":5,"amount":100,"chipStack":400,"sb":false,"bb":false,"potsize":250,"currentBet":100.4,"seatStacks":{"5":400},"chipsPutInBySeat":{"5":100.5,"12":3}})",
+         {"raiseFromServer(false, 5, 100, 400, false, false, 250.0, 100)",
+          "stacksSyncFromServer({5: 400.0}, {5: 101})"}},
+        {"raise, text pot",
+         R"({"type":"raise","allIn":false,"seatNr":5,"amount":100,"chipStack":400,"sb":false,"bb":false,"potsize":"NaN","currentBet":100})",
+         {}},
         // configuration: numbers by value both ways; withCards from its text form.
-        {"configuration", R"({"type":"configuration","blindIncrease":2,"blindIncreaseInterval":20,"startingChips":500.0,"smallBlind":5,"duration":6,"cashGame":false,"automatically":true,"individualConfig":false})",
+        {"configuration",
+         R"({"type":"configuration","blindIncrease":2,"blindIncreaseInterval":20,"startingChips":500.0,"smallBlind":5,"duration":6,"cashGame":false,"automatically":true,"individualConfig":false})",
          {"configureGameFromServer(500.0, 2.0, 20, 5, 6, false, true, false, true)"}},
-        {"configuration, cards as text", R"({"type":"configuration","blindIncrease":1.5,"blindIncreaseInterval":5,"startingChips":1000,"smallBlind":10,"duration":2,"cashGame":true,"automatically":false,"individualConfig":true,"withCards":"true"})",
+        {"configuration, cards as text",
+         R"({"type":"configuration","blindIncrease":1.5,"blindIncreaseInterval":5,"startingChips":1000,"smallBlind":10,"duration":2,"cashGame":true,"automatically":false,"individualConfig":true,"withCards":"true"})",
          {"configureGameFromServer(1000.0, 1.5, 5, 10, 2, true, false, true, true)"}},
-        {"configuration, other cards text", R"({"type":"configuration","blindIncrease":1.5,"blindIncreaseInterval":5,"startingChips":1000,"smallBlind":10,"duration":2,"cashGame":true,"automatically":false,"individualConfig":true,"withCards":"yes"})",
+        {"configuration, other cards text",
+         R"({"type":"configuration","blindIncrease":1.5,"blindIncreaseInterval":5,"startingChips":1000,"smallBlind":10,"duration":2,"cashGame":true,"automatically":false,"individualConfig":true,"withCards":"yes"})",
          {"configureGameFromServer(1000.0, 1.5, 5, 10, 2, true, false, true, false)"}},
-        {"configuration, fractional chips", R"({"type":"configuration","blindIncrease":2,"blindIncreaseInterval":20,"startingChips":500.5,"smallBlind":5,"duration":6,"cashGame":false,"automatically":true,"individualConfig":false})", {}},
-        {"configuration, missing duration", R"({"type":"configuration","blindIncrease":2,"blindIncreaseInterval":20,"startingChips":500,"smallBlind":5,"cashGame":false,"automatically":true,"individualConfig":false})", {}},
+        {"configuration, fractional chips",
+         R"({"type":"configuration","blindIncrease":2,"blindIncreaseInterval":20,"startingChips":500.5,"smallBlind":5,"duration":6,"cashGame":false,"automatically":true,"individualConfig":false})",
+         {}},
+        {"configuration, missing duration",
+         R"({"type":"configuration","blindIncrease":2,"blindIncreaseInterval":20,"startingChips":500,"smallBlind":5,"cashGame":false,"automatically":true,"individualConfig":false})",
+         {}},
         // fold: a number rounded, else a parsed integer; the time-out bookkeeping always runs.
         {"fold, text seat", R"({"type":"fold","seatNr":"3"})", {"fold(3)", "_resetTimeoutStrikeForSeat(3)"}},
         {"fold, fractional seat", R"({"type":"fold","seatNr":3.6})", {"fold(4)", "_resetTimeoutStrikeForSeat(4)"}},
@@ -179,63 +211,104 @@ TEST_F(DispatcherTest, ReadingRules)
         {"fold, timed out without seat", R"({"type":"fold","timedOut":true})", {"onTimeoutFoldFromServer(0)"}},
         {"fold, seat 11", R"({"type":"fold","seatNr":11,"timedOut":true})", {"onTimeoutFoldFromServer(0)"}},
         // one_player_wins.
-        {"one player wins, text pot", R"({"type":"one_player_wins","seatNr":2,"potSize":"120.5"})", {"onePlayerWins(120.5, 2)"}},
+        {"one player wins, text pot",
+         R"({"type":"one_player_wins","seatNr":2,"potSize":"120.5"})",
+         {"onePlayerWins(120.5, 2)"}},
         {"one player wins, seat 0", R"({"type":"one_player_wins","seatNr":0,"potSize":120})", {}},
         {"one player wins, seat -1", R"({"type":"one_player_wins","seatNr":-1,"potSize":120})", {}},
         // reconnect.
-        {"reconnect without seat", R"({"type":"reconnect","manager":true,"buyinchips":true,"eliminated":false,"isRunning":true})",
+        {"reconnect without seat",
+         R"({"type":"reconnect","manager":true,"buyinchips":true,"eliminated":false,"isRunning":true})",
          {"reconnect(0, true, 0.0, false, true, false)"}},
-        {"reconnect with text chips", R"({"type":"reconnect","gameCode":"AB12","playerName":"Ava","seatNr":4,"manager":false,"buyinchips":"480.5","eliminated":false,"isRunning":false,"sittingOut":true,"withCards":false})",
-         {"applyWithCardsMode(false)", R"(updateAliasAndGameCode("Ava", "AB12", true))", "reconnect(4, false, 480.5, false, false, true)"}},
-        {"reconnect seat 12", R"({"type":"reconnect","seatNr":12,"manager":true,"eliminated":false,"isRunning":true})", {}},
+        {"reconnect with text chips",
+         R"({"type":"reconnect","gameCode":"AB12","playerName":"Ava","seatNr":4,"manager":false,"buyinchips":"480.5","eliminated":false,"isRunning":false,"sittingOut":true,"withCards":false})",
+         {"applyWithCardsMode(false)", R"(updateAliasAndGameCode("Ava", "AB12", true))",
+          "reconnect(4, false, 480.5, false, false, true)"}},
+        {"reconnect seat 12",
+         R"({"type":"reconnect","seatNr":12,"manager":true,"eliminated":false,"isRunning":true})",
+         {}},
         {"reconnect, manager missing", R"({"type":"reconnect","seatNr":2,"eliminated":false,"isRunning":true})", {}},
         // players_turn: the pot from "potsize", else "potSize"; the maps only when both are objects
         // and the stacks keep an entry.
-        {"turn, pot fallback", R"({"type":"players_turn","seatNr":2,"canOnlyCall":false,"currentBet":12.5,"potsize":null,"potSize":40})",
+        {"turn, pot fallback",
+         R"({"type":"players_turn","seatNr":2,"canOnlyCall":false,"currentBet":12.5,"potsize":null,"potSize":40})",
          {"syncTurnStateFromServer(13, 40.0)", "playersTurnFunc(2, false)"}},
-        {"turn, no pot", R"({"type":"players_turn","seatNr":2,"canOnlyCall":true,"potsize":"40"})",
+        {"turn, no pot",
+         R"({"type":"players_turn","seatNr":2,"canOnlyCall":true,"potsize":"40"})",
          {"syncTurnStateFromServer(0, none)", "playersTurnFunc(2, true)"}},
-        {"turn, empty stacks", R"({"type":"players_turn","seatNr":2,"canOnlyCall":true,"seatStacks":{"0":5},"chipsPutInBySeat":{}})",
+        {"turn, empty stacks",
+         R"({"type":"players_turn","seatNr":2,"canOnlyCall":true,"seatStacks":{"0":5},"chipsPutInBySeat":{}})",
          {"syncTurnStateFromServer(0, none)", "playersTurnFunc(2, true)"}},
-        {"turn, with maps", R"({"type":"players_turn","seatNr":2,"canOnlyCall":true,"seatStacks":{"2":95.5},"chipsPutInBySeat":{"2":4.5}})",
+        {"turn, with maps",
+         R"({"type":"players_turn","seatNr":2,"canOnlyCall":true,"seatStacks":{"2":95.5},"chipsPutInBySeat":{"2":4.5}})",
          {"syncTurnStateFromServer(0, none)", "playersTurnFunc(2, true)", "stacksSyncFromServer({2: 95.5}, {2: 5})"}},
-        {"turn, seat 0 kept", R"({"type":"players_turn","seatNr":0,"canOnlyCall":false})",
+        {"turn, seat 0 kept",
+         R"({"type":"players_turn","seatNr":0,"canOnlyCall":false})",
          {"syncTurnStateFromServer(0, none)", "playersTurnFunc(0, false)"}},
         {"turn, seat 11", R"({"type":"players_turn","seatNr":11,"canOnlyCall":false})", {}},
         {"chips added, one map only", R"({"type":"public_chips_added","seatStacks":{"2":100}})", {}},
-        {"chips added", R"({"type":"public_chips_added","seatStacks":{"2":100},"chipsPutInBySeat":{}})", {"stacksSyncFromServer({2: 100.0}, {})"}},
+        {"chips added",
+         R"({"type":"public_chips_added","seatStacks":{"2":100},"chipsPutInBySeat":{}})",
+         {"stacksSyncFromServer({2: 100.0}, {})"}},
         // new_round.
-        {"new round", R"({"type":"new_round","subtype":"preflop","currentDealerSeatNr":3.9,"smallBlindSeatNr":4,"smallBlind":5,"bigBlindSeatNr":null,"bigBlind":10.7,"currentTurnseatNr":6,"currentBetSize":10,"potsize":14.5,"playersTotal":4})",
+        {"new round",
+         R"({"type":"new_round","subtype":"preflop","currentDealerSeatNr":3.9,"smallBlindSeatNr":4,"smallBlind":5,"bigBlindSeatNr":null,"bigBlind":10.7,"currentTurnseatNr":6,"currentBetSize":10,"potsize":14.5,"playersTotal":4})",
          {R"(newRound("preflop", 3, 4, 5, none, 10, 6, 10, 4, 15))"}},
-        {"new round, dealer 11", R"({"type":"new_round","subtype":"flop","currentDealerSeatNr":11,"smallBlindSeatNr":4,"smallBlind":5})", {}},
+        {"new round, dealer 11",
+         R"({"type":"new_round","subtype":"flop","currentDealerSeatNr":11,"smallBlindSeatNr":4,"smallBlind":5})",
+         {}},
         {"new round, no subtype", R"({"type":"new_round","smallBlindSeatNr":4,"smallBlind":5})", {}},
         // winners: strict maps fail on bad keys; seats outside 1..10 are dropped from lists and maps.
-        {"winners", R"({"type":"winners","seatChipsMap":{"2":600,"11":5},"winnersNoSplitPot":[2,0,11],"MapWinnersSeatNrs":{"1":{"players":[2,3,12],"potSize":100.0}},"winningsBySeat":{"2":99.5},"potSize":200,"amount":199.5,"splitPot":false})",
+        {"winners",
+         R"({"type":"winners","seatChipsMap":{"2":600,"11":5},"winnersNoSplitPot":[2,0,11],"MapWinnersSeatNrs":{"1":{"players":[2,3,12],"potSize":100.0}},"winningsBySeat":{"2":99.5},"potSize":200,"amount":199.5,"splitPot":false})",
          {"playerWins(false, [2], {1: pot([2, 3], 100)}, 200.0, 200, {2: 600.0}, {2: 100})"}},
-        {"winners, bad map key", R"({"type":"winners","seatChipsMap":{"x":600},"winnersNoSplitPot":[2],"potSize":200,"amount":200,"splitPot":false})", {}},
-        {"winners, text winner", R"({"type":"winners","seatChipsMap":{},"winnersNoSplitPot":["2"],"potSize":200,"amount":200,"splitPot":false})", {}},
+        {"winners, bad map key",
+         R"({"type":"winners","seatChipsMap":{"x":600},"winnersNoSplitPot":[2],"potSize":200,"amount":200,"splitPot":false})",
+         {}},
+        {"winners, text winner",
+         R"({"type":"winners","seatChipsMap":{},"winnersNoSplitPot":["2"],"potSize":200,"amount":200,"splitPot":false})",
+         {}},
         // showdown and pots.
-        {"showdown", R"({"type":"showdown","splitPots":[{"players":[1,2],"potSize":300}],"playersInHand":[1,2,0],"potSize":300,"splitPot":true})",
+        {"showdown",
+         R"({"type":"showdown","splitPots":[{"players":[1,2],"potSize":300}],"playersInHand":[1,2,0],"potSize":300,"splitPot":true})",
          {"showdown(true, 300.0, [pot([1, 2], 300)], [1, 2])"}},
-        {"showdown, fractional pot", R"({"type":"showdown","splitPots":[{"players":[1],"potSize":10.5}],"playersInHand":[1],"potSize":10,"splitPot":false})", {}},
-        {"showdown, text seat", R"({"type":"showdown","splitPots":[],"playersInHand":[1,"2"],"potSize":10,"splitPot":false})", {}},
-        {"split winners", R"({"type":"selected_winners_splitpot","seatNrToPrize":{"2":50,"3":50.0},"seatChipsMap":null})",
+        {"showdown, fractional pot",
+         R"({"type":"showdown","splitPots":[{"players":[1],"potSize":10.5}],"playersInHand":[1],"potSize":10,"splitPot":false})",
+         {}},
+        {"showdown, text seat",
+         R"({"type":"showdown","splitPots":[],"playersInHand":[1,"2"],"potSize":10,"splitPot":false})",
+         {}},
+        {"split winners",
+         R"({"type":"selected_winners_splitpot","seatNrToPrize":{"2":50,"3":50.0},"seatChipsMap":null})",
          {"splitPotWinners({2: 50, 3: 50}, none)"}},
         {"split winners, fractional prize", R"({"type":"selected_winners_splitpot","seatNrToPrize":{"2":50.5}})", {}},
         // configure_player: numbers or numeric text; borrowings float or parsable text.
-        {"configure player", R"({"type":"configure_player","seatNr":2,"rebuyChips":"500","buyinchips":250.7,"borrowList":{"Ann":50.0,"Bob":"25","Cy":7},"eliminated":false})",
+        {"configure player",
+         R"({"type":"configure_player","seatNr":2,"rebuyChips":"500","buyinchips":250.7,"borrowList":{"Ann":50.0,"Bob":"25","Cy":7},"eliminated":false})",
          {R"(configPlayer(2, 500.0, 250.7, 250.0, {"Ann": 50.0, "Bob": 25.0, "Cy": 7.0}, false))"}},
-        {"configure player, bad borrowing", R"({"type":"configure_player","seatNr":2,"rebuyChips":500,"buyinchips":250,"borrowList":{"Ann":true},"eliminated":false})", {}},
-        {"configure player, infinite text", R"({"type":"configure_player","seatNr":2,"rebuyChips":"1e400","buyinchips":250,"eliminated":false})", {}},
-        {"configure player, seat -1", R"({"type":"configure_player","seatNr":-1,"rebuyChips":1,"buyinchips":250,"eliminated":false})", {}},
+        {"configure player, bad borrowing",
+         R"({"type":"configure_player","seatNr":2,"rebuyChips":500,"buyinchips":250,"borrowList":{"Ann":true},"eliminated":false})",
+         {}},
+        {"configure player, infinite text",
+         R"({"type":"configure_player","seatNr":2,"rebuyChips":"1e400","buyinchips":250,"eliminated":false})",
+         {}},
+        {"configure player, seat -1",
+         R"({"type":"configure_player","seatNr":-1,"rebuyChips":1,"buyinchips":250,"eliminated":false})",
+         {}},
         // cards: codes are kept as sent; invalid ones are the view's to draw as backs.
-        {"board cards", R"({"type":"board_cards","flop":["Ah","Kd",7],"turn":null,"river":"Zz","street":"river"})",
+        {"board cards",
+         R"({"type":"board_cards","flop":["Ah","Kd",7],"turn":null,"river":"Zz","street":"river"})",
          {R"(updateBoardCards(["Ah", "Kd", "7"], "", "Zz", "river"))"}},
         {"board cards, flop not a list", R"({"type":"board_cards","flop":"AhKdQs"})", {}},
-        {"hole cards, seat 11", R"({"type":"hole_cards","seatNr":11,"cards":["Ah","K"]})", {R"(updateHoleCards(0, ["Ah", "K"]))"}},
-        {"showdown cards", R"({"type":"showdown_cards","hands":[{"seatNr":2,"holeCards":["Ah","Kd"]},{"seatNr":"3"},5,{"seatNr":11,"holeCards":[]},{"seatNr":4.0,"holeCards":null}]})",
+        {"hole cards, seat 11",
+         R"({"type":"hole_cards","seatNr":11,"cards":["Ah","K"]})",
+         {R"(updateHoleCards(0, ["Ah", "K"]))"}},
+        {"showdown cards",
+         R"({"type":"showdown_cards","hands":[{"seatNr":2,"holeCards":["Ah","Kd"]},{"seatNr":"3"},5,{"seatNr":11,"holeCards":[]},{"seatNr":4.0,"holeCards":null}]})",
          {R"(applyShowdownCards([hand(2, ["Ah", "Kd"]), hand(4, [])]))"}},
-        {"showdown cards, bad hole cards", R"({"type":"showdown_cards","hands":[{"seatNr":2,"holeCards":"AhKd"}]})", {}},
+        {"showdown cards, bad hole cards",
+         R"({"type":"showdown_cards","hands":[{"seatNr":2,"holeCards":"AhKd"}]})",
+         {}},
         {"with cards as text", R"({"type":"with_cards","withCards":"true"})", {"applyWithCardsMode(false)"}},
         // seats and blinds.
         {"remove players", R"({"type":"remove_players","seatNrs":[2,0,13],"alone":false})", {"resetSeats([2], false)"}},
@@ -245,13 +318,22 @@ TEST_F(DispatcherTest, ReadingRules)
         {"dealer", R"({"type":"current_dealer","seatNr":10})", {"currentDealerAndBlinds(10)"}},
         {"new manager", R"({"type":"new_gamemanager","seatNr":"3"})", {}},
         {"blinds", R"({"type":"new_small_blind","smallBlind":10.0})", {"newBlinds(10)"}},
-        {"chip correction", R"({"type":"chipsPutInDifference","seatNr":1,"amount":5})", {"chipsPutInDifference(1, 5.0)"}},
+        {"chip correction",
+         R"({"type":"chipsPutInDifference","seatNr":1,"amount":5})",
+         {"chipsPutInDifference(1, 5.0)"}},
         // public seats.
-        {"seat released, defaults", R"({"type":"public_seat_released"})", {R"(_onPublicSeatReleased(0, "", "spectate", 0.0))"}},
-        {"seat changed", R"({"type":"public_seat_changed","oldSeat":"2","seatNr":5,"playerName":"Ava","stack":"480.5","username":" ava "})",
+        {"seat released, defaults",
+         R"({"type":"public_seat_released"})",
+         {R"(_onPublicSeatReleased(0, "", "spectate", 0.0))"}},
+        {"seat changed",
+         R"({"type":"public_seat_changed","oldSeat":"2","seatNr":5,"playerName":"Ava","stack":"480.5","username":" ava "})",
          {R"(_onPublicSeatChanged(2, 5, "Ava", 480.5, "ava"))"}},
-        {"seat action error", R"({"type":"public_seat_action_error","message":"<b>No</b>"})", {R"(_onPublicSeatActionError("<b>No</b>"))"}},
-        {"seat action error, default", R"({"type":"public_seat_action_error"})", {R"(_onPublicSeatActionError("Could not change seat."))"}},
+        {"seat action error",
+         R"({"type":"public_seat_action_error","message":"<b>No</b>"})",
+         {R"(_onPublicSeatActionError("<b>No</b>"))"}},
+        {"seat action error, default",
+         R"({"type":"public_seat_action_error"})",
+         {R"(_onPublicSeatActionError("Could not change seat."))"}},
         // types without fields.
         {"one player", R"({"type":"1_player_error"})", {"onePlayerError()"}},
         {"waiting for rebuy", R"({"type":"waiting_for_rebuy","seatNr":3})", {"waitingForRebuy()"}},
@@ -305,8 +387,8 @@ TEST_F(DispatcherTest, BurstRunsInArrivalOrder)
 
 TEST_F(DispatcherTest, CameraFramesAreHandedOnAtOnce)
 {
-    CreateGameState::setPublicCameraHandler([this](const wire::Json &m) {
-        engine->calls.append("camera(" + wire::toQString(m.value("kind", std::string())) + ")");
+    CreateGameState::setPublicCameraHandler([this](const Wire::Json &m) {
+        engine->calls.append("camera(" + Wire::toQString(m.value("kind", std::string())) + ")");
     });
     engine->calls.clear();
     // One burst: the camera frame is handled inside the link's delivery, the other two later.
@@ -321,7 +403,7 @@ TEST_F(DispatcherTest, CameraFramesAreHandedOnAtOnce)
     state->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":1})"));
     state->handleFrame(QStringLiteral(R"({"type":"public_cam","kind":"bye"})"));
     EXPECT_EQ(engine->calls, QStringList{"camera(bye)"});
-    testing_support::pump(20);
+    TestingSupport::pump(20);
     EXPECT_EQ(engine->calls, (QStringList{"camera(bye)", "rejoinFromServer(1)"}));
 }
 
@@ -334,7 +416,8 @@ TEST_F(DispatcherTest, LogLinesKeepSignallingAndCardsOut)
     EXPECT_FALSE(log.any("192.0.2.7"));
 
     log.lines.clear();
-    run(QStringLiteral(R"({"type":"call","seatNr":3,"amount":0,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":0,"seatStacks":{"3":450}})"));
+    run(QStringLiteral(
+        R"({"type":"call","seatNr":3,"amount":0,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":0,"seatStacks":{"3":450}})"));
     EXPECT_TRUE(log.any("[CHIPSYNC] Received chipsync message from server: {type: call, seatNr: 3"));
     EXPECT_TRUE(log.any("Received message from server: {type: call, seatNr: 3, amount: 0"));
     EXPECT_TRUE(log.lines.contains("false")); // the console line with "allIn"
@@ -360,7 +443,8 @@ TEST_F(DispatcherTest, LogLinesKeepSignallingAndCardsOut)
     const QString deep = QString(200000, QLatin1Char('[')) + QString(200000, QLatin1Char(']'));
     EXPECT_EQ(run(deep), QStringList{});
     EXPECT_TRUE(log.any("Unexpected JSON structure from server, ignoring: [[[[") && log.any("...]]]"));
-    EXPECT_EQ(run(QStringLiteral(R"({"type":"remove_players","alone":false,"seatNrs":)") + deep + QStringLiteral("}")), QStringList{});
+    EXPECT_EQ(run(QStringLiteral(R"({"type":"remove_players","alone":false,"seatNrs":)") + deep + QStringLiteral("}")),
+              QStringList{});
     EXPECT_TRUE(link->isConnected);
 }
 
@@ -388,13 +472,18 @@ TEST_F(DispatcherTest, ReplayGuardUsesThisRunsMonotonicClock)
 TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
 {
     QStringList hooks;
-    state->replies.onJoinedGame = [&](const incoming::JoinedGame &r) {
-        hooks.append(QStringLiteral("joined(%1, %2, %3)").arg(r.gameCode, r.reconnect ? "true" : "false",
-                                                              r.withCards ? (*r.withCards ? "cards" : "real") : "unchanged"));
+    state->replies.onJoinedGame = [&](const Incoming::JoinedGame &r) {
+        hooks.append(QStringLiteral("joined(%1, %2, %3)")
+                         .arg(r.gameCode, r.reconnect ? "true" : "false",
+                              r.withCards ? (*r.withCards ? "cards" : "real") : "unchanged"));
     };
-    state->replies.onGameCodeNotFound = [&](bool wasRejoin) { hooks.append(wasRejoin ? "notFound(rejoin)" : "notFound(join)"); };
-    state->replies.onGameCreated = [&](const incoming::GameCreated &r) { hooks.append("created(" + r.gameCode + ")"); };
-    state->replies.onClientGameReset = [&](const incoming::ClientGameReset &r) { hooks.append("reset(" + r.resetBy + ")"); };
+    state->replies.onGameCodeNotFound = [&](bool wasRejoin) {
+        hooks.append(wasRejoin ? "notFound(rejoin)" : "notFound(join)");
+    };
+    state->replies.onGameCreated = [&](const Incoming::GameCreated &r) { hooks.append("created(" + r.gameCode + ")"); };
+    state->replies.onClientGameReset = [&](const Incoming::ClientGameReset &r) {
+        hooks.append("reset(" + r.resetBy + ")");
+    };
     state->replies.onRebuyPrompt = [&](int seat) { hooks.append(QStringLiteral("rebuy(%1)").arg(seat)); };
     state->replies.onGameGone = [&] { hooks.append("gone"); };
     state->replies.onUsernameTaken = [&](QObject *) { hooks.append("usernameTaken"); };
@@ -405,7 +494,8 @@ TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
     EXPECT_TRUE(state->joinInProgress);
     EXPECT_TRUE(hooks.isEmpty());
 
-    EXPECT_EQ(run(QStringLiteral(R"({"type":"joined_game","playerName":"Ava","gameCode":"AB12","reconnect":true,"withCards":false})")),
+    EXPECT_EQ(run(QStringLiteral(
+                  R"({"type":"joined_game","playerName":"Ava","gameCode":"AB12","reconnect":true,"withCards":false})")),
               QStringList{"isGameManager(false)"});
     EXPECT_FALSE(state->joinInProgress);
     EXPECT_EQ(state->gameCode, QStringLiteral("AB12"));
@@ -420,7 +510,8 @@ TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
 
     run(QStringLiteral(R"({"type":"game_created","gameCode":"ZX9"})"));
     run(QStringLiteral(R"({"type":"game_created","gameCode":9})"));
-    EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_reset","resetBy":"  Bo "})")), QStringList{"resetFromServer()"});
+    EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_reset","resetBy":"  Bo "})")),
+              QStringList{"resetFromServer()"});
     run(QStringLiteral(R"({"type":"rebuy_prompt"})"));
     run(QStringLiteral(R"({"type":"rebuy_prompt","seatNr":"4"})"));
     run(QStringLiteral(R"({"type":"error","message":"gamecode"})"));
@@ -432,12 +523,14 @@ TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
 
 TEST_F(DispatcherTest, WithCardsAndReconnectNeedAMountedPanel)
 {
-    EXPECT_EQ(run(QStringLiteral(R"({"type":"with_cards","withCards":false})")), QStringList{"applyWithCardsMode(false)"});
+    EXPECT_EQ(run(QStringLiteral(R"({"type":"with_cards","withCards":false})")),
+              QStringList{"applyWithCardsMode(false)"});
     EXPECT_FALSE(state->withCards);
     // Missing code and name fall back to the panel's.
     engine->panel->gameCode = QStringLiteral("CODE7");
     state->playerName = QStringLiteral("Ava");
-    EXPECT_EQ(run(QStringLiteral(R"({"type":"reconnect","manager":true,"eliminated":false,"isRunning":true,"withCards":true})")),
+    EXPECT_EQ(run(QStringLiteral(
+                  R"({"type":"reconnect","manager":true,"eliminated":false,"isRunning":true,"withCards":true})")),
               (QStringList{"applyWithCardsMode(true)", R"(updateAliasAndGameCode("Ava", "CODE7", true))",
                            "reconnect(0, true, 0.0, false, true, false)"}));
 
@@ -446,10 +539,11 @@ TEST_F(DispatcherTest, WithCardsAndReconnectNeedAMountedPanel)
     state->handleFrame(QStringLiteral(R"({"type":"with_cards","withCards":false})"));
     state->dispose();
     EXPECT_FALSE(link->gameTableHandler);
-    testing_support::pump(20);
+    TestingSupport::pump(20);
     EXPECT_TRUE(state->withCards);
     state->listenToServer(nullptr);
-    EXPECT_EQ(run(QStringLiteral(R"({"type":"reconnect","manager":true,"eliminated":false,"isRunning":true})")), QStringList{});
+    EXPECT_EQ(run(QStringLiteral(R"({"type":"reconnect","manager":true,"eliminated":false,"isRunning":true})")),
+              QStringList{});
     // Engine steps still run for a disposed panel.
     EXPECT_EQ(run(QStringLiteral(R"({"type":"rejoin","seatNr":3})")), QStringList{"rejoinFromServer(3)"});
 }
@@ -462,17 +556,17 @@ TEST_F(DispatcherTest, StepsOfAGoneTableOrPanelDoNothing)
     panel->rejoinFromServer = [&seen](int seat) { seen.append(QString::number(seat)); };
     state->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":3})"));
     engine.reset();
-    testing_support::pump(20);
+    TestingSupport::pump(20);
     EXPECT_FALSE(panel->ownerAlive());
     EXPECT_TRUE(seen.isEmpty());
 
     // The panel's state goes while its steps wait: they are dropped.
-    auto fresh = std::make_unique<recording::RecordingEngine>();
+    auto fresh = std::make_unique<Recording::RecordingEngine>();
     auto other = CreateGame::createState(fresh->panel, *link, clock);
     other->listenToServer(nullptr);
     other->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":3})"));
     other.reset();
-    testing_support::pump(20);
+    TestingSupport::pump(20);
     EXPECT_TRUE(fresh->calls.isEmpty());
     // Its handler left the link with it.
     EXPECT_FALSE(link->gameTableHandler);
@@ -487,7 +581,7 @@ TEST_F(DispatcherTest, HandlerIsMadeOnceAndRemovedOnlyByItsOwner)
     EXPECT_EQ(link->gameTableHandler, first);
 
     // A second panel installs its own; disposing the first leaves the second's in place.
-    auto otherEngine = std::make_unique<recording::RecordingEngine>(true);
+    auto otherEngine = std::make_unique<Recording::RecordingEngine>(true);
     auto other = CreateGame::createState(otherEngine->panel, *link, clock);
     other->listenToServer(nullptr);
     state->dispose();
@@ -500,18 +594,23 @@ TEST_F(DispatcherTest, HandlerIsMadeOnceAndRemovedOnlyByItsOwner)
 TEST_F(DispatcherTest, OutgoingFramesArriveWithTheirKeyOrderAndNumberKinds)
 {
     server.clearReceived();
-    link->sendData(wire::dumpQ(outgoing::gameAction::call(3, "AB12", "Ava", 50, 450, false, true, 300)));
-    link->sendData(wire::dumpQ(outgoing::configuration("AB12", "Ava", {2.0, 20, 500.0, 5, 6, false, true, false, true})));
-    link->sendData(wire::dumpQ(outgoing::joinGame("AB12", "Ava", false)));
-    link->sendData(wire::dumpQ(outgoing::gameAction::updateLastplayersChips("AB12", "Ava", 480.0)));
+    link->sendData(Wire::dumpQ(Outgoing::GameActionMessage::call(3, "AB12", "Ava", 50, 450, false, true, 300)));
+    link->sendData(
+        Wire::dumpQ(Outgoing::configuration("AB12", "Ava", {2.0, 20, 500.0, 5, 6, false, true, false, true})));
+    link->sendData(Wire::dumpQ(Outgoing::joinGame("AB12", "Ava", false)));
+    link->sendData(Wire::dumpQ(Outgoing::GameActionMessage::updateLastplayersChips("AB12", "Ava", 480.0)));
     ASSERT_TRUE(waitUntil([&] { return server.received().size() == 4; }));
-    EXPECT_EQ(server.received()[0].text,
-              R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"AB12","playerName":"Ava","amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":true,"potsize":300})");
-    EXPECT_EQ(server.received()[1].text,
-              R"({"type":"configuration","gameCode":"AB12","playerName":"Ava","blindIncrease":2.0,"blindIncreaseInterval":20,"startingChips":500.0,"smallBlind":5,"duration":6,"cashGame":false,"automatically":true,"individualConfig":false,"withCards":true})");
-    EXPECT_EQ(server.received()[2].text, R"({"type":"join_game","gameCode":"AB12","playerName":"Ava","reconnect":false})");
-    EXPECT_EQ(server.received()[3].text,
-              R"({"type":"game_action","subtype":"update_lastplayers_chips","gameCode":"AB12","playerName":"Ava","mychipstack":480.0})");
+    EXPECT_EQ(
+        server.received()[0].text,
+        R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"AB12","playerName":"Ava","amount":50,"chipStack":450,"allIn":false,"sb":false,"bb":true,"potsize":300})");
+    EXPECT_EQ(
+        server.received()[1].text,
+        R"({"type":"configuration","gameCode":"AB12","playerName":"Ava","blindIncrease":2.0,"blindIncreaseInterval":20,"startingChips":500.0,"smallBlind":5,"duration":6,"cashGame":false,"automatically":true,"individualConfig":false,"withCards":true})");
+    EXPECT_EQ(server.received()[2].text,
+              R"({"type":"join_game","gameCode":"AB12","playerName":"Ava","reconnect":false})");
+    EXPECT_EQ(
+        server.received()[3].text,
+        R"({"type":"game_action","subtype":"update_lastplayers_chips","gameCode":"AB12","playerName":"Ava","mychipstack":480.0})");
 }
 
 TEST(CreateGameContract, FieldsStartAsTheContractSays)
@@ -525,7 +624,7 @@ TEST(CreateGameContract, FieldsStartAsTheContractSays)
     EXPECT_EQ(cg.missingSlots().size(), 49);
     EXPECT_TRUE(cg.missingSlots().contains("call"));
     EXPECT_TRUE(cg.missingSlots().contains("_resetTimeoutStrikeForSeat"));
-    recording::RecordingEngine bound;
+    Recording::RecordingEngine bound;
     EXPECT_TRUE(bound.panel->missingSlots().isEmpty());
     // An unbound slot is skipped, not thrown.
     cg.invoke(cg.fold, "fold", 3);

@@ -1,6 +1,6 @@
 #include "recording_engine.h"
 
-namespace recording {
+namespace Recording {
 
 namespace {
 
@@ -83,4 +83,4 @@ RecordingEngine::RecordingEngine(bool publicMode)
 #undef REC_TASK
 }
 
-} // namespace recording
+} // namespace Recording

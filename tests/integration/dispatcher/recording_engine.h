@@ -12,12 +12,24 @@
 // A stand-in for the table engine: it owns a CreateGame whose every slot records its call as one
 // line, "name(arg, arg, ...)", in the order the calls happen. Numbers keep their kind: an int is
 // written 5, a double 5.0.
-namespace recording {
+namespace Recording {
 
-inline QString fmt(int v) { return QString::number(v); }
-inline QString fmt(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-inline QString fmt(double v) { return wire::toQString(wire::textForm(wire::Json(v))); }
-inline QString fmt(const QString &v) { return QLatin1Char('"') + v + QLatin1Char('"'); }
+inline QString fmt(int v)
+{
+    return QString::number(v);
+}
+inline QString fmt(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+inline QString fmt(double v)
+{
+    return Wire::toQString(Wire::textForm(Wire::Json(v)));
+}
+inline QString fmt(const QString &v)
+{
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
 inline QString fmt(const QStringList &v)
 {
     QStringList parts;
@@ -32,8 +44,14 @@ inline QString fmt(const QList<int> &v)
         parts.append(fmt(s));
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
-inline QString fmt(const SplitPot &p) { return QStringLiteral("pot(%1, %2)").arg(fmt(p.players), fmt(p.potSize)); }
-inline QString fmt(const incoming::ShowdownHand &h) { return QStringLiteral("hand(%1, %2)").arg(fmt(h.seatNr), fmt(h.holeCards)); }
+inline QString fmt(const SplitPot &p)
+{
+    return QStringLiteral("pot(%1, %2)").arg(fmt(p.players), fmt(p.potSize));
+}
+inline QString fmt(const Incoming::ShowdownHand &h)
+{
+    return QStringLiteral("hand(%1, %2)").arg(fmt(h.seatNr), fmt(h.holeCards));
+}
 template <typename T>
 QString fmt(const QList<T> &v)
 {
@@ -69,8 +87,9 @@ public:
     {
         QStringList parts;
         (parts.append(fmt(args)), ...);
-        calls.append(QString::fromLatin1(name) + QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        calls.append(QString::fromLatin1(name) + QLatin1Char('(') + parts.join(QStringLiteral(", "))
+                     + QLatin1Char(')'));
     }
 };
 
-} // namespace recording
+} // namespace Recording

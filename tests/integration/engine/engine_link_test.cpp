@@ -1,19 +1,17 @@
 // From the game-server double through the link and the dispatcher to the table engine: this
 // device's raise goes out, and the server's raise, call and fold echoes reach the table.
 
-#include "game_server_double.h"
-#include "manual_clock.h"
-#include "test_support.h"
-
 #include "engine/chips_table_state_backend.h"
 #include "engine/engine_default_ports.h"
+#include "game_server_double.h"
+#include "manual_clock.h"
 #include "startup/create_game.h"
 #include "startup/create_game_state.h"
 #include "startup/web_socket_manager.h"
-
+#include "test_support.h"
 #include <gtest/gtest.h>
 
-using testing_support::waitUntil;
+using TestingSupport::waitUntil;
 
 namespace {
 
@@ -35,7 +33,7 @@ protected:
         ASSERT_TRUE(server.listen());
         link = std::make_unique<WebSocketManager>(server.url(), clock);
         EnginePorts ports;
-        ports.link = std::make_shared<engine_ports::WebSocketLink>(*link);
+        ports.link = std::make_shared<EngineDefaults::WebSocketLink>(*link);
         ports.clock = &clock;
         ports.debugLog = [this](const QString &line) { log.append(line); };
         auto table = ChipsTable::homeTable();
@@ -65,15 +63,17 @@ protected:
 
 TEST_F(EngineLinkTest, RaiseCallAndFoldThroughTheDispatcher)
 {
-    server.send(QStringLiteral(R"({"type":"players_turn","seatNr":1,"canOnlyCall":false,"currentBet":0,"potsize":0.0})"));
+    server.send(
+        QStringLiteral(R"({"type":"players_turn","seatNr":1,"canOnlyCall":false,"currentBet":0,"potsize":0.0})"));
     ASSERT_TRUE(waitUntil([&] { return engine->myTurnActive; }));
 
     // This device bets 40 from the panel.
     GameAction &action = engine->gameAction();
     action.raise(1, 40, 460, false, true);
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "raise").size() == 1; }));
-    EXPECT_EQ(server.received().last().text,
-              R"({"seatNr":1,"type":"game_action","subtype":"raise","amount":40,"allIn":false,"gameCode":"QX7K2P","chipStack":460,"playerName":"Ava","sb":false,"bb":false,"potsize":40})");
+    EXPECT_EQ(
+        server.received().last().text,
+        R"({"seatNr":1,"type":"game_action","subtype":"raise","amount":40,"allIn":false,"gameCode":"QX7K2P","chipStack":460,"playerName":"Ava","sb":false,"bb":false,"potsize":40})");
     EXPECT_FALSE(engine->myTurnActive);
     EXPECT_EQ(engine->seat(1)->action, "Bet 40");
 
@@ -102,7 +102,8 @@ TEST_F(EngineLinkTest, RaiseCallAndFoldThroughTheDispatcher)
 
 TEST_F(EngineLinkTest, ACallWhileTheLinkIsDownIsNotTakenAsDone)
 {
-    server.send(QStringLiteral(R"({"type":"players_turn","seatNr":1,"canOnlyCall":true,"currentBet":20,"potsize":30.0})"));
+    server.send(
+        QStringLiteral(R"({"type":"players_turn","seatNr":1,"canOnlyCall":true,"currentBet":20,"potsize":30.0})"));
     ASSERT_TRUE(waitUntil([&] { return engine->myTurnActive; }));
     link->setManualReconnect(true);
     link->closeConnection();

@@ -3,13 +3,13 @@
 #include "hand_script.h"
 
 // Hands that more than one test plays.
-namespace hand_scripts {
+namespace HandScripts {
 
 // Four players; Cy calls and folds preflop, Di folds, Ava and Bo go to showdown and Ava wins.
-inline hand_script::Script fourHanded()
+inline HandScript::Script fourHanded()
 {
-    using hand_script::Move;
-    hand_script::Script s;
+    using HandScript::Move;
+    HandScript::Script s;
     s.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Cy", 500}, {8, "Di", 500}};
     s.dealer = 8;
     s.smallBlindSeat = 1;
@@ -28,4 +28,4 @@ inline hand_script::Script fourHanded()
     return s;
 }
 
-} // namespace hand_scripts
+} // namespace HandScripts

@@ -1,18 +1,17 @@
 #include "hand_table.h"
 
-#include "test_support.h"
-
 #include "engine/engine_default_ports.h"
 #include "table/seats.h"
+#include "test_support.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
 
 #include <QMetaObject>
 
-using hand_script::Move;
-using testing_support::waitUntil;
+using HandScript::Move;
+using TestingSupport::waitUntil;
 
-namespace hands {
+namespace Hands {
 
 void ScriptedDialogs::showDialogWithCheckButtons(const QString &gameCode, const QList<Seats *> &inHand, qint64 potChips,
                                                  std::function<void()> refreshSeats, const QList<SplitPot> &splitPots)
@@ -23,7 +22,8 @@ void ScriptedDialogs::showDialogWithCheckButtons(const QString &gameCode, const 
         inHandSeats.append(s->seatNrInt);
     pot = potChips;
     if (link)
-        link->sendData(wire::dumpQ(outgoing::gameAction::selectedWinners(picks, splitPots, gameCode, int(potChips))));
+        link->sendData(
+            Wire::dumpQ(Outgoing::GameActionMessage::selectedWinners(picks, splitPots, gameCode, int(potChips))));
     if (refreshSeats)
         refreshSeats();
 }
@@ -38,13 +38,12 @@ void ScriptedDialogs::showPlayerRankingDialog(const QString &gameCode, const QLi
     for (int i = 0; i < ranking.size(); ++i)
         byRank[i + 1] = ranking[i];
     if (link)
-        link->sendData(wire::dumpQ(outgoing::gameAction::winnersSplitpot(gameCode, playerCount, byRank)));
+        link->sendData(Wire::dumpQ(Outgoing::GameActionMessage::winnersSplitpot(gameCode, playerCount, byRank)));
 }
 
 HandTable::HandTable(ManualClock &clock)
     : m_clock(clock)
-{
-}
+{}
 
 HandTable::~HandTable()
 {
@@ -65,7 +64,7 @@ Device *HandTable::deviceFor(int seat)
     return nullptr;
 }
 
-Device &HandTable::join(const hand_script::Script &script, int seat)
+Device &HandTable::join(const HandScript::Script &script, int seat)
 {
     auto device = std::make_unique<Device>();
     Device &d = *device;
@@ -78,14 +77,14 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     d.dialogs->ranking = script.managerRanking;
 
     EnginePorts ports;
-    ports.link = std::make_shared<engine_ports::WebSocketLink>(*d.link);
+    ports.link = std::make_shared<EngineDefaults::WebSocketLink>(*d.link);
     ports.dialogs = d.dialogs;
     d.clock = std::make_unique<FrameClock>(m_clock);
     ports.clock = d.clock.get();
     ports.debugLog = [log = &d.log](const QString &line) { log->append(line); };
     auto table = ChipsTable::homeTable();
     table->gameCode = script.gameCode;
-    const hand_script::SeatSpec *own = script.seatSpec(seat);
+    const HandScript::SeatSpec *own = script.seatSpec(seat);
     table->playerName = own ? own->name : QString();
     table->seatNr = seat;
     table->hasSeat = true;
@@ -95,7 +94,7 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     d.engine->initState();
     d.engine->isGameManager(m_devices.empty());
     d.engine->hasStarted = true;
-    for (const hand_script::SeatSpec &entry : script.seats) {
+    for (const HandScript::SeatSpec &entry : script.seats) {
         Seats &s = *d.engine->seat(entry.seat);
         s.occupied = true;
         s.playerName = entry.name;
@@ -109,9 +108,11 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     const WebSocketManager::Handler dispatcher = d.link->gameTableHandler;
     QObject *context = d.panel.get();
     d.link->gameTableHandler = WebSocketManager::makeHandler([dispatcher, context, &d](const QString &frame) {
-        QMetaObject::invokeMethod(context, [&d] { d.clock->now += 1000; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [&d] { d.clock->now += 1000; }, Qt::QueuedConnection);
         (*dispatcher)(frame);
-        QMetaObject::invokeMethod(context, [&d] { ++d.framesHandled; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [&d] { ++d.framesHandled; }, Qt::QueuedConnection);
     });
     d.link->establishConnection();
     m_devices.push_back(std::move(device));
@@ -120,7 +121,7 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     return d;
 }
 
-::testing::AssertionResult HandTable::act(Device &d, const hand_script::Step &step)
+::testing::AssertionResult HandTable::act(Device &d, const HandScript::Step &step)
 {
     ChipsTableStateBackend &engine = *d.engine;
     GameAction &panel = engine.gameAction();
@@ -129,7 +130,7 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     const ChipsTable &t = engine.widget();
     switch (step.move) {
     case Move::Fold:
-        d.link->sendData(wire::dumpQ(outgoing::gameAction::fold(step.seat, t.gameCode, t.playerName)));
+        d.link->sendData(Wire::dumpQ(Outgoing::GameActionMessage::fold(step.seat, t.gameCode, t.playerName)));
         engine.fold(step.seat);
         break;
     case Move::Check:
@@ -159,7 +160,7 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult HandTable::play(hand_script::HandPlayer &player)
+::testing::AssertionResult HandTable::play(HandScript::HandPlayer &player)
 {
     for (auto &d : m_devices)
         player.bindClient(d->seat, d->connection);
@@ -227,7 +228,7 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult stacksAsScripted(const Device &d, const hand_script::Script &script)
+::testing::AssertionResult stacksAsScripted(const Device &d, const HandScript::Script &script)
 {
     for (const auto &[seat, chips] : script.expected) {
         const double shown = d.engine->seat(seat)->buyInChips;
@@ -238,4 +239,4 @@ Device &HandTable::join(const hand_script::Script &script, int seat)
     return chipCheckClean(d);
 }
 
-} // namespace hands
+} // namespace Hands

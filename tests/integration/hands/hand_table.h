@@ -4,15 +4,13 @@
 // connected to the game-server double. For each device's engine a second passes before each frame's
 // step, as it would between the server's messages, so the chip check logs each message's figures.
 
-#include <gtest/gtest.h>
-
+#include "engine/chips_table_state_backend.h"
 #include "game_server_double.h"
 #include "hand_script.h"
 #include "manual_clock.h"
-
-#include "engine/chips_table_state_backend.h"
 #include "startup/create_game_state.h"
 #include "startup/web_socket_manager.h"
+#include <gtest/gtest.h>
 
 #include <QList>
 #include <QStringList>
@@ -21,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-namespace hands {
+namespace Hands {
 
 // The host of an engine without a screen: state changes apply at once, the screen is mounted.
 class Host : public ChipsTableStateBackend
@@ -39,7 +37,9 @@ public:
 class FrameClock final : public Clock
 {
 public:
-    explicit FrameClock(ManualClock &timers) : m_timers(timers) {}
+    explicit FrameClock(ManualClock &timers)
+        : m_timers(timers)
+    {}
     qint64 monotonicMs() const override { return now; }
     qint64 epochMs() const override { return m_timers.epochMs() + now; }
     std::unique_ptr<Timer> createTimer() override { return m_timers.createTimer(); }
@@ -79,7 +79,6 @@ struct Device
     std::shared_ptr<ScriptedDialogs> dialogs;
     QStringList log;
     int framesHandled = 0;
-
 };
 
 class HandTable
@@ -93,17 +92,17 @@ public:
 
     // A device for the script's seat, seated with every player of the script; the first device made
     // is the game manager's.
-    Device &join(const hand_script::Script &script, int seat);
+    Device &join(const HandScript::Script &script, int seat);
 
     // Plays the hand: each device acts on its own turns with the figures its action panel shows.
     // Returns when the player finished and every device has applied every frame it was sent.
-    ::testing::AssertionResult play(hand_script::HandPlayer &player);
+    ::testing::AssertionResult play(HandScript::HandPlayer &player);
 
     std::vector<std::unique_ptr<Device>> &devices() { return m_devices; }
     Device *deviceFor(int seat);
 
 private:
-    ::testing::AssertionResult act(Device &device, const hand_script::Step &step);
+    ::testing::AssertionResult act(Device &device, const HandScript::Step &step);
 
     ManualClock &m_clock;
     GameServerDouble m_server;
@@ -116,6 +115,6 @@ private:
 ::testing::AssertionResult chipCheckClean(const Device &device);
 
 // The stacks the device's table shows against the script's, and its chip check.
-::testing::AssertionResult stacksAsScripted(const Device &device, const hand_script::Script &script);
+::testing::AssertionResult stacksAsScripted(const Device &device, const HandScript::Script &script);
 
-} // namespace hands
+} // namespace Hands

@@ -4,16 +4,13 @@
 
 #include "hand_scripts.h"
 #include "hand_table.h"
-
-#include "test_support.h"
-
 #include "table/board_cards.h"
-
+#include "test_support.h"
 #include <gtest/gtest.h>
 
-using hand_script::Move;
-using hand_script::Script;
-using hand_scripts::fourHanded;
+using HandScript::Move;
+using HandScript::Script;
+using HandScripts::fourHanded;
 
 namespace {
 
@@ -22,13 +19,13 @@ class ScriptedHands : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(table.listen()); }
 
-    QStringList chipCheckLines(const hands::Device &d, const QString &reason) const
+    QStringList chipCheckLines(const Hands::Device &d, const QString &reason) const
     {
         return d.log.filter(QStringLiteral("[chip-check] reason=") + reason + QLatin1Char(' '));
     }
 
     ScopedManualClock clock;
-    hands::HandTable table{clock.clock};
+    Hands::HandTable table{clock.clock};
 };
 
 TEST_F(ScriptedHands, HeadsUpWonBeforeTheFlop)
@@ -43,11 +40,11 @@ TEST_F(ScriptedHands, HeadsUpWonBeforeTheFlop)
     // Ava put in 60 and folds to Bo's 180: Bo takes the 240.
     s.expected = {{1, 440}, {2, 560}};
 
-    hands::Device &ava = table.join(s, 1);
-    hand_script::HandPlayer player(table.server(), s);
+    Hands::Device &ava = table.join(s, 1);
+    HandScript::HandPlayer player(table.server(), s);
     ASSERT_TRUE(table.play(player));
 
-    EXPECT_TRUE(hands::stacksAsScripted(ava, s));
+    EXPECT_TRUE(Hands::stacksAsScripted(ava, s));
     const ChipsTableStateBackend &e = *ava.engine;
     EXPECT_EQ(e.seat(2)->action, "Wins 240");
     EXPECT_TRUE(e.seat(2)->winner);
@@ -63,20 +60,20 @@ TEST_F(ScriptedHands, HeadsUpWonBeforeTheFlop)
 TEST_F(ScriptedHands, FourPlayersToShowdownWithInAppCards)
 {
     const Script s = fourHanded();
-    hands::Device &ava = table.join(s, 1);
-    hands::Device &cy = table.join(s, 5);
-    hand_script::HandPlayer player(table.server(), s);
+    Hands::Device &ava = table.join(s, 1);
+    Hands::Device &cy = table.join(s, 5);
+    HandScript::HandPlayer player(table.server(), s);
     ASSERT_TRUE(table.play(player));
 
     // Both devices asked for the automatic showdown; the server settled once.
-    EXPECT_TRUE(testing_support::waitUntil(
+    EXPECT_TRUE(TestingSupport::waitUntil(
         [&] { return table.server().receivedOfType("game_action", "auto_showdown").size() == 2; }));
     EXPECT_EQ(player.autoShowdownRequests(), 2);
     EXPECT_EQ(player.resultsSent(), 1);
 
-    for (hands::Device *d : {&ava, &cy}) {
+    for (Hands::Device *d : {&ava, &cy}) {
         SCOPED_TRACE(d->seat);
-        EXPECT_TRUE(hands::stacksAsScripted(*d, s));
+        EXPECT_TRUE(Hands::stacksAsScripted(*d, s));
         const ChipsTableStateBackend &e = *d->engine;
         EXPECT_EQ(e.seat(1)->action, "Wins 500");
         EXPECT_TRUE(e.seat(1)->winner);
@@ -117,11 +114,11 @@ TEST_F(ScriptedHands, AllInWithOneSidePot)
     // Main pot 3 x 200 = 600 to Bo; side pot 2 x 300 = 600 to Ava; Cy is out.
     s.expected = {{2, 600}, {4, 600}, {6, 0}};
 
-    hands::Device &ava = table.join(s, 2);
-    hand_script::HandPlayer player(table.server(), s);
+    Hands::Device &ava = table.join(s, 2);
+    HandScript::HandPlayer player(table.server(), s);
     ASSERT_TRUE(table.play(player));
 
-    EXPECT_TRUE(hands::stacksAsScripted(ava, s));
+    EXPECT_TRUE(Hands::stacksAsScripted(ava, s));
     const ChipsTableStateBackend &e = *ava.engine;
     EXPECT_EQ(e.seat(4)->action, "Wins 600");
     EXPECT_EQ(e.seat(2)->action, "Wins 600");
@@ -154,11 +151,11 @@ TEST_F(ScriptedHands, ThreeWaySplitPotWithOddChips)
     // winners on the dealer's left.
     s.expected = {{3, 495}, {5, 502}, {7, 502}, {9, 501}};
 
-    hands::Device &ben = table.join(s, 5);
-    hand_script::HandPlayer player(table.server(), s);
+    Hands::Device &ben = table.join(s, 5);
+    HandScript::HandPlayer player(table.server(), s);
     ASSERT_TRUE(table.play(player));
 
-    EXPECT_TRUE(hands::stacksAsScripted(ben, s));
+    EXPECT_TRUE(Hands::stacksAsScripted(ben, s));
     const ChipsTableStateBackend &e = *ben.engine;
     EXPECT_EQ(e.seat(5)->action, "Wins 32");
     EXPECT_EQ(e.seat(7)->action, "Wins 32");
@@ -186,11 +183,11 @@ TEST_F(ScriptedHands, WinnersAmountIsEachWinnersShare)
     s.winnersWithoutStacks = true;
     s.expected = {{2, 500}, {4, 500}, {6, 500}};
 
-    hands::Device &ava = table.join(s, 2);
-    hand_script::HandPlayer player(table.server(), s);
+    Hands::Device &ava = table.join(s, 2);
+    HandScript::HandPlayer player(table.server(), s);
     ASSERT_TRUE(table.play(player));
 
-    EXPECT_TRUE(hands::stacksAsScripted(ava, s));
+    EXPECT_TRUE(Hands::stacksAsScripted(ava, s));
     for (int n : {2, 4, 6}) {
         EXPECT_EQ(ava.engine->seat(n)->action, "Wins 20") << n;
         EXPECT_TRUE(ava.engine->seat(n)->winner) << n;
@@ -215,9 +212,9 @@ TEST_F(ScriptedHands, RealCardsSettledByTheManagersChoice)
     // 3 x 20 + 2 x 40 = 140 to Bo, who put in 60 of it.
     s.expected = {{1, 440}, {3, 580}, {6, 480}};
 
-    hands::Device &ava = table.join(s, 1); // the game manager's device
-    hands::Device &bo = table.join(s, 3);
-    hand_script::HandPlayer player(table.server(), s);
+    Hands::Device &ava = table.join(s, 1); // the game manager's device
+    Hands::Device &bo = table.join(s, 3);
+    HandScript::HandPlayer player(table.server(), s);
     ASSERT_TRUE(table.play(player));
 
     EXPECT_EQ(ava.dialogs->opened, QStringList{"Select winner(s)"});
@@ -225,9 +222,9 @@ TEST_F(ScriptedHands, RealCardsSettledByTheManagersChoice)
     EXPECT_EQ(ava.dialogs->pot, 140);
     EXPECT_TRUE(bo.dialogs->opened.isEmpty()) << "only the game manager chooses";
     EXPECT_TRUE(table.server().receivedOfType("game_action", "auto_showdown").isEmpty());
-    for (hands::Device *d : {&ava, &bo}) {
+    for (Hands::Device *d : {&ava, &bo}) {
         SCOPED_TRACE(d->seat);
-        EXPECT_TRUE(hands::stacksAsScripted(*d, s));
+        EXPECT_TRUE(Hands::stacksAsScripted(*d, s));
         const ChipsTableStateBackend &e = *d->engine;
         EXPECT_EQ(e.seat(3)->action, "Wins 140");
         EXPECT_TRUE(e.seat(3)->winner);
@@ -257,13 +254,13 @@ TEST_F(ScriptedHands, RealCardsSidePotRankedByTheManager)
     // Main pot 900 to Ava, side pot 200 to Cy.
     s.expected = {{1, 900}, {4, 100}, {7, 300}};
 
-    hands::Device &ava = table.join(s, 1);
-    hand_script::HandPlayer player(table.server(), s);
+    Hands::Device &ava = table.join(s, 1);
+    HandScript::HandPlayer player(table.server(), s);
     ASSERT_TRUE(table.play(player));
 
     EXPECT_EQ(ava.dialogs->opened, QStringList{"Rank hands"});
     EXPECT_EQ(ava.dialogs->inHandSeats, (QList<int>{1, 4, 7}));
-    EXPECT_TRUE(hands::stacksAsScripted(ava, s));
+    EXPECT_TRUE(Hands::stacksAsScripted(ava, s));
     const ChipsTableStateBackend &e = *ava.engine;
     EXPECT_EQ(e.seat(1)->action, "Wins 900");
     EXPECT_EQ(e.seat(7)->action, "Wins 200");

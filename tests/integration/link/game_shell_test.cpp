@@ -1,14 +1,13 @@
+#include "startup/game_shell.h"
+
 #include "game_server_double.h"
 #include "manual_clock.h"
-#include "test_support.h"
-
-#include "startup/game_shell.h"
 #include "startup/storage_service.h"
 #include "startup/web_socket_manager.h"
-
+#include "test_support.h"
 #include <gtest/gtest.h>
 
-using testing_support::waitUntil;
+using TestingSupport::waitUntil;
 
 namespace {
 
@@ -19,7 +18,7 @@ protected:
     {
         ASSERT_TRUE(server.listen());
         link = std::make_unique<WebSocketManager>(server.url(), clock);
-        gameShell::resetRejoinGuard();
+        GameShell::resetRejoinGuard();
         StorageService s;
         clearSessionKeys(s);
     }
@@ -42,14 +41,14 @@ protected:
     {
         bool done = false;
         [](WebSocketManager *l, Clock *c, bool *d) -> QCoro::Task<> {
-            co_await gameShell::handleGameAppResume(*l, *c);
+            co_await GameShell::handleGameAppResume(*l, *c);
             *d = true;
         }(link.get(), &clock, &done);
         // Let the open settle in real time first, then step the manual clock over the polling.
         waitUntil([&] { return link->isConnected || !link->isConnecting; }, 3000);
         for (int i = 0; i < 11 && !done; ++i) {
             clock.advance(200);
-            testing_support::pump(5);
+            TestingSupport::pump(5);
         }
         ASSERT_TRUE(done);
     }
@@ -68,8 +67,9 @@ TEST_F(RejoinTest, ResumeReopensTheLinkAndRejoinsTheStoredGame)
     resume();
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("join_game").size() == 1; }));
     EXPECT_EQ(server.connectionCount(), 2);
-    EXPECT_EQ(server.received().back().text,
-              QStringLiteral("{\"type\":\"join_game\",\"gameCode\":\"QX7K2P\",\"playerName\":\"Ava\",\"reconnect\":true}"));
+    EXPECT_EQ(
+        server.received().back().text,
+        QStringLiteral("{\"type\":\"join_game\",\"gameCode\":\"QX7K2P\",\"playerName\":\"Ava\",\"reconnect\":true}"));
     EXPECT_TRUE(link->lastJoinReconnect);
     EXPECT_FALSE(link->manualReconnectOnly);
 }
@@ -81,7 +81,7 @@ TEST_F(RejoinTest, ResumeWithoutAStoredGameSendsNoJoin)
     link->onAppPaused();
     resume();
     ASSERT_TRUE(link->isConnected);
-    testing_support::pump(100);
+    TestingSupport::pump(100);
     EXPECT_EQ(server.receivedOfType("join_game").size(), 0);
 }
 
@@ -99,7 +99,7 @@ TEST_F(RejoinTest, ResumeWhileTheServerIsDownSendsNothing)
 TEST_F(RejoinTest, AnAutomaticReconnectRejoinsAtMostOncePerTwoSeconds)
 {
     storeGame(QStringLiteral("PUBT10"), QStringLiteral("Ben"));
-    gameShell::installRejoinAfterReconnect(*link, clock);
+    GameShell::installRejoinAfterReconnect(*link, clock);
     bringUp();
     EXPECT_EQ(server.receivedOfType("join_game").size(), 0); // the first open is no reconnect
 
@@ -116,7 +116,7 @@ TEST_F(RejoinTest, AnAutomaticReconnectRejoinsAtMostOncePerTwoSeconds)
     // A resume right after: the link is reopened but the guard holds back a second join.
     link->onAppPaused();
     resume();
-    testing_support::pump(100);
+    TestingSupport::pump(100);
     EXPECT_EQ(server.receivedOfType("join_game").size(), 1);
 
     // Once 2 s have passed, a later drop rejoins again.

@@ -1,14 +1,13 @@
+#include "startup/web_socket_manager.h"
+
 #include "game_server_double.h"
 #include "manual_clock.h"
 #include "test_support.h"
-
-#include "startup/web_socket_manager.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
 
-using testing_support::waitUntil;
+using TestingSupport::waitUntil;
 
 namespace {
 
@@ -46,7 +45,7 @@ TEST_F(LinkTest, ConnectOpensOneChannelAndConfirmsAnOpenLink)
     EXPECT_TRUE(link->pingActive());
     // A second connect on a live link opens nothing new.
     EXPECT_TRUE(connectNow());
-    testing_support::pump(50);
+    TestingSupport::pump(50);
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -62,7 +61,7 @@ TEST_F(LinkTest, TwoConnectsFromDownShareOneOpen)
     ASSERT_TRUE(waitUntil([&] { return firstDone && secondDone; }));
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
-    testing_support::pump(50);
+    TestingSupport::pump(50);
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -76,7 +75,7 @@ TEST_F(LinkTest, SendDataReportsWhetherTheFrameWentOut)
     EXPECT_EQ(server.received().front().text, QStringLiteral("{\"type\":\"join_game\",\"gameCode\":\"AB\"}"));
     link->closeConnection();
     EXPECT_FALSE(link->sendData(QStringLiteral("{\"type\":\"lost\"}")));
-    testing_support::pump(50);
+    TestingSupport::pump(50);
     EXPECT_EQ(server.receivedOfType("lost").size(), 0);
 }
 
@@ -84,7 +83,7 @@ TEST_F(LinkTest, PingsEveryThirtySecondsWhileUp)
 {
     ASSERT_TRUE(connectNow());
     clock.advance(29'999);
-    testing_support::pump(50);
+    TestingSupport::pump(50);
     EXPECT_EQ(server.receivedOfType("ping").size(), 0);
     clock.advance(1);
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("ping").size() == 1; }));
@@ -102,7 +101,7 @@ TEST_F(LinkTest, ReconnectsTwoSecondsAfterTheServerDropsTheLink)
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
     EXPECT_FALSE(link->pingActive());
     clock.advance(1'999);
-    testing_support::pump(100);
+    TestingSupport::pump(100);
     EXPECT_EQ(server.connectionCount(), 1);
     clock.advance(1);
     ASSERT_TRUE(waitUntil([&] { return link->isConnected; }));
@@ -116,14 +115,14 @@ TEST_F(LinkTest, PausedLinkStaysDownUntilResumed)
     EXPECT_FALSE(link->isConnected);
     EXPECT_TRUE(link->manualReconnectOnly);
     // The old stream's end arrives after the pause: no reconnect is scheduled.
-    testing_support::pump(100);
+    TestingSupport::pump(100);
     clock.advance(10'000);
-    testing_support::pump(100);
+    TestingSupport::pump(100);
     EXPECT_EQ(server.connectionCount(), 1);
     // Clearing manual-only does not reconnect by itself.
     link->setManualReconnect(false);
     clock.advance(10'000);
-    testing_support::pump(100);
+    TestingSupport::pump(100);
     EXPECT_EQ(server.connectionCount(), 1);
     // A resume opens at once.
     link->setManualReconnect(true);
@@ -140,7 +139,7 @@ TEST_F(LinkTest, ManualOnlyLinkDoesNotReconnectAfterADrop)
     server.dropAll();
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
     clock.advance(20'000);
-    testing_support::pump(100);
+    TestingSupport::pump(100);
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -151,9 +150,9 @@ TEST_F(LinkTest, EventsOfAReplacedChannelAreIgnored)
     link->onAppResumed();
     ASSERT_TRUE(waitUntil([&] { return link->isConnected && link->channel() != first; }));
     // The old channel's close arrives late; the new one stays up and nothing reopens.
-    testing_support::pump(200);
+    TestingSupport::pump(200);
     clock.advance(5'000);
-    testing_support::pump(100);
+    TestingSupport::pump(100);
     EXPECT_TRUE(link->isConnected);
     EXPECT_TRUE(link->pingActive());
     EXPECT_EQ(server.connectionCount(), 2);
@@ -169,16 +168,16 @@ TEST_F(LinkTest, FramesGoToTheRightHandler)
 
     // No handler: dropped.
     server.send(QStringLiteral("{\"type\":\"players_turn\"}"));
-    testing_support::pump(100);
+    TestingSupport::pump(100);
 
     link->gameTableHandler = gameHandler;
     server.send(QStringLiteral("{\"type\":\"public_tables\",\"tables\":[]}")); // no lobby handler: game
     ASSERT_TRUE(waitUntil([&] { return game.size() == 1; }));
     link->publicLobbyHandler = lobbyHandler;
-    server.send(QStringLiteral("{\"type\":\"public_tables\",\"tables\":[]}"));            // lobby
-    server.send(QStringLiteral("{\"type\":\"public_join_assigned\",\"seat\":3}"));        // lobby
-    server.send(QStringLiteral("{\"type\":\"public_seat_changed\",\"seat\":3}"));         // game
-    server.send(QStringLiteral("{\"type\":\"public_tables\" broken"));                    // game
+    server.send(QStringLiteral("{\"type\":\"public_tables\",\"tables\":[]}"));     // lobby
+    server.send(QStringLiteral("{\"type\":\"public_join_assigned\",\"seat\":3}")); // lobby
+    server.send(QStringLiteral("{\"type\":\"public_seat_changed\",\"seat\":3}"));  // game
+    server.send(QStringLiteral("{\"type\":\"public_tables\" broken"));             // game
     ASSERT_TRUE(waitUntil([&] { return game.size() + lobby.size() == 5; }));
     ASSERT_EQ(game.size(), 3);
     ASSERT_EQ(lobby.size(), 2);
@@ -214,7 +213,7 @@ TEST_F(LinkTest, OversizedFramesNeverReachAHandler)
     ASSERT_TRUE(connectNow());
     server.send(QString(2 * 1024 * 1024, QLatin1Char('x')));
     server.send(QStringLiteral("{\"type\":\"after\"}"));
-    testing_support::pump(500);
+    TestingSupport::pump(500);
     for (const QString &f : got)
         EXPECT_LT(f.size(), 1024 * 1024 + 1);
 }
@@ -253,7 +252,7 @@ TEST(LinkFailures, AHandshakeThatNeverCompletesTimesOutAndRetries)
     }(&link, &done, &timedOut);
     ASSERT_TRUE(waitUntil([&] { return server.accepted() == 1; }));
     clock.advance(9'999);
-    testing_support::pump(50);
+    TestingSupport::pump(50);
     EXPECT_FALSE(done);
     clock.advance(1);
     ASSERT_TRUE(waitUntil([&] { return done; }));

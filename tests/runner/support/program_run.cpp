@@ -22,8 +22,8 @@ BOOL CALLBACK findProgramWindow(HWND window, LPARAM parameter)
     GetWindowThreadProcessId(window, &processId);
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
-    if (processId == search->processId && std::wstring(className) == L"FELTHAVEN_RUNNER_WINDOW" &&
-        IsWindowVisible(window)) {
+    if (processId == search->processId && std::wstring(className) == L"FELTHAVEN_RUNNER_WINDOW"
+        && IsWindowVisible(window)) {
         search->found = window;
         return FALSE;
     }
@@ -78,8 +78,8 @@ std::wstring makeTemporaryFolder()
     GetTempPathW(MAX_PATH + 1, base);
     static int counter = 0;
     for (;;) {
-        const std::wstring folder = std::wstring(base) + L"felthaven-runner-" + std::to_wstring(GetCurrentProcessId()) +
-                                    L"-" + std::to_wstring(++counter);
+        const std::wstring folder = std::wstring(base) + L"felthaven-runner-" + std::to_wstring(GetCurrentProcessId())
+                                    + L"-" + std::to_wstring(++counter);
         if (CreateDirectoryW(folder.c_str(), nullptr))
             return folder;
     }
@@ -116,7 +116,8 @@ ProgramRun runFelthaven(const ProgramOptions &options)
     PROCESS_INFORMATION process{};
     const wchar_t *workingDirectory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
     run.started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, options.creationFlags,
-                                 nullptr, workingDirectory, &startup, &process) != 0;
+                                 nullptr, workingDirectory, &startup, &process)
+                  != 0;
 
     for (const auto &[name, value] : saved)
         SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
@@ -125,8 +126,8 @@ ProgramRun runFelthaven(const ProgramOptions &options)
         if (options.closeWindow) {
             WindowSearch search{process.dwProcessId, nullptr};
             const ULONGLONG deadline = GetTickCount64() + kWindowWaitMs;
-            while (!search.found && GetTickCount64() < deadline &&
-                   WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT)
+            while (!search.found && GetTickCount64() < deadline
+                   && WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT)
                 EnumWindows(findProgramWindow, reinterpret_cast<LPARAM>(&search));
             if (search.found) {
                 run.windowFound = true;

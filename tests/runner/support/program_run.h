@@ -1,10 +1,9 @@
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+#include <windows.h>
 
 // Starts a program from the test program's folder (Felthaven.exe unless told otherwise) as a
 // process of its own, with the stand-in engine recording into a file, and waits for it to end.
@@ -15,7 +14,7 @@ struct ProgramOptions
     std::wstring arguments; // the command line after the quoted program path
     std::vector<std::pair<std::wstring, std::wstring>> environment;
     std::wstring workingDirectory; // empty: the test's own
-    bool closeWindow = true; // close the program's window once it is up
+    bool closeWindow = true;       // close the program's window once it is up
 };
 
 struct ProgramRun

@@ -1,11 +1,9 @@
+#include "manual_clock.h"
 #include "table/game_action.h"
 #include "table/game_action_state.h"
 #include "table/panel/action_figures.h"
 #include "table/panel/game_action_controls.h"
 #include "wire/wire_json.h"
-
-#include "manual_clock.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,7 +11,8 @@
 namespace {
 
 // One call of an engine callback, as the panel made it.
-struct EngineCall {
+struct EngineCall
+{
     std::string what; // "call", "raise" or "fold"
     int seat = 0;
     qint64 amount = 0;
@@ -22,7 +21,8 @@ struct EngineCall {
 };
 
 // A model wired to a recording engine and a recording link.
-struct Table {
+struct Table
+{
     ManualClock clock;
     qint64 engineStack = 100;
     std::vector<EngineCall> engine;
@@ -42,8 +42,7 @@ struct Table {
                                              return true;
                                          },
                                          [this] { return linkUp; }})
-    {
-    }
+    {}
 
     static GameAction::Init makeInit(Table *t)
     {
@@ -78,7 +77,8 @@ struct Table {
 // ---------------------------------------------------------------------------------------------
 // Sizing.
 
-struct SizingCase {
+struct SizingCase
+{
     const char *what;
     qint64 stack;
     qint64 currentBet;
@@ -335,7 +335,7 @@ TEST(GameActionControls, FoldGoesOutOncePerTurnAndAgainNextTurn)
     t.model.seatNr = -2;
     EXPECT_EQ(t.controls.pressFold(), GameActionControls::Outcome::Handed);
     ASSERT_EQ(t.sent.size(), 2);
-    const auto second = wire::parseObject(t.sent[1]);
+    const auto second = Wire::parseObject(t.sent[1]);
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ((*second)["seatNr"], 0); // a seat below 1 goes out as 0
     EXPECT_EQ(t.engine.back().seat, 0);
@@ -369,10 +369,10 @@ TEST(GameActionControls, AStateThatIsGoneIgnoresPresses)
     auto state = std::make_unique<GameActionState>(model, clock);
     int sends = 0;
     GameActionControls controls(*state, GameActionLink{[&](const QString &) {
-                                                     ++sends;
-                                                     return true;
-                                                 },
-                                                 {}});
+                                                           ++sends;
+                                                           return true;
+                                                       },
+                                                       {}});
     state.reset();
     EXPECT_FALSE(controls.actionsEnabled());
     EXPECT_EQ(controls.pressFold(), GameActionControls::Outcome::Ignored);

@@ -1,9 +1,8 @@
 #include "engine_fixture.h"
-
 #include "management/my_stopwatch.h"
 #include "table/game_action_state.h"
 
-using namespace engine_test;
+using namespace EngineTest;
 
 namespace {
 
@@ -11,9 +10,9 @@ struct BetCase
 {
     const char *name;
     bool raise;
-    double stack;      // the own seat's stack before
-    qint64 tableBet;   // the table's current bet before
-    qint64 amount;     // what the panel hands over
+    double stack;    // the own seat's stack before
+    qint64 tableBet; // the table's current bet before
+    qint64 amount;   // what the panel hands over
     QString label;
     double stackAfter;
     qint64 tableBetAfter;
@@ -22,8 +21,7 @@ struct BetCase
 };
 
 class LocalBetTest : public EngineTest, public ::testing::WithParamInterface<BetCase>
-{
-};
+{};
 
 TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
 {
@@ -37,8 +35,8 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     engine->myTurnActive = true;
 
     const qint64 remainingGuess = std::max<qint64>(0, qint64(c.stack) - c.amount);
-    const bool sent = c.raise ? engine->raise(3, c.amount, remainingGuess, false)
-                              : engine->call(3, c.amount, remainingGuess, false);
+    const bool sent =
+        c.raise ? engine->raise(3, c.amount, remainingGuess, false) : engine->call(3, c.amount, remainingGuess, false);
 
     ASSERT_TRUE(sent);
     EXPECT_EQ(seat(3).action, c.label);
@@ -59,20 +57,27 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalBetTest,
     ::testing::Values(
-        BetCase{"CheckSendsACallOfZero", false, 500, 0, 0, "Check", 500, 0, false,
-                R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Ava","amount":0,"chipStack":500,"allIn":false,"sb":false,"bb":false,"potsize":30})"},
-        BetCase{"Call", false, 500, 40, 40, "Call 40", 460, 40, true,
-                R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Ava","amount":40,"chipStack":460,"allIn":false,"sb":false,"bb":false,"potsize":70})"},
-        BetCase{"CallAboveTheStackIsAllIn", false, 500, 600, 600, "Call all-in 500", 0, 600, true,
-                R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Ava","amount":500,"chipStack":0,"allIn":true,"sb":false,"bb":false,"potsize":530})"},
-        BetCase{"StackRoundsHalfUp", false, 37.5, 40, 40, "Call all-in 38", 0, 40, true,
-                R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Ava","amount":38,"chipStack":0,"allIn":true,"sb":false,"bb":false,"potsize":68})"},
-        BetCase{"BetWithNoBetOpen", true, 500, 0, 40, "Bet 40", 460, 40, true,
-                R"({"seatNr":3,"type":"game_action","subtype":"raise","amount":40,"allIn":false,"gameCode":"G1","chipStack":460,"playerName":"Ava","sb":false,"bb":false,"potsize":70})"},
-        BetCase{"RaiseWithABetOpen", true, 500, 20, 60, "Raise to 60", 440, 60, true,
-                R"({"seatNr":3,"type":"game_action","subtype":"raise","amount":60,"allIn":false,"gameCode":"G1","chipStack":440,"playerName":"Ava","sb":false,"bb":false,"potsize":90})"},
-        BetCase{"RaiseOfTheWholeStack", true, 500, 20, 800, "Raise all-in 500", 0, 500, true,
-                R"({"seatNr":3,"type":"game_action","subtype":"raise","amount":500,"allIn":true,"gameCode":"G1","chipStack":0,"playerName":"Ava","sb":false,"bb":false,"potsize":530})"}),
+        BetCase{
+            "CheckSendsACallOfZero", false, 500, 0, 0, "Check", 500, 0, false,
+            R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Ava","amount":0,"chipStack":500,"allIn":false,"sb":false,"bb":false,"potsize":30})"},
+        BetCase{
+            "Call", false, 500, 40, 40, "Call 40", 460, 40, true,
+            R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Ava","amount":40,"chipStack":460,"allIn":false,"sb":false,"bb":false,"potsize":70})"},
+        BetCase{
+            "CallAboveTheStackIsAllIn", false, 500, 600, 600, "Call all-in 500", 0, 600, true,
+            R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Ava","amount":500,"chipStack":0,"allIn":true,"sb":false,"bb":false,"potsize":530})"},
+        BetCase{
+            "StackRoundsHalfUp", false, 37.5, 40, 40, "Call all-in 38", 0, 40, true,
+            R"({"seatNr":3,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Ava","amount":38,"chipStack":0,"allIn":true,"sb":false,"bb":false,"potsize":68})"},
+        BetCase{
+            "BetWithNoBetOpen", true, 500, 0, 40, "Bet 40", 460, 40, true,
+            R"({"seatNr":3,"type":"game_action","subtype":"raise","amount":40,"allIn":false,"gameCode":"G1","chipStack":460,"playerName":"Ava","sb":false,"bb":false,"potsize":70})"},
+        BetCase{
+            "RaiseWithABetOpen", true, 500, 20, 60, "Raise to 60", 440, 60, true,
+            R"({"seatNr":3,"type":"game_action","subtype":"raise","amount":60,"allIn":false,"gameCode":"G1","chipStack":440,"playerName":"Ava","sb":false,"bb":false,"potsize":90})"},
+        BetCase{
+            "RaiseOfTheWholeStack", true, 500, 20, 800, "Raise all-in 500", 0, 500, true,
+            R"({"seatNr":3,"type":"game_action","subtype":"raise","amount":500,"allIn":true,"gameCode":"G1","chipStack":0,"playerName":"Ava","sb":false,"bb":false,"potsize":530})"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, BlindFlagsGoOutOnlyWithTheFirstActionBeforeTheFlop)
@@ -133,7 +138,7 @@ TEST_F(EngineTest, WithoutASeatTheFiguresOfThePanelAreSent)
 {
     table().currentBet = 10;
     ASSERT_TRUE(engine->call(0, 10, 90, false));
-    const wire::Json m = link->last();
+    const Wire::Json m = link->last();
     EXPECT_EQ(m["seatNr"].get<int>(), 0);
     EXPECT_EQ(m["amount"].get<int>(), 10);
     EXPECT_EQ(m["chipStack"].get<int>(), 90);

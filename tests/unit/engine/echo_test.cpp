@@ -1,6 +1,6 @@
 #include "engine_fixture.h"
 
-using namespace engine_test;
+using namespace EngineTest;
 
 namespace {
 

@@ -2,16 +2,14 @@
 
 // A table engine on a fake host with fake ports: no display, no network, no audio, no waiting.
 
-#include "manual_clock.h"
-
 #include "engine/chips_table_state_backend.h"
+#include "manual_clock.h"
 #include "table/seat_port.h"
 #include "table/view_key.h"
 #include "wire/wire_json.h"
-
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace engine_test {
+namespace EngineTest {
 
 class FakeLink : public EngineLink
 {
@@ -35,7 +33,7 @@ public:
         frames.append(frame);
         return true;
     }
-    wire::Json last() const { return *wire::parseObject(frames.last()); }
+    Wire::Json last() const { return *Wire::parseObject(frames.last()); }
     bool up = true;
     QStringList frames;
     QStringList dropped;
@@ -52,7 +50,9 @@ public:
 class FakeSoundPlayer : public ActionSoundPlayer
 {
 public:
-    explicit FakeSoundPlayer(std::shared_ptr<QStringList> log) : m_log(std::move(log)) {}
+    explicit FakeSoundPlayer(std::shared_ptr<QStringList> log)
+        : m_log(std::move(log))
+    {}
     void setAssetPrefix(const QString &prefix) override { m_log->append("prefix:" + prefix); }
     void setReleaseModeStop() override { m_log->append("releaseMode:stop"); }
     void setVolume(double v) override { m_log->append("volume:" + QString::number(v)); }
@@ -80,7 +80,9 @@ private:
 class FakeSeatView : public SeatPort
 {
 public:
-    explicit FakeSeatView(SeatKey key) : m_attachment(std::move(key), this) {}
+    explicit FakeSeatView(SeatKey key)
+        : m_attachment(std::move(key), this)
+    {}
     void refreshState() override { ++refreshes; }
     void resetTimer() override
     {
@@ -117,8 +119,7 @@ class FakeHost : public ChipsTableStateBackend
 public:
     FakeHost(std::unique_ptr<ChipsTable> table, EnginePorts ports)
         : ChipsTableStateBackend(std::move(table), std::move(ports))
-    {
-    }
+    {}
     void setState(const std::function<void()> &change) override
     {
         change();
@@ -190,4 +191,4 @@ protected:
     std::unique_ptr<FakeHost> engine;
 };
 
-} // namespace engine_test
+} // namespace EngineTest

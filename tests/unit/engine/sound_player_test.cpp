@@ -1,6 +1,5 @@
 #include "engine/action_sound_player.h"
 #include "engine/chips_table_state_backend.h"
-
 #include <gtest/gtest.h>
 
 namespace {

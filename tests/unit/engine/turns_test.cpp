@@ -1,9 +1,8 @@
 #include "engine_fixture.h"
-
 #include "management/my_stopwatch.h"
 #include "table/game_action_state.h"
 
-using namespace engine_test;
+using namespace EngineTest;
 
 namespace {
 
@@ -124,8 +123,9 @@ TEST_F(TurnTest, WaitingForRebuyEndsEveryTurn)
     EXPECT_FALSE(engine->myTurnActive);
     EXPECT_FALSE(panel->countdownRunning());
     ASSERT_EQ(notices->shown.size(), 1);
-    EXPECT_EQ(notices->shown.first(),
-              std::make_pair(4, QString("Waiting for rebuy \u2014 the next hand starts when both players have chips.")));
+    EXPECT_EQ(
+        notices->shown.first(),
+        std::make_pair(4, QString("Waiting for rebuy \u2014 the next hand starts when both players have chips.")));
 }
 
 TEST_F(TurnTest, LateRegistrationMarksTheGameRunning)
@@ -220,8 +220,9 @@ TEST_F(TurnTest, RotateTurnFoldsOnlyASeatThatOwesChips)
     seat(4).isBigBlind = true;
     seat(4).buyInChips = 479.5;
     ASSERT_TRUE(engine->rotate_turn());
-    EXPECT_EQ(link->frames.last(),
-              R"({"seatNr":4,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Mia","amount":0,"chipStack":480,"allIn":false,"sb":false,"bb":true,"potsize":30})");
+    EXPECT_EQ(
+        link->frames.last(),
+        R"({"seatNr":4,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Mia","amount":0,"chipStack":480,"allIn":false,"sb":false,"bb":true,"potsize":30})");
 
     table().currentBet = 0;
     seat(4).chipsPutIn = 0;

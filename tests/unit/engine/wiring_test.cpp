@@ -1,5 +1,4 @@
 #include "engine_fixture.h"
-
 #include "management/my_stopwatch.h"
 #include "startup/create_game.h"
 #include "startup/create_game_state.h"
@@ -7,7 +6,7 @@
 
 #include <QCoreApplication>
 
-using namespace engine_test;
+using namespace EngineTest;
 
 namespace {
 
@@ -84,12 +83,31 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
 TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
 {
     const QStringList missing = engine->cg()->missingSlots();
-    for (const char *bound : {"isGameManager", "playersTurnFunc", "syncTurnStateFromServer", "stacksSyncFromServer",
-                              "lateRegPlayer", "newBlinds", "call", "raiseFromServer", "fold",
-                              "_resetTimeoutStrikeForSeat", "onePlayerError", "waitingForRebuy", "stopwatchListenStart",
-                              "stopwatchListenPause", "chipsPutInDifference", "newRound", "currentDealerAndBlinds",
-                              "updateBoardCards", "updateHoleCards", "applyShowdownCards", "applyWithCardsMode",
-                              "showdown", "playerWins", "onePlayerWins", "splitPotWinners"})
+    for (const char *bound : {"isGameManager",
+                              "playersTurnFunc",
+                              "syncTurnStateFromServer",
+                              "stacksSyncFromServer",
+                              "lateRegPlayer",
+                              "newBlinds",
+                              "call",
+                              "raiseFromServer",
+                              "fold",
+                              "_resetTimeoutStrikeForSeat",
+                              "onePlayerError",
+                              "waitingForRebuy",
+                              "stopwatchListenStart",
+                              "stopwatchListenPause",
+                              "chipsPutInDifference",
+                              "newRound",
+                              "currentDealerAndBlinds",
+                              "updateBoardCards",
+                              "updateHoleCards",
+                              "applyShowdownCards",
+                              "applyWithCardsMode",
+                              "showdown",
+                              "playerWins",
+                              "onePlayerWins",
+                              "splitPotWinners"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
     for (const char *unbound : {"reconnect", "listenSeatTaken", "rejoinFromServer"})
         EXPECT_TRUE(missing.contains(unbound)) << unbound;

@@ -1,8 +1,6 @@
 #include "management/my_stopwatch.h"
-#include "startup/storage_service.h"
-
 #include "manual_clock.h"
-
+#include "startup/storage_service.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -21,7 +19,8 @@ constexpr qint64 kHour = 60 * kMinute;
 
 QString newBlindsFrame(int smallBlind)
 {
-    return QStringLiteral(R"({"type":"game_action","subtype":"new_blinds","gameCode":"AB12","small_blind":%1,"playerName":"Ava"})")
+    return QStringLiteral(
+               R"({"type":"game_action","subtype":"new_blinds","gameCode":"AB12","small_blind":%1,"playerName":"Ava"})")
         .arg(smallBlind);
 }
 
@@ -97,13 +96,14 @@ TEST(BlindArithmetic, NextSmallBlindTruncatesAndSaturates)
         double factor;
         int expected;
     } cases[] = {
-        {2, 1.5, 3}, {3, 1.5, 4}, {13, 1.5, 19}, {1, 1.5, 1}, {2, 2.0, 4}, {25, 6.0, 150},
+        {2, 1.5, 3},         {3, 1.5, 4},     {13, 1.5, 19},
+        {1, 1.5, 1},         {2, 2.0, 4},     {25, 6.0, 150},
         {cap / 2, 6.0, cap}, {cap, 2.0, cap}, {std::numeric_limits<int>::max(), 6.0, cap},
-        {2, inf, cap}, {2, -inf, -cap}, {2, std::nan(""), 2}, {-3, 1.5, -4},
+        {2, inf, cap},       {2, -inf, -cap}, {2, std::nan(""), 2},
+        {-3, 1.5, -4},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MyStopwatch::nextSmallBlind(c.smallBlind, c.factor), c.expected)
-            << c.smallBlind << " x " << c.factor;
+        EXPECT_EQ(MyStopwatch::nextSmallBlind(c.smallBlind, c.factor), c.expected) << c.smallBlind << " x " << c.factor;
     EXPECT_LE(2LL * cap, std::numeric_limits<int>::max()); // the big blind fits too
 }
 

@@ -1,7 +1,6 @@
 #include "management/pausable_timer.h"
 
 #include "manual_clock.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,7 +11,8 @@ TEST(PausableTimer, CountsOnlyWhileStartedAndFiresOnce)
 {
     ScopedManualClock sc;
     int fired = 0;
-    PausableTimer timer(10'000, [&] { ++fired; }, sc.clock);
+    PausableTimer timer(
+        10'000, [&] { ++fired; }, sc.clock);
 
     sc.clock.advance(60'000); // not started: nothing counts
     EXPECT_EQ(timer.remainingMs(), 10'000);
@@ -41,14 +41,16 @@ TEST(PausableTimer, LongerThanOneTimerStepAndCancel)
     ScopedManualClock sc;
     int fired = 0;
     // Longer than an int of milliseconds: handed to the clock in steps.
-    PausableTimer timer(1000 * kHour, [&] { ++fired; }, sc.clock);
+    PausableTimer timer(
+        1000 * kHour, [&] { ++fired; }, sc.clock);
     timer.start();
     sc.clock.advance(1000 * kHour - 1);
     EXPECT_EQ(fired, 0);
     sc.clock.advance(1);
     EXPECT_EQ(fired, 1);
 
-    PausableTimer cancelled(1'000, [&] { ++fired; }, sc.clock);
+    PausableTimer cancelled(
+        1'000, [&] { ++fired; }, sc.clock);
     cancelled.start();
     cancelled.cancel();
     cancelled.start();
@@ -60,7 +62,8 @@ TEST(PausableTimer, ZeroLengthFiresAsSoonAsStarted)
 {
     ScopedManualClock sc;
     int fired = 0;
-    PausableTimer timer(0, [&] { ++fired; }, sc.clock);
+    PausableTimer timer(
+        0, [&] { ++fired; }, sc.clock);
     sc.clock.advance(0);
     EXPECT_EQ(fired, 0);
     timer.start();

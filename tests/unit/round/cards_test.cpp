@@ -1,14 +1,13 @@
 // The board per street in both cards modes, the own hole cards, the showdown hands and switching the
 // cards mode.
 
-#include "round_fixture.h"
-
 #include "management/my_stopwatch.h"
+#include "round_fixture.h"
 #include "wire/incoming.h"
 
 namespace {
 
-using round_test::RoundTest;
+using RoundTest::RoundTest;
 
 class Cards : public RoundTest
 {
@@ -144,7 +143,7 @@ TEST_F(Cards, HoleCardsOfTheOwnSeatFollowTheCardsMode)
 TEST_F(Cards, ShowdownHandsWithInAppCards)
 {
     GameActionState &panel = showPanel();
-    engine_test::FakeSeatView seat3View(seat(3).key);
+    EngineTest::FakeSeatView seat3View(seat(3).key);
     newRound("preflop", 3, 1, 2, 3);
     engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn");
     seat(2).showdownCards = {"old", "hand"};

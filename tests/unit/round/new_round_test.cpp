@@ -5,7 +5,7 @@
 
 namespace {
 
-using round_test::RoundTest;
+using RoundTest::RoundTest;
 
 class NewRound : public RoundTest
 {
@@ -90,7 +90,7 @@ TEST_F(NewRound, MarkersOfAHand)
     };
     for (const Case &c : {
              Case{"three seats", 3, 5, 7, 4, "--B-C-C---"},
-             Case{"heads-up, dealer apart", 2, 2, 4, 2, "-B-C------"},   // the dealer test comes first
+             Case{"heads-up, dealer apart", 2, 2, 4, 2, "-B-C------"}, // the dealer test comes first
              Case{"heads-up, dealer on the big blind", 2, 4, 2, 2, "-B-X------"},
              Case{"no dealer", std::nullopt, 5, 7, 4, "----C-C---"},
          }) {
@@ -134,7 +134,7 @@ TEST_F(NewRound, WithoutATurnSeatNothingIsApplied)
 
 TEST_F(NewRound, AnotherSubtypeAppliesOnlyTheCommonReset)
 {
-    engine_test::FakeSeatView turnSeat(seat(7).key);
+    EngineTest::FakeSeatView turnSeat(seat(7).key);
     newRound("preflop", 3, 5, 7, 9, 30);
     engine->postFrame.clear();
     newRound("showdown", 3, 5, 7, 7, 0);

@@ -2,12 +2,11 @@
 // labels, the winner highlight, the bust rule and the chip check counting the pot as paid out.
 
 #include "round_fixture.h"
-
 #include "wire/split_pot.h"
 
 namespace {
 
-using round_test::RoundTest;
+using RoundTest::RoundTest;
 
 class Results : public RoundTest
 {
@@ -114,7 +113,7 @@ TEST_F(Results, OnePlayerWinsThePotOnce)
     EXPECT_TRUE(linesWith("reason=one_player_wins")[0].contains("pot=0 "));
 
     // A seat on screen takes the pot once; an empty seat off screen takes nothing.
-    engine_test::FakeSeatView view(seat(5).key);
+    EngineTest::FakeSeatView view(seat(5).key);
     engine->onePlayerWins(40.0, 5);
     EXPECT_DOUBLE_EQ(seat(5).buyInChips, 540.0);
     EXPECT_GE(view.refreshes, 1);

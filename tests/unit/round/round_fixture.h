@@ -4,13 +4,13 @@
 // that record what the showdown opens.
 
 #include "engine_fixture.h"
-
 #include "table/game_action_state.h"
 
 #include <QCoreApplication>
+
 #include <memory>
 
-namespace round_test {
+namespace RoundTest {
 
 class RecordingDialogs : public EngineDialogs
 {
@@ -57,17 +57,17 @@ protected:
     {
         panelView.reset();
         engine.reset();
-        link = std::make_shared<engine_test::FakeLink>();
+        link = std::make_shared<EngineTest::FakeLink>();
         dialogs = std::make_shared<RecordingDialogs>();
         EnginePorts ports;
         ports.link = link;
-        ports.notices = std::make_shared<engine_test::FakeNotices>();
+        ports.notices = std::make_shared<EngineTest::FakeNotices>();
         ports.dialogs = dialogs;
         ports.clock = &clock.clock;
         ports.debugLog = [this](const QString &line) { log.append(line); };
         table->gameCode = QStringLiteral("QX7K2P");
         table->playerName = QStringLiteral("Ava");
-        engine = std::make_unique<engine_test::FakeHost>(std::move(table), std::move(ports));
+        engine = std::make_unique<EngineTest::FakeHost>(std::move(table), std::move(ports));
         engine->initState();
     }
 
@@ -106,9 +106,10 @@ protected:
         QString out;
         for (int n = 1; n <= 10; ++n) {
             const DealerAndChips &m = engine->dealerAndChips(n - 1);
-            out += m.dealerButton && m.chips ? QStringLiteral("X") : m.dealerButton ? QStringLiteral("B")
-                                                                : m.chips        ? QStringLiteral("C")
-                                                                                 : QStringLiteral("-");
+            out += m.dealerButton && m.chips ? QStringLiteral("X")
+                   : m.dealerButton          ? QStringLiteral("B")
+                   : m.chips                 ? QStringLiteral("C")
+                                             : QStringLiteral("-");
         }
         return out;
     }
@@ -120,11 +121,11 @@ protected:
     }
 
     ScopedManualClock clock;
-    std::shared_ptr<engine_test::FakeLink> link;
+    std::shared_ptr<EngineTest::FakeLink> link;
     std::shared_ptr<RecordingDialogs> dialogs;
     QStringList log;
-    std::unique_ptr<engine_test::FakeHost> engine;
+    std::unique_ptr<EngineTest::FakeHost> engine;
     std::unique_ptr<GameActionState> panelView;
 };
 
-} // namespace round_test
+} // namespace RoundTest

@@ -1,6 +1,6 @@
-#include "management/my_stopwatch.h"
 #include "startup/storage_service.h"
 
+#include "management/my_stopwatch.h"
 #include <gtest/gtest.h>
 
 #include <QFileInfo>

@@ -1,14 +1,15 @@
 #include "table/board_cards.h"
+
 #include "table/card_code.h"
 #include "table/public_table_layout.h"
-
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(CardCode, ParsesRankAndSuit)
 {
-    struct Case {
+    struct Case
+    {
         const char *code;
         const char *rank;
         const char *suit;
@@ -16,7 +17,7 @@ TEST(CardCode, ParsesRankAndSuit)
     };
     for (const Case &c : {Case{"Td", "10", "♦", true}, Case{"ah", "A", "♥", true}, Case{"Kc", "K", "♣", false},
                           Case{"2s", "2", "♠", false}, Case{"qH", "Q", "♥", true}, Case{"9sx", "9", "♠", false}}) {
-        const auto card = cards::parseCardCode(QString::fromUtf8(c.code));
+        const auto card = Cards::parseCardCode(QString::fromUtf8(c.code));
         ASSERT_TRUE(card.has_value()) << c.code;
         EXPECT_EQ(card->rank, QString::fromUtf8(c.rank)) << c.code;
         EXPECT_EQ(card->suit, QString::fromUtf8(c.suit)) << c.code;
@@ -27,11 +28,11 @@ TEST(CardCode, ParsesRankAndSuit)
 TEST(CardCode, CodesThatAreNoCardAreNotReadAsAnyCard)
 {
     for (const char *code : {"", "A", "Kx", "1h", "Xs", "??"}) {
-        EXPECT_FALSE(cards::parseCardCode(QString::fromUtf8(code)).has_value()) << code;
-        EXPECT_EQ(cards::cardName(QString::fromUtf8(code)), QStringLiteral("unknown card")) << code;
+        EXPECT_FALSE(Cards::parseCardCode(QString::fromUtf8(code)).has_value()) << code;
+        EXPECT_EQ(Cards::cardName(QString::fromUtf8(code)), QStringLiteral("unknown card")) << code;
     }
-    EXPECT_EQ(cards::cardName(QStringLiteral("Td")), QStringLiteral("10 of diamonds"));
-    EXPECT_EQ(cards::cardName(QStringLiteral("ah")), QStringLiteral("Ace of hearts"));
+    EXPECT_EQ(Cards::cardName(QStringLiteral("Td")), QStringLiteral("10 of diamonds"));
+    EXPECT_EQ(Cards::cardName(QStringLiteral("ah")), QStringLiteral("Ace of hearts"));
 }
 
 TEST(BoardCards, DrawnStateFollowsRefreshesAndChangedModels)
@@ -88,15 +89,16 @@ TEST(BoardCards, MarkerOfASeatOutsideTheLayoutShowsNothing)
     marker->chips = true;
     EXPECT_TRUE(marker->visible());
     EXPECT_EQ(marker->accessibleText(), QStringLiteral("Seat 2: dealer button, blind chips"));
-    public_table_layout::applyPublicTableLayout(6, true, false);
+    PublicTableLayout::applyPublicTableLayout(6, true, false);
     EXPECT_FALSE(marker->visible());
     EXPECT_TRUE(marker->accessibleText().isEmpty());
-    public_table_layout::resetPublicTableLayout();
+    PublicTableLayout::resetPublicTableLayout();
 }
 
 TEST(ViewKeys, AViewGoingAwayNeverUnhooksItsSuccessor)
 {
-    struct Port {};
+    struct Port
+    {};
     auto key = ViewKey<Port>::create();
     Port first;
     Port second;

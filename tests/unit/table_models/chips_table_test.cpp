@@ -1,6 +1,6 @@
 #include "table/chips_table.h"
-#include "table/public_table_layout.h"
 
+#include "table/public_table_layout.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,14 +37,15 @@ TEST(ChipsTable, PublicTableWithoutASizeIsATenSeatTable)
     EXPECT_EQ(table.maxSeats(), 10);
     EXPECT_EQ(table.seatViewSeatLimit(), 10);
     table.applySeatLayout();
-    EXPECT_EQ(public_table_layout::publicActiveSeats().value().size(), 10);
-    EXPECT_FALSE(public_table_layout::publicFacesMode().value());
-    public_table_layout::resetPublicTableLayout();
+    EXPECT_EQ(PublicTableLayout::publicActiveSeats().value().size(), 10);
+    EXPECT_FALSE(PublicTableLayout::publicFacesMode().value());
+    PublicTableLayout::resetPublicTableLayout();
 }
 
 TEST(ChipsTable, SeatLimitOfTheSeatViews)
 {
-    struct Case {
+    struct Case
+    {
         bool publicMode;
         int maxSeats;
         bool faces;

@@ -1,23 +1,22 @@
-#include "table/chips_table.h"
 #include "table/game_action.h"
-#include "table/game_action_state.h"
 
 #include "change_counter.h"
 #include "manual_clock.h"
-
+#include "table/chips_table.h"
+#include "table/game_action_state.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Panel {
+struct Panel
+{
     qint64 engineStack = 500;
     GameAction model;
 
     explicit Panel(qint64 stack, qint64 smallBlind = 10)
         : engineStack(stack)
         , model(makeInit(this, smallBlind))
-    {
-    }
+    {}
 
     static GameAction::Init makeInit(Panel *panel, qint64 smallBlind)
     {
@@ -29,7 +28,8 @@ struct Panel {
     }
 };
 
-struct FloorCase {
+struct FloorCase
+{
     const char *what;
     qint64 stack;
     qint64 currentBet;

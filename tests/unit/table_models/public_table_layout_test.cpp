@@ -1,12 +1,11 @@
 #include "table/public_table_layout.h"
 
 #include "change_counter.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using namespace public_table_layout;
+using namespace PublicTableLayout;
 
 namespace {
 
@@ -29,7 +28,8 @@ protected:
     void TearDown() override { resetPublicTableLayout(); }
 };
 
-struct LayoutCase {
+struct LayoutCase
+{
     int seats;
     bool publicMode;
     bool withFaces;
@@ -40,13 +40,10 @@ struct LayoutCase {
 TEST_F(PublicSeatLayoutTest, LayoutFollowsTableKind)
 {
     const std::vector<LayoutCase> cases = {
-        {2, true, false, {1, 2}, false},
-        {2, true, true, {1, 2}, true},
-        {6, true, false, kSix, true},
-        {10, true, true, kSix, true},
-        {10, true, false, kAll, false},
-        {7, true, false, kAll, false}, // any other count is a ten-seat table
-        {2, false, true, kAll, false}, // a private table ignores the other arguments
+        {2, true, false, {1, 2}, false}, {2, true, true, {1, 2}, true},
+        {6, true, false, kSix, true},    {10, true, true, kSix, true},
+        {10, true, false, kAll, false},  {7, true, false, kAll, false}, // any other count is a ten-seat table
+        {2, false, true, kAll, false},                                  // a private table ignores the other arguments
         {6, false, false, kAll, false},
     };
     for (const LayoutCase &c : cases) {
@@ -97,7 +94,8 @@ TEST_F(PublicSeatLayoutTest, AppliedLayoutLeavesTheHudScaleAlone)
 }
 
 // Rows: hero seat, then the logical seat drawn at each visual position in `visuals`.
-struct RotationTable {
+struct RotationTable
+{
     int seats;
     bool withFaces;
     std::vector<int> visuals;
@@ -117,7 +115,9 @@ void checkRotation(const RotationTable &table)
 
 TEST(PublicSeatRotation, TenSeatsTurnTheOwnSeatToVisualFive)
 {
-    checkRotation({10, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+    checkRotation({10,
+                   false,
+                   {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
                    {{0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
                     {1, {7, 8, 9, 10, 1, 2, 3, 4, 5, 6}},
                     {5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
@@ -132,10 +132,9 @@ TEST(PublicSeatRotation, TenSeatsTurnTheOwnSeatToVisualFive)
 TEST(PublicSeatRotation, SixSeatsAndFaceTablesTurnTheOwnSeatToVisualSix)
 {
     const std::vector<std::pair<int, std::vector<int>>> rows = {
-        {1, {6, 8, 10, 1, 3, 5}},  {3, {8, 10, 1, 3, 5, 6}}, {5, {10, 1, 3, 5, 6, 8}},
-        {6, {1, 3, 5, 6, 8, 10}},  {8, {3, 5, 6, 8, 10, 1}}, {10, {5, 6, 8, 10, 1, 3}},
-        {0, {1, 3, 5, 6, 8, 10}},  {2, {1, 3, 5, 6, 8, 10}}, {4, {1, 3, 5, 6, 8, 10}},
-        {7, {1, 3, 5, 6, 8, 10}},  {9, {1, 3, 5, 6, 8, 10}},
+        {1, {6, 8, 10, 1, 3, 5}}, {3, {8, 10, 1, 3, 5, 6}},  {5, {10, 1, 3, 5, 6, 8}}, {6, {1, 3, 5, 6, 8, 10}},
+        {8, {3, 5, 6, 8, 10, 1}}, {10, {5, 6, 8, 10, 1, 3}}, {0, {1, 3, 5, 6, 8, 10}}, {2, {1, 3, 5, 6, 8, 10}},
+        {4, {1, 3, 5, 6, 8, 10}}, {7, {1, 3, 5, 6, 8, 10}},  {9, {1, 3, 5, 6, 8, 10}},
     };
     checkRotation({6, false, {1, 3, 5, 6, 8, 10}, rows});
     checkRotation({10, true, {1, 3, 5, 6, 8, 10}, rows}); // a ten-seat table with faces

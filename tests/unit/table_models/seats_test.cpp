@@ -1,8 +1,8 @@
+#include "table/seats.h"
+
 #include "table/chips_table.h"
 #include "table/public_table_layout.h"
 #include "table/seat_shared_values.h"
-#include "table/seats.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,9 +12,9 @@ class SeatsTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        public_table_layout::resetPublicTableLayout();
-        seats::publicTableSeatLimit().set(10);
-        seats::setSeatRequestInFlight(false);
+        PublicTableLayout::resetPublicTableLayout();
+        SeatValues::publicTableSeatLimit().set(10);
+        SeatValues::setSeatRequestInFlight(false);
     }
 
     static std::unique_ptr<Seats> seat(int n, const QString &gameCode = QStringLiteral("AB12"))
@@ -105,7 +105,8 @@ TEST_F(SeatsTest, ResetEmptiesTheSeatWhateverTheGameWas)
 
 TEST_F(SeatsTest, ResetFlagsDecideTheLockAndRunningState)
 {
-    struct Case {
+    struct Case
+    {
         bool lock;
         bool wasMine;
         bool thisDeviceSeated;
@@ -205,12 +206,12 @@ TEST_F(SeatsTest, OpenSeatIsOfferedOnlyWhenEveryRuleHolds)
     s->gameCode = QStringLiteral("pub-1"); // public seats go through the server
     EXPECT_FALSE(s->canPickOpenSeat());
     s->gameCode = QStringLiteral("AB12");
-    seats::publicTableSeatLimit().set(7);
+    SeatValues::publicTableSeatLimit().set(7);
     EXPECT_FALSE(s->canPickOpenSeat());
-    seats::publicTableSeatLimit().set(10);
-    public_table_layout::applyPublicTableLayout(2, true, false);
+    SeatValues::publicTableSeatLimit().set(10);
+    PublicTableLayout::applyPublicTableLayout(2, true, false);
     EXPECT_FALSE(s->canPickOpenSeat());
-    public_table_layout::resetPublicTableLayout();
+    PublicTableLayout::resetPublicTableLayout();
     EXPECT_TRUE(s->canPickOpenSeat());
 }
 
@@ -231,7 +232,8 @@ TEST_F(SeatsTest, LeaveControlNeverAtAPublicTableNorWhileRunning)
 
 TEST_F(SeatsTest, SuitAndTagFollowTheSeatNumber)
 {
-    struct Case {
+    struct Case
+    {
         int seat;
         const char *suit;
         bool red;
@@ -249,13 +251,13 @@ TEST_F(SeatsTest, SuitAndTagFollowTheSeatNumber)
 TEST_F(SeatsTest, DeviceWithoutASeatEndsItsSeatRequest)
 {
     auto s = seat(5);
-    seats::setSeatRequestInFlight(true);
+    SeatValues::setSeatRequestInFlight(true);
     s->thisDeviceSitAlready(true);
     EXPECT_TRUE(s->thisDeviceSeated);
-    EXPECT_TRUE(seats::seatRequestInFlight());
+    EXPECT_TRUE(SeatValues::seatRequestInFlight());
     s->thisDeviceSitAlready(false);
     EXPECT_FALSE(s->thisDeviceSeated);
-    EXPECT_FALSE(seats::seatRequestInFlight());
+    EXPECT_FALSE(SeatValues::seatRequestInFlight());
 }
 
 TEST_F(SeatsTest, ScreenReaderTextSaysWhatTheSeatShows)

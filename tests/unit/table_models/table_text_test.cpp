@@ -5,13 +5,14 @@
 #include <cmath>
 #include <limits>
 
-using namespace tableText;
+using namespace TableText;
 
 namespace {
 
 TEST(TableText, NamesAreCutOnCodePointsNeverInsideASurrogatePair)
 {
-    struct Case {
+    struct Case
+    {
         QString in;
         int max;
         QString out;

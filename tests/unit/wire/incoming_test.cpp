@@ -1,14 +1,14 @@
 // The lower layer of the reading rules and the lobby records; the game-table messages themselves
 // are read through the dispatcher in tests/integration/dispatcher.
 #include "wire/incoming.h"
-#include "wire/read.h"
 
+#include "wire/read.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-using wire::Json;
-namespace rd = wire::read;
+using Wire::Json;
+namespace rd = Wire::Read;
 
 Json obj(const char *text)
 {
@@ -17,13 +17,15 @@ Json obj(const char *text)
 
 TEST(WireText, TextFormAndRenderingKeepNumberKinds)
 {
-    const Json m = obj(R"({"type":"call","n":5,"f":5.0,"g":12.5,"b":true,"z":null,"s":"x y","l":[1,"a",2.0],"o":{"k":1}})");
-    EXPECT_EQ(wire::textForm(m["n"]), "5");
-    EXPECT_EQ(wire::textForm(m["f"]), "5.0");
-    EXPECT_EQ(wire::textForm(m["g"]), "12.5");
-    EXPECT_EQ(wire::textForm(m["b"]), "true");
-    EXPECT_EQ(wire::textForm(m["s"]), "x y");
-    EXPECT_EQ(wire::render(m), "{type: call, n: 5, f: 5.0, g: 12.5, b: true, z: null, s: x y, l: [1, a, 2.0], o: {k: 1}}");
+    const Json m =
+        obj(R"({"type":"call","n":5,"f":5.0,"g":12.5,"b":true,"z":null,"s":"x y","l":[1,"a",2.0],"o":{"k":1}})");
+    EXPECT_EQ(Wire::textForm(m["n"]), "5");
+    EXPECT_EQ(Wire::textForm(m["f"]), "5.0");
+    EXPECT_EQ(Wire::textForm(m["g"]), "12.5");
+    EXPECT_EQ(Wire::textForm(m["b"]), "true");
+    EXPECT_EQ(Wire::textForm(m["s"]), "x y");
+    EXPECT_EQ(Wire::render(m),
+              "{type: call, n: 5, f: 5.0, g: 12.5, b: true, z: null, s: x y, l: [1, a, 2.0], o: {k: 1}}");
 }
 
 TEST(WireRead, NumbersAreReadByValue)
@@ -87,30 +89,30 @@ TEST(WireRead, SeatsOutsideTheTableNeverGetThrough)
 
 TEST(WireIncoming, CardCodesAreKeptAndJudgedByTheView)
 {
-    EXPECT_TRUE(incoming::isValidCardCode("Ah"));
-    EXPECT_TRUE(incoming::isValidCardCode("Tc"));
-    EXPECT_TRUE(incoming::isValidCardCode("9s"));
+    EXPECT_TRUE(Incoming::isValidCardCode("Ah"));
+    EXPECT_TRUE(Incoming::isValidCardCode("Tc"));
+    EXPECT_TRUE(Incoming::isValidCardCode("9s"));
     for (const char *bad : {"", "A", "1h", "AH", "Ahx", "10h", "Zz", "../x"})
-        EXPECT_FALSE(incoming::isValidCardCode(QString::fromLatin1(bad))) << bad;
-    const auto board = incoming::BoardCards::fromJson(obj(R"({"flop":["A","Kd",null]})"));
+        EXPECT_FALSE(Incoming::isValidCardCode(QString::fromLatin1(bad))) << bad;
+    const auto board = Incoming::BoardCards::fromJson(obj(R"({"flop":["A","Kd",null]})"));
     EXPECT_EQ(board.flop, (QStringList{"A", "Kd", ""}));
 }
 
 TEST(WireIncoming, EveryDispatchedTypeHasItsName)
 {
-    EXPECT_EQ(incoming::kDispatchTypeNames.size(), 46u);
-    for (int i = 0; i < incoming::kDispatchTypeCount; ++i) {
-        const auto type = static_cast<incoming::Type>(i);
-        EXPECT_EQ(incoming::typeFromName(incoming::nameOf(type)), type);
+    EXPECT_EQ(Incoming::kDispatchTypeNames.size(), 46u);
+    for (int i = 0; i < Incoming::kDispatchTypeCount; ++i) {
+        const auto type = static_cast<Incoming::Type>(i);
+        EXPECT_EQ(Incoming::typeFromName(Incoming::nameOf(type)), type);
     }
-    EXPECT_EQ(incoming::typeFromName("1_player_error"), incoming::Type::one_player_error);
-    EXPECT_EQ(incoming::typeFromName("public_tables"), std::nullopt);
-    EXPECT_EQ(incoming::typeFromName("Call"), std::nullopt);
+    EXPECT_EQ(Incoming::typeFromName("1_player_error"), Incoming::Type::one_player_error);
+    EXPECT_EQ(Incoming::typeFromName("public_tables"), std::nullopt);
+    EXPECT_EQ(Incoming::typeFromName("Call"), std::nullopt);
 }
 
 TEST(WireIncoming, LobbyFrames)
 {
-    const auto list = incoming::PublicTables::fromJson(obj(
+    const auto list = Incoming::PublicTables::fromJson(obj(
         R"({"type":"public_tables","tables":[{"gameCode":"PUB1","smallBlind":"25","bigBlind":50,"maxSeats":6,"withFaces":false,"seatsOpen":2,"humanCount":0,"botCount":25.9,"live":true,"running":"true"},7,{"humanCount":2,"maxSeats":10,"smallBlind":"x"}]})"));
     ASSERT_EQ(list.tables.size(), 2);
     const auto &first = list.tables[0];
@@ -122,17 +124,17 @@ TEST(WireIncoming, LobbyFrames)
     EXPECT_FALSE(first.running);
     EXPECT_TRUE(list.tables[1].live); // a human is seated
     EXPECT_EQ(list.tables[1].smallBlind, 0);
-    EXPECT_TRUE(incoming::PublicTables::fromJson(obj(R"({"type":"public_tables","tables":null})")).tables.isEmpty());
-    EXPECT_THROW(incoming::PublicTables::fromJson(obj(R"({"type":"public_tables","tables":{}})")), rd::ReadError);
+    EXPECT_TRUE(Incoming::PublicTables::fromJson(obj(R"({"type":"public_tables","tables":null})")).tables.isEmpty());
+    EXPECT_THROW(Incoming::PublicTables::fromJson(obj(R"({"type":"public_tables","tables":{}})")), rd::ReadError);
 
-    const auto seat = incoming::PublicJoinAssigned::fromJson(
-        obj(R"({"type":"public_join_assigned","gameCode":"PUB1","seatNr":12,"smallBlind":5,"buyIn":"500","maxSeats":0,"withFaces":"true"})"));
+    const auto seat = Incoming::PublicJoinAssigned::fromJson(obj(
+        R"({"type":"public_join_assigned","gameCode":"PUB1","seatNr":12,"smallBlind":5,"buyIn":"500","maxSeats":0,"withFaces":"true"})"));
     EXPECT_EQ(seat.gameCode, "PUB1");
     EXPECT_EQ(seat.seatNr, 0);
     EXPECT_EQ(seat.buyIn, 500);
     EXPECT_EQ(seat.maxSeats, 10);
     EXPECT_FALSE(seat.withFaces);
-    EXPECT_TRUE(incoming::PublicJoinAssigned::fromJson(obj(R"({"type":"public_join_assigned"})")).gameCode.isEmpty());
+    EXPECT_TRUE(Incoming::PublicJoinAssigned::fromJson(obj(R"({"type":"public_join_assigned"})")).gameCode.isEmpty());
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "game_server_double.h"
 #include "manual_clock.h"
-#include "test_support.h"
-
 #include "startup/web_socket_manager.h"
 #include "table/game_action.h"
 #include "table/game_action_state.h"
@@ -9,6 +7,8 @@
 #include "table/panel/action_panel_parts.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
+#include "test_support.h"
+#include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,17 +21,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-using testing_support::waitUntil;
+using TestingSupport::waitUntil;
 
 namespace {
 
-struct EngineCall {
+struct EngineCall
+{
     std::string what;
     int seat = 0;
     qint64 amount = 0;
@@ -87,11 +86,11 @@ QString outputPath(const QString &name)
 class ActionPanelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { hole_cards_visibility::holeCardsHidden().set(false); }
+    void SetUp() override { HoleCardsVisibility::holeCardsHidden().set(false); }
     void TearDown() override
     {
         host.reset();
-        hole_cards_visibility::holeCardsHidden().set(false);
+        HoleCardsVisibility::holeCardsHidden().set(false);
     }
 
     // The engine's model, with recording callbacks.
@@ -372,14 +371,14 @@ TEST_F(ActionPanelTest, HoleCardsAndBoard)
     EXPECT_EQ(a11yName(panel->holeCardsView()), QStringLiteral("Your cards: none"));
     EXPECT_TRUE(panel->holeCardsToggle()->isHidden());
 
-    hole_cards_visibility::holeCardsHidden().set(true);
+    HoleCardsVisibility::holeCardsHidden().set(true);
     panel->state().setHoleCards({QStringLiteral("Ah"), QStringLiteral("Kd")});
     EXPECT_EQ(a11yName(panel->holeCardsView()), QStringLiteral("Your cards: face down"));
     save(QStringLiteral("hole_cards_hidden"));
     EXPECT_EQ(panel->holeCardsToggle()->text(), QStringLiteral("Show"));
     EXPECT_EQ(panel->holeCardsToggle()->toolTip(), QStringLiteral("Show cards"));
     tap(panel->holeCardsToggle());
-    EXPECT_FALSE(hole_cards_visibility::holeCardsHidden().value()); // the table's hole cards follow
+    EXPECT_FALSE(HoleCardsVisibility::holeCardsHidden().value()); // the table's hole cards follow
     EXPECT_EQ(panel->holeCardsToggle()->text(), QStringLiteral("Hide"));
     EXPECT_EQ(a11yName(panel->holeCardsView()), QStringLiteral("Your cards: Ace of hearts, King of diamonds"));
 
@@ -390,7 +389,8 @@ TEST_F(ActionPanelTest, HoleCardsAndBoard)
     const QStringList expected{QStringLiteral("Ah"), QStringLiteral("Kd"), QStringLiteral("2c"), QString(),
                                QStringLiteral("9c")};
     EXPECT_EQ(panel->boardStrip()->cardSlots(), expected);
-    EXPECT_EQ(a11yName(panel->boardStrip()), QStringLiteral("Board: Ace of hearts, King of diamonds, 2 of clubs, 9 of clubs"));
+    EXPECT_EQ(a11yName(panel->boardStrip()),
+              QStringLiteral("Board: Ace of hearts, King of diamonds, 2 of clubs, 9 of clubs"));
     EXPECT_EQ(panel->boardStrip()->sizeHint().width(), 3 * 36 + 2 * 3 + 6 + 36 + 4);
 
     // Without cards dealt in the application there is no cards section.
@@ -487,7 +487,8 @@ TEST_F(ActionPanelLinkTest, FoldGoesOutOncePerTurnAndAgainAfterADrop)
     tap(panel->foldButton());
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "fold").size() == 1; }));
     const GameServerDouble::Json fold = server.receivedOfType("game_action", "fold").front();
-    EXPECT_EQ(fold.dump(), R"({"seatNr":5,"type":"game_action","subtype":"fold","gameCode":"H4RT","playerName":"  Ava  "})");
+    EXPECT_EQ(fold.dump(),
+              R"({"seatNr":5,"type":"game_action","subtype":"fold","gameCode":"H4RT","playerName":"  Ava  "})");
     EXPECT_EQ(engine.size(), 1u);
 
     // The next turn; the link drops before the player folds.
@@ -505,7 +506,7 @@ TEST_F(ActionPanelLinkTest, FoldGoesOutOncePerTurnAndAgainAfterADrop)
     tap(panel->foldButton());
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "fold").size() == 2; }));
     EXPECT_EQ(engine.size(), 2u);
-    testing_support::pump(50);
+    TestingSupport::pump(50);
     EXPECT_EQ(server.receivedOfType("game_action", "fold").size(), 2);
 }
 

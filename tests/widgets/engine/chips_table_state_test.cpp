@@ -1,11 +1,10 @@
 // The table screen carrying the engine, under the offscreen platform.
 
-#include "manual_clock.h"
-
 #include "engine/chips_table_state.h"
+
+#include "manual_clock.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/seat_state.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,17 +1,16 @@
+#include "management/stopwatch_state.h"
+
 #include "management/clock_overlay_dialog.h"
 #include "management/my_stopwatch.h"
-#include "management/stopwatch_state.h"
+#include "manual_clock.h"
 #include "startup/globals.h"
 #include "startup/storage_service.h"
 #include "ui/top_notice.h"
-
-#include "manual_clock.h"
-
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QCoroSignal>
 #include <QApplication>
+#include <QCoroSignal>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -163,8 +162,8 @@ TEST(GameClockFormat, TotalTimeAndCountdown)
         const char *total;
         const char *countdown;
     } cases[] = {
-        {0, "00:00:00", "00 : 00"},       {65, "00:01:05", "01 : 05"},     {303, "00:05:03", "05 : 03"},
-        {1147, "00:19:07", "19 : 07"},    {43200, "12:00:00", "720 : 00"}, {360000, "100:00:00", "6000 : 00"},
+        {0, "00:00:00", "00 : 00"},    {65, "00:01:05", "01 : 05"},     {303, "00:05:03", "05 : 03"},
+        {1147, "00:19:07", "19 : 07"}, {43200, "12:00:00", "720 : 00"}, {360000, "100:00:00", "6000 : 00"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(StopwatchState::formatTime(c.seconds), QLatin1String(c.total));
@@ -418,8 +417,9 @@ TEST_F(GameClockView, OthersPauseARunningGameAfterTakingTheRole)
     sc.clock.advance(10 * kSecond);
     calls.clear();
     view->startPauseButton()->click();
-    EXPECT_EQ(noticeText(),
-              QStringLiteral("Only the game manager can start or pause the game.\n\nDo you want to become game manager?"));
+    EXPECT_EQ(
+        noticeText(),
+        QStringLiteral("Only the game manager can start or pause the game.\n\nDo you want to become game manager?"));
     EXPECT_TRUE(clock->tickerActive());
     pressNoticeAction();
     EXPECT_EQ(calls, (QStringList{"takeOwnership", "pauseGame"}));

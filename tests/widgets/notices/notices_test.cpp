@@ -1,10 +1,8 @@
 // The top notices, on the offscreen platform, timed by a manual clock.
 #include "manual_clock.h"
-#include "test_support.h"
-
 #include "startup/globals.h"
+#include "test_support.h"
 #include "ui/top_notice.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -52,8 +50,10 @@ protected:
     static void tap(QWidget *w)
     {
         const QPointF at(w->width() / 2.0, 4);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(w, &press);
         QApplication::sendEvent(w, &release);
     }
@@ -147,7 +147,8 @@ TEST_F(NoticeTest, ActionButtonRemovesTheNoticeFirstThenRunsTheAction)
     bool ran = false;
     bool goneWhenRun = false;
     Globals::showSnackBarWithAction(page, 25, QStringLiteral("Your game is ready."), QStringLiteral("Game settings"),
-                                    QStringLiteral("Tap Game settings to configure now, or dismiss to keep defaults."), [&] {
+                                    QStringLiteral("Tap Game settings to configure now, or dismiss to keep defaults."),
+                                    [&] {
                                         ran = true;
                                         goneWhenRun = Globals::currentNotice() == nullptr;
                                     });
@@ -188,12 +189,13 @@ TEST_F(NoticeTest, LooksLikeANotice)
     QDir().mkpath(dir);
     EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/plain.png")));
     window.resize(500, 420);
-    Globals::showSnackBarWithAction(page, 25,
-                                    QStringLiteral("Your game is ready. Share this code with your friends: 482913. Take a seat and start "
-                                                   "your game when you're ready. Do you want to configure the game right away or use "
-                                                   "default settings?"),
-                                    QStringLiteral("Game settings"),
-                                    QStringLiteral("Tap Game settings to configure now, or dismiss to keep defaults."), [] {});
+    Globals::showSnackBarWithAction(
+        page, 25,
+        QStringLiteral("Your game is ready. Share this code with your friends: 482913. Take a seat and start "
+                       "your game when you're ready. Do you want to configure the game right away or use "
+                       "default settings?"),
+        QStringLiteral("Game settings"),
+        QStringLiteral("Tap Game settings to configure now, or dismiss to keep defaults."), [] {});
     EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/action.png")));
     QString longText;
     for (int i = 0; i < 12; ++i)

@@ -1,14 +1,13 @@
-#include "manual_clock.h"
-#include "test_support.h"
+#include "startup/root_screen.h"
 
+#include "manual_clock.h"
 #include "platform/wake_lock.h"
 #include "public/information_pages.h"
 #include "startup/app_lifecycle.h"
 #include "startup/game_session_gate.h"
-#include "startup/root_screen.h"
 #include "startup/web_socket_manager.h"
+#include "test_support.h"
 #include "ui/navigation_stack.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,7 +52,8 @@ TEST_F(RootScreenTest, OpensOnTheSessionGateAndKnowsItsRoutes)
     EXPECT_NE(qobject_cast<GameSessionGate *>(nav->top()), nullptr);
     EXPECT_EQ(app.windowTitle(), QStringLiteral("Felthaven"));
 
-    const struct {
+    const struct
+    {
         const char *route;
         const char *className;
     } routes[] = {
@@ -122,11 +122,13 @@ TEST_F(RootScreenTest, MinimisingTheWindowPausesAndRestoringResumes)
     MyApp app;
 
     window.showMinimized();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return AppLifecycle::instance().state() == AppLifecycleState::paused; }, 2000));
+    ASSERT_TRUE(
+        TestingSupport::waitUntil([&] { return AppLifecycle::instance().state() == AppLifecycleState::paused; }, 2000));
     EXPECT_TRUE(WebSocketManager::instance().manualReconnectOnly);
 
     window.showNormal();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return AppLifecycle::instance().state() == AppLifecycleState::resumed; }, 2000));
+    ASSERT_TRUE(TestingSupport::waitUntil(
+        [&] { return AppLifecycle::instance().state() == AppLifecycleState::resumed; }, 2000));
     EXPECT_FALSE(WebSocketManager::instance().manualReconnectOnly);
 
     // Losing the keyboard focus alone is not a pause.
@@ -134,7 +136,7 @@ TEST_F(RootScreenTest, MinimisingTheWindowPausesAndRestoringResumes)
     QWidget other;
     other.show();
     other.activateWindow();
-    testing_support::pump(50);
+    TestingSupport::pump(50);
     EXPECT_EQ(AppLifecycle::instance().state(), AppLifecycleState::resumed);
     AppLifecycle::instance().watchWindow(nullptr);
 }

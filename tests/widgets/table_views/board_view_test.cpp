@@ -1,16 +1,15 @@
-#include "table_views_support.h"
-
 #include "table/board_view.h"
+
 #include "table/card_painter.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/public_table_layout.h"
-
+#include "table_views_support.h"
 #include <gtest/gtest.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
 
-using namespace table_views_support;
+using namespace TableViewsSupport;
 
 namespace {
 
@@ -28,12 +27,12 @@ QImage cardImage(const std::function<void(QPainter &, const QRectF &)> &paint, Q
 TEST(CardFaces, CodesThatAreNoCardAreDrawnAsBacksNeverAsTheAceOfSpades)
 {
     const QImage back = cardImage([](QPainter &p, const QRectF &r) { paintCardBack(p, r); });
-    const QImage aceOfSpades = cardImage([](QPainter &p, const QRectF &r) { SimpleCardFace::paint(p, r, QStringLiteral("As")); });
+    const QImage aceOfSpades =
+        cardImage([](QPainter &p, const QRectF &r) { SimpleCardFace::paint(p, r, QStringLiteral("As")); });
     EXPECT_NE(back, aceOfSpades);
     for (const char *code : {"", "A", "Kx", "1s"}) {
-        const QImage drawn = cardImage([code](QPainter &p, const QRectF &r) {
-            SimpleCardFace::paint(p, r, QString::fromUtf8(code));
-        });
+        const QImage drawn =
+            cardImage([code](QPainter &p, const QRectF &r) { SimpleCardFace::paint(p, r, QString::fromUtf8(code)); });
         EXPECT_EQ(drawn, back) << code;
     }
     savePicture(back, QStringLiteral("card_back.png"));
@@ -43,14 +42,14 @@ TEST(CardFaces, RedAndBlackSuits)
 {
     const QColor red(0xB0, 0x00, 0x20);
     const QColor black(0x11, 0x18, 0x27);
-    struct Case {
+    struct Case
+    {
         const char *code;
         bool red;
     };
     for (const Case &c : {Case{"Td", true}, Case{"ah", true}, Case{"Kc", false}, Case{"2s", false}}) {
-        const QImage face = cardImage([&](QPainter &p, const QRectF &r) {
-            SimpleCardFace::paint(p, r, QString::fromUtf8(c.code));
-        });
+        const QImage face =
+            cardImage([&](QPainter &p, const QRectF &r) { SimpleCardFace::paint(p, r, QString::fromUtf8(c.code)); });
         savePicture(face, QStringLiteral("card_%1.png").arg(QString::fromUtf8(c.code)));
         EXPECT_EQ(countNear(face, red, 20) > 80, c.red) << c.code;
         EXPECT_EQ(countNear(face, black, 20) > 80, !c.red) << c.code;
@@ -82,7 +81,7 @@ TEST(TableCards, TiltedBackAndLifted)
 class BoardTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { public_table_layout::resetPublicTableLayout(); }
+    void TearDown() override { PublicTableLayout::resetPublicTableLayout(); }
 };
 
 TEST_F(BoardTest, BoardShowsWhatTheEngineRefreshed)
@@ -113,7 +112,7 @@ TEST_F(BoardTest, BoardShowsWhatTheEngineRefreshed)
     board.setPot(480);
     EXPECT_EQ(accessibleName(board),
               QStringLiteral("Board: flop Ace of hearts, King of diamonds, face down; turn 10 of spades; pot 480"));
-    table_views_support::Felt felt;
+    TableViewsSupport::Felt felt;
     auto *row = new QHBoxLayout(&felt);
     board.setParent(&felt);
     row->addWidget(&board);
@@ -132,7 +131,7 @@ TEST_F(BoardTest, WideBoardIsARowOfUprightCards)
     flop->shown = turn->shown = river->shown = true;
     turn->code = QStringLiteral("9d");
     river->code = std::nullopt; // real cards: the river is known to be out, not what it is
-    table_views_support::Felt felt;
+    TableViewsSupport::Felt felt;
     auto *row = new QHBoxLayout(&felt);
     auto *board = new BoardView(flop, turn, river, &felt);
     row->addWidget(board);
@@ -177,7 +176,7 @@ TEST_F(BoardTest, MarkerOfASeatTheTableDoesNotHaveShowsNothing)
     view.resize(25, 50);
     view.show();
     EXPECT_GT(countOpaque(render(view)), 0);
-    public_table_layout::applyPublicTableLayout(6, true, false);
+    PublicTableLayout::applyPublicTableLayout(6, true, false);
     EXPECT_EQ(countOpaque(render(view)), 0);
     EXPECT_TRUE(accessibleName(view).isEmpty());
 }

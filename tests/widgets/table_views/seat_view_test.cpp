@@ -1,18 +1,16 @@
 #include "game_server_double.h"
 #include "manual_clock.h"
-#include "table_views_support.h"
-#include "test_support.h"
-
 #include "startup/globals.h"
 #include "startup/web_socket_manager.h"
-#include "ui/top_notice.h"
 #include "table/player_settings_placeholder.h"
 #include "table/public_table_layout.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
+#include "table_views_support.h"
+#include "test_support.h"
 #include "ui/navigation_stack.h"
-
+#include "ui/top_notice.h"
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -24,13 +22,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-using namespace table_views_support;
-using testing_support::pump;
-using testing_support::waitUntil;
+using namespace TableViewsSupport;
+using TestingSupport::pump;
+using TestingSupport::waitUntil;
 
 namespace {
 
-struct Notice {
+struct Notice
+{
     int seconds;
     QString text;
 };
@@ -53,10 +52,10 @@ protected:
     void TearDown() override
     {
         resetSeatServices();
-        public_table_layout::resetPublicTableLayout();
-        seats::setSeatRequestInFlight(false);
-        seats::seatIsGreenTheme().set(true);
-        seats::publicTableSeatLimit().set(10);
+        PublicTableLayout::resetPublicTableLayout();
+        SeatValues::setSeatRequestInFlight(false);
+        SeatValues::seatIsGreenTheme().set(true);
+        SeatValues::publicTableSeatLimit().set(10);
     }
 
     // A seat of a private game with the engine's callbacks recorded.
@@ -118,12 +117,13 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // What a seat shows.
 
-struct StateCase {
+struct StateCase
+{
     const char *name;
     std::function<void(Seats &, SeatState &)> setup;
     QString spoken;
-    QColor mark;   // a colour that this state draws
-    int minMarks;  // how many pixels of it at least; 0: none at all
+    QColor mark;  // a colour that this state draws
+    int minMarks; // how many pixels of it at least; 0: none at all
 };
 
 TEST_F(SeatViewTest, EachStateIsDrawnAndSpoken)
@@ -137,13 +137,17 @@ TEST_F(SeatViewTest, EachStateIsDrawnAndSpoken)
         {"empty", [](Seats &s, SeatState &) { s.occupied = false; },
          QStringLiteral("Seat 3, empty, press to take this seat"), QColor(0xFF, 0xD5, 0x4F), 20},
         {"occupied", [](Seats &s, SeatState &) { occupy(s); }, QStringLiteral("Seat 3, Ava, 480 chips"), cyan, 0},
-        {"own_seat", [](Seats &s, SeatState &) { occupy(s); s.isMine = true; },
+        {"own_seat",
+         [](Seats &s, SeatState &) {
+             occupy(s);
+             s.isMine = true;
+         },
          QStringLiteral("Seat 3, Ava, 480 chips, your seat"), ownGreen, 20},
         {"own_seat_dark_theme",
          [](Seats &s, SeatState &) {
              occupy(s);
              s.isMine = true;
-             seats::seatIsGreenTheme().set(false);
+             SeatValues::seatIsGreenTheme().set(false);
          },
          QStringLiteral("Seat 3, Ava, 480 chips, your seat"), ownGreen, 0},
         {"turn",
@@ -195,7 +199,7 @@ TEST_F(SeatViewTest, EachStateIsDrawnAndSpoken)
          QStringLiteral("Seat 3, Ava, 0 chips, eliminated"), eliminatedRed, 200},
     };
     for (const StateCase &c : cases) {
-        seats::seatIsGreenTheme().set(true);
+        SeatValues::seatIsGreenTheme().set(true);
         auto seat = makeSeat(3);
         SeatState view(*seat);
         c.setup(*seat, view);
@@ -233,7 +237,7 @@ TEST_F(SeatViewTest, SeatOutsideTheCurrentLayoutDrawsAndSaysNothing)
     SeatState view(*seat);
     show(view);
     EXPECT_GT(countOpaque(render(view)), 0);
-    public_table_layout::applyPublicTableLayout(6, true, false);
+    PublicTableLayout::applyPublicTableLayout(6, true, false);
     EXPECT_EQ(countOpaque(render(view)), 0);
     EXPECT_TRUE(accessibleName(view).isEmpty());
 }
@@ -327,7 +331,7 @@ TEST_F(SeatViewTest, PressWhileTheLinkIsDownShowsTheServerNoticeAndTakesNothing)
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_FALSE(seat->occupied);
     EXPECT_FALSE(seat->isMine);
-    EXPECT_FALSE(seats::seatRequestInFlight());
+    EXPECT_FALSE(SeatValues::seatRequestInFlight());
     EXPECT_FALSE(view.takeSeatPending());
 }
 
@@ -387,18 +391,19 @@ TEST_F(SeatViewTest, TwoPressesInOneFrameSendOneSeatTaken)
     pump(100);
     const QList<GameServerDouble::Json> sent = server.receivedOfType("seat_taken");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].dump(), R"({"type":"seat_taken","gameCode":"AB12","playerName":"ava","seat_nr":4,"username":"ava_77"})");
+    EXPECT_EQ(sent[0].dump(),
+              R"({"type":"seat_taken","gameCode":"AB12","playerName":"ava","seat_nr":4,"username":"ava_77"})");
     EXPECT_TRUE(seat->occupied);
     EXPECT_TRUE(seat->isMine);
     EXPECT_FALSE(other->occupied);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("seatTakenFunc 4"), QStringLiteral("updateActivated"),
                                   QStringLiteral("addChartData ava 1500 0 487")}));
-    EXPECT_TRUE(seats::seatRequestInFlight());
+    EXPECT_TRUE(SeatValues::seatRequestInFlight());
     EXPECT_FALSE(view.takeSeatPending()); // settled after the frame
 
     // Once the device has no seat again the request is over.
     view.thisDeviceSitAlready(false);
-    EXPECT_FALSE(seats::seatRequestInFlight());
+    EXPECT_FALSE(SeatValues::seatRequestInFlight());
 }
 
 TEST_F(SeatViewTest, SeatTheServerConfirmsLaterIsNotTakenHere)
@@ -412,7 +417,7 @@ TEST_F(SeatViewTest, SeatTheServerConfirmsLaterIsNotTakenHere)
     EXPECT_EQ(calls, QStringList{QStringLiteral("seatTakenFunc 8")});
     EXPECT_FALSE(seat->occupied);
     EXPECT_TRUE(server.receivedOfType("seat_taken").isEmpty());
-    EXPECT_TRUE(seats::seatRequestInFlight());
+    EXPECT_TRUE(SeatValues::seatRequestInFlight());
 }
 
 TEST_F(SeatViewTest, LeavingTheOwnSeatRunsTheEngineInOrder)
@@ -429,7 +434,8 @@ TEST_F(SeatViewTest, LeavingTheOwnSeatRunsTheEngineInOrder)
     EXPECT_FALSE(seat->isMine);
 
     // Never at a public table, never while the game runs.
-    for (const auto &[code, running] : {std::pair{QStringLiteral("PUB7"), false}, std::pair{QStringLiteral("AB12"), true}}) {
+    for (const auto &[code, running] :
+         {std::pair{QStringLiteral("PUB7"), false}, std::pair{QStringLiteral("AB12"), true}}) {
         calls.clear();
         auto other = makeSeat(3, code);
         occupy(*other);
@@ -477,7 +483,8 @@ TEST_F(SeatViewTest, PublicSeatOpensThePlayersProfileUnlessABot)
 TEST_F(SeatViewTest, PlayerSettingsRefusedWithoutIndividualSettings)
 {
     bool opened = false;
-    seatServices().openPlayerSettings = [&](QWidget *, PlayerSettingsRequest) -> QCoro::Task<std::optional<BoxedReturns>> {
+    seatServices().openPlayerSettings = [&](QWidget *,
+                                            PlayerSettingsRequest) -> QCoro::Task<std::optional<BoxedReturns>> {
         opened = true;
         co_return std::nullopt;
     };
@@ -494,8 +501,8 @@ TEST_F(SeatViewTest, PlayerSettingsRefusedWithoutIndividualSettings)
 TEST_F(SeatViewTest, PlayerSettingsSavedWhileRunningOnlyChangeTheBorrowings)
 {
     PlayerSettingsRequest seen;
-    seatServices().openPlayerSettings = [&](QWidget *, PlayerSettingsRequest request)
-        -> QCoro::Task<std::optional<BoxedReturns>> {
+    seatServices().openPlayerSettings = [&](QWidget *,
+                                            PlayerSettingsRequest request) -> QCoro::Task<std::optional<BoxedReturns>> {
         seen = request;
         BoxedReturns result;
         result.saved = true;
@@ -560,7 +567,7 @@ TEST_F(SeatViewTest, SeatRowPicture)
 {
     std::vector<std::unique_ptr<Seats>> models;
     const char *names[] = {"Ava", "Bo", "", "Dmitri", "Eliška", "Farah", "Gus", "Hana", "Ines", "Jun"};
-    table_views_support::Felt felt;
+    TableViewsSupport::Felt felt;
     auto *grid = new QGridLayout(&felt);
     grid->setContentsMargins(12, 12, 12, 12);
     grid->setSpacing(4);
@@ -641,7 +648,7 @@ TEST_F(SeatViewTest, SeatRowPicture)
 TEST_F(SeatViewTest, FaceTableSeatsCarryTheCameraTile)
 {
     std::vector<std::unique_ptr<Seats>> models;
-    table_views_support::Felt felt;
+    TableViewsSupport::Felt felt;
     auto *row = new QHBoxLayout(&felt);
     row->setContentsMargins(12, 12, 12, 12);
     std::vector<SeatState *> views;
@@ -671,7 +678,7 @@ TEST_F(SeatViewTest, FaceTableSeatsCarryTheCameraTile)
         models.push_back(std::move(seat));
     }
     const int plainHeight = views[0]->sizeHint().height();
-    public_table_layout::applyPublicTableLayout(6, true, true);
+    PublicTableLayout::applyPublicTableLayout(6, true, true);
     EXPECT_GT(views[0]->sizeHint().height(), plainHeight); // the tile sits above the HUD
     felt.resize(felt.sizeHint());
     felt.show();

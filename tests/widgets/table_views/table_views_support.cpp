@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-namespace table_views_support {
+namespace TableViewsSupport {
 
 QString outputDir()
 {
@@ -83,4 +83,4 @@ void Felt::paintEvent(QPaintEvent *)
     p.fillRect(rect(), felt);
 }
 
-} // namespace table_views_support
+} // namespace TableViewsSupport

@@ -7,7 +7,7 @@
 
 class QAccessibleInterface;
 
-namespace table_views_support {
+namespace TableViewsSupport {
 
 // The folder the tests write their pictures to (made on first use).
 QString outputDir();
@@ -34,4 +34,4 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace table_views_support
+} // namespace TableViewsSupport
