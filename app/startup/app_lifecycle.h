@@ -1,31 +1,25 @@
 #pragma once
 
+#include "platform/lifecycle_observer.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
 class QWidget;
 
-enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
-
-class LifecycleObserver
-{
-public:
-    virtual ~LifecycleObserver() = default;
-    virtual void didChangeAppLifecycleState(AppLifecycleState state) = 0;
-};
 
 // App life-cycle notifications on the desktop. A window that merely loses the keyboard focus is
 // still in use and reports nothing; a minimised or hidden window is paused, and it resumes when it
 // is shown again. Observers are told in the order in which they registered.
-class AppLifecycle : public QObject
+class AppLifecycle : public QObject, public LifecycleSource
 {
     Q_OBJECT
 public:
     static AppLifecycle &instance();
 
-    void addObserver(LifecycleObserver *observer);
-    void removeObserver(LifecycleObserver *observer);
+    void addObserver(LifecycleObserver *observer) override;
+    void removeObserver(LifecycleObserver *observer) override;
 
     // Watches the top-level window for minimising, hiding and showing.
     void watchWindow(QWidget *window);

@@ -29,7 +29,7 @@ void initializeGameApp()
 void configureGameWebSocket()
 {
     WebSocketManager &link = WebSocketManager::instance();
-    if (!link.isConnected)
+    if (!link.isConnected())
         link.establishConnection();
 }
 
@@ -67,12 +67,12 @@ QCoro::Task<> handleGameAppResume(WebSocketManager &link, Clock &clock)
     QPointer<WebSocketManager> alive(&link);
     link.setManualReconnect(false);
     link.onAppResumed();
-    for (int i = 0; i < 10 && !link.isConnected; ++i) {
+    for (int i = 0; i < 10 && !link.isConnected(); ++i) {
         co_await Async::sleepMs(200, clock);
         if (!alive)
             co_return;
     }
-    if (!link.isConnected)
+    if (!link.isConnected())
         co_return;
     rejoinStoredGame(link, clock);
 }

@@ -69,12 +69,18 @@ void StorageService::saveIntToStorage(const QString &key, qint64 value)
     commit();
 }
 
+void StorageService::removeFromStorage(const QString &key)
+{
+    store().remove(key);
+    commit();
+}
+
 QString StorageService::storeFilePath()
 {
     return store().fileName();
 }
 
-void clearSessionKeys(StorageService &storage)
+void clearSessionKeys(PreferenceStore &storage)
 {
     storage.saveToStorage(SessionKeys::gameCode, QString());
     storage.saveToStorage(SessionKeys::alias, QString());
@@ -82,7 +88,5 @@ void clearSessionKeys(StorageService &storage)
     storage.saveToStorage(SessionKeys::playerName, QString());
     storage.saveBoolToStorage(SessionKeys::publicMode, false);
     storage.saveBoolToStorage(SessionKeys::gamePaused, false);
-    QSettings &s = store();
-    s.remove(SessionKeys::lastReconnectMs);
-    commit();
+    storage.removeFromStorage(SessionKeys::lastReconnectMs);
 }

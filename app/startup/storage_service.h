@@ -1,32 +1,24 @@
 #pragma once
 
+#include "platform/preference_store.h"
+
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
-// The one way the application's own code reads and writes the preference store.
-// The store is QSettings in INI format under the per-user folder "Felthaven"; every
-// StorageService sees the same data. Writes reach the file before they return, so
-// nothing is lost if the program ends right after.
-class StorageError : public std::runtime_error
+// The preference store of the application: QSettings in INI format under the per-user folder
+// "Felthaven"; every StorageService sees the same data. Writes reach the file before they return,
+// so nothing is lost if the program ends right after.
+class StorageService : public PreferenceStore
 {
 public:
-    using std::runtime_error::runtime_error;
-};
-
-class StorageService
-{
-public:
-    std::optional<QString> getFromStorage(const QString &key) const;
-    void saveToStorage(const QString &key, const QString &value);
-
-    // A missing flag reads as false.
-    bool getBoolFromStorage(const QString &key) const;
-    void saveBoolToStorage(const QString &key, bool value);
-
-    std::optional<qint64> getIntFromStorage(const QString &key) const;
-    void saveIntToStorage(const QString &key, qint64 value);
+    std::optional<QString> getFromStorage(const QString &key) const override;
+    void saveToStorage(const QString &key, const QString &value) override;
+    bool getBoolFromStorage(const QString &key) const override;
+    void saveBoolToStorage(const QString &key, bool value) override;
+    std::optional<qint64> getIntFromStorage(const QString &key) const override;
+    void saveIntToStorage(const QString &key, qint64 value) override;
+    void removeFromStorage(const QString &key) override;
 
     // Where the store lives: the file QSettings uses.
     static QString storeFilePath();
@@ -48,4 +40,4 @@ inline const QString lastReconnectMs = QStringLiteral("last_reconnect_ms");
 // "public_mode" to false, and with them the replay guard ("game_paused" false, "last_reconnect_ms"
 // removed), so that a stale pause flag from an earlier game cannot swallow the next game's start.
 // "gameManager" is left to the table state's own reset.
-void clearSessionKeys(StorageService &storage);
+void clearSessionKeys(PreferenceStore &storage);

@@ -19,7 +19,7 @@ QString socketErrorText(QWebSocket *socket)
 } // namespace
 
 WebSocketManager::WebSocketManager(QUrl uri, Clock &clock, QObject *parent)
-    : QObject(parent)
+    : GameLink(parent)
     , m_uri(std::move(uri))
     , m_clock(clock)
 {}
@@ -63,9 +63,9 @@ bool WebSocketManager::pingActive() const
 
 void WebSocketManager::setConnected(bool connected)
 {
-    if (isConnected == connected)
+    if (m_connected == connected)
         return;
-    isConnected = connected;
+    m_connected = connected;
     emit connectionStateChanged(connected);
 }
 
@@ -76,7 +76,7 @@ void WebSocketManager::establishConnection()
 
 void WebSocketManager::establish(bool automatic)
 {
-    if (isConnected || isConnecting || pendingConnect)
+    if (m_connected || isConnecting || pendingConnect)
         return;
     isConnecting = true;
     openChannel(automatic);
@@ -86,7 +86,7 @@ QCoro::Task<bool> WebSocketManager::connect()
 {
     QPointer<WebSocketManager> self(this);
     // 1. Confirm a link that claims to be up.
-    if (isConnected && m_channel) {
+    if (m_connected && m_channel) {
         if (m_channel->state() == QAbstractSocket::ConnectedState)
             co_return true;
         const bool ready =
@@ -100,7 +100,7 @@ QCoro::Task<bool> WebSocketManager::connect()
     // 2. Someone already waits on an open: wait with them.
     if (pendingConnect) {
         co_await Async::waitForSignal(this, &WebSocketManager::openSettled, kOpenTimeoutMs, m_clock);
-        co_return self &&isConnected;
+        co_return self && self->isConnected();
     }
     // 3. Start an open and wait for it.
     if (!isConnecting) {
@@ -121,7 +121,7 @@ QCoro::Task<bool> WebSocketManager::connect()
         pendingConnect = false;
         if (!settled)
             throw ConnectTimeout();
-        co_return isConnected;
+        co_return m_connected;
     }
     // 4. An open runs that nobody waits for: poll until it ends.
     for (int i = 0; i < 50 && isConnecting; ++i) {
@@ -129,7 +129,7 @@ QCoro::Task<bool> WebSocketManager::connect()
         if (!self)
             co_return false;
     }
-    co_return isConnected;
+    co_return m_connected;
 }
 
 QCoro::Task<> WebSocketManager::openChannel(bool automatic)
@@ -238,7 +238,7 @@ void WebSocketManager::startPingTimer()
     m_pingTimer = m_clock.createTimer();
     m_pingTimer->setSingleShot(false);
     QObject::connect(m_pingTimer.get(), &Timer::timeout, this, [this] {
-        if (isConnected)
+        if (m_connected)
             sendData(QStringLiteral("{\"type\":\"ping\"}"));
     });
     m_pingTimer->start(kPingIntervalMs);
@@ -254,7 +254,7 @@ void WebSocketManager::stopPingTimer()
 
 bool WebSocketManager::sendData(const QString &frame)
 {
-    if (!isConnected || !m_channel)
+    if (!m_connected || !m_channel)
         return false;
     if (m_channel->state() != QAbstractSocket::ConnectedState) {
         handleSocketClosed(QStringLiteral("Error sending data"));

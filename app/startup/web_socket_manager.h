@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/game_link.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,7 +17,7 @@
 // The application's one link to the game server: opens it, keeps it alive with a ping,
 // reopens it after a drop unless told to wait, sends text frames and hands every incoming
 // frame to the game-table handler or the public-lobby handler.
-class WebSocketManager : public QObject
+class WebSocketManager : public GameLink
 {
     Q_OBJECT
 public:
@@ -54,7 +55,8 @@ public:
     // open it started is not settled within 10 s.
     QCoro::Task<bool> connect();
     // Sends one text frame; true when it was handed to an open link, false when it was dropped.
-    bool sendData(const QString &frame);
+    bool sendData(const QString &frame) override;
+    bool isConnected() const override { return m_connected; }
     void closeConnection();
     void onAppPaused();
     void onAppResumed();
@@ -62,7 +64,6 @@ public:
     void clearGameTableHandlerIf(const Handler &handler);
     void clearPublicLobbyHandlerIf(const Handler &handler);
 
-    bool isConnected = false;
     bool manualReconnectOnly = false;
     Handler gameTableHandler;
     Handler publicLobbyHandler;
@@ -81,7 +82,6 @@ signals:
     void openSettled();
     // The link came back through the automatic reconnect (not through a resume or a request).
     void reconnectedAutomatically();
-    void connectionStateChanged(bool connected);
 
 private:
     QCoro::Task<> openChannel(bool automatic);
@@ -95,6 +95,7 @@ private:
     void setConnected(bool connected);
     void establish(bool automatic);
 
+    bool m_connected = false;
     QUrl m_uri;
     Clock &m_clock;
     QPointer<QWebSocket> m_channel;

@@ -513,7 +513,7 @@ void SeatState::pressTakeSeat()
     }
     // Taking a seat the server never hears of would leave this device seated alone: while the link is
     // down nothing is taken.
-    if (!seatServices().link().isConnected) {
+    if (!seatServices().link().isConnected()) {
         notice(3, kServerDownNotice);
         return;
     }

@@ -17,7 +17,7 @@ void BM_FramesThroughTheLink(benchmark::State &state)
     qint64 received = 0;
     link.gameTableHandler = WebSocketManager::makeHandler([&](const QString &) { ++received; });
     link.establishConnection();
-    TestingSupport::waitUntil([&] { return link.isConnected && server.openConnections() == 1; }, 10000);
+    TestingSupport::waitUntil([&] { return link.isConnected() && server.openConnections() == 1; }, 10000);
 
     const QString frame = QStringLiteral(
         "{\"type\":\"raise\",\"seatNr\":3,\"amount\":40,\"potsize\":120.0,\"allIn\":false,"

@@ -125,7 +125,7 @@ ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock 
     if (!m_services.sendData)
         m_services.sendData = [](const QString &frame) { return WebSocketManager::instance().sendData(frame); };
     if (!m_services.isConnected)
-        m_services.isConnected = [] { return WebSocketManager::instance().isConnected; };
+        m_services.isConnected = [] { return WebSocketManager::instance().isConnected(); };
     if (!m_services.showNotice)
         m_services.showNotice = &Globals::showSnackBarFun;
 

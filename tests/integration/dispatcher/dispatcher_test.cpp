@@ -352,7 +352,7 @@ TEST_F(DispatcherTest, ReadingRules)
     }
     // Failed reads were reported, never thrown out of the handler; the link stayed open.
     EXPECT_FALSE(errors.isEmpty());
-    EXPECT_TRUE(link->isConnected);
+    EXPECT_TRUE(link->isConnected());
 }
 
 TEST_F(DispatcherTest, BurstRunsInArrivalOrder)
@@ -445,7 +445,7 @@ TEST_F(DispatcherTest, LogLinesKeepSignallingAndCardsOut)
     EXPECT_TRUE(log.any("Unexpected JSON structure from server, ignoring: [[[[") && log.any("...]]]"));
     EXPECT_EQ(run(QStringLiteral(R"({"type":"remove_players","alone":false,"seatNrs":)") + deep + QStringLiteral("}")),
               QStringList{});
-    EXPECT_TRUE(link->isConnected);
+    EXPECT_TRUE(link->isConnected());
 }
 
 TEST_F(DispatcherTest, ReplayGuardUsesThisRunsMonotonicClock)

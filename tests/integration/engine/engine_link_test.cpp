@@ -50,7 +50,7 @@ protected:
         panel = std::make_unique<CreateGameState>(engine->cg(), *link, clock);
         panel->listenToServer(nullptr);
         link->establishConnection();
-        ASSERT_TRUE(waitUntil([&] { return link->isConnected; }));
+        ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     }
 
     ManualClock clock;
@@ -107,7 +107,7 @@ TEST_F(EngineLinkTest, ACallWhileTheLinkIsDownIsNotTakenAsDone)
     ASSERT_TRUE(waitUntil([&] { return engine->myTurnActive; }));
     link->setManualReconnect(true);
     link->closeConnection();
-    ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
 
     engine->gameAction().call(1, 20, 480, false, true);
     EXPECT_TRUE(engine->myTurnActive);

@@ -128,7 +128,7 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             clients.push_back(std::make_unique<BareClient>(server.url(), clock));
-            ASSERT_TRUE(waitUntil([&] { return clients.back()->link->isConnected; }));
+            ASSERT_TRUE(waitUntil([&] { return clients.back()->link->isConnected(); }));
         }
     }
 

@@ -116,7 +116,7 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
     });
     d.link->establishConnection();
     m_devices.push_back(std::move(device));
-    if (!waitUntil([&] { return d.link->isConnected && m_server.openConnections() == int(m_devices.size()); }))
+    if (!waitUntil([&] { return d.link->isConnected() && m_server.openConnections() == int(m_devices.size()); }))
         ADD_FAILURE() << "device for seat " << seat << " did not connect";
     return d;
 }

@@ -33,7 +33,7 @@ protected:
     void bringUp()
     {
         link->establishConnection();
-        ASSERT_TRUE(waitUntil([&] { return link->isConnected; }));
+        ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     }
 
     // Runs the resume step to its end, advancing the manual clock for its polling.
@@ -45,7 +45,7 @@ protected:
             *d = true;
         }(link.get(), &clock, &done);
         // Let the open settle in real time first, then step the manual clock over the polling.
-        waitUntil([&] { return link->isConnected || !link->isConnecting; }, 3000);
+        waitUntil([&] { return link->isConnected() || !link->isConnecting; }, 3000);
         for (int i = 0; i < 11 && !done; ++i) {
             clock.advance(200);
             TestingSupport::pump(5);
@@ -80,7 +80,7 @@ TEST_F(RejoinTest, ResumeWithoutAStoredGameSendsNoJoin)
     bringUp();
     link->onAppPaused();
     resume();
-    ASSERT_TRUE(link->isConnected);
+    ASSERT_TRUE(link->isConnected());
     TestingSupport::pump(100);
     EXPECT_EQ(server.receivedOfType("join_game").size(), 0);
 }
@@ -92,7 +92,7 @@ TEST_F(RejoinTest, ResumeWhileTheServerIsDownSendsNothing)
     link = std::make_unique<WebSocketManager>(QUrl(QStringLiteral("wss://127.0.0.1:1/ws")), clock);
     Q_UNUSED(port);
     resume();
-    EXPECT_FALSE(link->isConnected);
+    EXPECT_FALSE(link->isConnected());
     EXPECT_EQ(server.receivedOfType("join_game").size(), 0);
 }
 
@@ -104,7 +104,7 @@ TEST_F(RejoinTest, AnAutomaticReconnectRejoinsAtMostOncePerTwoSeconds)
     EXPECT_EQ(server.receivedOfType("join_game").size(), 0); // the first open is no reconnect
 
     server.dropAll();
-    ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     clock.advance(2'000);
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("join_game").size() == 1; }));
     const auto join = server.receivedOfType("join_game").front();
@@ -122,7 +122,7 @@ TEST_F(RejoinTest, AnAutomaticReconnectRejoinsAtMostOncePerTwoSeconds)
     // Once 2 s have passed, a later drop rejoins again.
     clock.advance(2'000);
     server.dropAll();
-    ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     clock.advance(2'000);
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("join_game").size() == 2; }));
 }

@@ -40,7 +40,7 @@ protected:
 TEST_F(LinkTest, ConnectOpensOneChannelAndConfirmsAnOpenLink)
 {
     EXPECT_TRUE(connectNow());
-    EXPECT_TRUE(link->isConnected);
+    EXPECT_TRUE(link->isConnected());
     EXPECT_FALSE(link->isConnecting);
     EXPECT_TRUE(link->pingActive());
     // A second connect on a live link opens nothing new.
@@ -98,13 +98,13 @@ TEST_F(LinkTest, ReconnectsTwoSecondsAfterTheServerDropsTheLink)
 {
     ASSERT_TRUE(connectNow());
     server.dropAll();
-    ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     EXPECT_FALSE(link->pingActive());
     clock.advance(1'999);
     TestingSupport::pump(100);
     EXPECT_EQ(server.connectionCount(), 1);
     clock.advance(1);
-    ASSERT_TRUE(waitUntil([&] { return link->isConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     EXPECT_EQ(server.connectionCount(), 2);
 }
 
@@ -112,7 +112,7 @@ TEST_F(LinkTest, PausedLinkStaysDownUntilResumed)
 {
     ASSERT_TRUE(connectNow());
     link->onAppPaused();
-    EXPECT_FALSE(link->isConnected);
+    EXPECT_FALSE(link->isConnected());
     EXPECT_TRUE(link->manualReconnectOnly);
     // The old stream's end arrives after the pause: no reconnect is scheduled.
     TestingSupport::pump(100);
@@ -128,7 +128,7 @@ TEST_F(LinkTest, PausedLinkStaysDownUntilResumed)
     link->setManualReconnect(true);
     link->onAppResumed();
     EXPECT_FALSE(link->manualReconnectOnly);
-    ASSERT_TRUE(waitUntil([&] { return link->isConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     EXPECT_EQ(server.connectionCount(), 2);
 }
 
@@ -137,7 +137,7 @@ TEST_F(LinkTest, ManualOnlyLinkDoesNotReconnectAfterADrop)
     ASSERT_TRUE(connectNow());
     link->setManualReconnect(true);
     server.dropAll();
-    ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     clock.advance(20'000);
     TestingSupport::pump(100);
     EXPECT_EQ(server.connectionCount(), 1);
@@ -148,12 +148,12 @@ TEST_F(LinkTest, EventsOfAReplacedChannelAreIgnored)
     ASSERT_TRUE(connectNow());
     QWebSocket *first = link->channel();
     link->onAppResumed();
-    ASSERT_TRUE(waitUntil([&] { return link->isConnected && link->channel() != first; }));
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected() && link->channel() != first; }));
     // The old channel's close arrives late; the new one stays up and nothing reopens.
     TestingSupport::pump(200);
     clock.advance(5'000);
     TestingSupport::pump(100);
-    EXPECT_TRUE(link->isConnected);
+    EXPECT_TRUE(link->isConnected());
     EXPECT_TRUE(link->pingActive());
     EXPECT_EQ(server.connectionCount(), 2);
     EXPECT_EQ(server.openConnections(), 1);
@@ -231,7 +231,7 @@ TEST(LinkFailures, AnUntrustedCertificateIsRefused)
     }(&link, &done, &result);
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_FALSE(result);
-    EXPECT_FALSE(link.isConnected);
+    EXPECT_FALSE(link.isConnected());
     EXPECT_FALSE(link.isConnecting);
 }
 
@@ -280,7 +280,7 @@ TEST(LinkFailures, AnUnreachableServerIsRetriedEveryTwoSeconds)
     QObject::connect(&link, &WebSocketManager::openSettled, [&] { ++attempts; });
     link.establishConnection();
     ASSERT_TRUE(waitUntil([&] { return attempts == 1; }));
-    EXPECT_FALSE(link.isConnected);
+    EXPECT_FALSE(link.isConnected());
     for (int i = 2; i <= 4; ++i) {
         clock.advance(2'000);
         ASSERT_TRUE(waitUntil([&] { return attempts == i; }));

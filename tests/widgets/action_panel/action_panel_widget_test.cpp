@@ -461,11 +461,11 @@ protected:
         link = std::make_unique<WebSocketManager>(server.url(), clock);
         link->setManualReconnect(true);
         link->establishConnection();
-        ASSERT_TRUE(waitUntil([&] { return link->isConnected; }));
+        ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
         makeModel(false);
         ActionPanelServices services;
         services.sendData = [this](const QString &frame) { return link->sendData(frame); };
-        services.isConnected = [this] { return link->isConnected; };
+        services.isConnected = [this] { return link->isConnected(); };
         services.showNotice = [this](QWidget *, int, const QString &text) { notices.append(text); };
         mountPanel(std::move(services));
     }
@@ -494,7 +494,7 @@ TEST_F(ActionPanelLinkTest, FoldGoesOutOncePerTurnAndAgainAfterADrop)
     // The next turn; the link drops before the player folds.
     startTurn(100, 20, 40);
     server.dropAll();
-    ASSERT_TRUE(waitUntil([&] { return !link->isConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     tap(panel->foldButton());
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0], kServerDownNotice);
@@ -502,7 +502,7 @@ TEST_F(ActionPanelLinkTest, FoldGoesOutOncePerTurnAndAgainAfterADrop)
     EXPECT_TRUE(panel->foldButton()->isEnabled());
 
     link->establishConnection();
-    ASSERT_TRUE(waitUntil([&] { return link->isConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     tap(panel->foldButton());
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "fold").size() == 2; }));
     EXPECT_EQ(engine.size(), 2u);

@@ -89,7 +89,7 @@ TEST_F(RootScreenTest, PauseClosesTheLinkAndResumesAreHandledAtMostEveryTwoSecon
     AppLifecycle::instance().notify(AppLifecycleState::paused);
     EXPECT_FALSE(wake.isEnabled());
     EXPECT_TRUE(link.manualReconnectOnly);
-    EXPECT_FALSE(link.isConnected);
+    EXPECT_FALSE(link.isConnected());
 
     time.clock.advance(10'000);
     AppLifecycle::instance().notify(AppLifecycleState::resumed);

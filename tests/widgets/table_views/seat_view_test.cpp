@@ -103,7 +103,7 @@ protected:
             *d = true;
         }(link.get(), &done);
         ASSERT_TRUE(waitUntil([&] { return done; }));
-        ASSERT_TRUE(link->isConnected);
+        ASSERT_TRUE(link->isConnected());
     }
 
     ScopedManualClock time;
