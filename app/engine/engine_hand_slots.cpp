@@ -4,31 +4,19 @@
 #include "engine/chips_table_state_backend.h"
 #include "startup/create_game.h"
 
+#include <functional>
+
 void ChipsTableStateBackend::bindHandSlots(CreateGame &panel)
 {
-    panel.currentDealerAndBlinds = [this](int seat) { currentDealerAndBlinds(seat); };
-    panel.newRound = [this](const QString &subtype, std::optional<int> dealerSeat, int smallBlindSeat, int smallBlind,
-                            std::optional<int> bigBlindSeat, int bigBlind, std::optional<int> turnSeat, int currentBet,
-                            int playersTotal, int pot) {
-        newRound(subtype, dealerSeat, smallBlindSeat, smallBlind, bigBlindSeat, bigBlind, turnSeat, currentBet,
-                 playersTotal, pot);
-    };
-    panel.updateBoardCards = [this](const QStringList &flopCards, const QString &turnCard, const QString &riverCard,
-                                    const QString &newStreet) {
-        updateBoardCards(flopCards, turnCard, riverCard, newStreet);
-    };
-    panel.updateHoleCards = [this](int seat, const QStringList &cards) { updateHoleCards(seat, cards); };
-    panel.applyShowdownCards = [this](const QList<Incoming::ShowdownHand> &hands) { applyShowdownCards(hands); };
-    panel.applyWithCardsMode = [this](bool withCards) { _applyWithCardsMode(withCards); };
-    panel.showdown = [this](bool splitPot, double pot, const QList<SplitPot> &pots, const QList<int> &inHand) {
-        showdown(splitPot, pot, pots, inHand);
-    };
-    panel.onePlayerWins = [this](double pot, int seat) { onePlayerWins(pot, seat); };
-    panel.splitPotWinners = [this](const QMap<int, int> &prizes, const std::optional<QMap<int, double>> &stacks) {
-        splitPotWinners(prizes, stacks);
-    };
-    panel.playerWins = [this](bool splitPot, const QList<int> &winners, const QMap<int, SplitPot> &pots, double pot,
-                              int amount, const QMap<int, double> &stacks, const QMap<int, int> &winnings) {
-        playerWins(splitPot, winners, pots, pot, amount, stacks, winnings);
-    };
+    using E = ChipsTableStateBackend;
+    panel.currentDealerAndBlinds = std::bind_front(&E::currentDealerAndBlinds, this);
+    panel.newRound = std::bind_front(&E::newRound, this);
+    panel.updateBoardCards = std::bind_front(&E::updateBoardCards, this);
+    panel.updateHoleCards = std::bind_front(&E::updateHoleCards, this);
+    panel.applyShowdownCards = std::bind_front(&E::applyShowdownCards, this);
+    panel.applyWithCardsMode = std::bind_front(&E::_applyWithCardsMode, this);
+    panel.showdown = std::bind_front(&E::showdown, this);
+    panel.onePlayerWins = std::bind_front(&E::onePlayerWins, this);
+    panel.splitPotWinners = std::bind_front(&E::splitPotWinners, this);
+    panel.playerWins = std::bind_front(&E::playerWins, this);
 }

@@ -5,32 +5,25 @@
 #include "engine/chips_table_state_backend.h"
 #include "startup/create_game.h"
 
+#include <functional>
+
 void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
 {
-    panel.isGameManager = [this](bool manager) { isGameManager(manager); };
-    panel.playersTurnFunc = [this](int seat, bool onlyCall) { playersTurnFunc(seat, onlyCall); };
-    panel.syncTurnStateFromServer = [this](int currentBet, std::optional<double> pot) {
-        syncTurnStateFromServer(currentBet, pot);
-    };
-    panel.stacksSyncFromServer = [this](const QMap<int, double> &stacks, const QMap<int, int> &putIn) {
-        stacksSyncFromServer(stacks, putIn);
-    };
-    panel.lateRegPlayer = [this] { lateRegPlayer(); };
-    panel.newBlinds = [this](int smallBlind) { newBlinds(smallBlind); };
-    panel.call = [this](int seat, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
-                        int currentBet) {
-        callFromServer(seat, amount, chipStack, allIn, me, sb, bb, pot, currentBet);
-    };
-    panel.raiseFromServer = [this](bool allIn, int seat, int amount, int chipStack, bool sb, bool bb, double pot,
-                                   int currentBet) {
-        raiseFromServer(allIn, seat, amount, chipStack, sb, bb, pot, currentBet);
-    };
-    panel.fold = [this](int seat) { fold(seat); };
-    panel._resetTimeoutStrikeForSeat = [this](int seat) { _resetTimeoutStrikeForSeat(seat); };
-    panel.onePlayerError = [this] { onePlayerError(); };
-    panel.waitingForRebuy = [this] { waitingForRebuy(); };
-    panel.stopwatchListenStart = [this] { stopwatchListenStart(); };
-    panel.stopwatchListenPause = [this] { stopwatchListenPause(); };
-    panel.chipsPutInDifference = [this](int seat, double amount) { chipsPutInDifference(seat, amount); };
+    using E = ChipsTableStateBackend;
+    panel.isGameManager = std::bind_front(&E::isGameManager, this);
+    panel.playersTurnFunc = std::bind_front(&E::playersTurnFunc, this);
+    panel.syncTurnStateFromServer = std::bind_front(&E::syncTurnStateFromServer, this);
+    panel.stacksSyncFromServer = std::bind_front(&E::stacksSyncFromServer, this);
+    panel.lateRegPlayer = std::bind_front(&E::lateRegPlayer, this);
+    panel.newBlinds = std::bind_front(&E::newBlinds, this);
+    panel.call = std::bind_front(&E::callFromServer, this);
+    panel.raiseFromServer = std::bind_front(&E::raiseFromServer, this);
+    panel.fold = std::bind_front(static_cast<void (E::*)(int)>(&E::fold), this);
+    panel._resetTimeoutStrikeForSeat = std::bind_front(&E::_resetTimeoutStrikeForSeat, this);
+    panel.onePlayerError = std::bind_front(&E::onePlayerError, this);
+    panel.waitingForRebuy = std::bind_front(&E::waitingForRebuy, this);
+    panel.stopwatchListenStart = std::bind_front(&E::stopwatchListenStart, this);
+    panel.stopwatchListenPause = std::bind_front(&E::stopwatchListenPause, this);
+    panel.chipsPutInDifference = std::bind_front(&E::chipsPutInDifference, this);
     bindHandSlots(panel);
 }

@@ -15,129 +15,179 @@
 #include <memory>
 #include <optional>
 
-class CreateGameState;
-class WebSocketManager;
-class Clock;
+class CreateGame;
+
+// One callback slot of the start panel. It carries its own name, so that a slot that runs after its
+// engine was destroyed, or that was never bound, is skipped and logged by that name. A slot whose
+// operation returns a task is started and not awaited when called; `function()` gives the bound
+// operation itself for a caller that awaits it.
+template <typename Signature>
+class CreateGameSlot;
+
+template <typename R, typename... Args>
+class CreateGameSlot<R(Args...)>
+{
+public:
+    using Function = std::function<R(Args...)>;
+
+    CreateGameSlot(CreateGame *panel, const char *name);
+    CreateGameSlot(const CreateGameSlot &) = delete;
+    CreateGameSlot &operator=(const CreateGameSlot &) = delete;
+
+    CreateGameSlot &operator=(Function fn)
+    {
+        m_fn = std::move(fn);
+        return *this;
+    }
+    // Runs the engine's operation when the engine is alive and the slot is bound.
+    void operator()(Args... args) const;
+    explicit operator bool() const { return static_cast<bool>(m_fn); }
+    const char *name() const { return m_name; }
+    const Function &function() const { return m_fn; }
+
+private:
+    CreateGame *m_panel;
+    const char *m_name;
+    Function m_fn;
+};
 
 // The start panel's contract with the table engine. The engine builds one CreateGame per table,
 // names itself as the owner and fills every slot with one of its own operations; the start
 // panel's state and its dispatcher reach the engine through these slots and no other way.
 //
 // Binding: set each slot to a callable, for example
-//     cg->call = [engine](int seat, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb,
-//                         double pot, int currentBet) { engine->callFromServer(seat, amount, ...); };
-// Slots are called through invoke(), which does nothing once the owner is gone (a step that runs
-// after its table was destroyed), and logs a slot that was never bound instead of failing.
+//     cg->call = std::bind_front(&ChipsTableStateBackend::callFromServer, engine);
+// and call it like a function: cg->call(seat, amount, ...). A call does nothing once the owner is
+// gone (a step that runs after its table was destroyed), and logs a slot that was never bound.
 class CreateGame
 {
+    // Declared before the slots: each slot registers itself here as it is built.
+    QPointer<QObject> m_owner;
+    QList<std::pair<const char *, std::function<bool()>>> m_slots;
+
 public:
-    template <typename... Args>
-    using Slot = std::function<void(Args...)>;
+    template <typename Signature>
+    using Slot = CreateGameSlot<Signature>;
 
     CreateGame(QObject *owner, bool publicMode);
+    CreateGame(const CreateGame &) = delete;
+    CreateGame &operator=(const CreateGame &) = delete;
 
-    // 1-52: the slots, in the order of the contract.
-    Slot<> closeCreateGameWithSlide;
-    Slot<int /*seat*/, const QString & /*name*/, int /*buyIn*/, const std::optional<QString> & /*username*/,
-         bool /*bot*/>
-        listenSeatTaken;
-    Slot<bool /*newManager*/, int /*newManagerSeat*/, int /*seat*/, const QString & /*name*/, bool /*alone*/,
-         bool /*leave*/>
-        listenSeatLeft;
-    Slot<bool> isGameManager;
-    std::function<QCoro::Task<>(const QString & /*gameCode*/)> configureGameOnCreate;
-    Slot<int /*seat*/, bool /*canOnlyCall*/> playersTurnFunc;
-    Slot<int /*currentBet*/, std::optional<double> /*pot*/> syncTurnStateFromServer;
-    Slot<const QMap<int, double> & /*stacks*/, const QMap<int, int> & /*putIn*/> stacksSyncFromServer;
-    Slot<int /*seat*/> currentDealerAndBlinds;
-    Slot<const QString & /*subtype*/, std::optional<int> /*dealerSeat*/, int /*smallBlindSeat*/, int /*smallBlind*/,
-         std::optional<int> /*bigBlindSeat*/, int /*bigBlind*/, std::optional<int> /*turnSeat*/, int /*currentBet*/,
-         int /*playersTotal*/, int /*pot*/>
-        newRound;
-    Slot<> resetFromServer;
-    Slot<> lateRegPlayer;
-    Slot<int /*smallBlind*/> newBlinds;
-    std::function<QCoro::Task<>()> saveData;
-    std::function<QCoro::Task<>(const QString & /*gameCode*/, const QString & /*alias*/)> loadData;
-    std::function<QCoro::Task<>()> resetSharedPrefs;
-    Slot<int /*seat*/, double /*rebuyChips*/, double /*buyIn*/, double /*buyInWhole*/,
-         const QMap<QString, double> & /*borrowList*/, bool /*eliminated*/>
-        configPlayer;
+    // The slots, in the order of the contract.
+    Slot<void()> closeCreateGameWithSlide{this, "closeCreateGameWithSlide"};
+    Slot<void(int /*seat*/, const QString & /*name*/, int /*buyIn*/, const std::optional<QString> & /*username*/,
+              bool /*bot*/)>
+        listenSeatTaken{this, "listenSeatTaken"};
+    Slot<void(bool /*newManager*/, int /*newManagerSeat*/, int /*seat*/, const QString & /*name*/, bool /*alone*/,
+              bool /*leave*/)>
+        listenSeatLeft{this, "listenSeatLeft"};
+    Slot<void(bool)> isGameManager{this, "isGameManager"};
+    Slot<QCoro::Task<>(const QString & /*gameCode*/)> configureGameOnCreate{this, "configureGameOnCreate"};
+    Slot<void(int /*seat*/, bool /*canOnlyCall*/)> playersTurnFunc{this, "playersTurnFunc"};
+    Slot<void(int /*currentBet*/, std::optional<double> /*pot*/)> syncTurnStateFromServer{this,
+                                                                                          "syncTurnStateFromServer"};
+    Slot<void(const QMap<int, double> & /*stacks*/, const QMap<int, int> & /*putIn*/)> stacksSyncFromServer{
+        this, "stacksSyncFromServer"};
+    Slot<void(int /*seat*/)> currentDealerAndBlinds{this, "currentDealerAndBlinds"};
+    Slot<void(const QString & /*subtype*/, std::optional<int> /*dealerSeat*/, int /*smallBlindSeat*/,
+              int /*smallBlind*/, std::optional<int> /*bigBlindSeat*/, int /*bigBlind*/,
+              std::optional<int> /*turnSeat*/, int /*currentBet*/, int /*playersTotal*/, int /*pot*/)>
+        newRound{this, "newRound"};
+    Slot<void()> resetFromServer{this, "resetFromServer"};
+    Slot<void()> lateRegPlayer{this, "lateRegPlayer"};
+    Slot<void(int /*smallBlind*/)> newBlinds{this, "newBlinds"};
+    Slot<QCoro::Task<>()> saveData{this, "saveData"};
+    Slot<QCoro::Task<>(const QString & /*gameCode*/, const QString & /*alias*/)> loadData{this, "loadData"};
+    Slot<QCoro::Task<>()> resetSharedPrefs{this, "resetSharedPrefs"};
+    Slot<void(int /*seat*/, double /*rebuyChips*/, double /*buyIn*/, double /*buyInWhole*/,
+              const QMap<QString, double> & /*borrowList*/, bool /*eliminated*/)>
+        configPlayer{this, "configPlayer"};
     // Carries the engine's callFromServer.
-    Slot<int /*seat*/, int /*amount*/, int /*chipStack*/, bool /*allIn*/, bool /*me*/, bool /*sb*/, bool /*bb*/,
-         double /*pot*/, int /*currentBet*/>
-        call;
-    Slot<bool /*allIn*/, int /*seat*/, int /*amount*/, int /*chipStack*/, bool /*sb*/, bool /*bb*/, double /*pot*/,
-         int /*currentBet*/>
-        raiseFromServer;
-    Slot<int /*seat*/> fold;
-    Slot<int /*seat*/> _resetTimeoutStrikeForSeat;
-    Slot<int /*seat*/> onTimeoutFoldFromServer;
-    Slot<bool /*splitPot*/, double /*pot*/, const QList<SplitPot> & /*pots*/, const QList<int> & /*playersInHand*/>
-        showdown;
-    Slot<double /*pot*/, int /*seat*/> onePlayerWins;
-    Slot<const QMap<int, int> & /*prizes*/, const std::optional<QMap<int, double>> & /*stacks*/> splitPotWinners;
-    Slot<> onePlayerError;
-    Slot<> waitingForRebuy;
-    Slot<const QList<int> & /*seats*/, bool /*alone*/> resetSeats;
-    Slot<int /*seat*/, bool /*manager*/, double /*buyIn*/, bool /*eliminated*/, bool /*running*/, bool /*sittingOut*/>
-        reconnect;
-    Slot<bool /*splitPot*/, const QList<int> & /*winners*/, const QMap<int, SplitPot> & /*pots*/, double /*pot*/,
-         int /*amount*/, const QMap<int, double> & /*stacks*/, const QMap<int, int> & /*winnings*/>
-        playerWins;
-    Slot<> stopwatchListenStart;
-    Slot<> stopwatchListenPause;
-    Slot<int /*seat*/> newGamemanager;
-    Slot<int /*seat*/, bool /*alone*/> sitoutFromServer;
-    Slot<int /*seat*/> rejoinFromServer;
-    std::function<QCoro::Task<>(double /*startingChips*/, double /*blindIncrease*/, int /*blindInterval*/,
-                                int /*smallBlind*/, int /*duration*/, bool /*cashGame*/, bool /*automatically*/,
-                                bool /*individualConfig*/, bool /*withCards*/)>
-        configureGameFromServer;
-    Slot<const QStringList & /*flop*/, const QString & /*turn*/, const QString & /*river*/, const QString & /*street*/>
-        updateBoardCards;
-    Slot<int /*seat*/, const QStringList & /*cards*/> updateHoleCards;
-    Slot<const QList<Incoming::ShowdownHand> & /*hands*/> applyShowdownCards;
-    Slot<bool /*withCards*/> applyWithCardsMode;
+    Slot<void(int /*seat*/, int /*amount*/, int /*chipStack*/, bool /*allIn*/, bool /*me*/, bool /*sb*/, bool /*bb*/,
+              double /*pot*/, int /*currentBet*/)>
+        call{this, "call"};
+    Slot<void(bool /*allIn*/, int /*seat*/, int /*amount*/, int /*chipStack*/, bool /*sb*/, bool /*bb*/, double /*pot*/,
+              int /*currentBet*/)>
+        raiseFromServer{this, "raiseFromServer"};
+    Slot<void(int /*seat*/)> fold{this, "fold"};
+    Slot<void(int /*seat*/)> _resetTimeoutStrikeForSeat{this, "_resetTimeoutStrikeForSeat"};
+    Slot<void(int /*seat*/)> onTimeoutFoldFromServer{this, "onTimeoutFoldFromServer"};
+    Slot<void(bool /*splitPot*/, double /*pot*/, const QList<SplitPot> & /*pots*/,
+              const QList<int> & /*playersInHand*/)>
+        showdown{this, "showdown"};
+    Slot<void(double /*pot*/, int /*seat*/)> onePlayerWins{this, "onePlayerWins"};
+    Slot<void(const QMap<int, int> & /*prizes*/, const std::optional<QMap<int, double>> & /*stacks*/)> splitPotWinners{
+        this, "splitPotWinners"};
+    Slot<void()> onePlayerError{this, "onePlayerError"};
+    Slot<void()> waitingForRebuy{this, "waitingForRebuy"};
+    Slot<void(const QList<int> & /*seats*/, bool /*alone*/)> resetSeats{this, "resetSeats"};
+    Slot<void(int /*seat*/, bool /*manager*/, double /*buyIn*/, bool /*eliminated*/, bool /*running*/,
+              bool /*sittingOut*/)>
+        reconnect{this, "reconnect"};
+    Slot<void(bool /*splitPot*/, const QList<int> & /*winners*/, const QMap<int, SplitPot> & /*pots*/, double /*pot*/,
+              int /*amount*/, const QMap<int, double> & /*stacks*/, const QMap<int, int> & /*winnings*/)>
+        playerWins{this, "playerWins"};
+    Slot<void()> stopwatchListenStart{this, "stopwatchListenStart"};
+    Slot<void()> stopwatchListenPause{this, "stopwatchListenPause"};
+    Slot<void(int /*seat*/)> newGamemanager{this, "newGamemanager"};
+    Slot<void(int /*seat*/, bool /*alone*/)> sitoutFromServer{this, "sitoutFromServer"};
+    Slot<void(int /*seat*/)> rejoinFromServer{this, "rejoinFromServer"};
+    Slot<QCoro::Task<>(double /*startingChips*/, double /*blindIncrease*/, int /*blindInterval*/, int /*smallBlind*/,
+                       int /*duration*/, bool /*cashGame*/, bool /*automatically*/, bool /*individualConfig*/,
+                       bool /*withCards*/)>
+        configureGameFromServer{this, "configureGameFromServer"};
+    Slot<void(const QStringList & /*flop*/, const QString & /*turn*/, const QString & /*river*/,
+              const QString & /*street*/)>
+        updateBoardCards{this, "updateBoardCards"};
+    Slot<void(int /*seat*/, const QStringList & /*cards*/)> updateHoleCards{this, "updateHoleCards"};
+    Slot<void(const QList<Incoming::ShowdownHand> & /*hands*/)> applyShowdownCards{this, "applyShowdownCards"};
+    Slot<void(bool /*withCards*/)> applyWithCardsMode{this, "applyWithCardsMode"};
     bool publicMode = false;
     QString gameCode;        // empty until the first write
     bool gameManager = true; // this device creates or created the game
-    Slot<const QString & /*playerName*/, const QString & /*gameCode*/, bool /*reconnect*/> updateAliasAndGameCode;
-    Slot<int /*seat*/, double /*amount*/> chipsPutInDifference;
-    Slot<> gameCodeNotFound;
-    std::function<QCoro::Task<bool>(const QString & /*gameCode*/)> ConfigureGameOnpressed;
-    Slot<> resetLobbyAfterLeave;
-    Slot<int /*seat*/, const QString & /*name*/, const QString & /*reason*/, double /*stack*/> _onPublicSeatReleased;
-    Slot<int /*oldSeat*/, int /*seat*/, const QString & /*name*/, double /*stack*/,
-         const std::optional<QString> & /*username*/>
-        _onPublicSeatChanged;
-    Slot<const QString & /*message*/> _onPublicSeatActionError;
-    Slot<> openPublicGames;
+    Slot<void(const QString & /*playerName*/, const QString & /*gameCode*/, bool /*reconnect*/)> updateAliasAndGameCode{
+        this, "updateAliasAndGameCode"};
+    Slot<void(int /*seat*/, double /*amount*/)> chipsPutInDifference{this, "chipsPutInDifference"};
+    Slot<void()> gameCodeNotFound{this, "gameCodeNotFound"};
+    Slot<QCoro::Task<bool>(const QString & /*gameCode*/)> ConfigureGameOnpressed{this, "ConfigureGameOnpressed"};
+    Slot<void()> resetLobbyAfterLeave{this, "resetLobbyAfterLeave"};
+    Slot<void(int /*seat*/, const QString & /*name*/, const QString & /*reason*/, double /*stack*/)>
+        _onPublicSeatReleased{this, "_onPublicSeatReleased"};
+    Slot<void(int /*oldSeat*/, int /*seat*/, const QString & /*name*/, double /*stack*/,
+              const std::optional<QString> & /*username*/)>
+        _onPublicSeatChanged{this, "_onPublicSeatChanged"};
+    Slot<void(const QString & /*message*/)> _onPublicSeatActionError{this, "_onPublicSeatActionError"};
+    Slot<void()> openPublicGames{this, "openPublicGames"};
 
     // The engine that bound the slots; once it is destroyed no slot runs.
     QObject *owner() const { return m_owner; }
     bool ownerAlive() const { return !m_owner.isNull(); }
 
-    // Calls a slot when the owner is alive and the slot is bound; otherwise logs and skips.
-    // A slot that returns a task is started and not awaited.
-    template <typename Fn, typename... Args>
-    void invoke(const Fn &slot, const char *name, Args &&...args) const
-    {
-        if (!ready(static_cast<bool>(slot), name))
-            return;
-        (void)slot(std::forward<Args>(args)...);
-    }
-
     // The names of slots that are not bound yet (the engine's builder binds them all).
     QStringList missingSlots() const;
 
-    // A new state for this panel (the state reads the panel's current CreateGame through it).
-    static std::unique_ptr<CreateGameState> createState(std::shared_ptr<CreateGame> panel);
-    static std::unique_ptr<CreateGameState> createState(std::shared_ptr<CreateGame> panel, WebSocketManager &socket,
-                                                        Clock &clock);
-
-private:
+    // Whether a slot may run now: its engine is alive and the slot is bound. An unbound slot is
+    // logged by name.
     bool ready(bool bound, const char *name) const;
 
-    QPointer<QObject> m_owner;
+private:
+    template <typename Signature>
+    friend class CreateGameSlot;
+    void registerSlot(const char *name, std::function<bool()> bound);
 };
+
+template <typename R, typename... Args>
+CreateGameSlot<R(Args...)>::CreateGameSlot(CreateGame *panel, const char *name)
+    : m_panel(panel)
+    , m_name(name)
+{
+    panel->registerSlot(name, [this] { return static_cast<bool>(m_fn); });
+}
+
+template <typename R, typename... Args>
+void CreateGameSlot<R(Args...)>::operator()(Args... args) const
+{
+    if (!m_panel->ready(static_cast<bool>(m_fn), m_name))
+        return;
+    (void)m_fn(std::forward<Args>(args)...);
+}

@@ -193,7 +193,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         const auto r = Incoming::PlayerTakenSeat::fromJson(m);
         defer(type, [panel, r] {
             if (r.seatNr != 0)
-                panel()->invoke(panel()->listenSeatTaken, "listenSeatTaken", r.seatNr, r.playerName, r.buyinchips,
+                panel()->listenSeatTaken(r.seatNr, r.playerName, r.buyinchips,
                                 r.username, r.bot);
         });
         break;
@@ -201,7 +201,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::player_left_seat: {
         const auto r = Incoming::PlayerLeftSeat::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->listenSeatLeft, "listenSeatLeft", r.newGameManager, r.newGameManagerInt, r.seatNr,
+            panel()->listenSeatLeft(r.newGameManager, r.newGameManagerInt, r.seatNr,
                             r.playerName, r.alone, r.leave);
         });
         break;
@@ -248,12 +248,12 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         });
         break;
     case Type::late_reg_player:
-        defer(type, [panel] { panel()->invoke(panel()->lateRegPlayer, "lateRegPlayer"); });
+        defer(type, [panel] { panel()->lateRegPlayer(); });
         break;
     case Type::client_game_reset: {
         const auto r = Incoming::ClientGameReset::fromJson(m);
         defer(type, [this, panel, r] {
-            panel()->invoke(panel()->resetFromServer, "resetFromServer");
+            panel()->resetFromServer();
             if (replies.onClientGameReset)
                 replies.onClientGameReset(r);
         });
@@ -266,7 +266,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         });
         break;
     case Type::waiting_for_rebuy:
-        defer(type, [panel] { panel()->invoke(panel()->waitingForRebuy, "waitingForRebuy"); });
+        defer(type, [panel] { panel()->waitingForRebuy(); });
         break;
     case Type::rebuy_prompt: {
         const auto r = Incoming::RebuyPrompt::fromJson(m);
@@ -277,12 +277,12 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         break;
     }
     case Type::game_reset_client:
-        defer(type, [panel] { panel()->invoke(panel()->resetFromServer, "resetFromServer"); });
+        defer(type, [panel] { panel()->resetFromServer(); });
         break;
     case Type::joined_game: {
         // The whole reply is read before anything is applied: a malformed reply changes nothing.
         const auto r = Incoming::JoinedGame::fromJson(m);
-        cg->invoke(cg->isGameManager, "isGameManager", false);
+        cg->isGameManager(false);
         joinInProgress = false;
         gameCode = r.gameCode;
         cg->gameCode = r.gameCode;
@@ -295,8 +295,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::configuration: {
         const auto r = Incoming::Configuration::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->configureGameFromServer, "configureGameFromServer",
-                            static_cast<double>(r.startingChips), r.blindIncrease, r.blindIncreaseInterval,
+            panel()->configureGameFromServer(static_cast<double>(r.startingChips), r.blindIncrease, r.blindIncreaseInterval,
                             r.smallBlind, r.duration, r.cashGame, r.automatically, r.individualConfig, r.withCards);
         });
         break;
@@ -304,18 +303,18 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::board_cards: {
         const auto r = Incoming::BoardCards::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->updateBoardCards, "updateBoardCards", r.flop, r.turn, r.river, r.street);
+            panel()->updateBoardCards(r.flop, r.turn, r.river, r.street);
         });
         break;
     }
     case Type::hole_cards: {
         const auto r = Incoming::HoleCards::fromJson(m);
-        defer(type, [panel, r] { panel()->invoke(panel()->updateHoleCards, "updateHoleCards", r.seatNr, r.cards); });
+        defer(type, [panel, r] { panel()->updateHoleCards(r.seatNr, r.cards); });
         break;
     }
     case Type::showdown_cards: {
         const auto r = Incoming::ShowdownCards::fromJson(m);
-        defer(type, [panel, r] { panel()->invoke(panel()->applyShowdownCards, "applyShowdownCards", r.hands); });
+        defer(type, [panel, r] { panel()->applyShowdownCards(r.hands); });
         break;
     }
     case Type::with_cards: {
@@ -324,7 +323,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
             if (!m_mounted)
                 return;
             setState([this, r] { withCards = r.withCards; });
-            panel()->invoke(panel()->applyWithCardsMode, "applyWithCardsMode", r.withCards);
+            panel()->applyWithCardsMode(r.withCards);
         });
         break;
     }
@@ -332,7 +331,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         const auto r = Incoming::ConfigurePlayer::fromJson(m);
         qInfo().noquote() << renderBorrowMap(r.borrowList);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->configPlayer, "configPlayer", r.seatNr, r.rebuyChips, r.buyinchips,
+            panel()->configPlayer(r.seatNr, r.rebuyChips, r.buyinchips,
                             std::trunc(r.buyinchips), r.borrowList, r.eliminated);
         });
         break;
@@ -340,10 +339,10 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::players_turn: {
         const auto r = Incoming::PlayersTurn::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->syncTurnStateFromServer, "syncTurnStateFromServer", r.currentBet, r.pot);
-            panel()->invoke(panel()->playersTurnFunc, "playersTurnFunc", r.seatNr, r.canOnlyCall);
+            panel()->syncTurnStateFromServer(r.currentBet, r.pot);
+            panel()->playersTurnFunc(r.seatNr, r.canOnlyCall);
             if (r.maps && !r.maps->stacks.isEmpty())
-                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+                panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
         break;
     }
@@ -353,23 +352,23 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
             break;
         defer(type, [panel, r] {
             if (!r.maps->stacks.isEmpty())
-                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+                panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
         break;
     }
     case Type::current_dealer: {
         const auto r = Incoming::CurrentDealer::fromJson(m);
         defer(type,
-              [panel, r] { panel()->invoke(panel()->currentDealerAndBlinds, "currentDealerAndBlinds", r.seatNr); });
+              [panel, r] { panel()->currentDealerAndBlinds(r.seatNr); });
         break;
     }
     case Type::call: {
         const auto r = Incoming::Call::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->call, "call", r.seatNr, r.amount, r.chipStack, r.allIn, r.me, r.sb, r.bb,
+            panel()->call(r.seatNr, r.amount, r.chipStack, r.allIn, r.me, r.sb, r.bb,
                             r.potsize, r.currentBet);
             if (r.maps)
-                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+                panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
         qInfo().noquote() << r.allInText;
         break;
@@ -378,46 +377,46 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         const auto r = Incoming::Fold::fromJson(m);
         defer(type, [panel, r] {
             if (r.seatNr > 0)
-                panel()->invoke(panel()->fold, "fold", r.seatNr);
+                panel()->fold(r.seatNr);
             if (r.timedOut)
-                panel()->invoke(panel()->onTimeoutFoldFromServer, "onTimeoutFoldFromServer", r.seatNr);
+                panel()->onTimeoutFoldFromServer(r.seatNr);
             else
-                panel()->invoke(panel()->_resetTimeoutStrikeForSeat, "_resetTimeoutStrikeForSeat", r.seatNr);
+                panel()->_resetTimeoutStrikeForSeat(r.seatNr);
         });
         break;
     }
     case Type::raise: {
         const auto r = Incoming::Raise::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->raiseFromServer, "raiseFromServer", r.allIn, r.seatNr, r.amount, r.chipStack, r.sb,
+            panel()->raiseFromServer(r.allIn, r.seatNr, r.amount, r.chipStack, r.sb,
                             r.bb, r.potsize, r.currentBet);
             if (r.maps)
-                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+                panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
         break;
     }
     case Type::chipsPutInDifference: {
         const auto r = Incoming::ChipsPutInDifference::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->chipsPutInDifference, "chipsPutInDifference", r.seatNr, r.amount);
+            panel()->chipsPutInDifference(r.seatNr, r.amount);
         });
         break;
     }
     case Type::new_round: {
         const auto r = Incoming::NewRound::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->newRound, "newRound", r.subtype, r.currentDealerSeatNr, r.smallBlindSeatNr,
+            panel()->newRound(r.subtype, r.currentDealerSeatNr, r.smallBlindSeatNr,
                             r.smallBlind, r.bigBlindSeatNr, r.bigBlind, r.currentTurnseatNr, r.currentBetSize,
                             r.playersTotal, r.pot);
             if (r.maps)
-                panel()->invoke(panel()->stacksSyncFromServer, "stacksSyncFromServer", r.maps->stacks, r.maps->putIn);
+                panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
         break;
     }
     case Type::winners: {
         const auto r = Incoming::Winners::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->playerWins, "playerWins", r.splitPot, r.winnersNoSplitPot, r.pots, r.potSize,
+            panel()->playerWins(r.splitPot, r.winnersNoSplitPot, r.pots, r.potSize,
                             r.amount, r.seatChipsMap, r.winningsBySeat);
         });
         break;
@@ -425,7 +424,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::showdown: {
         const auto r = Incoming::Showdown::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->showdown, "showdown", r.splitPot, r.potSize, r.splitPots, r.playersInHand);
+            panel()->showdown(r.splitPot, r.potSize, r.splitPots, r.playersInHand);
         });
         break;
     }
@@ -433,14 +432,14 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         const auto r = Incoming::OnePlayerWins::fromJson(m);
         defer(type, [panel, r] {
             if (r.seatNr > 0)
-                panel()->invoke(panel()->onePlayerWins, "onePlayerWins", r.potSize, r.seatNr);
+                panel()->onePlayerWins(r.potSize, r.seatNr);
         });
         break;
     }
     case Type::selected_winners_splitpot: {
         const auto r = Incoming::SelectedWinnersSplitpot::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->splitPotWinners, "splitPotWinners", r.seatNrToPrize, r.seatChipsMap);
+            panel()->splitPotWinners(r.seatNrToPrize, r.seatChipsMap);
         });
         break;
     }
@@ -452,7 +451,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::public_seat_released: {
         const auto r = Incoming::PublicSeatReleased::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->_onPublicSeatReleased, "_onPublicSeatReleased", r.seatNr, r.playerName, r.reason,
+            panel()->_onPublicSeatReleased(r.seatNr, r.playerName, r.reason,
                             r.stack);
         });
         break;
@@ -460,7 +459,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::public_seat_changed: {
         const auto r = Incoming::PublicSeatChanged::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->_onPublicSeatChanged, "_onPublicSeatChanged", r.oldSeat, r.seatNr, r.playerName,
+            panel()->_onPublicSeatChanged(r.oldSeat, r.seatNr, r.playerName,
                             r.stack, r.username);
         });
         break;
@@ -468,36 +467,36 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::public_seat_action_error: {
         const auto r = Incoming::PublicSeatActionError::fromJson(m);
         defer(type, [panel, r] {
-            panel()->invoke(panel()->_onPublicSeatActionError, "_onPublicSeatActionError", r.message);
+            panel()->_onPublicSeatActionError(r.message);
         });
         break;
     }
     case Type::remove_players: {
         const auto r = Incoming::RemovePlayers::fromJson(m);
-        defer(type, [panel, r] { panel()->invoke(panel()->resetSeats, "resetSeats", r.seatNrs, r.alone); });
+        defer(type, [panel, r] { panel()->resetSeats(r.seatNrs, r.alone); });
         break;
     }
     case Type::one_player_error:
-        defer(type, [panel] { panel()->invoke(panel()->onePlayerError, "onePlayerError"); });
+        defer(type, [panel] { panel()->onePlayerError(); });
         break;
     case Type::sitout: {
         const auto r = Incoming::Sitout::fromJson(m);
-        defer(type, [panel, r] { panel()->invoke(panel()->sitoutFromServer, "sitoutFromServer", r.seatNr, r.alone); });
+        defer(type, [panel, r] { panel()->sitoutFromServer(r.seatNr, r.alone); });
         break;
     }
     case Type::rejoin: {
         const auto r = Incoming::Rejoin::fromJson(m);
-        defer(type, [panel, r] { panel()->invoke(panel()->rejoinFromServer, "rejoinFromServer", r.seatNr); });
+        defer(type, [panel, r] { panel()->rejoinFromServer(r.seatNr); });
         break;
     }
     case Type::new_gamemanager: {
         const auto r = Incoming::NewGamemanager::fromJson(m);
-        defer(type, [panel, r] { panel()->invoke(panel()->newGamemanager, "newGamemanager", r.seatNr); });
+        defer(type, [panel, r] { panel()->newGamemanager(r.seatNr); });
         break;
     }
     case Type::new_small_blind: {
         const auto r = Incoming::NewSmallBlind::fromJson(m);
-        defer(type, [panel, r] { panel()->invoke(panel()->newBlinds, "newBlinds", r.smallBlind); });
+        defer(type, [panel, r] { panel()->newBlinds(r.smallBlind); });
         break;
     }
     case Type::reconnect: {
@@ -543,7 +542,7 @@ void CreateGameState::clientGameStart()
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error saving to storage: " << e.what();
     }
-    m_panel->invoke(m_panel->stopwatchListenStart, "stopwatchListenStart");
+    m_panel->stopwatchListenStart();
 }
 
 void CreateGameState::clientGamePause()
@@ -553,7 +552,7 @@ void CreateGameState::clientGamePause()
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error saving to storage: " << e.what();
     }
-    m_panel->invoke(m_panel->stopwatchListenPause, "stopwatchListenPause");
+    m_panel->stopwatchListenPause();
 }
 
 void CreateGameState::applyReconnect(const Incoming::Reconnect &r)
@@ -570,11 +569,11 @@ void CreateGameState::applyReconnect(const Incoming::Reconnect &r)
     if (r.withCards) {
         const bool mode = *r.withCards;
         setState([this, mode] { withCards = mode; });
-        cg.invoke(cg.applyWithCardsMode, "applyWithCardsMode", mode);
+        cg.applyWithCardsMode(mode);
     }
     const QString code = r.gameCode.value_or(QString());
     const QString name = r.playerName.value_or(QString());
     if (!code.isEmpty() && !name.isEmpty())
-        cg.invoke(cg.updateAliasAndGameCode, "updateAliasAndGameCode", name, code, true);
-    cg.invoke(cg.reconnect, "reconnect", r.seatNr, r.manager, r.buyinchips, r.eliminated, r.isRunning, r.sittingOut);
+        cg.updateAliasAndGameCode(name, code, true);
+    cg.reconnect(r.seatNr, r.manager, r.buyinchips, r.eliminated, r.isRunning, r.sittingOut);
 }

@@ -103,7 +103,7 @@ void runFrames(benchmark::State &state, const std::vector<QString> &frames, bool
     quietLog(debugLines);
     SinkEngine engine;
     WebSocketManager link(QUrl(QStringLiteral("wss://127.0.0.1:1/ws")));
-    auto dispatcher = CreateGame::createState(engine.panel, link, Clock::instance());
+    auto dispatcher = std::make_unique<CreateGameState>(engine.panel, link, Clock::instance());
     dispatcher->listenToServer(nullptr);
     QCoreApplication::sendPostedEvents();
     for (auto _ : state) {

@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(server.listen());
         link = std::make_unique<WebSocketManager>(server.url(), clock);
         engine = std::make_unique<Recording::RecordingEngine>();
-        state = CreateGame::createState(engine->panel, *link, clock);
+        state = std::make_unique<CreateGameState>(engine->panel, *link, clock);
         state->listenToServer(nullptr);
         UncaughtError::setHandler(
             [this](const QString &where, const QString &what) { errors.append(where + ": " + what); });
@@ -562,7 +562,7 @@ TEST_F(DispatcherTest, StepsOfAGoneTableOrPanelDoNothing)
 
     // The panel's state goes while its steps wait: they are dropped.
     auto fresh = std::make_unique<Recording::RecordingEngine>();
-    auto other = CreateGame::createState(fresh->panel, *link, clock);
+    auto other = std::make_unique<CreateGameState>(fresh->panel, *link, clock);
     other->listenToServer(nullptr);
     other->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":3})"));
     other.reset();
@@ -582,7 +582,7 @@ TEST_F(DispatcherTest, HandlerIsMadeOnceAndRemovedOnlyByItsOwner)
 
     // A second panel installs its own; disposing the first leaves the second's in place.
     auto otherEngine = std::make_unique<Recording::RecordingEngine>(true);
-    auto other = CreateGame::createState(otherEngine->panel, *link, clock);
+    auto other = std::make_unique<CreateGameState>(otherEngine->panel, *link, clock);
     other->listenToServer(nullptr);
     state->dispose();
     EXPECT_EQ(link->gameTableHandler, other->serverHandler);
@@ -627,7 +627,7 @@ TEST(CreateGameContract, FieldsStartAsTheContractSays)
     Recording::RecordingEngine bound;
     EXPECT_TRUE(bound.panel->missingSlots().isEmpty());
     // An unbound slot is skipped, not thrown.
-    cg.invoke(cg.fold, "fold", 3);
+    cg.fold(3);
 }
 
 } // namespace

@@ -20,61 +20,61 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     std::shared_ptr<CreateGame> cg = engine->cg();
     EXPECT_EQ(cg->owner(), engine->lifetime());
 
-    cg->invoke(cg->isGameManager, "isGameManager", false);
+    cg->isGameManager(false);
     EXPECT_FALSE(engine->gameManager);
     EXPECT_FALSE(engine->stopwatch().gameManager());
 
-    cg->invoke(cg->syncTurnStateFromServer, "syncTurnStateFromServer", 20, std::optional<double>(35.0));
+    cg->syncTurnStateFromServer(20, std::optional<double>(35.0));
     EXPECT_EQ(table().currentBet, 20);
     EXPECT_EQ(table().potInt, 35);
 
-    cg->invoke(cg->playersTurnFunc, "playersTurnFunc", 3, true);
+    cg->playersTurnFunc(3, true);
     EXPECT_TRUE(engine->myTurnActive);
     EXPECT_TRUE(seat(3).isTurn);
 
-    cg->invoke(cg->call, "call", 4, 20, 480, false, false, false, false, 55.0, 20);
+    cg->call(4, 20, 480, false, false, false, false, 55.0, 20);
     EXPECT_EQ(seat(4).action, "Call 20");
     EXPECT_EQ(seat(4).chipsPutIn, 20);
 
-    cg->invoke(cg->raiseFromServer, "raiseFromServer", false, 4, 60, 420, false, false, 115.0, 80);
+    cg->raiseFromServer(false, 4, 60, 420, false, false, 115.0, 80);
     EXPECT_EQ(seat(4).action, "raise to 60");
     EXPECT_EQ(table().currentBet, 80);
 
-    cg->invoke(cg->stacksSyncFromServer, "stacksSyncFromServer", QMap<int, double>{{4, 420.0}},
+    cg->stacksSyncFromServer(QMap<int, double>{{4, 420.0}},
                QMap<int, int>{{4, 80}});
     EXPECT_DOUBLE_EQ(seat(4).buyInChips, 420.0);
     EXPECT_EQ(seat(4).chipsPutIn, 80);
 
-    cg->invoke(cg->chipsPutInDifference, "chipsPutInDifference", 4, 5.0);
+    cg->chipsPutInDifference(4, 5.0);
     EXPECT_DOUBLE_EQ(seat(4).buyInChips, 425.0);
 
     engine->timeoutStrikes = 1;
-    cg->invoke(cg->_resetTimeoutStrikeForSeat, "_resetTimeoutStrikeForSeat", 3);
+    cg->_resetTimeoutStrikeForSeat(3);
     EXPECT_EQ(engine->timeoutStrikes, 0);
 
-    cg->invoke(cg->fold, "fold", 4);
+    cg->fold(4);
     EXPECT_TRUE(seat(4).folded);
 
-    cg->invoke(cg->newBlinds, "newBlinds", 10);
+    cg->newBlinds(10);
     EXPECT_EQ(table().smallBlind, 10);
 
-    cg->invoke(cg->stopwatchListenPause, "stopwatchListenPause");
+    cg->stopwatchListenPause();
     EXPECT_FALSE(engine->myTurnActive);
     EXPECT_EQ(notices->shown.last().second, "Game manager paused the game");
 
-    cg->invoke(cg->stopwatchListenStart, "stopwatchListenStart");
+    cg->stopwatchListenStart();
     EXPECT_TRUE(engine->hasStarted);
     EXPECT_TRUE(engine->myTurnActive);
 
-    cg->invoke(cg->waitingForRebuy, "waitingForRebuy");
+    cg->waitingForRebuy();
     EXPECT_FALSE(seat(3).isTurn);
     EXPECT_FALSE(engine->myTurnActive);
 
-    cg->invoke(cg->onePlayerError, "onePlayerError");
+    cg->onePlayerError();
     EXPECT_TRUE(engine->waitingForMorePlayers);
 
     engine->hasStarted = false;
-    cg->invoke(cg->lateRegPlayer, "lateRegPlayer");
+    cg->lateRegPlayer();
     EXPECT_TRUE(engine->hasStarted);
     EXPECT_TRUE(seat(7).isRunning);
 }
@@ -147,7 +147,7 @@ TEST_F(EngineTest, SlotsDoNothingAfterTheEngineIsGone)
     std::shared_ptr<CreateGame> cg = engine->cg();
     engine.reset();
     EXPECT_FALSE(cg->ownerAlive());
-    cg->invoke(cg->fold, "fold", 4); // must not touch the freed engine
+    cg->fold(4); // must not touch the freed engine
 }
 
 TEST_F(EngineTest, StartOfAPrivateHomeTable)
