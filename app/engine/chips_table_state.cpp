@@ -1,7 +1,7 @@
 #include "engine/chips_table_state.h"
 
 #include "engine/action_sound_player.h"
-#include "startup/globals.h"
+#include "ui/globals.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/seat_state.h"
 

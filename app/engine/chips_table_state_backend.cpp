@@ -32,6 +32,12 @@ ChipsTableStateBackend::~ChipsTableStateBackend()
 {
     // The slots of the start panel and any pending step stop here, before the models go.
     m_lifetime.reset();
+    if (LifecycleSource *source = m_ports.lifecycle) {
+        if (m_stopwatch)
+            source->removeObserver(m_stopwatch.get());
+        for (const auto &later : m_laterClocks)
+            source->removeObserver(later.get());
+    }
     if (m_ports.sounds) {
         try {
             m_ports.sounds->release();
@@ -59,6 +65,10 @@ void ChipsTableStateBackend::ensureSeats()
         seatControllers[i] = std::make_shared<TextController>();
         init.nameController = seatControllers[i];
         init.updateActivated = [this] { updateActivated(); };
+        init.seatTakenFunc = [this](int seat) { return seatTakenFunc(seat); };
+        init.takeSeat = [this](int seat) { return takeSeat(seat); };
+        init.leaveSeat = [this](bool leave) { leaveSeat(leave); };
+        init.seatLeftFunc = [this](int seat) { seatLeftFunc(seat); };
         m_seats[i] = std::make_unique<Seats>(std::move(init));
     }
 }
@@ -124,12 +134,15 @@ std::unique_ptr<MyStopwatch> ChipsTableStateBackend::makeFirstClock()
     settings.gameManager = gameManager;
     settings.gameCode = m_table->gameCode;
 
-    MyStopwatch::Callbacks callbacks;
-    callbacks.refreshSeats = [this] { refreshSeats(); };
-    // The app bar, the manager's start/pause/reset senders, the settings page and the results page
-    // are bound as those features are added; an empty callback is skipped by the clock.
-    callbacks.sendData = [this](const QString &frame) { return sendFrame(frame); };
-    return std::make_unique<MyStopwatch>(std::move(settings), std::move(callbacks), clock());
+    return makeClock(std::move(settings));
+}
+
+std::unique_ptr<MyStopwatch> ChipsTableStateBackend::makeClock(MyStopwatch::Settings settings)
+{
+    auto made = std::make_unique<MyStopwatch>(std::move(settings), clockCallbacks(), store(), clock());
+    if (LifecycleSource *source = m_ports.lifecycle)
+        source->addObserver(made.get());
+    return made;
 }
 
 MyStopwatch &ChipsTableStateBackend::stopwatch()
@@ -146,13 +159,20 @@ Observable<MyStopwatch *> &ChipsTableStateBackend::notifier()
     return *m_notifier;
 }
 
-void ChipsTableStateBackend::setCurrentClock(std::unique_ptr<MyStopwatch> clock)
+MyStopwatch &ChipsTableStateBackend::setCurrentClock(MyStopwatch::Settings settings)
 {
-    if (!clock)
-        return;
+    std::unique_ptr<MyStopwatch> clock = makeClock(std::move(settings));
+    // The clock it replaces stops: only the current clock counts the game's time and writes it.
+    MyStopwatch *previous = notifier().value();
     MyStopwatch *raw = clock.get();
     m_laterClocks.push_back(std::move(clock));
     notifier().set(raw);
+    if (previous && previous != raw) {
+        previous->retire();
+        if (LifecycleSource *source = m_ports.lifecycle)
+            source->removeObserver(previous);
+    }
+    return *raw;
 }
 
 std::shared_ptr<CreateGame> ChipsTableStateBackend::cg()

@@ -8,6 +8,7 @@
 #include "table/seat_port.h"
 #include "table/seats.h"
 #include "table/view_key.h"
+#include "management/my_stopwatch.h"
 
 #include <QList>
 #include <QMap>
@@ -28,7 +29,6 @@ struct SplitPot;
 namespace Incoming {
 struct ShowdownHand;
 }
-class MyStopwatch;
 class StopwatchState;
 
 // The turn-timer bar of a seat. The bars carry no view in this client; their keys only identify
@@ -79,8 +79,9 @@ public:
     MyStopwatch &stopwatch();
     Observable<MyStopwatch *> &notifier();
     MyStopwatch &currentClock() { return *notifier().value(); }
-    // Puts a new clock into `notifier`; the engine keeps it. `stopwatch` stays the first clock.
-    void setCurrentClock(std::unique_ptr<MyStopwatch> clock);
+    // Puts a new clock with these settings into `notifier`; the engine keeps it and the clock it
+    // replaces stops. `stopwatch` stays the first clock.
+    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
     // Whether the game clock's view is attached to `stopwatchKey`.
     bool clockViewMounted() const { return stopwatchKey->isAttached(); }
     // The start panel with the engine's callbacks (`cg`), built on first use.
@@ -89,10 +90,13 @@ public:
     std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
 
     // ---- the ports ----
-    EngineLink &link() { return *m_ports.link; }
+    GameLink &link() { return *m_ports.link; }
     EngineNotices &notices() { return *m_ports.notices; }
     EngineDialogs &dialogs() { return *m_ports.dialogs; }
-    EnginePreferences &preferences() { return *m_ports.preferences; }
+    EnginePages &pages() { return *m_ports.pages; }
+    EnginePublicPlay &publicPlay() { return *m_ports.publicPlay; }
+    PreferenceStore &store() { return *m_ports.store; }
+    LifecycleSource *lifecycle() { return m_ports.lifecycle; }
     Clock &clock() { return *m_ports.clock; }
     ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
     void debugLog(const QString &line) const;
@@ -114,6 +118,41 @@ public:
     void updateActivated();
     void refreshButtonStatesAll();
     void isGameManager(bool manager);
+
+    // ---- the game manager's controls (engine_manager.cpp) ----
+    // The game clock's callbacks, bound into every clock the engine makes.
+    MyStopwatch::Callbacks clockCallbacks();
+    // "game_start" (after saving the table state), "game_pause", "game_reset"; local state changes
+    // only when the server answers. Each returns whether its message went out.
+    bool start_game();
+    bool pause_game();
+    bool reset_game_server();
+    // Takes the game-manager role: the flag on this device and on its clocks, "become_gamemanager"
+    // and the congratulation. Nothing changes when the link dropped the message.
+    bool takeOwnershipGamemanager();
+    // The clock asks the table screen to redraw its app bar and clock area.
+    void applyAppBar();
+    void removeAppBar();
+    // The clock's stop: opens the game status page.
+    void stopGame();
+
+    // ---- seats taken and left (engine_seats.cpp) ----
+    void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username = {},
+                         bool bot = false);
+    // This device takes a seat. True when a public seat request went to the server and the seat is
+    // confirmed later; false when the seat is taken now.
+    bool seatTakenFunc(int seatNr, bool serverConfirmed = false);
+    // Sends "seat_taken" for this device's seat and adds its chart row. When the link dropped the
+    // message the seat is given up again and the player is told; returns whether it went out.
+    bool takeSeat(int seatNr);
+    // Sends "seat_left" (leave: the player leaves the game, not only the seat).
+    void leaveSeat(bool leave);
+    void seatLeftFunc(int seatNr);
+    void listenSeatLeft(bool newManagerNamed, int newManagerSeat, int seatNr, const QString &name, bool alone,
+                        bool leave);
+    void getMySeat(int seatNr);
+    void getMySeatState(int seatNr);
+    bool iHaveASeat() const;
 
     // ---- betting actions and their echoes ----
     // The action panel's buttons. Nothing is applied locally when the link dropped the message:
@@ -302,6 +341,14 @@ public:
     bool hadPositiveStack = false;
     double lastKnownStack = 0.0;
     std::vector<std::unique_ptr<Seats>> departedSeats;
+    // The seats the last result left without chips, for the elimination step.
+    struct Busted
+    {
+        QList<int> busted;
+        QList<int> eliminated;
+        bool ownSeat = false;
+    };
+    Busted lastBusts;
 
 private:
     void ensureSeats();
@@ -311,14 +358,11 @@ private:
     void placeBlindMarkers(std::optional<int> dealerSeat, int smallBlindSeat, std::optional<int> bigBlindSeat,
                            int playersTotal);
     void postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat, std::optional<int> turnSeat);
-    struct Busted
-    {
-        QList<int> busted;
-        QList<int> eliminated;
-        bool ownSeat = false;
-    };
     void applyBustRule(Seats &s, Busted &result);
     std::unique_ptr<MyStopwatch> makeFirstClock();
+    // Makes a clock with the engine's callbacks, registered for the app's pause and resume.
+    std::unique_ptr<MyStopwatch> makeClock(MyStopwatch::Settings settings);
+    void applySeatToChild(int seatNr, const std::function<void(Seats &)> &apply);
     void refreshSeatViewOf(Seats &model);
     void refreshActionPanel();
     bool sendFrame(const QString &frame);

@@ -2,33 +2,8 @@
 
 #include "engine/engine_ports.h"
 
-class WebSocketManager;
-
-// The engine's ports as the application provides them.
+// The engine's ports where a screen gives none.
 namespace EngineDefaults {
-
-// The game-server link over WebSocketManager::sendData.
-class WebSocketLink final : public EngineLink
-{
-public:
-    explicit WebSocketLink(WebSocketManager &manager);
-    bool sendData(const QString &frame) override;
-
-private:
-    WebSocketManager &m_manager;
-};
-
-// The preference store over StorageService; errors are caught and written to the developer log.
-class StoragePreferences final : public EnginePreferences
-{
-public:
-    std::optional<QString> getText(const QString &key) override;
-    void saveText(const QString &key, const QString &value) override;
-    bool getBool(const QString &key) override;
-    void saveBool(const QString &key, bool value) override;
-    std::optional<qint64> getInt(const QString &key) override;
-    void saveInt(const QString &key, qint64 value) override;
-};
 
 // Notices written to the developer log, for an engine without a screen to show them on.
 class LoggedNotices final : public EngineNotices
@@ -37,7 +12,8 @@ public:
     void showSnackBar(int seconds, const QString &text) override;
 };
 
-// Fills every empty port with the application's default.
+// Fills every empty optional port with its default. Throws std::invalid_argument when the link or
+// the preference store is missing: an engine never reaches the application's by itself.
 void fillDefaults(EnginePorts &ports);
 
 } // namespace EngineDefaults

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/game_link.h"
+#include "platform/lifecycle_observer.h"
+#include "platform/preference_store.h"
 #include "wire/split_pot.h"
 
 #include <QList>
@@ -15,16 +18,6 @@ class Seats;
 
 // The table engine reaches everything outside its own models through these small interfaces, so
 // that it runs and is tested without a display, a network or an audio device.
-
-// The game-server link.
-class EngineLink
-{
-public:
-    virtual ~EngineLink() = default;
-    // Hands one text frame to the link; true when it went out, false when it was dropped (the link
-    // is down). Nothing is queued or retried.
-    virtual bool sendData(const QString &frame) = 0;
-};
 
 // The top notices: one at a time, shown for a number of seconds.
 class EngineNotices
@@ -58,17 +51,14 @@ public:
     }
 };
 
-// The preference store, as the engine reads and writes it.
-class EnginePreferences
+// The pages the engine opens over the table. The operations are added with the pages; an operation
+// that a port does not provide opens nothing.
+class EnginePages
 {
 public:
-    virtual ~EnginePreferences() = default;
-    virtual std::optional<QString> getText(const QString &key) = 0;
-    virtual void saveText(const QString &key, const QString &value) = 0;
-    virtual bool getBool(const QString &key) = 0;
-    virtual void saveBool(const QString &key, bool value) = 0;
-    virtual std::optional<qint64> getInt(const QString &key) = 0;
-    virtual void saveInt(const QString &key, qint64 value) = 0;
+    virtual ~EnginePages() = default;
+    // The game status page: the standings, the chart and the report (the game clock's stop).
+    virtual void openGameStatus() {}
 };
 
 // The public-play services the table uses (session, wallet, presence, camera). The operations are
@@ -77,6 +67,8 @@ class EnginePublicPlay
 {
 public:
     virtual ~EnginePublicPlay() = default;
+    // The signed-in public account's username, none when nobody is signed in.
+    virtual std::optional<QString> signedInUsername() const { return std::nullopt; }
 };
 
 // One audio player for the short action sounds. Sounds are named by their asset path
@@ -99,15 +91,19 @@ public:
     virtual void release() = 0;
 };
 
-// What an engine is made with. Anything left empty takes its default: the application's link and
-// preference store, notices and debug lines written to the developer log, no dialogs, no public play,
-// no sounds (a silent table), the application clock.
+// What an engine is made with. The link and the preference store must be given (the screen's
+// composition hands it the application's); they outlive the engine. The life-cycle source, when
+// given, hears of the game clocks so that they save their times when the app goes to the background.
+// Anything else left empty takes its default: notices and debug lines written to the developer log,
+// no dialogs, no public play, no sounds (a silent table), the application clock.
 struct EnginePorts
 {
-    std::shared_ptr<EngineLink> link;
+    GameLink *link = nullptr;
+    PreferenceStore *store = nullptr;
+    LifecycleSource *lifecycle = nullptr;
     std::shared_ptr<EngineNotices> notices;
     std::shared_ptr<EngineDialogs> dialogs;
-    std::shared_ptr<EnginePreferences> preferences;
+    std::shared_ptr<EnginePages> pages;
     std::shared_ptr<EnginePublicPlay> publicPlay;
     std::unique_ptr<ActionSoundPlayer> sounds;
     Clock *clock = nullptr;

@@ -118,6 +118,7 @@ void ChipsTableStateBackend::playerWins(bool /*splitPot*/, const QList<int> &win
             s->notifyChanged();
         }
     });
+    lastBusts = busts;
     refreshSeatsFun();
     setState([] {});
     _markPotPaidOut();
@@ -192,6 +193,7 @@ void ChipsTableStateBackend::splitPotWinners(const QMap<int, int> &seatNrToPrize
             s->notifyChanged();
         }
     });
+    lastBusts = busts;
     refreshSeatsFun();
     setState([] {});
     _markPotPaidOut();

@@ -209,8 +209,9 @@ void ChipsTableStateBackend::newBlinds(int smallBlind)
 void ChipsTableStateBackend::stopwatchListenStart()
 {
     debugLog(QStringLiteral("game started"));
-    if (clockViewMounted())
-        currentClock().listenGameStart();
+    // The clock runs whether or not its view is on screen: blind levels and the automatic stop
+    // belong to the clock.
+    currentClock().listenGameStart();
     if (hasStarted) {
         // A resume after a pause: the turn seat's countdown starts again from 30 s.
         for (Seats *s : getNotifierSeatList()) {
@@ -233,8 +234,7 @@ void ChipsTableStateBackend::stopwatchListenStart()
 
 void ChipsTableStateBackend::stopwatchListenPause()
 {
-    if (clockViewMounted())
-        currentClock().listenGamePause();
+    currentClock().listenGamePause();
     ChipsTable &t = widget();
     qInfo().noquote() << "currentTurnseatNr" << t.currentTurnseatNr;
     if (SeatPort *view = seatView(t.currentTurnseatNr); view && view->countdownRunning())
@@ -278,9 +278,7 @@ bool ChipsTableStateBackend::rotate_turn()
 void ChipsTableStateBackend::_markStopwatchRunningUi()
 {
     stopwatch().setIsRunning(true);
-    currentClock().setIsRunning(true);
-    if (clockViewMounted())
-        currentClock().markRunningUi();
+    currentClock().markRunningUi();
 }
 
 void ChipsTableStateBackend::_setAllSeatsIsRunning(bool running)

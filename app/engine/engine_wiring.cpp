@@ -11,6 +11,8 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
 {
     using E = ChipsTableStateBackend;
     panel.isGameManager = std::bind_front(&E::isGameManager, this);
+    panel.listenSeatTaken = std::bind_front(&E::listenSeatTaken, this);
+    panel.listenSeatLeft = std::bind_front(&E::listenSeatLeft, this);
     panel.playersTurnFunc = std::bind_front(&E::playersTurnFunc, this);
     panel.syncTurnStateFromServer = std::bind_front(&E::syncTurnStateFromServer, this);
     panel.stacksSyncFromServer = std::bind_front(&E::stacksSyncFromServer, this);

@@ -1,8 +1,7 @@
 #include "my_stopwatch.h"
 
 #include "management/pausable_timer.h"
-#include "startup/storage_service.h"
-#include "startup/web_socket_manager.h"
+#include "platform/guarded_store.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
 
@@ -23,20 +22,11 @@ constexpr qint64 kMsPerHour = 60LL * 60 * 1000;
 // was cleared under it.
 quint64 g_storeGeneration = 0;
 
-template <typename Write>
-void guardedWrite(Write &&write)
-{
-    try {
-        write();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error saving to storage: " << e.what();
-    }
-}
-
 } // namespace
 
-MyStopwatch::MyStopwatch(Settings settings, Callbacks callbacks, Clock &clock, QObject *parent)
+MyStopwatch::MyStopwatch(Settings settings, Callbacks callbacks, PreferenceStore &store, Clock &clock, QObject *parent)
     : QObject(parent)
+    , m_store(store)
     , m_clock(clock)
     , m_callbacks(std::move(callbacks))
     , m_blindIncreaseInterval(settings.blindIncreaseInterval)
@@ -55,7 +45,7 @@ MyStopwatch::MyStopwatch(Settings settings, Callbacks callbacks, Clock &clock, Q
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!m_disposed)
+            if (!m_disposed && !m_retired)
                 hydrateFromPersistentState();
         },
         Qt::QueuedConnection);
@@ -72,10 +62,20 @@ MyStopwatch::~MyStopwatch()
         m_totalTimeTimer->cancel();
 }
 
-void MyStopwatch::clearPersistentState()
+void MyStopwatch::retire()
+{
+    if (m_retired)
+        return;
+    sampleTicker();
+    stopTicker();
+    if (m_totalTimeTimer)
+        m_totalTimeTimer->cancel();
+    m_retired = true;
+}
+
+void MyStopwatch::clearPersistentState(PreferenceStore &storage)
 {
     ++g_storeGeneration;
-    StorageService storage;
     storage.saveIntToStorage(kTotalTime, 0);
     storage.saveIntToStorage(kBlindTimerElapsed, 0);
     storage.saveIntToStorage(kBlindTimerSavedAt, 0);
@@ -251,7 +251,7 @@ void MyStopwatch::refresh()
 
 void MyStopwatch::listenGamePause()
 {
-    guardedWrite([] { StorageService().saveBoolToStorage(kGamePaused, true); });
+    GuardedStore::saveBool(m_store, kGamePaused, true);
     pause();
     pauseTotalTimeTimer();
 }
@@ -291,7 +291,7 @@ void MyStopwatch::resetStopwatchCompletely()
 
 void MyStopwatch::start()
 {
-    if (m_disposed || tickerActive())
+    if (m_disposed || m_retired || tickerActive())
         return;
     m_accumulatedMs += m_tickElapsedMs;
     m_tickElapsedMs = 0;
@@ -334,10 +334,8 @@ void MyStopwatch::new_blinds()
     if (m_cashGame || !m_gameManager)
         return;
     const QString frame = Wire::dumpQ(Outgoing::GameActionMessage::newBlinds(m_gameCode, m_smallBlind, m_playerName));
-    if (m_callbacks.sendData)
-        m_callbacks.sendData(frame);
-    else
-        WebSocketManager::instance().sendData(frame);
+    if (!m_callbacks.sendData || !m_callbacks.sendData(frame))
+        qWarning().noquote() << "new_blinds was not sent: the link dropped it";
 }
 
 void MyStopwatch::startTotalTimeTimer()
@@ -372,7 +370,7 @@ void MyStopwatch::stopGameLocally(bool tellServer)
     if (!alive)
         return;
     saveBlindElapsed(0, false);
-    guardedWrite([] { StorageService().saveIntToStorage(kTotalTime, 0); });
+    saveTotalTime(0);
     resetToIdle(tellServer);
     if (!alive)
         return;
@@ -389,7 +387,7 @@ void MyStopwatch::resetToIdle(bool tellServer)
     }
     m_blindLevelStart = 0;
     saveBlindElapsed(0, false);
-    guardedWrite([] { StorageService().saveIntToStorage(kTotalTime, 0); });
+    saveTotalTime(0);
     stopTicker();
     m_isRunning = false;
     m_tickElapsedMs = 0;
@@ -416,7 +414,7 @@ void MyStopwatch::onTotalTimeElapsed()
 
 void MyStopwatch::hydrateFromPersistentState()
 {
-    StorageService storage;
+    PreferenceStore &storage = m_store;
     const qint64 savedBlind = std::max<qint64>(0, storage.getIntFromStorage(kBlindTimerElapsed).value_or(0));
     const qint64 savedTotal = std::max<qint64>(0, storage.getIntFromStorage(kTotalTime).value_or(0));
     const bool savedRunning = storage.getBoolFromStorage(kBlindTimerRunning);
@@ -457,6 +455,8 @@ void MyStopwatch::hydrateFromPersistentState()
 
 void MyStopwatch::didChangeAppLifecycleState(AppLifecycleState state)
 {
+    if (m_retired)
+        return;
     if (state == AppLifecycleState::paused) {
         m_wasRunning = tickerActive() || m_isRunning;
         sampleTicker();
@@ -477,19 +477,27 @@ void MyStopwatch::didChangeAppLifecycleState(AppLifecycleState state)
 void MyStopwatch::snapshotState(std::optional<bool> runningOverride)
 {
     const bool running = runningOverride.value_or(m_isRunning);
-    const qint64 total = currentTotalElapsedSeconds();
-    guardedWrite([total] { StorageService().saveIntToStorage(kTotalTime, total); });
+    saveTotalTime(currentTotalElapsedSeconds());
     saveBlindElapsed(currentBlindElapsedSeconds(), running);
+}
+
+void MyStopwatch::saveTotalTime(qint64 totalSeconds)
+{
+    if (m_retired)
+        return;
+    GuardedStore::saveInt(m_store, kTotalTime, totalSeconds);
 }
 
 void MyStopwatch::saveBlindElapsed(qint64 elapsedSeconds, bool running)
 {
+    if (m_retired)
+        return;
     const qint64 now = m_clock.epochMs();
     // The running flag is written again only when it differs from what this clock last stored.
     const bool flagStored = m_lastSavedBlind && m_lastSavedBlind->running == running
                             && m_lastSavedBlind->storeGeneration == g_storeGeneration;
-    guardedWrite([&] {
-        StorageService storage;
+    GuardedStore::save([&] {
+        PreferenceStore &storage = m_store;
         storage.saveIntToStorage(kBlindTimerElapsed, elapsedSeconds);
         storage.saveIntToStorage(kBlindTimerSavedAt, now);
         if (!flagStored)

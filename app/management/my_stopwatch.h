@@ -2,7 +2,8 @@
 
 #include "management/pausable_timer.h"
 #include "platform/clock.h"
-#include "startup/app_lifecycle.h"
+#include "platform/lifecycle_observer.h"
+#include "platform/preference_store.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -24,8 +25,8 @@
 // The clock view (StopwatchState) only shows a clock and offers its controls; the clock keeps
 // counting whether or not a view is attached.
 //
-// The clock is a LifecycleObserver: its owner registers it with AppLifecycle and removes it
-// before destroying it.
+// The clock is a LifecycleObserver: its owner registers it with the application's life-cycle source
+// and removes it before destroying it.
 class MyStopwatch : public QObject, public LifecycleObserver
 {
     Q_OBJECT
@@ -72,21 +73,27 @@ public:
         // Opens the game settings page; true when a configuration was saved and sent.
         std::function<QCoro::Task<bool>()> configureGame;
         std::function<void()> stopGame; // opens the results page
-        // Hands one frame to the game-server link; true when it went out. Empty: the application's
-        // WebSocketManager.
+        // Hands one frame to the game-server link; true when it went out. Empty: nothing is sent.
         std::function<bool(const QString &frame)> sendData;
     };
 
-    MyStopwatch(Settings settings, Callbacks callbacks, Clock &clock = Clock::instance(), QObject *parent = nullptr);
+    // The clock keeps its times in `store`, which outlives it.
+    MyStopwatch(Settings settings, Callbacks callbacks, PreferenceStore &store, Clock &clock = Clock::instance(),
+                QObject *parent = nullptr);
     ~MyStopwatch() override;
 
     // Stores 0 under "totalTime", "blindTimerElapsed" and "blindTimerSavedAt" and false under
     // "blindTimerRunning", in that order. "game_paused" is left alone.
-    static void clearPersistentState();
+    static void clearPersistentState(PreferenceStore &store);
 
     // The small blind of the next level: smallBlind × factor, cut to a whole number, kept within
     // ±kMaxSmallBlind; a factor that gives no number leaves the blind as it is.
     static int nextSmallBlind(int smallBlind, double factor);
+
+    // Ends this clock's part in the game when a newer clock replaces it: it stops ticking, its
+    // automatic stop is cancelled and it writes nothing more to the preference store.
+    void retire();
+    bool isRetired() const { return m_retired; }
 
     // Fields.
     bool isRunning() const { return m_isRunning; }
@@ -105,6 +112,7 @@ public:
     bool configured() const { return m_configured; }
     Settings settings() const;
     const Callbacks &callbacks() const { return m_callbacks; }
+    PreferenceStore &store() const { return m_store; }
 
     // Writes of the engine, shown at the next redraw.
     void setIsRunning(bool running);
@@ -187,6 +195,7 @@ private:
     void stopTicker();
     int advanceBlindCycle();
     void snapshotState(std::optional<bool> runningOverride = std::nullopt);
+    void saveTotalTime(qint64 totalSeconds);
     void saveBlindElapsed(qint64 elapsedSeconds, bool running);
     void saveBlindElapsedIfChanged(qint64 elapsedSeconds, bool running);
     void buildTotalTimeTimer();
@@ -195,6 +204,7 @@ private:
     void resetToIdle(bool tellServer);
     void call(const std::function<void()> &callback);
 
+    PreferenceStore &m_store;
     Clock &m_clock;
     Callbacks m_callbacks;
 
@@ -217,6 +227,7 @@ private:
     qint64 m_accumulatedMs = 0;
     qint64 m_tickStartedAt = 0;
     bool m_disposed = false;
+    bool m_retired = false;
     bool m_wasRunning = false;
     bool m_startDialogShown = false;
     std::unique_ptr<Timer> m_ticker;

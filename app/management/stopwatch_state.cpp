@@ -1,9 +1,9 @@
 #include "stopwatch_state.h"
 
-#include "management/clock_overlay_dialog.h"
+#include "ui/clock_overlay_dialog.h"
 #include "management/my_stopwatch.h"
-#include "startup/globals.h"
-#include "startup/storage_service.h"
+#include "ui/globals.h"
+#include "platform/guarded_store.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -557,14 +557,10 @@ QCoro::Task<> StopwatchState::configureThenStart()
 
 void StopwatchState::finishStart()
 {
-    try {
-        StorageService().saveBoolToStorage(MyStopwatch::kGamePaused, false);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error saving to storage: " << e.what();
-    }
     QPointer<MyStopwatch> c = m_clock;
     if (!c)
         return;
+    GuardedStore::saveBool(c->store(), MyStopwatch::kGamePaused, false);
     c->start();
     if (!c)
         return;

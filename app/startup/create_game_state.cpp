@@ -7,14 +7,11 @@
 
 Q_LOGGING_CATEGORY(lcServerMessages, "felthaven.server")
 
-CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel)
-    : CreateGameState(std::move(panel), WebSocketManager::instance(), Clock::instance())
-{}
-
-CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketManager &socket, Clock &clock,
-                                 QObject *parent)
+CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketManager &socket, PreferenceStore &store,
+                                 Clock &clock, QObject *parent)
     : QObject(parent)
     , socket(socket)
+    , store(store)
     , m_panel(panel ? std::move(panel) : std::make_shared<CreateGame>(nullptr, false))
     , m_clock(clock)
 {}

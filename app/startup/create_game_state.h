@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/preference_store.h"
 #include "startup/create_game.h"
 #include "startup/web_socket_manager.h"
 #include "wire/incoming.h"
@@ -31,8 +32,8 @@ class CreateGameState : public QObject
 {
     Q_OBJECT
 public:
-    explicit CreateGameState(std::shared_ptr<CreateGame> panel);
-    CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketManager &socket, Clock &clock,
+    // The link, the store and the clock outlive the state.
+    CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketManager &socket, PreferenceStore &store, Clock &clock,
                     QObject *parent = nullptr);
     ~CreateGameState() override;
 
@@ -70,6 +71,7 @@ public:
     bool joinInProgress = false;
     WebSocketManager::Handler serverHandler;
     WebSocketManager &socket;
+    PreferenceStore &store;
 
     // Hook points for the start panel's session logic (the replies to create and join, and the
     // table-wide announcements that end in a notice or a dialog). Each runs as the deferred step of

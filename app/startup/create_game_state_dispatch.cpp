@@ -2,6 +2,7 @@
 #include "create_game_state.h"
 #include "management/my_stopwatch.h"
 #include "platform/clock.h"
+#include "platform/guarded_store.h"
 #include "startup/storage_service.h"
 #include "startup/uncaught_error.h"
 #include "wire/read.h"
@@ -177,11 +178,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     auto panel = [this] { return m_panel.get(); };
     switch (type) {
     case Type::game_created: {
-        try {
-            MyStopwatch::clearPersistentState();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Error saving to storage: " << e.what();
-        }
+        GuardedStore::save([this] { MyStopwatch::clearPersistentState(store); });
         const auto r = Incoming::GameCreated::fromJson(m);
         defer(type, [this, r] {
             if (replies.onGameCreated)
@@ -521,13 +518,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
 
 void CreateGameState::clientGameStart()
 {
-    StorageService storage;
-    bool paused = false;
-    try {
-        paused = storage.getBoolFromStorage(SessionKeys::gamePaused);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error loading from storage: " << e.what();
-    }
+    const bool paused = GuardedStore::getBool(store, SessionKeys::gamePaused);
     // Only a reconnect of this run counts, measured on the monotonic clock; a stamp that lies in
     // the future is stale and does not hold the start back.
     if (paused && lastReconnectAt()) {
@@ -537,21 +528,13 @@ void CreateGameState::clientGameStart()
             return;
         }
     }
-    try {
-        storage.saveBoolToStorage(SessionKeys::gamePaused, false);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error saving to storage: " << e.what();
-    }
+    GuardedStore::saveBool(store, SessionKeys::gamePaused, false);
     m_panel->stopwatchListenStart();
 }
 
 void CreateGameState::clientGamePause()
 {
-    try {
-        StorageService().saveBoolToStorage(SessionKeys::gamePaused, true);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error saving to storage: " << e.what();
-    }
+    GuardedStore::saveBool(store, SessionKeys::gamePaused, true);
     m_panel->stopwatchListenPause();
 }
 
@@ -560,11 +543,7 @@ void CreateGameState::applyReconnect(const Incoming::Reconnect &r)
     if (!m_mounted)
         return;
     lastReconnectAt() = m_clock.monotonicMs();
-    try {
-        StorageService().saveIntToStorage(SessionKeys::lastReconnectMs, m_clock.epochMs());
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error saving to storage: " << e.what();
-    }
+    GuardedStore::saveInt(store, SessionKeys::lastReconnectMs, m_clock.epochMs());
     CreateGame &cg = *m_panel;
     if (r.withCards) {
         const bool mode = *r.withCards;

@@ -1,6 +1,6 @@
 #include "game_session_gate.h"
 
-#include "startup/app_constants.h"
+#include "ui/app_constants.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -2,6 +2,7 @@
 
 #include "management/my_stopwatch.h"
 #include "platform/async.h"
+#include "platform/guarded_store.h"
 #include "startup/storage_service.h"
 #include "startup/web_socket_manager.h"
 #include "wire/outgoing.h"
@@ -18,11 +19,8 @@ qint64 g_lastRejoinAt = 0;
 
 void initializeGameApp()
 {
-    try {
-        MyStopwatch::clearPersistentState();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error saving to storage: " << e.what();
-    }
+    StorageService store;
+    GuardedStore::save([&] { MyStopwatch::clearPersistentState(store); });
     configureGameWebSocket();
 }
 

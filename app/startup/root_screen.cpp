@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 #include "platform/wake_lock.h"
 #include "public/information_pages.h"
-#include "startup/app_constants.h"
+#include "ui/app_constants.h"
 #include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
 #include "ui/navigation_stack.h"

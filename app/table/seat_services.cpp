@@ -1,7 +1,6 @@
 #include "seat_services.h"
 
-#include "startup/globals.h"
-#include "startup/web_socket_manager.h"
+#include "ui/globals.h"
 #include "table/player_settings_placeholder.h"
 
 namespace {
@@ -9,7 +8,7 @@ namespace {
 SeatServices defaults()
 {
     SeatServices services;
-    services.link = []() -> WebSocketManager & { return WebSocketManager::instance(); };
+    services.isConnected = [] { return false; };
     services.showNotice = &Globals::showSnackBarFun;
     services.signedInUsername = []() -> std::optional<QString> { return std::nullopt; };
     services.openPlayerSettings = &openPlayerSettingsPlaceholder;

@@ -1,6 +1,5 @@
 #include "seat_state.h"
 
-#include "startup/web_socket_manager.h"
 #include "table/card_code.h"
 #include "table/card_painter.h"
 #include "table/public_table_layout.h"
@@ -8,8 +7,6 @@
 #include "table/seat_shared_values.h"
 #include "table/table_art.h"
 #include "table/table_text.h"
-#include "wire/outgoing.h"
-#include "wire/wire_json.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -513,7 +510,7 @@ void SeatState::pressTakeSeat()
     }
     // Taking a seat the server never hears of would leave this device seated alone: while the link is
     // down nothing is taken.
-    if (!seatServices().link().isConnected()) {
+    if (!seatServices().isConnected || !seatServices().isConnected()) {
         notice(3, kServerDownNotice);
         return;
     }
@@ -528,24 +525,16 @@ void SeatState::pressTakeSeat()
         m_seat->isMine = true;
         redraw();
         m_seat->updateActivated();
-        takeSeat();
+        // The engine sends "seat_taken"; when the link dropped it the engine has given the seat up
+        // again and told the player.
+        if (!m_seat->takeSeat(m_seat->seatNrInt) && self)
+            redraw();
     }
+    if (!self)
+        return;
     // The press is settled once the next frame has been drawn.
     QMetaObject::invokeMethod(
         this, [this] { m_takeSeatPending = false; }, Qt::QueuedConnection);
-}
-
-void SeatState::takeSeat()
-{
-    if (!m_seat)
-        return;
-    std::optional<Wire::Text> username;
-    if (const std::optional<QString> signedIn = seatServices().signedInUsername())
-        username = Wire::Text(*signedIn);
-    const Wire::Json message = Outgoing::seatTaken(m_seat->gameCode, m_seat->playerName, m_seat->seatNrInt, username);
-    if (!seatServices().link().sendData(Wire::dumpQ(message)))
-        qWarning().noquote() << "seat_taken for seat" << m_seat->seatNrInt << "was not sent: the link dropped it";
-    m_seat->addChartData(m_seat->playerName, m_seat->initialBuyIn, 0, m_seat->stackTruncated());
 }
 
 void SeatState::pressLeaveSeat()

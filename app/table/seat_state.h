@@ -89,7 +89,6 @@ private:
 
     void onModelChanged();
     void redraw();
-    void takeSeat();
     void notice(int seconds, const QString &text);
     void updateScale(bool animate);
     void syncAnimations();

@@ -28,6 +28,9 @@ public:
     // true: the request went to the server and the seat is confirmed later; false: taken now.
     using SeatTakenFunc = std::function<bool(int)>;
     using SeatLeftFunc = std::function<void(int)>;
+    // Sends "seat_taken" for the seat and adds the player's chart row; false when the link dropped
+    // the message (the engine has then given the seat up again).
+    using TakeSeat = std::function<bool(int)>;
     using LeaveSeat = std::function<void(bool)>;
     using ProfileTap = std::function<void(const QString &, const std::optional<QString> &)>;
 
@@ -41,6 +44,7 @@ public:
         SeatTakenFunc seatTakenFunc;
         SeatLeftFunc seatLeftFunc;
         LeaveSeat leaveSeat;
+        TakeSeat takeSeat;
         QString seatNr; // the label, "Player 1" .. "Player 10"
         int seatNrInt = 0;
         QString gameCode;
@@ -121,6 +125,7 @@ public:
     SeatTakenFunc seatTakenFunc;
     SeatLeftFunc seatLeftFunc;
     LeaveSeat leaveSeat;
+    TakeSeat takeSeat;
     bool winner = false;
     bool isMine = false;
     QString gameCode;

@@ -3,6 +3,7 @@
 // slots (bound here to callables that only consume their arguments).
 #include "platform/clock.h"
 #include "startup/create_game_state.h"
+#include "startup/storage_service.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -103,7 +104,8 @@ void runFrames(benchmark::State &state, const std::vector<QString> &frames, bool
     quietLog(debugLines);
     SinkEngine engine;
     WebSocketManager link(QUrl(QStringLiteral("wss://127.0.0.1:1/ws")));
-    auto dispatcher = std::make_unique<CreateGameState>(engine.panel, link, Clock::instance());
+    StorageService store;
+    auto dispatcher = std::make_unique<CreateGameState>(engine.panel, link, store, Clock::instance());
     dispatcher->listenToServer(nullptr);
     QCoreApplication::sendPostedEvents();
     for (auto _ : state) {

@@ -11,11 +11,36 @@
 
 namespace {
 
-class NullLink : public EngineLink
+class NullLink : public GameLink
 {
 public:
     bool sendData(const QString &) override { return true; }
+    bool isConnected() const override { return true; }
 };
+
+class NullStore : public PreferenceStore
+{
+public:
+    std::optional<QString> getFromStorage(const QString &) const override { return std::nullopt; }
+    void saveToStorage(const QString &, const QString &) override {}
+    bool getBoolFromStorage(const QString &) const override { return false; }
+    void saveBoolToStorage(const QString &, bool) override {}
+    std::optional<qint64> getIntFromStorage(const QString &) const override { return std::nullopt; }
+    void saveIntToStorage(const QString &, qint64) override {}
+    void removeFromStorage(const QString &) override {}
+};
+
+NullLink &benchLink()
+{
+    static NullLink link;
+    return link;
+}
+
+NullStore &benchStore()
+{
+    static NullStore store;
+    return store;
+}
 
 class SilentPlayer : public ActionSoundPlayer
 {
@@ -42,7 +67,8 @@ public:
 EnginePorts benchPorts()
 {
     EnginePorts ports;
-    ports.link = std::make_shared<NullLink>();
+    ports.link = &benchLink();
+    ports.store = &benchStore();
     ports.sounds = std::make_unique<SilentPlayer>();
     ports.debugLog = [](const QString &) {};
     return ports;

@@ -1,7 +1,6 @@
 #include "action_panel.h"
 
-#include "startup/globals.h"
-#include "startup/web_socket_manager.h"
+#include "ui/globals.h"
 #include "table/game_action.h"
 #include "table/game_action_state.h"
 #include "table/panel/action_panel_parts.h"
@@ -122,10 +121,11 @@ ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock 
     : QWidget(parent)
     , m_services(std::move(services))
 {
+    // A panel made without a link sends nothing and counts the link as down.
     if (!m_services.sendData)
-        m_services.sendData = [](const QString &frame) { return WebSocketManager::instance().sendData(frame); };
+        m_services.sendData = [](const QString &) { return false; };
     if (!m_services.isConnected)
-        m_services.isConnected = [] { return WebSocketManager::instance().isConnected(); };
+        m_services.isConnected = [] { return false; };
     if (!m_services.showNotice)
         m_services.showNotice = &Globals::showSnackBarFun;
 

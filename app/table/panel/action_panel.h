@@ -22,8 +22,8 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 
-// What the action panel needs of the rest of the application. Empty entries take the defaults: the
-// game-server link of the whole run and the top notices.
+// What the action panel needs of the rest of the application: the table screen's composition hands it
+// the engine's link. Without a link the panel sends nothing; notices default to the top notices.
 struct ActionPanelServices
 {
     // Sends one text frame; true when it went out on an open link.

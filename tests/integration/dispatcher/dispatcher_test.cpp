@@ -54,11 +54,11 @@ protected:
     void SetUp() override
     {
         CreateGameState::clearReplayGuard();
-        StorageService().saveBoolToStorage(SessionKeys::gamePaused, false);
+        store.saveBoolToStorage(SessionKeys::gamePaused, false);
         ASSERT_TRUE(server.listen());
         link = std::make_unique<WebSocketManager>(server.url(), clock);
         engine = std::make_unique<Recording::RecordingEngine>();
-        state = std::make_unique<CreateGameState>(engine->panel, *link, clock);
+        state = std::make_unique<CreateGameState>(engine->panel, *link, store, clock);
         state->listenToServer(nullptr);
         UncaughtError::setHandler(
             [this](const QString &where, const QString &what) { errors.append(where + ": " + what); });
@@ -102,6 +102,7 @@ protected:
     }
 
     ManualClock clock;
+    StorageService store;
     GameServerDouble server;
     std::unique_ptr<WebSocketManager> link;
     std::unique_ptr<Recording::RecordingEngine> engine;
@@ -452,20 +453,20 @@ TEST_F(DispatcherTest, ReplayGuardUsesThisRunsMonotonicClock)
 {
     // A pause, then a reconnect: a start 1 s later is a replay and is ignored; 3 s later it runs.
     EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_pause"})")), QStringList{"stopwatchListenPause()"});
-    EXPECT_TRUE(StorageService().getBoolFromStorage(SessionKeys::gamePaused));
+    EXPECT_TRUE(store.getBoolFromStorage(SessionKeys::gamePaused));
     run(QStringLiteral(R"({"type":"reconnect","seatNr":2,"manager":false,"eliminated":false,"isRunning":false})"));
-    EXPECT_TRUE(StorageService().getIntFromStorage(SessionKeys::lastReconnectMs).has_value());
+    EXPECT_TRUE(store.getIntFromStorage(SessionKeys::lastReconnectMs).has_value());
     clock.advance(1000);
     EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_start"})")), QStringList{});
-    EXPECT_TRUE(StorageService().getBoolFromStorage(SessionKeys::gamePaused));
+    EXPECT_TRUE(store.getBoolFromStorage(SessionKeys::gamePaused));
     clock.advance(2000);
     EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_start"})")), QStringList{"stopwatchListenStart()"});
-    EXPECT_FALSE(StorageService().getBoolFromStorage(SessionKeys::gamePaused));
+    EXPECT_FALSE(store.getBoolFromStorage(SessionKeys::gamePaused));
 
     // A stamp stored by an earlier run (wall-clock time) does not hold a start back.
     CreateGameState::clearReplayGuard();
-    StorageService().saveBoolToStorage(SessionKeys::gamePaused, true);
-    StorageService().saveIntToStorage(SessionKeys::lastReconnectMs, clock.epochMs() + 60'000);
+    store.saveBoolToStorage(SessionKeys::gamePaused, true);
+    store.saveIntToStorage(SessionKeys::lastReconnectMs, clock.epochMs() + 60'000);
     EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_start"})")), QStringList{"stopwatchListenStart()"});
 }
 
@@ -562,7 +563,7 @@ TEST_F(DispatcherTest, StepsOfAGoneTableOrPanelDoNothing)
 
     // The panel's state goes while its steps wait: they are dropped.
     auto fresh = std::make_unique<Recording::RecordingEngine>();
-    auto other = std::make_unique<CreateGameState>(fresh->panel, *link, clock);
+    auto other = std::make_unique<CreateGameState>(fresh->panel, *link, store, clock);
     other->listenToServer(nullptr);
     other->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":3})"));
     other.reset();
@@ -582,7 +583,7 @@ TEST_F(DispatcherTest, HandlerIsMadeOnceAndRemovedOnlyByItsOwner)
 
     // A second panel installs its own; disposing the first leaves the second's in place.
     auto otherEngine = std::make_unique<Recording::RecordingEngine>(true);
-    auto other = std::make_unique<CreateGameState>(otherEngine->panel, *link, clock);
+    auto other = std::make_unique<CreateGameState>(otherEngine->panel, *link, store, clock);
     other->listenToServer(nullptr);
     state->dispose();
     EXPECT_EQ(link->gameTableHandler, other->serverHandler);

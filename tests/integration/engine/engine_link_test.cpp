@@ -4,6 +4,7 @@
 #include "engine/chips_table_state_backend.h"
 #include "engine/engine_default_ports.h"
 #include "game_server_double.h"
+#include "platform_doubles.h"
 #include "manual_clock.h"
 #include "startup/create_game.h"
 #include "startup/create_game_state.h"
@@ -33,7 +34,8 @@ protected:
         ASSERT_TRUE(server.listen());
         link = std::make_unique<WebSocketManager>(server.url(), clock);
         EnginePorts ports;
-        ports.link = std::make_shared<EngineDefaults::WebSocketLink>(*link);
+        ports.link = link.get();
+        ports.store = &store;
         ports.clock = &clock;
         ports.debugLog = [this](const QString &line) { log.append(line); };
         auto table = ChipsTable::homeTable();
@@ -47,13 +49,14 @@ protected:
             s.occupied = true;
             s.playerName = name;
         }
-        panel = std::make_unique<CreateGameState>(engine->cg(), *link, clock);
+        panel = std::make_unique<CreateGameState>(engine->cg(), *link, store, clock);
         panel->listenToServer(nullptr);
         link->establishConnection();
         ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     }
 
     ManualClock clock;
+    TestDoubles::MemoryStore store;
     GameServerDouble server;
     std::unique_ptr<WebSocketManager> link;
     QStringList log;

@@ -77,7 +77,8 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
     d.dialogs->ranking = script.managerRanking;
 
     EnginePorts ports;
-    ports.link = std::make_shared<EngineDefaults::WebSocketLink>(*d.link);
+    ports.link = d.link.get();
+    ports.store = &d.store;
     ports.dialogs = d.dialogs;
     d.clock = std::make_unique<FrameClock>(m_clock);
     ports.clock = d.clock.get();
@@ -102,7 +103,7 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
         s.initialBuyIn = entry.stack;
     }
 
-    d.panel = std::make_unique<CreateGameState>(d.engine->cg(), *d.link, m_clock);
+    d.panel = std::make_unique<CreateGameState>(d.engine->cg(), *d.link, d.store, m_clock);
     d.panel->listenToServer(nullptr);
     // A second passes before each frame's step runs; the count goes up once it has run.
     const WebSocketManager::Handler dispatcher = d.link->gameTableHandler;

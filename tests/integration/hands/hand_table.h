@@ -7,6 +7,7 @@
 #include "engine/chips_table_state_backend.h"
 #include "game_server_double.h"
 #include "hand_script.h"
+#include "platform_doubles.h"
 #include "manual_clock.h"
 #include "startup/create_game_state.h"
 #include "startup/web_socket_manager.h"
@@ -73,6 +74,7 @@ struct Device
     int seat = 0;
     int connection = 0;
     std::unique_ptr<FrameClock> clock;
+    TestDoubles::MemoryStore store;
     std::unique_ptr<WebSocketManager> link;
     std::unique_ptr<Host> engine;
     std::unique_ptr<CreateGameState> panel;

@@ -109,7 +109,7 @@ TEST_P(EchoTest, EmptyStackSyncDoesNothing)
 {
     engine->stacksSyncFromServer({}, {{1, 50}});
     EXPECT_EQ(seat(1).chipsPutIn, 0);
-    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(doubles->log.isEmpty());
 }
 
 TEST_P(EchoTest, FoldIsAppliedAndHeardOnce)
@@ -143,7 +143,7 @@ TEST_P(EchoTest, EchoThenSeatMaps)
     engine->stacksSyncFromServer({{1, 500.0}, {2, 460.0}}, {{1, 0}, {2, 40}});
     EXPECT_DOUBLE_EQ(seat(2).buyInChips, 460.0);
     EXPECT_EQ(seat(2).chipsPutIn, 40);
-    EXPECT_TRUE(log.last().startsWith("[chip-check] reason=stacks_sync expected=1000 stacks=960 pot=40"));
+    EXPECT_TRUE(doubles->log.last().startsWith("[chip-check] reason=stacks_sync expected=1000 stacks=960 pot=40"));
 }
 
 // A raise echo that carries its seat maps is checked once, after the maps: no false alarm.

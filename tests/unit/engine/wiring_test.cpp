@@ -107,9 +107,11 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "showdown",
                               "playerWins",
                               "onePlayerWins",
-                              "splitPotWinners"})
+                              "splitPotWinners",
+                              "listenSeatTaken",
+                              "listenSeatLeft"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *unbound : {"reconnect", "listenSeatTaken", "rejoinFromServer"})
+    for (const char *unbound : {"reconnect", "rejoinFromServer"})
         EXPECT_TRUE(missing.contains(unbound)) << unbound;
 }
 
@@ -118,7 +120,7 @@ TEST_F(EngineTest, TheDispatcherSkipsAnUnboundSlot)
 {
     sit(4, "Bo", 500);
     WebSocketManager socket(QUrl("wss://127.0.0.1:1/ws"), clock.clock);
-    CreateGameState state(engine->cg(), socket, clock.clock);
+    CreateGameState state(engine->cg(), socket, *store, clock.clock);
     state.handleFrame(R"({"type":"rejoin","seatNr":4})");
     state.handleFrame(R"({"type":"fold","seatNr":4})");
     QCoreApplication::processEvents();
@@ -131,7 +133,7 @@ TEST_F(EngineTest, JoiningEndsTheManagerRoleBeforeAnyManagerAction)
     ASSERT_TRUE(engine->gameManager); // the creator's default
     table().currentTurnseatNr = 4;
     WebSocketManager socket(QUrl("wss://127.0.0.1:1/ws"), clock.clock);
-    CreateGameState state(engine->cg(), socket, clock.clock);
+    CreateGameState state(engine->cg(), socket, *store, clock.clock);
     state.handleFrame(R"({"type":"joined_game","playerName":"Bo","gameCode":"QX7K2P","reconnect":false})");
     EXPECT_FALSE(engine->gameManager);
     EXPECT_FALSE(engine->stopwatch().gameManager());
@@ -214,11 +216,9 @@ TEST_F(EngineTest, APublicTableRemembersItsSeat)
 TEST_F(EngineTest, ANewClockLeavesTheFirstInPlace)
 {
     MyStopwatch *first = &engine->stopwatch();
-    auto next = std::make_unique<MyStopwatch>(MyStopwatch::Settings{}, MyStopwatch::Callbacks{}, clock.clock);
-    MyStopwatch *raw = next.get();
-    engine->setCurrentClock(std::move(next));
+    MyStopwatch *next = &engine->setCurrentClock(MyStopwatch::Settings{});
     EXPECT_EQ(&engine->stopwatch(), first);
-    EXPECT_EQ(&engine->currentClock(), raw);
+    EXPECT_EQ(&engine->currentClock(), next);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "management/my_stopwatch.h"
 #include "manual_clock.h"
-#include "startup/storage_service.h"
+#include "platform_doubles.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -29,8 +29,8 @@ class GameClock : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MyStopwatch::clearPersistentState();
-        StorageService().saveBoolToStorage(MyStopwatch::kGamePaused, false);
+        MyStopwatch::clearPersistentState(store);
+        store.saveBoolToStorage(MyStopwatch::kGamePaused, false);
     }
 
     static MyStopwatch::Settings tournament(int smallBlind, double factor, int intervalMinutes, bool manager = true)
@@ -67,7 +67,7 @@ protected:
     // A clock as the engine makes it; its saved state is read right after, as on screen.
     std::unique_ptr<MyStopwatch> makeClock(const MyStopwatch::Settings &s, int tickMs = 1000)
     {
-        auto clock = std::make_unique<MyStopwatch>(s, callbacks(), sc.clock);
+        auto clock = std::make_unique<MyStopwatch>(s, callbacks(), store, sc.clock);
         clock->setTickIntervalMs(tickMs);
         QCoreApplication::sendPostedEvents();
         clock->setPlayerName(QStringLiteral("Ava"));
@@ -76,9 +76,10 @@ protected:
 
     void run(qint64 ms) { sc.clock.advance(ms); }
 
-    static qint64 stored(const QString &key) { return StorageService().getIntFromStorage(key).value_or(-1); }
-    static bool storedFlag(const QString &key) { return StorageService().getBoolFromStorage(key); }
+    qint64 stored(const QString &key) const { return store.getIntFromStorage(key).value_or(-1); }
+    bool storedFlag(const QString &key) const { return store.getBoolFromStorage(key); }
 
+    TestDoubles::MemoryStore store;
     ScopedManualClock sc;
     QStringList frames;
     QStringList calls;
@@ -262,7 +263,7 @@ TEST_F(GameClock, TicksWriteTheStoreOnlyWhenAWholeSecondOrTheRunningFlagChanges)
     EXPECT_EQ(stored(MyStopwatch::kBlindTimerSavedAt), startedAt + 1000);
 
     // A store cleared under a running clock is written again at the next tick.
-    MyStopwatch::clearPersistentState();
+    MyStopwatch::clearPersistentState(store);
     run(100);
     EXPECT_TRUE(storedFlag(MyStopwatch::kBlindTimerRunning));
     EXPECT_EQ(stored(MyStopwatch::kBlindTimerElapsed), 2);
@@ -270,10 +271,10 @@ TEST_F(GameClock, TicksWriteTheStoreOnlyWhenAWholeSecondOrTheRunningFlagChanges)
 
 TEST_F(GameClock, ClearingTheSavedStateLeavesGamePausedAlone)
 {
-    StorageService().saveBoolToStorage(MyStopwatch::kGamePaused, true);
-    StorageService().saveIntToStorage(MyStopwatch::kTotalTime, 99);
-    StorageService().saveBoolToStorage(MyStopwatch::kBlindTimerRunning, true);
-    MyStopwatch::clearPersistentState();
+    store.saveBoolToStorage(MyStopwatch::kGamePaused, true);
+    store.saveIntToStorage(MyStopwatch::kTotalTime, 99);
+    store.saveBoolToStorage(MyStopwatch::kBlindTimerRunning, true);
+    MyStopwatch::clearPersistentState(store);
     EXPECT_EQ(stored(MyStopwatch::kTotalTime), 0);
     EXPECT_EQ(stored(MyStopwatch::kBlindTimerElapsed), 0);
     EXPECT_EQ(stored(MyStopwatch::kBlindTimerSavedAt), 0);
@@ -301,7 +302,7 @@ TEST_F(GameClock, ServerPauseAndStart)
 TEST_F(GameClock, RestoreAddsTheTimeThatPassedWhileRunning)
 {
     // Saved 10 minutes ago by a running clock with 5 minutes left in a 20-minute level.
-    StorageService s;
+    TestDoubles::MemoryStore &s = store;
     s.saveIntToStorage(MyStopwatch::kTotalTime, 40 * 60);
     s.saveIntToStorage(MyStopwatch::kBlindTimerElapsed, 15 * 60);
     s.saveIntToStorage(MyStopwatch::kBlindTimerSavedAt, sc.clock.epochMs() - 10 * kMinute);
@@ -321,7 +322,7 @@ TEST_F(GameClock, RestoreAddsTheTimeThatPassedWhileRunning)
 
 TEST_F(GameClock, RestoreOfAStoppedClockAddsNoGap)
 {
-    StorageService s;
+    TestDoubles::MemoryStore &s = store;
     s.saveIntToStorage(MyStopwatch::kTotalTime, 300);
     s.saveIntToStorage(MyStopwatch::kBlindTimerElapsed, 100);
     s.saveIntToStorage(MyStopwatch::kBlindTimerSavedAt, sc.clock.epochMs() - 10 * kMinute);

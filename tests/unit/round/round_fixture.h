@@ -57,14 +57,12 @@ protected:
     {
         panelView.reset();
         engine.reset();
-        link = std::make_shared<EngineTest::FakeLink>();
+        doubles = std::make_unique<TestDoubles::TestPorts>();
+        link = &doubles->link;
         dialogs = std::make_shared<RecordingDialogs>();
-        EnginePorts ports;
-        ports.link = link;
-        ports.notices = std::make_shared<EngineTest::FakeNotices>();
+        EnginePorts ports = doubles->make(clock.clock);
+        ports.sounds.reset();
         ports.dialogs = dialogs;
-        ports.clock = &clock.clock;
-        ports.debugLog = [this](const QString &line) { log.append(line); };
         table->gameCode = QStringLiteral("QX7K2P");
         table->playerName = QStringLiteral("Ava");
         engine = std::make_unique<EngineTest::FakeHost>(std::move(table), std::move(ports));
@@ -117,13 +115,13 @@ protected:
     QStringList linesWith(const QString &tag) const
     {
         QCoreApplication::sendPostedEvents();
-        return log.filter(tag);
+        return doubles->log.filter(tag);
     }
 
     ScopedManualClock clock;
-    std::shared_ptr<EngineTest::FakeLink> link;
+    std::unique_ptr<TestDoubles::TestPorts> doubles;
+    TestDoubles::FakeGameLink *link = nullptr;
     std::shared_ptr<RecordingDialogs> dialogs;
-    QStringList log;
     std::unique_ptr<EngineTest::FakeHost> engine;
     std::unique_ptr<GameActionState> panelView;
 };

@@ -73,7 +73,7 @@ TEST(MyStopwatch, ClearPersistentStateZeroesTheClockButLeavesThePauseFlag)
     s.saveBoolToStorage(MyStopwatch::kBlindTimerRunning, true);
     s.saveBoolToStorage(SessionKeys::gamePaused, true);
 
-    MyStopwatch::clearPersistentState();
+    MyStopwatch::clearPersistentState(s);
 
     EXPECT_EQ(s.getIntFromStorage(MyStopwatch::kTotalTime), 0);
     EXPECT_EQ(s.getIntFromStorage(MyStopwatch::kBlindTimerElapsed), 0);

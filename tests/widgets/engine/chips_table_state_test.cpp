@@ -3,6 +3,7 @@
 #include "engine/chips_table_state.h"
 
 #include "manual_clock.h"
+#include "platform_doubles.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/seat_state.h"
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@
 #include <QLabel>
 
 namespace {
-
-class RecordingLink : public EngineLink
-{
-public:
-    bool sendData(const QString &frame) override
-    {
-        frames.append(frame);
-        return true;
-    }
-    QStringList frames;
-};
 
 class SilentPlayer : public ActionSoundPlayer
 {
@@ -43,7 +33,8 @@ protected:
     {
         SeatState::setAnimationsEnabled(false);
         EnginePorts ports;
-        ports.link = link;
+        ports.link = &link;
+        ports.store = &store;
         ports.clock = &clock.clock;
         auto player = std::make_unique<SilentPlayer>();
         sounds = player.get();
@@ -66,7 +57,8 @@ protected:
     }
 
     ScopedManualClock clock;
-    std::shared_ptr<RecordingLink> link = std::make_shared<RecordingLink>();
+    TestDoubles::FakeGameLink link;
+    TestDoubles::MemoryStore store;
     SilentPlayer *sounds = nullptr;
     std::unique_ptr<ChipsTableState> screen;
 };

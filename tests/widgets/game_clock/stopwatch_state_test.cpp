@@ -1,10 +1,10 @@
 #include "management/stopwatch_state.h"
 
-#include "management/clock_overlay_dialog.h"
+#include "ui/clock_overlay_dialog.h"
 #include "management/my_stopwatch.h"
 #include "manual_clock.h"
-#include "startup/globals.h"
-#include "startup/storage_service.h"
+#include "ui/globals.h"
+#include "platform_doubles.h"
 #include "ui/top_notice.h"
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ class GameClockView : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MyStopwatch::clearPersistentState();
-        StorageService().saveBoolToStorage(MyStopwatch::kGamePaused, true);
+        MyStopwatch::clearPersistentState(store);
+        store.saveBoolToStorage(MyStopwatch::kGamePaused, true);
     }
     void TearDown() override { Globals::_hideTopNotice(); }
 
@@ -72,7 +72,7 @@ protected:
             co_return saved;
         };
         cb.sendData = [](const QString &) { return true; };
-        clock = std::make_unique<MyStopwatch>(s, cb, sc.clock);
+        clock = std::make_unique<MyStopwatch>(s, cb, store, sc.clock);
         QCoreApplication::sendPostedEvents();
         host = std::make_unique<QWidget>();
         host->resize(560, 360);
@@ -146,6 +146,7 @@ protected:
         EXPECT_TRUE(w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
+    TestDoubles::MemoryStore store;
     ScopedManualClock sc;
     Answer settingsPage;
     std::unique_ptr<MyStopwatch> clock;
@@ -248,7 +249,7 @@ TEST_F(GameClockView, ManagerStartsWithDefaultsThenPausesAndStartsAgain)
     EXPECT_TRUE(clock->tickerActive());
     EXPECT_TRUE(clock->totalTimeTimerActive());
     EXPECT_EQ(calls, (QStringList{"refreshSeats", "removeAppBar", "startGame"}));
-    EXPECT_FALSE(StorageService().getBoolFromStorage(MyStopwatch::kGamePaused));
+    EXPECT_FALSE(store.getBoolFromStorage(MyStopwatch::kGamePaused));
     EXPECT_EQ(text("statusLabel"), QStringLiteral("LIVE"));
 
     sc.clock.advance(65 * kSecond);
@@ -430,7 +431,7 @@ TEST_F(GameClockView, OthersPauseARunningGameAfterTakingTheRole)
 TEST_F(GameClockView, TheViewFollowsANewClockAndSurvivesItsEnd)
 {
     makeClock(true);
-    auto other = std::make_unique<MyStopwatch>(MyStopwatch::Settings{}, MyStopwatch::Callbacks{}, sc.clock);
+    auto other = std::make_unique<MyStopwatch>(MyStopwatch::Settings{}, MyStopwatch::Callbacks{}, store, sc.clock);
     other->setSmallBlind(40);
     view->setClock(other.get());
     EXPECT_EQ(text("blindsLabel"), QStringLiteral("40 / 80"));

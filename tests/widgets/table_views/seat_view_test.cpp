@@ -1,7 +1,5 @@
-#include "game_server_double.h"
 #include "manual_clock.h"
-#include "startup/globals.h"
-#include "startup/web_socket_manager.h"
+#include "ui/globals.h"
 #include "table/player_settings_placeholder.h"
 #include "table/public_table_layout.h"
 #include "table/seat_services.h"
@@ -44,9 +42,8 @@ protected:
         seatServices().showNotice = [this](QWidget *, int seconds, const QString &text) {
             notices.append({seconds, text});
         };
-        // A link that never came up.
-        link = std::make_unique<WebSocketManager>(QUrl(QStringLiteral("wss://127.0.0.1:9/ws")), time.clock);
-        seatServices().link = [this]() -> WebSocketManager & { return *link; };
+        // A link that is down until a test brings it up.
+        seatServices().isConnected = [this] { return linkUp; };
     }
 
     void TearDown() override
@@ -74,8 +71,9 @@ protected:
         };
         init.seatLeftFunc = [this](int seat) { calls << QStringLiteral("seatLeftFunc %1").arg(seat); };
         init.leaveSeat = [this](bool leave) { calls << QStringLiteral("leaveSeat %1").arg(leave); };
-        init.addChartData = [this](const QString &name, qint64 buyIn, int zero, qint64 stack) {
-            calls << QStringLiteral("addChartData %1 %2 %3 %4").arg(name).arg(buyIn).arg(zero).arg(stack);
+        init.takeSeat = [this](int seat) {
+            calls << QStringLiteral("takeSeat %1").arg(seat);
+            return seatTakenSent;
         };
         return std::make_unique<Seats>(std::move(init));
     }
@@ -92,26 +90,14 @@ protected:
         view.show();
     }
 
-    // Brings the test link up against a local game-server double.
-    void connectLink()
-    {
-        ASSERT_TRUE(server.listen());
-        link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        bool done = false;
-        [](WebSocketManager *l, bool *d) -> QCoro::Task<> {
-            co_await l->connect();
-            *d = true;
-        }(link.get(), &done);
-        ASSERT_TRUE(waitUntil([&] { return done; }));
-        ASSERT_TRUE(link->isConnected());
-    }
+    void connectLink() { linkUp = true; }
 
     ScopedManualClock time;
-    GameServerDouble server;
-    std::unique_ptr<WebSocketManager> link;
+    bool linkUp = false;
     QList<Notice> notices;
     QStringList calls;
     bool seatConfirmedLater = false;
+    bool seatTakenSent = true;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -337,8 +323,7 @@ TEST_F(SeatViewTest, PressWhileTheLinkIsDownShowsTheServerNoticeAndTakesNothing)
 
 TEST_F(SeatViewTest, ServerDownNoticeAppearsAtTheTopOfTheWindow)
 {
-    resetSeatServices(); // the application's notices
-    seatServices().link = [this]() -> WebSocketManager & { return *link; };
+    resetSeatServices(); // the application's notices; the link counts as down
     QWidget window;
     window.resize(900, 600);
     auto seat = makeSeat(4);
@@ -363,10 +348,9 @@ TEST_F(SeatViewTest, PressWithoutAGameAsksToCreateOneFirst)
     EXPECT_TRUE(calls.isEmpty());
 }
 
-TEST_F(SeatViewTest, TwoPressesInOneFrameSendOneSeatTaken)
+TEST_F(SeatViewTest, TwoPressesInOneFrameTakeTheSeatOnce)
 {
     connectLink();
-    seatServices().signedInUsername = [] { return std::optional<QString>(QStringLiteral("ava_77")); };
     auto seat = makeSeat(4);
     seat->initialBuyIn = 1500;
     seat->buyInChips = 487.9;
@@ -387,17 +371,12 @@ TEST_F(SeatViewTest, TwoPressesInOneFrameSendOneSeatTaken)
     QApplication::sendEvent(&view, &space);
     otherView.pressTakeSeat();
 
-    ASSERT_TRUE(waitUntil([&] { return !server.receivedOfType("seat_taken").isEmpty(); }));
     pump(100);
-    const QList<GameServerDouble::Json> sent = server.receivedOfType("seat_taken");
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].dump(),
-              R"({"type":"seat_taken","gameCode":"AB12","playerName":"ava","seat_nr":4,"username":"ava_77"})");
     EXPECT_TRUE(seat->occupied);
     EXPECT_TRUE(seat->isMine);
     EXPECT_FALSE(other->occupied);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("seatTakenFunc 4"), QStringLiteral("updateActivated"),
-                                  QStringLiteral("addChartData ava 1500 0 487")}));
+                                  QStringLiteral("takeSeat 4")}));
     EXPECT_TRUE(SeatValues::seatRequestInFlight());
     EXPECT_FALSE(view.takeSeatPending()); // settled after the frame
 
@@ -416,7 +395,6 @@ TEST_F(SeatViewTest, SeatTheServerConfirmsLaterIsNotTakenHere)
     pump(100);
     EXPECT_EQ(calls, QStringList{QStringLiteral("seatTakenFunc 8")});
     EXPECT_FALSE(seat->occupied);
-    EXPECT_TRUE(server.receivedOfType("seat_taken").isEmpty());
     EXPECT_TRUE(SeatValues::seatRequestInFlight());
 }
 

@@ -1,7 +1,7 @@
-#include "globals.h"
+#include "ui/globals.h"
 
 #include "platform/clock.h"
-#include "startup/app_constants.h"
+#include "ui/app_constants.h"
 #include "ui/top_notice.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "clock_overlay_dialog.h"
+#include "ui/clock_overlay_dialog.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,0 +1,75 @@
+// The game manager's controls that the game clock reaches through its callbacks: start, pause and
+// reset on the server, taking the role, the clock's redraw requests and the stop.
+
+#include "engine/chips_table_state_backend.h"
+#include "wire/outgoing.h"
+#include "wire/wire_json.h"
+
+MyStopwatch::Callbacks ChipsTableStateBackend::clockCallbacks()
+{
+    MyStopwatch::Callbacks callbacks;
+    callbacks.refreshSeats = [this] { refreshSeats(); };
+    callbacks.removeAppBar = [this] { removeAppBar(); };
+    callbacks.applyAppBar = [this] { applyAppBar(); };
+    callbacks.pauseGame = [this] { pause_game(); };
+    callbacks.startGame = [this] { start_game(); };
+    callbacks.resetGame = [this] { reset_game_server(); };
+    callbacks.takeOwnership = [this] { takeOwnershipGamemanager(); };
+    callbacks.stopGame = [this] { stopGame(); };
+    callbacks.sendData = [this](const QString &frame) { return sendFrame(frame); };
+    return callbacks;
+}
+
+bool ChipsTableStateBackend::start_game()
+{
+    ChipsTable &t = widget();
+    const bool alone = _occupiedSeatCount() < 2;
+    return sendFrame(Wire::dumpQ(Outgoing::gameStart(t.gameCode, t.playerName, t.currentTurnseatNr, alone)));
+}
+
+bool ChipsTableStateBackend::pause_game()
+{
+    ChipsTable &t = widget();
+    return sendFrame(Wire::dumpQ(Outgoing::gamePause(t.gameCode, t.playerName, t.currentTurnseatNr)));
+}
+
+bool ChipsTableStateBackend::reset_game_server()
+{
+    ChipsTable &t = widget();
+    return sendFrame(Wire::dumpQ(Outgoing::gameReset(t.gameCode, t.playerName, t.currentTurnseatNr)));
+}
+
+bool ChipsTableStateBackend::takeOwnershipGamemanager()
+{
+    ChipsTable &t = widget();
+    const QString frame =
+        Wire::dumpQ(Outgoing::GameActionMessage::becomeGamemanager(t.seatNr, t.gameCode, t.playerName));
+    // The role is taken only when the server hears of it; a device that only thinks it manages the
+    // game would start and stop a clock the others never follow.
+    if (!sendFrame(frame)) {
+        tellLinkDown();
+        return false;
+    }
+    setState([this] {
+        gameManager = true;
+        stopwatch().setGameManager(true);
+        currentClock().setGameManager(true);
+    });
+    notices().showSnackBar(3, QStringLiteral("Congratulations, you are now the game mananger!"));
+    return true;
+}
+
+void ChipsTableStateBackend::applyAppBar()
+{
+    setState([] {});
+}
+
+void ChipsTableStateBackend::removeAppBar()
+{
+    setState([] {});
+}
+
+void ChipsTableStateBackend::stopGame()
+{
+    pages().openGameStatus();
+}

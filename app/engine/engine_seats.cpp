@@ -1,0 +1,300 @@
+// Who sits where: players taking and leaving seats on every device, and this device taking and
+// giving up its own seat.
+
+#include "engine/chips_table_state_backend.h"
+#include "table/seat_shared_values.h"
+#include "table/table_text.h"
+#include "wire/outgoing.h"
+#include "wire/wire_json.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace {
+
+bool inSeatRange(int seatNr)
+{
+    return seatNr >= 1 && seatNr <= 10;
+}
+
+} // namespace
+
+void ChipsTableStateBackend::applySeatToChild(int seatNr, const std::function<void(Seats &)> &apply)
+{
+    Seats *s = seat(seatNr);
+    if (!s)
+        return;
+    apply(*s);
+    refreshSeatViewOf(*s);
+}
+
+void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, int buyInChips,
+                                             const std::optional<QString> &username, bool bot)
+{
+    // A seat number outside the table changes nothing: it is never stored as this device's seat.
+    if (!inSeatRange(seatNr))
+        return;
+    ChipsTable &t = widget();
+    const bool mine = !name.isEmpty() && name == t.playerName;
+
+    double stack = buyInChips;
+    if (t.publicMode && mine) {
+        if (stack < 1)
+            stack = double(TableText::wholeChips(t.buyIn));
+        if (stack < 1)
+            stack = double(TableText::wholeChips(t.startingChips));
+        notePublicStack(stack);
+    }
+
+    const auto applyFields = [=](Seats &s) {
+        s.occupied = true;
+        s.buyInChips = stack;
+        s.eliminated = false;
+        s.playerName = name;
+        s.username = username;
+        s.bot = bot;
+        s.isMine = mine;
+    };
+    applySeatToChild(seatNr, applyFields);
+    // The seat is drawn again after the next frame, in case a layout built during this one missed it.
+    addPostFrameCallback([this, seatNr] {
+        if (!isMounted())
+            return;
+        if (Seats *s = seat(seatNr))
+            refreshSeatViewOf(*s);
+    });
+
+    if (mine && isMounted()) {
+        if (t.seatNr == 0)
+            seatTakenFunc(seatNr, true);
+        else if (holdsSeat)
+            setState([&] {
+                holdsSeat = true;
+                t.hasSeat = true;
+            });
+        else
+            seatTakenFunc(seatNr, true);
+    }
+    updatePublicSeatedCount();
+    if (t.publicMode && _occupiedSeatCount() >= 2) {
+        _setWaitingForMorePlayers(false);
+        _replayPublicTurnIfOpponentArrived();
+    }
+}
+
+bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
+{
+    if (!inSeatRange(seatNr))
+        return false;
+    ChipsTable &t = widget();
+
+    if (t.publicMode && !serverConfirmed && (publicSeatChoiceMode || !t.hasSeat || t.seatNr == 0)) {
+        // Public seats belong to the server: ask, and take the seat when it confirms.
+        SeatValues::setSeatRequestInFlight(true);
+        setState([&] { t.seatButtonsLocked = true; });
+        for (Seats *s : getNotifierSeatList()) {
+            s->thisDeviceSeated = true;
+            if (SeatPort *view = seatView(s->seatNrInt))
+                view->thisDeviceSitAlready(true);
+            s->notifyChanged();
+        }
+        const std::optional<QString> username = publicPlay().signedInUsername();
+        const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
+        const QString frame = Wire::dumpQ(Outgoing::publicChangeSeat(
+            t.gameCode, t.playerName, name, seatNr, int(TableText::wholeChips(t.buyIn))));
+        if (!sendFrame(frame)) {
+            // Nothing went out, so no answer comes: the seats are offered again at once.
+            SeatValues::setSeatRequestInFlight(false);
+            const bool seated = t.hasSeat && t.seatNr > 0;
+            setState([&] { t.seatButtonsLocked = seated; });
+            for (Seats *s : getNotifierSeatList()) {
+                s->thisDeviceSeated = seated;
+                refreshSeatViewOf(*s);
+            }
+            tellLinkDown();
+        }
+        return true;
+    }
+
+    setState([&] {
+        t.hasSeat = true;
+        t.seatButtonsLocked = true;
+        holdsSeat = true;
+        t.seatNr = seatNr;
+        if (t.publicMode) {
+            t.publicSeatNr = seatNr;
+            lastPublicSeatNr = seatNr;
+        }
+    });
+    _bindHeroSeat(seatNr);
+    getMySeat(seatNr);
+    getMySeatState(seatNr);
+    _syncGameActionTimerKey(seatNr);
+    _updateGameActionPot(t.potSize);
+
+    for (Seats *s : getNotifierSeatList()) {
+        s->thisDeviceSeated = true;
+        if (s->seatNrInt == seatNr) {
+            s->playerName = t.playerName;
+            s->isMine = true;
+            s->occupied = true;
+        }
+    }
+    if (!hasStarted)
+        _setAllSeatsIsRunning(false);
+    for (Seats *s : getNotifierSeatList())
+        refreshSeatViewOf(*s);
+    updateActivated();
+
+    if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr)
+        playersTurnFunc(seatNr, canOnlyCall);
+    return false;
+}
+
+bool ChipsTableStateBackend::takeSeat(int seatNr)
+{
+    Seats *s = seat(seatNr);
+    if (!s)
+        return false;
+    ChipsTable &t = widget();
+    const std::optional<QString> username = publicPlay().signedInUsername();
+    const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
+    const QString frame = Wire::dumpQ(Outgoing::seatTaken(t.gameCode, s->playerName, seatNr, name));
+    if (!sendFrame(frame)) {
+        // The server never heard of the seat: this device gives it up again rather than sit alone.
+        qWarning().noquote() << "seat_taken for seat" << seatNr << "was not sent: the link dropped it";
+        s->occupied = false;
+        s->isMine = false;
+        if (mySeatNotifier == s)
+            mySeatNotifier = nullptr;
+        holdsSeat = false;
+        seatLeftFunc(seatNr);
+        updateActivated();
+        tellLinkDown();
+        return false;
+    }
+    if (s->addChartData)
+        s->addChartData(s->playerName, s->initialBuyIn, 0, s->stackTruncated());
+    return true;
+}
+
+void ChipsTableStateBackend::leaveSeat(bool leave)
+{
+    setState([] {});
+    for (Seats *s : getNotifierSeatList()) {
+        s->thisDeviceSeated = false;
+        refreshSeatViewOf(*s);
+    }
+    SeatValues::setSeatRequestInFlight(false);
+    ChipsTable &t = widget();
+    debugLog(t.gameCode + QStringLiteral("hei hei hei"));
+    sendFrame(Wire::dumpQ(Outgoing::seatLeft(t.gameCode, t.playerName, t.seatNr, gameManager, leave, myTurnActive)));
+}
+
+void ChipsTableStateBackend::seatLeftFunc(int seatNr)
+{
+    ChipsTable &t = widget();
+    setState([&] {
+        t.hasSeat = false;
+        t.seatButtonsLocked = false;
+        if (t.seatNr == seatNr) {
+            t.seatNr = 0;
+            _syncGameActionTimerKey(0);
+            _updateGameActionPot(t.potSize);
+        }
+        for (Seats *s : getNotifierSeatList())
+            s->thisDeviceSeated = false;
+    });
+    // Ending up without a seat also ends this device's seat request, so any seat can be taken again.
+    for (Seats *s : getNotifierSeatList()) {
+        if (SeatPort *view = seatView(s->seatNrInt))
+            view->thisDeviceSitAlready(false);
+        else
+            s->thisDeviceSitAlready(false);
+    }
+}
+
+void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManagerSeat, int seatNr, const QString &name,
+                                            bool alone, bool leave)
+{
+    ChipsTable &t = widget();
+    // A seat matches by number, or by a player name that is not empty: a message without a name
+    // never frees the empty seats.
+    const auto matches = [&](const Seats &s) {
+        return s.seatNrInt == seatNr || (!name.isEmpty() && s.playerName == name);
+    };
+    QList<int> freed;
+    for (Seats *s : getNotifierSeatList()) {
+        if (!matches(*s))
+            continue;
+        freed.append(s->seatNrInt);
+        if (leave && s->occupied) {
+            const int n = s->seatNrInt;
+            const QString player = s->playerName;
+            std::erase_if(departedSeats, [&](const std::unique_ptr<Seats> &d) {
+                return d->seatNrInt == n && d->playerName == player;
+            });
+            departedSeats.push_back(s->snapshot());
+        }
+        s->occupied = false;
+        s->playerName.clear();
+        s->username.reset();
+        s->bot = false;
+        s->isMine = false;
+        s->sittingOut = false;
+        s->thisDeviceSeated = false;
+        s->isTurn = false;
+        s->notifyChanged();
+    }
+    for (const int n : freed) {
+        Seats *s = seat(n);
+        s->bot = false;
+        if (SeatPort *view = seatView(s->seatNrInt))
+            view->resetAll(leave, false);
+        else
+            s->resetAll(leave, false);
+    }
+    updateActivated();
+
+    if (t.publicMode) {
+        if (_occupiedSeatCount() <= 1) {
+            _setWaitingForMorePlayers(true);
+            _hidePublicTurnUi();
+        }
+    }
+    (void)alone;
+
+    if (mySeatNotifier && mySeatNotifier->seatNrInt == newManagerSeat) {
+        setState([this] {
+            gameManager = true;
+            stopwatch().setGameManager(true);
+            currentClock().setGameManager(true);
+        });
+        notices().showSnackBar(4, QStringLiteral("The game manager left the game. You are now the new game manager, king!"));
+    } else if (newManagerNamed) {
+        const Seats *manager = seat(newManagerSeat);
+        notices().showSnackBar(4, QStringLiteral("New game manager has been appointed to player %1 %2")
+                                      .arg(newManagerSeat)
+                                      .arg(manager ? manager->playerName : QString()));
+    }
+    updatePublicSeatedCount();
+}
+
+void ChipsTableStateBackend::getMySeat(int seatNr)
+{
+    if (Seats *s = seat(seatNr))
+        mySeatNotifier = s;
+}
+
+void ChipsTableStateBackend::getMySeatState(int seatNr)
+{
+    if (Seats *s = seat(seatNr); s && s->key && s->key->get())
+        mySeatKey = s->key;
+}
+
+bool ChipsTableStateBackend::iHaveASeat() const
+{
+    const ChipsTable &t = widget();
+    return holdsSeat || t.hasSeat || t.seatNr >= 1 || (t.publicMode && t.publicSeatNr >= 1);
+}

@@ -1,0 +1,151 @@
+#include "engine_doubles.h"
+
+#include <stdexcept>
+
+namespace TestDoubles {
+
+QStringList FakeNotices::texts() const
+{
+    QStringList out;
+    for (const auto &[seconds, text] : shown)
+        out.append(text);
+    return out;
+}
+
+FakeSoundPlayer::FakeSoundPlayer(std::shared_ptr<QStringList> log)
+    : m_log(std::move(log))
+{}
+
+void FakeSoundPlayer::setAssetPrefix(const QString &prefix)
+{
+    m_log->append("prefix:" + prefix);
+}
+
+void FakeSoundPlayer::setReleaseModeStop()
+{
+    m_log->append("releaseMode:stop");
+}
+
+void FakeSoundPlayer::setVolume(double v)
+{
+    m_log->append("volume:" + QString::number(v));
+}
+
+void FakeSoundPlayer::preload(const QStringList &names)
+{
+    if (failPreload)
+        throw std::runtime_error("no audio");
+    m_log->append("preload:" + names.join(','));
+}
+
+void FakeSoundPlayer::stop()
+{
+    m_log->append("stop");
+}
+
+void FakeSoundPlayer::play(const QString &name)
+{
+    if (name.contains("missing"))
+        throw std::runtime_error("asset not found");
+    m_log->append("play:" + name);
+}
+
+void FakeSoundPlayer::release()
+{
+    m_log->append("release");
+}
+
+FakeSeatView::FakeSeatView(SeatKey key, Seats *model)
+    : m_model(model)
+    , m_attachment(std::move(key), this)
+{}
+
+void FakeSeatView::resetTimer()
+{
+    ++timerResets;
+    running = true;
+}
+
+void FakeSeatView::pauseTimer()
+{
+    ++pauses;
+    running = false;
+}
+
+void FakeSeatView::removeTimer()
+{
+    if (m_model)
+        m_model->removeTimer();
+}
+
+void FakeSeatView::sitout(bool sittingOut)
+{
+    if (m_model)
+        m_model->sitout(sittingOut);
+}
+
+void FakeSeatView::resetAll(bool lock, bool wasMine)
+{
+    if (m_model)
+        m_model->resetAll(lock, wasMine);
+}
+
+void FakeSeatView::setIDontHaveASeat()
+{
+    if (m_model)
+        m_model->setIDontHaveASeat();
+}
+
+void FakeSeatView::thisDeviceSitAlready(bool seated)
+{
+    if (m_model)
+        m_model->thisDeviceSitAlready(seated);
+}
+
+void FakeSeatView::setShowdownCards(const QStringList &cards)
+{
+    if (m_model)
+        m_model->setShowdownCards(cards);
+}
+
+FakeHost::FakeHost(std::unique_ptr<ChipsTable> table, EnginePorts ports)
+    : ChipsTableStateBackend(std::move(table), std::move(ports))
+{}
+
+void FakeHost::setState(const std::function<void()> &change)
+{
+    if (change)
+        change();
+    ++redraws;
+}
+
+void FakeHost::addPostFrameCallback(std::function<void()> step)
+{
+    if (runPostFrameAtOnce)
+        step();
+    else
+        postFrame.push_back(std::move(step));
+}
+
+void FakeHost::runPostFrame()
+{
+    auto steps = std::move(postFrame);
+    postFrame.clear();
+    for (auto &step : steps)
+        step();
+}
+
+EnginePorts TestPorts::make(Clock &clock)
+{
+    EnginePorts ports;
+    ports.link = &link;
+    ports.store = &store;
+    ports.lifecycle = &lifecycle;
+    ports.notices = notices;
+    ports.sounds = std::make_unique<FakeSoundPlayer>(soundLog);
+    ports.clock = &clock;
+    ports.debugLog = [this](const QString &line) { log.append(line); };
+    return ports;
+}
+
+} // namespace TestDoubles

@@ -1,0 +1,115 @@
+#pragma once
+
+// The doubles every engine and table-screen test shares: notices, a sound player, a seat view, the
+// engine's host without a screen and the ports of a test engine.
+
+#include "engine/chips_table_state_backend.h"
+#include "platform_doubles.h"
+#include "table/seat_port.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace TestDoubles {
+
+class FakeNotices : public EngineNotices
+{
+public:
+    void showSnackBar(int seconds, const QString &text) override { shown.append({seconds, text}); }
+    QStringList texts() const;
+
+    QList<std::pair<int, QString>> shown;
+};
+
+// Records what the engine asks of its sound player, into a log that outlives the player.
+class FakeSoundPlayer : public ActionSoundPlayer
+{
+public:
+    explicit FakeSoundPlayer(std::shared_ptr<QStringList> log = std::make_shared<QStringList>());
+    void setAssetPrefix(const QString &prefix) override;
+    void setReleaseModeStop() override;
+    void setVolume(double v) override;
+    void preload(const QStringList &names) override;
+    void stop() override;
+    void play(const QString &name) override;
+    void release() override;
+
+    bool failPreload = false;
+
+private:
+    std::shared_ptr<QStringList> m_log;
+};
+
+// A seat view attached to a seat's key for as long as it lives; operations with a model effect
+// apply it to the seat's model as the real view does.
+class FakeSeatView : public SeatPort
+{
+public:
+    explicit FakeSeatView(SeatKey key, Seats *model = nullptr);
+    void refreshState() override { ++refreshes; }
+    void resetTimer() override;
+    void pauseTimer() override;
+    void removeTimer() override;
+    void sitout(bool sittingOut) override;
+    void resetAll(bool lock, bool wasMine) override;
+    void setIDontHaveASeat() override;
+    void thisDeviceSitAlready(bool seated) override;
+    void setShowdownCards(const QStringList &cards) override;
+    QCoro::Task<> navigateAndDisplaySelection() override { co_return; }
+    bool countdownRunning() const override { return running; }
+    int secondsLeft() const override { return 30; }
+    double buyInChips() override { return m_model ? m_model->buyInChips : 0.0; }
+
+    int refreshes = 0;
+    int timerResets = 0;
+    int pauses = 0;
+    bool running = false;
+
+private:
+    Seats *m_model;
+    ViewKeyAttachment<SeatPort> m_attachment;
+};
+
+// The host of an engine without a screen. State changes apply at once; steps after the next frame
+// wait in `postFrame` (or run at once with `runPostFrameAtOnce`).
+class FakeHost : public ChipsTableStateBackend
+{
+public:
+    FakeHost(std::unique_ptr<ChipsTable> table, EnginePorts ports);
+    void setState(const std::function<void()> &change) override;
+    bool isMounted() const override { return mounted; }
+    void addPostFrameCallback(std::function<void()> step) override;
+    void unfocus() override { ++unfocused; }
+    // Runs the steps waiting for the next frame.
+    void runPostFrame();
+
+    bool mounted = true;
+    bool runPostFrameAtOnce = false;
+    int redraws = 0;
+    int unfocused = 0;
+    std::vector<std::function<void()>> postFrame;
+};
+
+// The ports of a test engine: every double above, owned here, with the given clock.
+struct TestPorts
+{
+    FakeGameLink link;
+    MemoryStore store;
+    FakeLifecycle lifecycle;
+    std::shared_ptr<FakeNotices> notices = std::make_shared<FakeNotices>();
+    std::shared_ptr<QStringList> soundLog = std::make_shared<QStringList>();
+    QStringList log;
+
+    // Ports over these doubles; the sound player records into `soundLog`.
+    EnginePorts make(Clock &clock);
+};
+
+} // namespace TestDoubles
