@@ -14,7 +14,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps xdotool dbus-x11 openssl poppler-utils
+  xvfb xauth x11-apps xdotool dbus-x11 openssl poppler-utils imagemagick
+  at-spi2-core python3-pyatspi
   # Windows runner: cross compiler and Wine
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   # fonts for rendering

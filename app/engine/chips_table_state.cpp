@@ -1,9 +1,12 @@
 #include "engine/chips_table_state.h"
 
 #include "engine/action_sound_player.h"
-#include "ui/globals.h"
+#include "management/stopwatch_state.h"
+#include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
+#include "table/panel/action_panel.h"
 #include "table/seat_state.h"
+#include "ui/globals.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,7 +14,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadialGradient>
+#include <QResizeEvent>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -73,6 +79,12 @@ void ChipsTableState::dispose()
     m_disposed = true;
     disposeActionSounds();
     // The views go before the engine's models they show.
+    delete m_actionPanel;
+    m_actionPanel = nullptr;
+    delete m_clockView;
+    m_clockView = nullptr;
+    delete m_board;
+    m_board = nullptr;
     for (auto &view : m_seatViews) {
         delete view;
         view = nullptr;
@@ -85,10 +97,22 @@ void ChipsTableState::dispose()
 
 void ChipsTableState::buildTable()
 {
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(16, 16, 16, 16);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(6);
+
+    // The game clock, above the table once a game is on; it follows the clock the engine holds.
+    m_clockView = new StopwatchState(&currentClock(), this);
+    m_clockView->setVisible(false);
+    column->addWidget(m_clockView, 0, Qt::AlignHCenter);
+    QObject::connect(&notifier(), &ChangeNotifier::changed, m_clockView,
+                     [this] { m_clockView->setClock(notifier().value()); });
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
+    column->addLayout(grid, 1);
     for (int i = 0; i < 10; ++i) {
         auto *seatView = new SeatState(*seat(i + 1), this);
         m_seatViews[i] = seatView;
@@ -99,11 +123,64 @@ void ChipsTableState::buildTable()
     }
     m_potLabel = new QLabel(this);
     m_potLabel->setAlignment(Qt::AlignCenter);
+    m_potLabel->setTextFormat(Qt::PlainText);
     m_potLabel->setStyleSheet(QStringLiteral("color: #F4E9C9; font-weight: 600; font-size: 15px;"));
     grid->addWidget(m_potLabel, 0, 1, 1, 2);
+    m_board = new BoardView(flop, turn, river, this);
+    grid->addWidget(m_board, 2, 1, 3, 2, Qt::AlignCenter);
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
+
+    // The action panel rides over the table while it is the player's turn.
+    ActionPanelServices services;
+    services.sendData = [this](const QString &frame) { return link().sendData(frame); };
+    services.isConnected = [this] { return link().isConnected(); };
+    m_actionPanel = new ActionPanel(gameAction(), services, clock(), this);
+    m_actionPanel->setVisible(false);
+
     updatePotLabel();
+    syncOverlays();
+}
+
+void ChipsTableState::syncOverlays()
+{
+    if (!m_clockView)
+        return;
+    const bool clockShown = tableVisible && clockBarExpanded;
+    if (m_clockView->isVisibleTo(this) != clockShown)
+        m_clockView->setVisible(clockShown);
+
+    const bool panelShown = myTurnActive && !sittingOut;
+    if (panelShown != m_panelShownForTurn) {
+        m_panelShownForTurn = panelShown;
+        m_actionPanel->setVisible(panelShown);
+        if (panelShown) {
+            placeActionPanel();
+            m_actionPanel->raise();
+            // On the own turn the keyboard goes to the panel, so a hand can be played by keys alone.
+            if (QPushButton *first = m_actionPanel->checkOrCallButton(); first && first->isEnabled())
+                first->setFocus(Qt::OtherFocusReason);
+            else
+                m_actionPanel->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    if (m_board)
+        m_board->setPot(widget().potInt > 0 ? std::optional<qint64>(widget().potInt) : std::nullopt);
+}
+
+void ChipsTableState::placeActionPanel()
+{
+    if (!m_actionPanel)
+        return;
+    const int w = std::min(400, std::max(0, width() - 32));
+    const int h = std::min(m_actionPanel->sizeHint().height(), std::max(0, height() - 32));
+    m_actionPanel->setGeometry((width() - w) / 2, height() - h - 16, w, h);
+}
+
+void ChipsTableState::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeActionPanel();
 }
 
 void ChipsTableState::updatePotLabel()
@@ -135,6 +212,7 @@ void ChipsTableState::setState(const std::function<void()> &change)
         return;
     ++m_redraws;
     updatePotLabel();
+    syncOverlays();
     update();
     emit stateChanged();
 }

@@ -9,14 +9,19 @@
 #include <functional>
 #include <memory>
 
-class SeatState;
+class ActionPanel;
+class BoardView;
 class DealerAndChipsState;
 class QLabel;
+class SeatState;
+class StopwatchState;
 
 // The table screen's state: the widget that carries the table engine and shows the table. It
 // gives the engine its four host hooks (a redraw, whether it is on screen, a step after the next
 // frame, dropping the focus), shows the ten seats with their chip and dealer markers in the private
-// ten-seat arrangement, and plays the action sounds through Qt Multimedia.
+// ten-seat arrangement with the board in the middle, the game clock above the table once a game is
+// on, and the action panel over the table on the player's own turn; it plays the action sounds
+// through Qt Multimedia. Everything it shows acts through the engine and the engine's link.
 class ChipsTableState : public QWidget, public ChipsTableStateBackend
 {
     Q_OBJECT
@@ -34,6 +39,9 @@ public:
 
     SeatState *seatWidget(int seatNr) const;
     DealerAndChipsState *markerWidget(int seatNr) const;
+    BoardView *boardView() const { return m_board; }
+    StopwatchState *clockView() const { return m_clockView; }
+    ActionPanel *actionPanel() const { return m_actionPanel; }
     int redrawCount() const { return m_redraws; }
 
 signals:
@@ -42,16 +50,24 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     static EnginePorts withScreenPorts(EnginePorts ports);
     void buildTable();
     void updatePotLabel();
+    // Shows what the engine's state asks for: the clock bar, the action panel on the own turn.
+    void syncOverlays();
+    void placeActionPanel();
     void dispose();
 
     std::array<SeatState *, 10> m_seatViews{};
     std::array<DealerAndChipsState *, 10> m_markerViews{};
     QLabel *m_potLabel = nullptr;
+    BoardView *m_board = nullptr;
+    StopwatchState *m_clockView = nullptr;
+    ActionPanel *m_actionPanel = nullptr;
+    bool m_panelShownForTurn = false;
     bool m_disposed = false;
     int m_redraws = 0;
 };

@@ -69,6 +69,7 @@ void ChipsTableStateBackend::ensureSeats()
         init.takeSeat = [this](int seat) { return takeSeat(seat); };
         init.leaveSeat = [this](bool leave) { leaveSeat(leave); };
         init.seatLeftFunc = [this](int seat) { seatLeftFunc(seat); };
+        init.linkUp = [this] { return link().isConnected(); };
         m_seats[i] = std::make_unique<Seats>(std::move(init));
     }
 }

@@ -2,14 +2,22 @@
 
 #include <QWidget>
 
+#include <functional>
+
 // The home screen of the root: it decides between resuming a public seat and the private home
-// table. Until the table screen exists it shows the product's name on the felt.
+// table, and shows the screen it chose.
 class GameSessionGate : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GameSessionGate(QWidget *parent = nullptr);
+    // Builds a screen with the given parent.
+    using ScreenBuilder = std::function<QWidget *(QWidget *parent)>;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    explicit GameSessionGate(ScreenBuilder privateHome, QWidget *parent = nullptr);
+
+    // The screen the gate opened.
+    QWidget *screen() const { return m_screen; }
+
+private:
+    QWidget *m_screen = nullptr;
 };

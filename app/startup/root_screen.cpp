@@ -5,13 +5,19 @@
 #include "public/information_pages.h"
 #include "ui/app_constants.h"
 #include "startup/game_session_gate.h"
+#include "engine/chips_table_state.h"
 #include "startup/game_shell.h"
 #include "ui/navigation_stack.h"
 
 #include <QVBoxLayout>
 
 MyApp::MyApp(QWidget *parent)
+    : MyApp(&TableScreenPorts::application, parent)
+{}
+
+MyApp::MyApp(PortsSource ports, QWidget *parent)
     : QWidget(parent)
+    , m_ports(std::move(ports))
 {
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(AppConstants::appName());
@@ -20,7 +26,7 @@ MyApp::MyApp(QWidget *parent)
     m_navigator = new NavigationStack(this);
     layout->addWidget(m_navigator);
 
-    auto gate = [] { return static_cast<QWidget *>(new GameSessionGate); };
+    auto gate = [this] { return makeGate(); };
     m_navigator->setRoutes({
         {QStringLiteral("/play"), gate},
         {QStringLiteral("/play/"), gate},
@@ -28,11 +34,18 @@ MyApp::MyApp(QWidget *parent)
         {QStringLiteral("/privacypolicy"), [] { return static_cast<QWidget *>(new PrivacyPolicy); }},
         {QStringLiteral("/delete-account"), [] { return static_cast<QWidget *>(new DeleteAccountPage); }},
     });
-    m_navigator->push(new GameSessionGate);
+    m_navigator->push(makeGate());
 
     AppLifecycle::instance().addObserver(this);
     setAwake(true);
     GameShell::configureGameWebSocket();
+}
+
+QWidget *MyApp::makeGate()
+{
+    return new GameSessionGate([this](QWidget *parent) -> QWidget * {
+        return buildHomeTableScreen(m_ports(), parent);
+    });
 }
 
 MyApp::~MyApp()

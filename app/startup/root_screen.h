@@ -1,9 +1,11 @@
 #pragma once
 
 #include "startup/app_lifecycle.h"
+#include "startup/table_screen_builder.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -17,7 +19,11 @@ class MyApp : public QWidget, public LifecycleObserver
 {
     Q_OBJECT
 public:
+    // The ports every table screen of the run is built with; the program's own by default.
+    using PortsSource = std::function<TableScreenPorts()>;
+
     explicit MyApp(QWidget *parent = nullptr);
+    explicit MyApp(PortsSource ports, QWidget *parent = nullptr);
     ~MyApp() override;
 
     NavigationStack *navigator() const { return m_navigator; }
@@ -29,5 +35,8 @@ public:
 private:
     void setAwake(bool awake);
 
+    QWidget *makeGate();
+
+    PortsSource m_ports;
     NavigationStack *m_navigator = nullptr;
 };

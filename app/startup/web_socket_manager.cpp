@@ -8,6 +8,9 @@
 #include <QDebug>
 #include <QWebSocket>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 QString socketErrorText(QWebSocket *socket)
@@ -153,6 +156,15 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), waiter,
                      [waiter](QAbstractSocket::SocketError) { waiter->settle(false); });
     QObject::connect(timeout.get(), &Timer::timeout, waiter, [waiter] { waiter->settle(false); });
+    // A server may send its first frames right behind the handshake, before this open has resumed:
+    // they are kept and handed on, in order, as soon as the link is up.
+    auto early = std::make_shared<QStringList>();
+    QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, early](const QString &frame) {
+        if (socket == m_channel)
+            dispatchIncomingMessage(frame);
+        else if (early)
+            early->append(frame);
+    });
     timeout->start(kOpenTimeoutMs);
     socket->open(m_uri);
 
@@ -181,10 +193,6 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     startPingTimer();
 
     // Events of a socket that is no longer the current one are ignored.
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &frame) {
-        if (socket == m_channel)
-            dispatchIncomingMessage(frame);
-    });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] {
         if (socket != m_channel)
             return;
@@ -204,6 +212,12 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     emit openSettled();
     if (automatic)
         emit reconnectedAutomatically();
+    const QStringList first = std::exchange(*early, QStringList());
+    for (const QString &frame : first) {
+        if (!self || socket != m_channel)
+            break;
+        dispatchIncomingMessage(frame);
+    }
 }
 
 void WebSocketManager::dropChannel()

@@ -8,9 +8,7 @@ namespace {
 SeatServices defaults()
 {
     SeatServices services;
-    services.isConnected = [] { return false; };
     services.showNotice = &Globals::showSnackBarFun;
-    services.signedInUsername = []() -> std::optional<QString> { return std::nullopt; };
     services.openPlayerSettings = &openPlayerSettingsPlaceholder;
     return services;
 }

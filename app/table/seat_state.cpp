@@ -510,7 +510,7 @@ void SeatState::pressTakeSeat()
     }
     // Taking a seat the server never hears of would leave this device seated alone: while the link is
     // down nothing is taken.
-    if (!seatServices().isConnected || !seatServices().isConnected()) {
+    if (!m_seat->linkUp()) {
         notice(3, kServerDownNotice);
         return;
     }

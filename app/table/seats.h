@@ -45,6 +45,8 @@ public:
         SeatLeftFunc seatLeftFunc;
         LeaveSeat leaveSeat;
         TakeSeat takeSeat;
+        // Whether the game-server link is up now.
+        std::function<bool()> linkUp;
         QString seatNr; // the label, "Player 1" .. "Player 10"
         int seatNrInt = 0;
         QString gameCode;
@@ -126,6 +128,7 @@ public:
     SeatLeftFunc seatLeftFunc;
     LeaveSeat leaveSeat;
     TakeSeat takeSeat;
+    std::function<bool()> linkUp;
     bool winner = false;
     bool isMine = false;
     QString gameCode;

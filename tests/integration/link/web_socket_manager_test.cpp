@@ -49,6 +49,20 @@ TEST_F(LinkTest, ConnectOpensOneChannelAndConfirmsAnOpenLink)
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
+TEST_F(LinkTest, FramesSentRightBehindTheHandshakeReachTheHandlerInOrder)
+{
+    QStringList frames;
+    link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &frame) { frames << frame; });
+    QObject::connect(&server, &GameServerDouble::clientConnected, &server, [this] {
+        server.send(QStringLiteral(R"({"type":"player_taken_seat","seat_nr":3})"));
+        server.send(QStringLiteral(R"({"type":"current_dealer","seatNr":3})"));
+    });
+    link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return frames.size() == 2; }));
+    EXPECT_EQ(frames, (QStringList{QStringLiteral(R"({"type":"player_taken_seat","seat_nr":3})"),
+                                   QStringLiteral(R"({"type":"current_dealer","seatNr":3})")}));
+}
+
 TEST_F(LinkTest, TwoConnectsFromDownShareOneOpen)
 {
     bool firstDone = false, secondDone = false, first = false, second = false;

@@ -42,8 +42,6 @@ protected:
         seatServices().showNotice = [this](QWidget *, int seconds, const QString &text) {
             notices.append({seconds, text});
         };
-        // A link that is down until a test brings it up.
-        seatServices().isConnected = [this] { return linkUp; };
     }
 
     void TearDown() override
@@ -71,6 +69,8 @@ protected:
         };
         init.seatLeftFunc = [this](int seat) { calls << QStringLiteral("seatLeftFunc %1").arg(seat); };
         init.leaveSeat = [this](bool leave) { calls << QStringLiteral("leaveSeat %1").arg(leave); };
+        // The link is down until a test brings it up.
+        init.linkUp = [this] { return linkUp; };
         init.takeSeat = [this](int seat) {
             calls << QStringLiteral("takeSeat %1").arg(seat);
             return seatTakenSent;

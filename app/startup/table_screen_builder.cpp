@@ -1,0 +1,72 @@
+#include "startup/table_screen_builder.h"
+
+#include "engine/chips_table_state.h"
+#include "platform/clock.h"
+#include "startup/app_lifecycle.h"
+#include "startup/create_game_state.h"
+#include "startup/storage_service.h"
+#include "startup/web_socket_manager.h"
+#include "table/chips_table.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr const char *kStartPanelStateName = "CreateGameState";
+
+PreferenceStore &applicationStore()
+{
+    static StorageService store;
+    return store;
+}
+
+} // namespace
+
+TableScreenPorts TableScreenPorts::application()
+{
+    TableScreenPorts ports;
+    ports.link = &WebSocketManager::instance();
+    ports.store = &applicationStore();
+    ports.lifecycle = &AppLifecycle::instance();
+    ports.clock = &Clock::instance();
+    return ports;
+}
+
+ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreenPorts ports, QWidget *parent)
+{
+    if (!ports.link || !ports.store || !ports.clock)
+        throw std::invalid_argument("a table screen needs a link, a preference store and a clock");
+    WebSocketManager &link = *ports.link;
+    PreferenceStore &store = *ports.store;
+    Clock &clock = *ports.clock;
+
+    EnginePorts engine;
+    engine.link = &link;
+    engine.store = &store;
+    engine.lifecycle = ports.lifecycle;
+    engine.clock = &clock;
+    engine.dialogs = std::move(ports.dialogs);
+    engine.pages = std::move(ports.pages);
+    engine.publicPlay = std::move(ports.publicPlay);
+    engine.sounds = std::move(ports.sounds);
+    engine.debugLog = std::move(ports.debugLog);
+    auto *screen = new ChipsTableState(std::move(table), std::move(engine), parent);
+
+    // The start panel's state lives as long as the screen and is the game-table handler of the link.
+    auto *panel = new CreateGameState(screen->cg(), link, store, clock, screen);
+    panel->setObjectName(QLatin1String(kStartPanelStateName));
+    panel->listenToServer(screen);
+    return screen;
+}
+
+ChipsTableState *buildHomeTableScreen(TableScreenPorts ports, QWidget *parent)
+{
+    return buildTableScreen(ChipsTable::homeTable(), std::move(ports), parent);
+}
+
+CreateGameState *startPanelStateOf(const ChipsTableState *screen)
+{
+    if (!screen)
+        return nullptr;
+    return screen->findChild<CreateGameState *>(QLatin1String(kStartPanelStateName), Qt::FindDirectChildrenOnly);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/engine_ports.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ChipsTable;
+class ChipsTableState;
+class Clock;
+class CreateGameState;
+class QWidget;
+class WebSocketManager;
+
+// What a table screen is built with. The running program passes the application's own (see
+// application()); tests pass their doubles. The link, store, life-cycle source and clock outlive
+// every screen built with them.
+struct TableScreenPorts
+{
+    WebSocketManager *link = nullptr;
+    PreferenceStore *store = nullptr;
+    LifecycleSource *lifecycle = nullptr;
+    Clock *clock = nullptr;
+    std::shared_ptr<EngineDialogs> dialogs;
+    std::shared_ptr<EnginePages> pages;
+    std::shared_ptr<EnginePublicPlay> publicPlay;
+    // Empty: the action sounds play through Qt Multimedia.
+    std::unique_ptr<ActionSoundPlayer> sounds;
+    // Empty: the engine's debug lines go to the developer log.
+    std::function<void(const QString &line)> debugLog;
+
+    // The application's link, preference store, life cycle and clock.
+    static TableScreenPorts application();
+};
+
+// The one place where a table screen meets its link, store and life cycle: the table engine with its
+// ports, the seat views, the board, the action panel and the game clock wired to it, and the start
+// panel's dispatcher installed on the link as the game-table handler.
+ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreenPorts ports,
+                                  QWidget *parent = nullptr);
+// The private home table: an empty private ten-seat table.
+ChipsTableState *buildHomeTableScreen(TableScreenPorts ports, QWidget *parent = nullptr);
+// The start panel's state (with its dispatcher) of a screen the builder made, or null.
+CreateGameState *startPanelStateOf(const ChipsTableState *screen);
