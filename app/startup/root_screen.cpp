@@ -2,11 +2,13 @@
 
 #include "platform/clock.h"
 #include "platform/wake_lock.h"
-#include "public/information_pages.h"
+#include "public/delete_account_page.h"
+#include "public/privacy_policy.h"
 #include "startup/app_constants.h"
 #include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
 #include "ui/navigation_stack.h"
+#include "url_launcher/desktop_url_launcher.h"
 
 #include <QVBoxLayout>
 
@@ -26,7 +28,11 @@ MyApp::MyApp(QWidget *parent)
         {QStringLiteral("/play/"), gate},
         {QStringLiteral("/landing"), gate},
         {QStringLiteral("/privacypolicy"), [] { return static_cast<QWidget *>(new PrivacyPolicy); }},
-        {QStringLiteral("/delete-account"), [] { return static_cast<QWidget *>(new DeleteAccountPage); }},
+        {QStringLiteral("/delete-account"),
+         [] {
+             static DesktopUrlLauncher launcher;
+             return static_cast<QWidget *>(new DeleteAccountPage(launcher));
+         }},
     });
     m_navigator->push(new GameSessionGate);
 
