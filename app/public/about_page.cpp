@@ -4,6 +4,7 @@
 #include "legal_page_blocks.h"
 #include "management/home_appbar.h"
 #include "page_app_bar.h"
+#include "ui/lobby/centred_column.h"
 #include "ui/lobby/lobby_images.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/navigation_stack.h"
@@ -93,21 +94,17 @@ aboutPage::aboutPage(QWidget *parent)
         "QScrollBar:vertical { background: rgba(5, 13, 26, 150); width: 12px; margin: 0; border: none; }"
         "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 150); min-height: 48px; border-radius: 4px;"
         " margin: 2px; }"
-        "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: rgba(255, 255, 255, 210); }"
+        "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: rgba(255, 255, 255, "
+        "210); }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     bodyLayout->addWidget(m_scroll);
 
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 24, 16, 32);
-    m_card = new AboutCard(content);
+    m_card = new AboutCard;
     m_card->setObjectName(QStringLiteral("aboutCard"));
-    m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    column->addWidget(m_card, 0, Qt::AlignHCenter | Qt::AlignTop);
-    column->addStretch(1);
-    m_scroll->setWidget(content);
+    m_content = new CentredColumn(m_card, kWideCardMaxWidth, QMargins(16, 24, 16, 32));
+    m_scroll->setWidget(m_content);
+    m_content->setAutoFillBackground(false); // the picture shows through
 
     auto *card = new QVBoxLayout(m_card);
     card->setContentsMargins(28, 26, 28, 28);
@@ -135,16 +132,17 @@ aboutPage::aboutPage(QWidget *parent)
              bodyFont, white, 1.5, 8, m_card),
         "aboutBody");
     add(text(QStringLiteral("Corvane"), headingFont, heading, 1.2, 20, m_card), "aboutHeading");
-    add(text(QStringLiteral("Sign in and join Corvane cash tables with players around the world. Choose an available "
-                            "table or use auto-join, manage your virtual chip balance through the cashier, spectate, or "
-                            "change seats while keeping your table stack."),
-             bodyFont, white, 1.5, 8, m_card),
+    add(text(
+            QStringLiteral("Sign in and join Corvane cash tables with players around the world. Choose an available "
+                           "table or use auto-join, manage your virtual chip balance through the cashier, spectate, or "
+                           "change seats while keeping your table stack."),
+            bodyFont, white, 1.5, 8, m_card),
         "aboutBody");
     add(text(QStringLiteral("Included features"), headingFont, heading, 1.2, 20, m_card), "aboutHeading");
     const char *features[] = {
-        "Automatic dealing and synchronized game flow",        "Real-time chip stacks, turns, positions, and results",
+        "Automatic dealing and synchronized game flow",         "Real-time chip stacks, turns, positions, and results",
         "In-app cards or support for a real deck at the table", "Detailed game status and downloadable PDF reports",
-        "Public matchmaking and private game-code sessions",   "Responsive play on phones, tablets, and the web",
+        "Public matchmaking and private game-code sessions",    "Responsive play on phones, tablets, and the web",
     };
     bool first = true;
     for (const char *feature : features) {
@@ -173,7 +171,7 @@ int aboutPage::cardMaxWidth() const
 
 void aboutPage::applyWidth()
 {
-    m_card->setMaximumWidth(cardMaxWidth());
+    m_content->setMaxWidth(cardMaxWidth());
 }
 
 void aboutPage::back()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CentredColumn;
 class PageAppBar;
 class QScrollArea;
 
@@ -36,4 +37,5 @@ private:
     PageAppBar *m_appBar = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_card = nullptr;
+    CentredColumn *m_content = nullptr;
 };

@@ -26,7 +26,7 @@ DeleteAccountPage::DeleteAccountPage(UrlLauncher &launcher, QWidget *parent)
 {
     setObjectName(QStringLiteral("DeleteAccountPage"));
     const QString contact = InformationSettings::contactEmail();
-    const QString web = InformationSettings::webUrl();
+    const QString web = InformationSettings::webAddress();
     const QString store = InformationSettings::storeId();
 
     auto *intro = new Body(QStringLiteral("This page is for the Felthaven app (store id %1, %2). You can delete your "
@@ -44,10 +44,11 @@ DeleteAccountPage::DeleteAccountPage(UrlLauncher &launcher, QWidget *parent)
                        "is kept on our servers after deletion. Play chips are not real money and are not paid out."),
         this));
 
-    auto *camera = new Body(QStringLiteral("Live camera and microphone at some 6-max tables are not recorded or stored. "
-                                           "Private tables that do not use an account keep chips only on the device; "
-                                           "uninstall the app or clear its storage to remove those."),
-                            this);
+    auto *camera =
+        new Body(QStringLiteral("Live camera and microphone at some 6-max tables are not recorded or stored. "
+                                "Private tables that do not use an account keep chips only on the device; "
+                                "uninstall the app or clear its storage to remove those."),
+                 this);
     camera->setContentsMargins(0, 14, 0, 0);
     addBlock(camera);
 
@@ -64,12 +65,13 @@ DeleteAccountPage::DeleteAccountPage(UrlLauncher &launcher, QWidget *parent)
                              .arg(web),
                          this));
 
-    auto *step2 = new Body(QStringLiteral("Step 2: Without signing in, email %1 from the email address on your account. "
-                                          "Use the subject “Delete my Felthaven account” and include the username. We "
-                                          "delete the account and the data listed above within 30 days and reply when "
-                                          "it is done.")
-                               .arg(contact),
-                           this);
+    auto *step2 =
+        new Body(QStringLiteral("Step 2: Without signing in, email %1 from the email address on your account. "
+                                "Use the subject “Delete my Felthaven account” and include the username. We "
+                                "delete the account and the data listed above within 30 days and reply when "
+                                "it is done.")
+                     .arg(contact),
+                 this);
     step2->setContentsMargins(0, 12, 0, 0);
     addBlock(step2);
 
@@ -102,8 +104,8 @@ QUrl DeleteAccountPage::deletionRequestUrl()
                                         "\r\n"
                                         "Username:\r\n"
                                         "Email on the account:\r\n");
-    QByteArray link = "mailto:" + QUrl::toPercentEncoding(InformationSettings::contactEmail(), "@") +
-                      "?subject=" + mailtoValue(subject) + "&body=" + mailtoValue(body);
+    QByteArray link = "mailto:" + QUrl::toPercentEncoding(InformationSettings::contactEmail(), "@")
+                      + "?subject=" + mailtoValue(subject) + "&body=" + mailtoValue(body);
     return QUrl::fromEncoded(link, QUrl::StrictMode);
 }
 

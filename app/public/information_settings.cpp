@@ -17,6 +17,16 @@ QString webUrl()
     return url;
 }
 
+QString webAddress()
+{
+    QString address = webUrl();
+    for (const QLatin1String scheme : {QLatin1String("https://"), QLatin1String("http://")}) {
+        if (address.startsWith(scheme, Qt::CaseInsensitive))
+            return address.mid(scheme.size());
+    }
+    return address;
+}
+
 QString storeId()
 {
     return QString::fromUtf8(BuildSettings::storeId);

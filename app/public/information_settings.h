@@ -7,7 +7,10 @@
 namespace InformationSettings {
 
 QString contactEmail();
+// The web address as set ("https://felthaven.app"), without a trailing "/".
 QString webUrl();
+// The web address as the texts print it, without the scheme ("felthaven.app").
+QString webAddress();
 QString storeId();
 
 } // namespace InformationSettings

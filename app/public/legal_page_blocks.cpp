@@ -17,12 +17,19 @@ void setSpacedText(QLabel *label, const QString &text, double lineHeight)
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setCursor(Qt::IBeamCursor);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+}
+
+QSize WrappedLabel::minimumSizeHint() const
+{
+    return QSize(QLabel::minimumSizeHint().width(), 0);
 }
 
 QLabel *spacedLabel(const QString &text, const QFont &font, const QColor &colour, double lineHeight, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new WrappedLabel(parent);
     label->setFont(font);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
@@ -33,7 +40,7 @@ QLabel *spacedLabel(const QString &text, const QFont &font, const QColor &colour
 }
 
 Body::Body(const QString &text, QWidget *parent)
-    : QLabel(parent)
+    : WrappedLabel(parent)
     , m_text(text)
 {
     setObjectName(QStringLiteral("LegalBody"));

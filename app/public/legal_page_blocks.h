@@ -6,8 +6,18 @@
 // The two text blocks of the privacy policy and the account-deletion page.
 namespace LegalPage {
 
+// A wrapped label whose height always follows its width: it asks for no fixed minimum height, so a
+// layout gives it exactly the height its text needs.
+class WrappedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override;
+};
+
 // A paragraph in white with a generous line height.
-class Body : public QLabel
+class Body : public WrappedLabel
 {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "legal_page_blocks.h"
 #include "page_app_bar.h"
+#include "ui/lobby/centred_column.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/navigation_stack.h"
 
@@ -39,7 +40,8 @@ QString scrollbarStyle(bool wide)
         return QStringLiteral(
             "QScrollBar:vertical { background: rgba(255, 255, 255, 22); width: 12px; margin: 4px 2px; border: none;"
             " border-radius: 4px; }"
-            "QScrollBar::handle:vertical { background: rgba(232, 200, 114, 200); min-height: 48px; border-radius: 4px; }"
+            "QScrollBar::handle:vertical { background: rgba(232, 200, 114, 200); min-height: 48px; border-radius: 4px; "
+            "}"
             "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed {"
             " background: rgba(245, 220, 150, 240); }"
             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
@@ -79,16 +81,8 @@ LegalPageFrame::LegalPageFrame(const QString &appBarTitle, const QString &cardTi
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea#legalScroll { background: transparent; border: none; }"));
     page->addWidget(m_scroll, 1);
 
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("legalContent"));
-    m_content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(m_content);
-    column->setSpacing(0);
-
-    m_card = new LegalCard(m_content);
+    m_card = new LegalCard;
     m_card->setObjectName(QStringLiteral("legalCard"));
-    m_card->setMaximumWidth(kCardMaxWidth);
-    m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     m_cardLayout = new QVBoxLayout(m_card);
     m_cardLayout->setSpacing(0);
 
@@ -109,9 +103,10 @@ LegalPageFrame::LegalPageFrame(const QString &appBarTitle, const QString &cardTi
     m_cardTitle->setObjectName(QStringLiteral("legalTitle"));
     m_cardLayout->addWidget(m_cardTitle);
 
-    column->addWidget(m_card, 0, Qt::AlignHCenter | Qt::AlignTop);
-    column->addStretch(1);
+    m_content = new CentredColumn(m_card, kCardMaxWidth, pageMargins());
+    m_content->setObjectName(QStringLiteral("legalContent"));
     m_scroll->setWidget(m_content);
+    m_content->setAutoFillBackground(false); // the page's gradient shows through
     applyWidth(true);
 }
 
@@ -136,7 +131,7 @@ void LegalPageFrame::applyWidth(bool force)
     if (!force && wide == m_wideApplied)
         return;
     m_wideApplied = wide;
-    m_content->layout()->setContentsMargins(pageMargins());
+    m_content->setMargins(pageMargins());
     m_cardLayout->setContentsMargins(cardPadding());
     m_cardTitle->setFont(LobbyStyle::font(wide ? 30 : 24, 800));
     m_scroll->verticalScrollBar()->setStyleSheet(scrollbarStyle(wide));

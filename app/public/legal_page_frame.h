@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QWidget>
 
+class CentredColumn;
 class PageAppBar;
 class QLabel;
 class QScrollArea;
@@ -51,7 +52,7 @@ private:
 
     PageAppBar *m_appBar = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QWidget *m_content = nullptr;
+    CentredColumn *m_content = nullptr;
     QWidget *m_card = nullptr;
     QVBoxLayout *m_cardLayout = nullptr;
     QLabel *m_cardTitle = nullptr;

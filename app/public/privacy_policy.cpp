@@ -14,12 +14,13 @@ PrivacyPolicy::PrivacyPolicy(QWidget *parent)
 {
     setObjectName(QStringLiteral("PrivacyPolicy"));
     const QString contact = InformationSettings::contactEmail();
-    const QString web = InformationSettings::webUrl();
+    const QString web = InformationSettings::webAddress();
     const QString store = InformationSettings::storeId();
 
     QLabel *effective = LegalPage::spacedLabel(QStringLiteral("Effective date: 01-10-2026"), LobbyStyle::font(14),
                                                LobbyStyle::withAlpha(Qt::white, 0.7), 1.3, this);
     effective->setObjectName(QStringLiteral("effectiveDate"));
+    effective->setContentsMargins(0, 6, 0, 0);
     addBlock(effective);
 
     auto *intro = new Body(
@@ -31,23 +32,22 @@ PrivacyPolicy::PrivacyPolicy(QWidget *parent)
     intro->setContentsMargins(0, 14, 0, 0);
     addBlock(intro);
 
-    addBlock(new Section(
-        QStringLiteral("Information we store"),
-        QStringLiteral("A Corvane account stores:\n"
-                       "• your email address\n"
-                       "• your username and display name\n"
-                       "• which sign-in you used (email and password, Google, or Facebook)\n"
-                       "• the user id of our authentication service\n"
-                       "• your chip balance and a history of chip changes\n"
-                       "• your free-refill count\n"
-                       "• your profile text\n"
-                       "• the avatar you chose\n"
-                       "• an optional profile photo you upload\n"
-                       "• your friends list and gifts\n"
-                       "• whether you are online and at which public table\n"
-                       "• records of chip packs bought in the app\n"
-                       "Play chips are not real money."),
-        this));
+    addBlock(new Section(QStringLiteral("Information we store"),
+                         QStringLiteral("A Corvane account stores:\n"
+                                        "• your email address\n"
+                                        "• your username and display name\n"
+                                        "• which sign-in you used (email and password, Google, or Facebook)\n"
+                                        "• the user id of our authentication service\n"
+                                        "• your chip balance and a history of chip changes\n"
+                                        "• your free-refill count\n"
+                                        "• your profile text\n"
+                                        "• the avatar you chose\n"
+                                        "• an optional profile photo you upload\n"
+                                        "• your friends list and gifts\n"
+                                        "• whether you are online and at which public table\n"
+                                        "• records of chip packs bought in the app\n"
+                                        "Play chips are not real money."),
+                         this));
 
     auto *signIn = new Body(
         QStringLiteral("Sign-in with email and password, Google and Facebook is handled by Firebase Authentication "
@@ -99,6 +99,6 @@ PrivacyPolicy::PrivacyPolicy(QWidget *parent)
                                         "top is the latest version."),
                          this));
 
-    addBlock(new Section(QStringLiteral("Contact"), QStringLiteral("Questions about this policy: %1.").arg(contact),
-                         this));
+    addBlock(
+        new Section(QStringLiteral("Contact"), QStringLiteral("Questions about this policy: %1.").arg(contact), this));
 }

@@ -1,9 +1,10 @@
 #include "lobby_images.h"
 
 #include <QHash>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace LobbyImages {
@@ -36,7 +37,53 @@ QHash<qint64, ScaledPicture> &scaledCache()
     return pictures;
 }
 
+// A box blur of radius 1 over a small image, `passes` times (near enough to a Gaussian).
+QImage boxBlur(QImage image, int passes)
+{
+    image = image.convertToFormat(QImage::Format_RGB32);
+    const int w = image.width();
+    const int h = image.height();
+    for (int pass = 0; pass < passes; ++pass) {
+        QImage out(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y) {
+            auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                int r = 0, g = 0, b = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int yy = std::clamp(y + dy, 0, h - 1);
+                    const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(yy));
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QRgb px = src[std::clamp(x + dx, 0, w - 1)];
+                        r += qRed(px);
+                        g += qGreen(px);
+                        b += qBlue(px);
+                        ++n;
+                    }
+                }
+                dst[x] = qRgb(r / n, g / n, b / n);
+            }
+        }
+        image = out;
+    }
+    return image;
+}
+
 } // namespace
+
+QImage frosted(const QImage &image)
+{
+    static QHash<qint64, QImage> blurred;
+    if (image.isNull())
+        return image;
+    auto it = blurred.constFind(image.cacheKey());
+    if (it != blurred.constEnd())
+        return *it;
+    const QImage small = image.scaled(std::max(8, image.width() / 16), std::max(8, image.height() / 16),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage result = boxBlur(small, 3);
+    blurred.insert(image.cacheKey(), result);
+    return result;
+}
 
 QImage load(const QString &assetPath)
 {
@@ -81,8 +128,8 @@ void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt:
     if (scaled.sourceKey != image.cacheKey() || scaled.size != pixels) {
         scaled.sourceKey = image.cacheKey();
         scaled.size = pixels;
-        scaled.image = pixels == image.size() ? image
-                                              : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.image =
+            pixels == image.size() ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         scaled.image.setDevicePixelRatio(deviceScale);
     }
     painter.save();

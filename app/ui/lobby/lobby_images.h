@@ -22,6 +22,9 @@ QImage load(const QString &assetPath);
 // Forgets every picture read so far.
 void setLoader(Loader loader);
 
+// A soft, blurred copy of `image` (kept), for frosted glass over it.
+QImage frosted(const QImage &image);
+
 // Draws `image` so that it covers `target`, keeping its proportions and cutting the overflow;
 // `alignment` says which part stays in view (Qt::AlignCenter, or Qt::AlignTop | Qt::AlignHCenter).
 // The picture is scaled smoothly once per size and device scale, so scrolling only blits it.

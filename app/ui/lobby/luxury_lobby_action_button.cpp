@@ -23,8 +23,7 @@ constexpr double kLineGap = 2;
 } // namespace
 
 LuxuryLobbyActionButton::LuxuryLobbyActionButton(const QString &title, LobbyGlyph icon, bool highlight,
-                                                 std::function<void()> onTap, const Options &options,
-                                                 QWidget *parent)
+                                                 std::function<void()> onTap, const Options &options, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_highlight(highlight)
@@ -164,8 +163,9 @@ double LuxuryLobbyActionButton::textBlockWidth(double room) const
 
 QSize LuxuryLobbyActionButton::sizeHint() const
 {
-    const double natural = std::max(LobbyText::naturalWidth(text(), titleFont()),
-                                    showsSubtitle() ? LobbyText::naturalWidth(m_options.subtitle, subtitleFont()) : 0.0);
+    const double natural =
+        std::max(LobbyText::naturalWidth(text(), titleFont()),
+                 showsSubtitle() ? LobbyText::naturalWidth(m_options.subtitle, subtitleFont()) : 0.0);
     int w = int(std::ceil(fixedRowWidth() + natural)) + 1;
     if (buttonSize() == Size::wide)
         w = std::max(w, 320);

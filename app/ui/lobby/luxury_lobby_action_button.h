@@ -6,13 +6,35 @@
 
 #include <functional>
 
-// The named options of a lobby action button.
+// The named options of a lobby action button, set one by one:
+// LuxuryLobbyActionButtonOptions().asWide().withSubtitle(...).
 struct LuxuryLobbyActionButtonOptions
 {
     bool compact = false;
     bool wide = false;
     bool pokerGreen = false;
     QString subtitle;
+
+    LuxuryLobbyActionButtonOptions &asCompact(bool on = true)
+    {
+        compact = on;
+        return *this;
+    }
+    LuxuryLobbyActionButtonOptions &asWide(bool on = true)
+    {
+        wide = on;
+        return *this;
+    }
+    LuxuryLobbyActionButtonOptions &inPokerGreen(bool on = true)
+    {
+        pokerGreen = on;
+        return *this;
+    }
+    LuxuryLobbyActionButtonOptions &withSubtitle(const QString &text)
+    {
+        subtitle = text;
+        return *this;
+    }
 };
 
 // The lobby's large tappable button: a diagonal gradient of three colours with a light border, a

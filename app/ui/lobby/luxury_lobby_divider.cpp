@@ -6,6 +6,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 QFont suitsFont()
@@ -53,7 +55,7 @@ void LuxuryLobbyDivider::paintEvent(QPaintEvent *)
     const QString text = suitsText();
     const double textWidth = fm.horizontalAdvance(text);
     const double gap = 10;
-    const double midY = height() / 2.0;
+    const double lineY = std::floor(height() / 2.0); // on whole pixels, so the hairline stays sharp
     const double textLeft = (width() - textWidth) / 2;
 
     const QColor gold = LobbyStyle::gold();
@@ -64,7 +66,7 @@ void LuxuryLobbyDivider::paintEvent(QPaintEvent *)
         g.setColorAt(0.0, LobbyStyle::withAlpha(gold, 0.0));
         g.setColorAt(0.5, LobbyStyle::withAlpha(gold, 0.75));
         g.setColorAt(1.0, LobbyStyle::withAlpha(gold, 0.0));
-        p.fillRect(QRectF(from, midY - 0.5, to - from, 1.0), g);
+        p.fillRect(QRectF(from, lineY, to - from, 1.0), g);
     };
     line(0, textLeft - gap);
     line(textLeft + textWidth + gap, width());

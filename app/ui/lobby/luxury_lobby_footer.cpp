@@ -21,9 +21,10 @@ LuxuryLobbyFooter::LuxuryLobbyFooter(bool showVersion, bool showEveningSwitch, b
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    m_about = new LuxuryLobbyFooterLink(QStringLiteral("About Us"), [this] { openPage(m_links.aboutPage); }, this);
-    m_privacy =
-        new LuxuryLobbyFooterLink(QStringLiteral("Privacy Policy"), [this] { openPage(m_links.privacyPolicy); }, this);
+    m_about = new LuxuryLobbyFooterLink(
+        QStringLiteral("About Us"), [this] { openPage(m_links.aboutPage); }, this);
+    m_privacy = new LuxuryLobbyFooterLink(
+        QStringLiteral("Privacy Policy"), [this] { openPage(m_links.privacyPolicy); }, this);
     m_linkRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_linkRow->setSpacing(14);
     m_linkRow->addStretch(1);

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kShadow = 12;
-constexpr double kRadius = 22;
+constexpr double kRadius = LuxuryLobbyPanel::kRadius;
 
 } // namespace
 
@@ -62,7 +62,7 @@ void LuxuryLobbyPanel::paintEvent(QPaintEvent *)
     // Frosted glass: a dark tint with a light sheen from the top left.
     QPainterPath glass;
     glass.addRoundedRect(frame, kRadius, kRadius);
-    p.setBrush(LobbyStyle::withAlpha(LobbyStyle::pageColor(), 0.42));
+    p.setBrush(LobbyStyle::withAlpha(LobbyStyle::pageColor(), 0.5));
     p.drawPath(glass);
     QLinearGradient sheen(frame.topLeft(), frame.bottomRight());
     sheen.setColorAt(0.0, QColor(255, 255, 255, 26));

@@ -20,6 +20,8 @@ public:
     // The frame's rectangle in the panel (the whole panel when flush).
     QRect frameRect() const;
 
+    static constexpr double kRadius = 22;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

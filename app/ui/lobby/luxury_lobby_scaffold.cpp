@@ -171,6 +171,21 @@ void LuxuryLobbyScaffold::paintEvent(QPaintEvent *)
     const QImage image = LobbyImages::load(backdropAsset());
     LobbyImages::drawCover(p, area, image, Qt::AlignCenter);
 
+    // A framed panel is frosted glass: behind it the backdrop shows blurred.
+    if (!image.isNull() && !m_panel->isFlush() && m_panel->isVisible()) {
+        const QRect frame = m_panel->frameRect();
+        const QRectF glass(m_panel->mapTo(this, frame.topLeft()), frame.size());
+        if (glass.intersects(area)) {
+            QPainterPath shape;
+            shape.addRoundedRect(glass, LuxuryLobbyPanel::kRadius, LuxuryLobbyPanel::kRadius);
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipPath(shape);
+            LobbyImages::drawCover(p, area, LobbyImages::frosted(image), Qt::AlignCenter);
+            p.restore();
+        }
+    }
+
     if (showsVeil()) {
         const double radius = veilRadius() * std::min(area.width(), area.height());
         QRadialGradient veil(area.center(), radius);

@@ -1,9 +1,9 @@
 #include "luxury_lobby_scroll.h"
 
+#include "centred_column.h"
 #include "luxury_lobby_panel.h"
 
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace LuxuryLobbyDetail {
 
@@ -23,21 +23,12 @@ LuxuryLobbyScroll::LuxuryLobbyScroll(int maxWidth, LuxuryLobbyPanel *panel, bool
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea#LuxuryLobbyScroll { background: transparent; border: none; }"));
 
-    m_content = new QWidget;
+    const int shadow = m_panel ? m_panel->shadowMargin() : 0;
+    m_content = new CentredColumn(m_panel, m_maxWidth + 2 * shadow, QMargins());
     m_content->setObjectName(QStringLiteral("LuxuryLobbyScrollContent"));
-    m_content->setAutoFillBackground(false);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
-    auto *column = new QVBoxLayout(m_content);
-    column->setSpacing(0);
-    if (m_panel) {
-        m_panel->setMaximumWidth(m_maxWidth + 2 * m_panel->shadowMargin());
-        QSizePolicy policy = m_panel->sizePolicy();
-        policy.setHorizontalPolicy(QSizePolicy::Expanding);
-        m_panel->setSizePolicy(policy);
-        column->addWidget(m_panel, 0, Qt::AlignHCenter | Qt::AlignTop);
-    }
-    column->addStretch(1);
     setWidget(m_content);
+    // (A scroll area fills its content's background; the backdrop must show through.)
+    m_content->setAutoFillBackground(false);
 
     // The visible scrollbar floats over the content and follows the area's own (hidden) one.
     m_bar = new QScrollBar(Qt::Vertical, this);
@@ -66,8 +57,7 @@ void LuxuryLobbyScroll::setProminent(bool prominent)
 void LuxuryLobbyScroll::applyMargins()
 {
     const int s = m_panel ? m_panel->shadowMargin() : 0;
-    m_content->layout()->setContentsMargins(kSideRoom - s, kTopRoom - s, kSideRoom + scrollbarThickness() - s,
-                                            kBottomRoom - s);
+    m_content->setMargins(QMargins(kSideRoom - s, kTopRoom - s, kSideRoom + scrollbarThickness() - s, kBottomRoom - s));
 }
 
 void LuxuryLobbyScroll::applyBarStyle()
@@ -75,25 +65,27 @@ void LuxuryLobbyScroll::applyBarStyle()
     const int t = scrollbarThickness();
     const int radius = t / 2 - 1;
     const QString track = m_prominent ? QStringLiteral("rgba(255, 255, 255, 28)") : QStringLiteral("transparent");
-    const QString thumb = m_prominent ? QStringLiteral("rgba(232, 200, 114, 215)") : QStringLiteral("rgba(255, 255, 255, 110)");
+    const QString thumb =
+        m_prominent ? QStringLiteral("rgba(232, 200, 114, 215)") : QStringLiteral("rgba(255, 255, 255, 110)");
     const QString thumbHover =
         m_prominent ? QStringLiteral("rgba(245, 220, 150, 240)") : QStringLiteral("rgba(255, 255, 255, 160)");
     m_bar->setFixedWidth(t);
-    m_bar->setStyleSheet(QStringLiteral("QScrollBar:vertical { background: %1; width: %2px; margin: 2px 0; border: none;"
-                                        " border-radius: %3px; }"
-                                        "QScrollBar::handle:vertical { background: %4; min-height: %5px;"
-                                        " border-radius: %3px; margin: 1px; }"
-                                        "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed {"
-                                        " background: %6; }"
-                                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
-                                        " background: none; }")
-                             .arg(track)
-                             .arg(t)
-                             .arg(radius)
-                             .arg(thumb)
-                             .arg(kMinThumb)
-                             .arg(thumbHover));
+    m_bar->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; width: %2px; margin: 2px 0; border: none;"
+                       " border-radius: %3px; }"
+                       "QScrollBar::handle:vertical { background: %4; min-height: %5px;"
+                       " border-radius: %3px; margin: 1px; }"
+                       "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed {"
+                       " background: %6; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
+                       " background: none; }")
+            .arg(track)
+            .arg(t)
+            .arg(radius)
+            .arg(thumb)
+            .arg(kMinThumb)
+            .arg(thumbHover));
 }
 
 void LuxuryLobbyScroll::syncBar()

@@ -2,6 +2,7 @@
 
 #include <QScrollArea>
 
+class CentredColumn;
 class LuxuryLobbyPanel;
 class QScrollBar;
 
@@ -44,7 +45,7 @@ private:
     int m_maxWidth;
     LuxuryLobbyPanel *m_panel;
     bool m_prominent;
-    QWidget *m_content = nullptr;
+    CentredColumn *m_content = nullptr;
     QScrollBar *m_bar = nullptr;
 };
 
