@@ -260,6 +260,13 @@ QImage loungePortrait(bool evening)
                      0.0};
         mountains(p, QRectF(window.left(), 612, window.width(), 60), forest, 88u);
     }
+    if (!evening) {
+        // Tinted glass keeps the bright day outside from outshining the room.
+        QLinearGradient tint(window.topLeft(), window.bottomLeft());
+        tint.setColorAt(0.0, withAlpha(QColor(0x05, 0x0D, 0x1A), 0.42));
+        tint.setColorAt(1.0, withAlpha(QColor(0x05, 0x0D, 0x1A), 0.22));
+        p.fillRect(window, tint);
+    }
     p.restore();
     windowFrame(p, window, 3, 9);
 

@@ -79,8 +79,14 @@ TEST_F(InformationPagesTest, TheFooterLinksOpenTheAboutPageAndThePrivacyPolicy)
     ASSERT_EQ(stack.depth(), 2);
     auto *about = qobject_cast<aboutPage *>(stack.top());
     ASSERT_NE(about, nullptr);
-    // Its back arrow returns to the lobby.
+    // Its back arrow returns to the lobby, and so does Escape.
     about->appBar()->backButton()->click();
+    TestingSupport::pump(10);
+    EXPECT_EQ(stack.top(), lobby);
+    lobby->footer()->aboutLink()->click();
+    auto *second = qobject_cast<aboutPage *>(stack.top());
+    ASSERT_NE(second, nullptr);
+    pressKey(second->scrollArea(), Qt::Key_Escape);
     TestingSupport::pump(10);
     EXPECT_EQ(stack.top(), lobby);
 
