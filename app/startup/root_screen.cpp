@@ -2,12 +2,14 @@
 
 #include "platform/clock.h"
 #include "platform/wake_lock.h"
-#include "public/information_pages.h"
+#include "public/delete_account_page.h"
+#include "public/privacy_policy.h"
 #include "ui/app_constants.h"
 #include "startup/game_session_gate.h"
 #include "engine/chips_table_state.h"
 #include "startup/game_shell.h"
 #include "ui/navigation_stack.h"
+#include "url_launcher/desktop_url_launcher.h"
 
 #include <QVBoxLayout>
 
@@ -32,7 +34,11 @@ MyApp::MyApp(PortsSource ports, QWidget *parent)
         {QStringLiteral("/play/"), gate},
         {QStringLiteral("/landing"), gate},
         {QStringLiteral("/privacypolicy"), [] { return static_cast<QWidget *>(new PrivacyPolicy); }},
-        {QStringLiteral("/delete-account"), [] { return static_cast<QWidget *>(new DeleteAccountPage); }},
+        {QStringLiteral("/delete-account"),
+         [] {
+             static DesktopUrlLauncher launcher;
+             return static_cast<QWidget *>(new DeleteAccountPage(launcher));
+         }},
     });
     m_navigator->push(makeGate());
 

@@ -2,13 +2,18 @@
 
 #include "manual_clock.h"
 #include "platform/wake_lock.h"
-#include "public/information_pages.h"
+#include "public/delete_account_page.h"
+#include "public/legal_page_blocks.h"
+#include "public/privacy_policy.h"
 #include "startup/app_lifecycle.h"
 #include "startup/game_session_gate.h"
 #include "startup/web_socket_manager.h"
 #include "test_support.h"
 #include "ui/navigation_stack.h"
 #include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -68,6 +73,21 @@ TEST_F(RootScreenTest, OpensOnTheSessionGateAndKnowsItsRoutes)
         EXPECT_STREQ(nav->top()->metaObject()->className(), r.className) << r.route;
         nav->pop();
     }
+    // The two information routes open the real pages, each with its own scroll area.
+    ASSERT_TRUE(nav->pushNamed(QStringLiteral("/privacypolicy")));
+    auto *privacy = qobject_cast<PrivacyPolicy *>(nav->top());
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_FALSE(privacy->findChildren<LegalPage::Section *>().isEmpty());
+    nav->pop();
+    ASSERT_TRUE(nav->pushNamed(QStringLiteral("/delete-account")));
+    auto *deletion = qobject_cast<DeleteAccountPage *>(nav->top());
+    ASSERT_NE(deletion, nullptr);
+    EXPECT_EQ(deletion->emailButton()->text(), QStringLiteral("Email a deletion request"));
+    ASSERT_TRUE(nav->pushNamed(QStringLiteral("/delete-account")));
+    EXPECT_NE(qobject_cast<DeleteAccountPage *>(nav->top())->scrollArea(), deletion->scrollArea());
+    nav->pop();
+    nav->pop();
+
     EXPECT_FALSE(nav->pushNamed(QStringLiteral("/nowhere")));
     EXPECT_EQ(nav->depth(), 1);
 }
