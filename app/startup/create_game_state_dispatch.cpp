@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "startup/storage_service.h"
 #include "startup/uncaught_error.h"
+#include "wire/frame_parser.h"
 #include "wire/read.h"
 
 #include <QDebug>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 using Incoming::Type;
 
@@ -144,7 +146,21 @@ void CreateGameState::handleFrame(const QString &frame)
             return;
         }
         const QByteArray utf8 = frame.toUtf8();
-        message = Wire::Json::parse(utf8.constData(), utf8.constData() + utf8.size());
+        Wire::ParsedFrame parsed =
+            Wire::parseFrame(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+        if (parsed.status == Wire::ParsedFrame::Status::refused) {
+            // No message looks like this: the frame is dropped whole, and only its type and size
+            // are written down.
+            qCWarning(lcServerMessages).noquote()
+                << QStringLiteral("Refused a frame from the server: type %1, %2 bytes (%3)")
+                       .arg(parsed.type.empty() ? QStringLiteral("unknown") : Wire::toQString(parsed.type))
+                       .arg(utf8.size())
+                       .arg(Wire::toQString(parsed.error));
+            return;
+        }
+        if (parsed.status == Wire::ParsedFrame::Status::invalid)
+            throw std::runtime_error(parsed.error);
+        message = std::move(parsed.value);
         if (!message.is_object()) {
             qCDebug(lcServerMessages).noquote() << QStringLiteral("Unexpected JSON structure from server, ignoring: ")
                                                        + Wire::toQString(Wire::render(message));
