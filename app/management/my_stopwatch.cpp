@@ -33,6 +33,13 @@ void guardedWrite(Write &&write)
     }
 }
 
+// The clock's saved state must be on disk when it starts, pauses, stops or goes away; its
+// one-second writes in between are left to the store's own pace.
+void flushStore()
+{
+    guardedWrite([] { StorageService::flush(); });
+}
+
 } // namespace
 
 MyStopwatch::MyStopwatch(Settings settings, Callbacks callbacks, Clock &clock, QObject *parent)
@@ -66,6 +73,7 @@ MyStopwatch::~MyStopwatch()
     m_disposed = true;
     sampleTicker();
     snapshotState();
+    flushStore();
     if (m_ticker)
         m_ticker->stop();
     if (m_totalTimeTimer)
@@ -80,6 +88,7 @@ void MyStopwatch::clearPersistentState()
     storage.saveIntToStorage(kBlindTimerElapsed, 0);
     storage.saveIntToStorage(kBlindTimerSavedAt, 0);
     storage.saveBoolToStorage(kBlindTimerRunning, false);
+    StorageService::flush();
 }
 
 int MyStopwatch::nextSmallBlind(int smallBlind, double factor)
@@ -307,6 +316,7 @@ void MyStopwatch::start()
     if (!alive)
         return;
     saveBlindElapsed(currentBlindElapsedSeconds(), true);
+    flushStore();
 }
 
 void MyStopwatch::pause()
@@ -317,6 +327,7 @@ void MyStopwatch::pause()
     m_wasRunning = false;
     emit changed();
     snapshotState(false);
+    flushStore();
 }
 
 void MyStopwatch::stop()
@@ -373,6 +384,7 @@ void MyStopwatch::stopGameLocally(bool tellServer)
         return;
     saveBlindElapsed(0, false);
     guardedWrite([] { StorageService().saveIntToStorage(kTotalTime, 0); });
+    flushStore();
     resetToIdle(tellServer);
     if (!alive)
         return;
@@ -390,6 +402,7 @@ void MyStopwatch::resetToIdle(bool tellServer)
     m_blindLevelStart = 0;
     saveBlindElapsed(0, false);
     guardedWrite([] { StorageService().saveIntToStorage(kTotalTime, 0); });
+    flushStore();
     stopTicker();
     m_isRunning = false;
     m_tickElapsedMs = 0;
@@ -461,6 +474,7 @@ void MyStopwatch::didChangeAppLifecycleState(AppLifecycleState state)
         m_wasRunning = tickerActive() || m_isRunning;
         sampleTicker();
         snapshotState();
+        flushStore();
         stopTicker();
         pauseTotalTimeTimer();
     } else if (state == AppLifecycleState::resumed) {

@@ -6,8 +6,10 @@
 #include "startup/app_constants.h"
 #include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
+#include "startup/storage_service.h"
 #include "ui/navigation_stack.h"
 
+#include <QDebug>
 #include <QVBoxLayout>
 
 MyApp::MyApp(QWidget *parent)
@@ -39,6 +41,16 @@ MyApp::~MyApp()
 {
     AppLifecycle::instance().removeObserver(this);
     setAwake(false);
+    flushStore();
+}
+
+void MyApp::flushStore()
+{
+    try {
+        StorageService::flush();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error saving to storage: " << e.what();
+    }
 }
 
 void MyApp::setAwake(bool awake)
@@ -53,16 +65,16 @@ void MyApp::didChangeAppLifecycleState(AppLifecycleState state)
     case AppLifecycleState::paused:
         setAwake(false);
         GameShell::handleGlobalAppPause();
+        // Whatever is still waiting to be written goes to disk before the app is away.
+        flushStore();
         break;
-    case AppLifecycleState::resumed: {
+    case AppLifecycleState::resumed:
         setAwake(true);
-        const qint64 now = Clock::instance().monotonicMs();
-        if (!lastResumeHandledAt || now - *lastResumeHandledAt >= 2000) {
-            lastResumeHandledAt = now;
-            GameShell::handleGameAppResume();
-        }
+        // Every resume reopens the link, which the pause before it closed; only a second rejoin on
+        // the same channel is held back (GameShell::rejoinStoredGame).
+        lastResumeHandledAt = Clock::instance().monotonicMs();
+        GameShell::handleGameAppResume();
         break;
-    }
     case AppLifecycleState::hidden:
     case AppLifecycleState::detached:
         break;

@@ -12,15 +12,37 @@ QSettings &store()
     return settings;
 }
 
-void commit()
+void throwOnError(const QSettings &s)
 {
-    QSettings &s = store();
-    s.sync();
     if (s.status() != QSettings::NoError)
         throw StorageError("the preference store could not be written: " + s.fileName().toStdString());
 }
 
+bool isSessionKey(const QString &key)
+{
+    using namespace SessionKeys;
+    return key == gameCode || key == alias || key == gameCodeReceived || key == playerName || key == gameManager
+           || key == publicMode || key == gamePaused || key == lastReconnectMs;
+}
+
+// After a write: the session keys go to disk now; the rest waits for the end of the turn, when
+// QSettings writes all that changed at once. A failure of an earlier write is reported here.
+void commit(const QString &key)
+{
+    if (isSessionKey(key))
+        StorageService::flush();
+    else
+        throwOnError(store());
+}
+
 } // namespace
+
+void StorageService::flush()
+{
+    QSettings &s = store();
+    s.sync();
+    throwOnError(s);
+}
 
 std::optional<QString> StorageService::getFromStorage(const QString &key) const
 {
@@ -33,7 +55,7 @@ std::optional<QString> StorageService::getFromStorage(const QString &key) const
 void StorageService::saveToStorage(const QString &key, const QString &value)
 {
     store().setValue(key, value);
-    commit();
+    commit(key);
 }
 
 bool StorageService::getBoolFromStorage(const QString &key) const
@@ -48,7 +70,7 @@ bool StorageService::getBoolFromStorage(const QString &key) const
 void StorageService::saveBoolToStorage(const QString &key, bool value)
 {
     store().setValue(key, value);
-    commit();
+    commit(key);
 }
 
 std::optional<qint64> StorageService::getIntFromStorage(const QString &key) const
@@ -66,13 +88,13 @@ std::optional<qint64> StorageService::getIntFromStorage(const QString &key) cons
 void StorageService::saveIntToStorage(const QString &key, qint64 value)
 {
     store().setValue(key, value);
-    commit();
+    commit(key);
 }
 
 void StorageService::removeFromStorage(const QString &key)
 {
     store().remove(key);
-    commit();
+    commit(key);
 }
 
 QString StorageService::storeFilePath()
