@@ -65,6 +65,37 @@ QString where(Type type)
     return QStringLiteral("\"%1\" handler").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+// The replay guard belongs to one session: when the stored session ends, or a new game is created
+// or joined afresh, a pause flag left from before must not hold back the new game's start.
+void forgetStoredSession()
+{
+    CreateGameState::clearReplayGuard();
+    try {
+        StorageService storage;
+        clearSessionKeys(storage);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error resetting storage: " << e.what();
+    }
+}
+
+void forgetReplayGuard()
+{
+    CreateGameState::clearReplayGuard();
+    try {
+        StorageService storage;
+        clearReplayGuardKeys(storage);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error saving to storage: " << e.what();
+    }
+}
+
+bool beginsANewSession(Type type, const Wire::Json &message)
+{
+    if (type == Type::game_created)
+        return true;
+    return type == Type::joined_game && !Incoming::JoinedGame::fromJson(message).reconnect;
+}
+
 QString renderBorrowMap(const QMap<QString, double> &borrow)
 {
     QString out = QStringLiteral("{");
@@ -178,8 +209,13 @@ void CreateGameState::handleFrame(const QString &frame)
     }
     if (!type)
         return; // no type, or a type the table does not handle
+    // The stored session ends here: its keys go first, before the reply's own steps run.
+    if (*type == Type::game_code_not_found || *type == Type::recreate_app)
+        defer(*type, [] { forgetStoredSession(); });
     try {
         dispatch(*type, message);
+        if (beginsANewSession(*type, message))
+            defer(*type, [] { forgetReplayGuard(); });
     } catch (const std::exception &e) {
         // A failed read: the frame is dropped and no step runs; the link carries on.
         UncaughtError::report(where(*type), e);

@@ -109,6 +109,11 @@ void clearSessionKeys(PreferenceStore &storage)
     storage.saveBoolToStorage(SessionKeys::gameCodeReceived, false);
     storage.saveToStorage(SessionKeys::playerName, QString());
     storage.saveBoolToStorage(SessionKeys::publicMode, false);
+    clearReplayGuardKeys(storage);
+}
+
+void clearReplayGuardKeys(PreferenceStore &storage)
+{
     storage.saveBoolToStorage(SessionKeys::gamePaused, false);
     storage.removeFromStorage(SessionKeys::lastReconnectMs);
 }

@@ -49,3 +49,6 @@ inline const QString lastReconnectMs = QStringLiteral("last_reconnect_ms");
 // removed), so that a stale pause flag from an earlier game cannot swallow the next game's start.
 // "gameManager" is left to the table state's own reset. Wherever a session ends, this is the call.
 void clearSessionKeys(PreferenceStore &storage);
+// Clears the game-start replay guard alone ("game_paused" false, "last_reconnect_ms" removed): a
+// new game begins, and the pause of the one before says nothing about it.
+void clearReplayGuardKeys(PreferenceStore &storage);

@@ -549,6 +549,55 @@ TEST_F(DispatcherTest, ReplayGuardUsesThisRunsMonotonicClock)
     EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_start"})")), QStringList{"stopwatchListenStart()"});
 }
 
+// Where a session ends (the server no longer knows the game, or asks for a fresh start) or a new
+// one begins (a game created, a first join), the replay guard of the old session goes with it: a
+// stale pause flag must not swallow the next game's start that comes right after a reconnect.
+TEST_F(DispatcherTest, TheReplayGuardEndsWithItsSession)
+{
+    const QString reconnect =
+        QStringLiteral(R"({"type":"reconnect","seatNr":2,"manager":false,"eliminated":false,"isRunning":false})");
+    const QString start = QStringLiteral(R"({"type":"client_game_start"})");
+    const struct
+    {
+        const char *boundary;
+        bool endsTheStoredSession;
+    } cases[] = {
+        {R"({"type":"recreate_app"})", true},
+        {R"({"type":"game_code_not_found"})", true},
+        {R"({"type":"game_created","gameCode":"NEW1"})", false},
+        {R"({"type":"joined_game","playerName":"Ava","gameCode":"NEW2","reconnect":false})", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.boundary);
+        StorageService storage;
+        storage.saveToStorage(SessionKeys::gameCode, QStringLiteral("OLD1"));
+        storage.saveToStorage(SessionKeys::playerName, QStringLiteral("Ava"));
+        run(QStringLiteral(R"({"type":"client_game_pause"})"));
+        run(reconnect);
+        ASSERT_TRUE(storage.getBoolFromStorage(SessionKeys::gamePaused));
+
+        run(QString::fromUtf8(c.boundary));
+        EXPECT_FALSE(storage.getBoolFromStorage(SessionKeys::gamePaused));
+        EXPECT_FALSE(storage.getIntFromStorage(SessionKeys::lastReconnectMs).has_value());
+        EXPECT_EQ(storage.getFromStorage(SessionKeys::gameCode).value_or(QString()).isEmpty(), c.endsTheStoredSession);
+
+        // The new game's first reconnect and its start, 1 s apart: the start is genuine.
+        run(reconnect);
+        clock.advance(1'000);
+        EXPECT_EQ(run(start), QStringList{"stopwatchListenStart()"});
+        clock.advance(5'000);
+    }
+
+    // A rejoin of the same game keeps its guard: a start replayed right after the reconnect is
+    // still held back.
+    run(QStringLiteral(R"({"type":"client_game_pause"})"));
+    run(QStringLiteral(R"({"type":"joined_game","playerName":"Ava","gameCode":"NEW2","reconnect":true})"));
+    run(reconnect);
+    clock.advance(1'000);
+    EXPECT_EQ(run(start), QStringList{});
+    EXPECT_TRUE(StorageService().getBoolFromStorage(SessionKeys::gamePaused));
+}
+
 TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
 {
     QStringList hooks;
