@@ -267,9 +267,16 @@ private:
     {
         ++m_p; // '"'
         for (;;) {
+            // Plain bytes and well-formed UTF-8 are taken over as they are, a whole run at a time.
             const unsigned char *run = m_p;
-            while (m_p != m_end && kPlainTextBytes[*m_p])
-                ++m_p;
+            while (m_p != m_end) {
+                if (kPlainTextBytes[*m_p])
+                    ++m_p;
+                else if (*m_p >= 0x80)
+                    m_p += utf8SequenceLength();
+                else
+                    break;
+            }
             out.append(reinterpret_cast<const char *>(run), static_cast<size_t>(m_p - run));
             if (m_p == m_end)
                 invalid("unterminated text");
@@ -278,13 +285,10 @@ private:
                 ++m_p;
                 return;
             }
-            if (c == '\\') {
+            if (c == '\\')
                 parseEscape(out);
-            } else if (c < 0x20) {
+            else
                 invalid("control character in a text");
-            } else {
-                parseUtf8Sequence(out);
-            }
         }
     }
 
@@ -354,9 +358,9 @@ private:
         appendUtf8(out, cp);
     }
 
-    // One multi-byte UTF-8 character, checked as strictly as the standard asks (no overlong forms,
-    // no surrogates, nothing above U+10FFFF).
-    void parseUtf8Sequence(std::string &out)
+    // The length of the multi-byte UTF-8 character at the current byte, checked as strictly as the
+    // standard asks (no overlong forms, no surrogates, nothing above U+10FFFF).
+    int utf8SequenceLength()
     {
         const unsigned char lead = *m_p;
         int length = 0;
@@ -386,8 +390,7 @@ private:
             if (m_p[i] < 0x80 || m_p[i] > 0xBF)
                 invalid("invalid UTF-8 in a text");
         }
-        out.append(reinterpret_cast<const char *>(m_p), static_cast<size_t>(length));
-        m_p += length;
+        return length;
     }
 
     void digits()

@@ -75,6 +75,32 @@ std::string longString()
     return head + std::string(kLimit - head.size() - 2, 'x') + "\"}";
 }
 
+// Objects with as many keys as an object may have, every key a kilobyte long and alike but for its
+// end: the most a repeated-key check can be made to compare.
+std::string longAlikeKeys()
+{
+    const std::string prefix(1000, 'k');
+    std::string object = "{";
+    for (int k = 0; k < 64; ++k)
+        object += "\"" + prefix + std::to_string(k + 10) + "\":1,";
+    object.back() = '}';
+    return fill(R"({"type":"remove_players","alone":false,"seatNrs":[)", "]}", [&](int) { return object + ","; });
+}
+
+// One text written entirely in escapes, half of them surrogate pairs.
+std::string escapedString()
+{
+    return fill(R"({"type":"public_seat_action_error","message":")", "\"}",
+                [](int i) { return std::string(i % 2 ? "\\u00e9" : "\\ud83c\\udca1"); });
+}
+
+// One text of three-byte characters.
+std::string multibyteString()
+{
+    return fill(R"({"type":"public_seat_action_error","message":")", "\"}",
+                [](int) { return std::string("\xe2\x82\xac"); });
+}
+
 const std::string kOrdinary =
     R"({"type":"call","me":false,"seatNr":4,"amount":10,"chipStack":490,"allIn":false,"sb":false,"bb":false,"potsize":25.0,"currentBet":10,"seatStacks":{"1":500,"2":495,"3":490,"4":490,"5":500,"6":500},"chipsPutInBySeat":{"1":0,"2":5,"3":10,"4":10,"5":0,"6":0}})";
 
@@ -127,6 +153,9 @@ BENCHMARK_CAPTURE(BM_HostileFrame, many_wide_objects, &manyWideObjects)->Unit(be
 BENCHMARK_CAPTURE(BM_HostileFrame, deep_nesting, &deepNesting)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HostileFrame, long_array, &longArray)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HostileFrame, long_string, &longString)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileFrame, long_alike_keys, &longAlikeKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileFrame, escaped_string, &escapedString)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileFrame, multibyte_string, &multibyteString)->Unit(benchmark::kMillisecond);
 
 // A hundred ordinary frames per iteration, as the link delivers a burst: items_per_second gives
 // the cost of one.
