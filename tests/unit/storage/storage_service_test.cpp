@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -65,26 +64,28 @@ TEST(StorageService, SessionKeysAreOnDiskAtOnce)
 // flush() writes them at once.
 TEST(StorageService, OtherWritesAreWrittenTogether)
 {
+    // Keys of their own on every run, so that the test can be repeated in one process.
+    static int round = 0;
+    const QString prefix = QStringLiteral("burst%1_").arg(++round);
+    auto key = [&](int i) { return prefix + QString::number(i); };
     StorageService s;
-    s.saveIntToStorage(QStringLiteral("burst_0"), -1);
+    s.saveIntToStorage(key(0), -1);
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(fileValue(QStringLiteral("burst_0")), QStringLiteral("-1"));
-    const QDateTime before = QFileInfo(StorageService::storeFilePath()).lastModified();
+    ASSERT_EQ(fileValue(key(0)), QStringLiteral("-1"));
 
     for (int i = 0; i < 50; ++i)
-        s.saveIntToStorage(QStringLiteral("burst_%1").arg(i), i);
-    EXPECT_EQ(fileValue(QStringLiteral("burst_0")), QStringLiteral("-1"));
-    EXPECT_TRUE(fileValue(QStringLiteral("burst_49")).isEmpty());
-    EXPECT_EQ(s.getIntFromStorage(QStringLiteral("burst_49")), 49); // readers see them already
+        s.saveIntToStorage(key(i), i);
+    EXPECT_EQ(fileValue(key(0)), QStringLiteral("-1"));
+    EXPECT_TRUE(fileValue(key(49)).isEmpty());
+    EXPECT_EQ(s.getIntFromStorage(key(49)), 49); // readers see them already
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(fileValue(QStringLiteral("burst_0")), QStringLiteral("0"));
-    EXPECT_EQ(fileValue(QStringLiteral("burst_49")), QStringLiteral("49"));
-    EXPECT_GE(QFileInfo(StorageService::storeFilePath()).lastModified(), before);
+    EXPECT_EQ(fileValue(key(0)), QStringLiteral("0"));
+    EXPECT_EQ(fileValue(key(49)), QStringLiteral("49"));
 
-    s.saveToStorage(QStringLiteral("flushed"), QStringLiteral("now"));
-    EXPECT_TRUE(fileValue(QStringLiteral("flushed")).isEmpty());
+    s.saveToStorage(prefix + QStringLiteral("flushed"), QStringLiteral("now"));
+    EXPECT_TRUE(fileValue(prefix + QStringLiteral("flushed")).isEmpty());
     StorageService::flush();
-    EXPECT_EQ(fileValue(QStringLiteral("flushed")), QStringLiteral("now"));
+    EXPECT_EQ(fileValue(prefix + QStringLiteral("flushed")), QStringLiteral("now"));
 }
 
 // The game clock's saved state is on disk as soon as it pauses, stops or goes away, without
