@@ -17,7 +17,6 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     if (!window)
         return 1;
     GameShell::initializeGameApp();
-    GameShell::installRejoinAfterReconnect(WebSocketManager::instance());
 
     QLayout *layout = window->layout();
     if (!layout) {

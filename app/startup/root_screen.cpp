@@ -1,6 +1,7 @@
 #include "root_screen.h"
 
 #include "platform/clock.h"
+#include "platform/guarded_store.h"
 #include "platform/wake_lock.h"
 #include "public/delete_account_page.h"
 #include "public/privacy_policy.h"
@@ -8,9 +9,11 @@
 #include "startup/game_session_gate.h"
 #include "engine/chips_table_state.h"
 #include "startup/game_shell.h"
+#include "startup/storage_service.h"
 #include "ui/navigation_stack.h"
 #include "url_launcher/desktop_url_launcher.h"
 
+#include <QDebug>
 #include <QVBoxLayout>
 
 MyApp::MyApp(QWidget *parent)
@@ -58,6 +61,12 @@ MyApp::~MyApp()
 {
     AppLifecycle::instance().removeObserver(this);
     setAwake(false);
+    flushStore();
+}
+
+void MyApp::flushStore()
+{
+    GuardedStore::save([] { StorageService().flush(); });
 }
 
 void MyApp::setAwake(bool awake)
@@ -72,16 +81,16 @@ void MyApp::didChangeAppLifecycleState(AppLifecycleState state)
     case AppLifecycleState::paused:
         setAwake(false);
         GameShell::handleGlobalAppPause();
+        // Whatever is still waiting to be written goes to disk before the app is away.
+        flushStore();
         break;
-    case AppLifecycleState::resumed: {
+    case AppLifecycleState::resumed:
         setAwake(true);
-        const qint64 now = Clock::instance().monotonicMs();
-        if (!lastResumeHandledAt || now - *lastResumeHandledAt >= 2000) {
-            lastResumeHandledAt = now;
-            GameShell::handleGameAppResume();
-        }
+        // Every resume reopens the link, which the pause before it closed; only a second rejoin on
+        // the same channel is held back (GameShell::rejoinStoredGame).
+        lastResumeHandledAt = Clock::instance().monotonicMs();
+        GameShell::handleGameAppResume();
         break;
-    }
     case AppLifecycleState::hidden:
     case AppLifecycleState::detached:
         break;
