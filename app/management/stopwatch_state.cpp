@@ -1,9 +1,10 @@
 #include "stopwatch_state.h"
 
-#include "ui/clock_overlay_dialog.h"
 #include "management/my_stopwatch.h"
-#include "ui/globals.h"
 #include "platform/guarded_store.h"
+#include "table/table_style.h"
+#include "ui/clock_overlay_dialog.h"
+#include "ui/globals.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -227,11 +228,7 @@ void StopwatchState::build()
 
     m_timeLabel = new QLabel(this);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    QFont timeFont(QStringLiteral("DejaVu Sans Mono"));
-    timeFont.setStyleHint(QFont::Monospace);
-    timeFont.setPixelSize(26);
-    timeFont.setBold(true);
-    m_timeLabel->setFont(timeFont);
+    m_timeLabel->setFont(TableStyle::monospaceFont(26, QFont::Bold));
     first->addWidget(m_timeLabel);
 
     auto *controls = new QHBoxLayout;

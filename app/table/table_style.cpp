@@ -86,7 +86,13 @@ QColor withAlpha(QColor colour, double alpha)
 
 QString css(const QColor &colour)
 {
-    return colour.name(QColor::HexRgb);
+    if (colour.alpha() == 255)
+        return colour.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(QString::number(colour.alphaF(), 'g', 3));
 }
 
 QStringList fontFamilies()

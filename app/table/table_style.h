@@ -33,7 +33,7 @@ QColor skyBorder();
 
 // `colour` with its alpha set to `alpha` (0 to 1).
 QColor withAlpha(QColor colour, double alpha);
-// The colour as a style-sheet value, "#rrggbb".
+// The colour as a style-sheet value: "#rrggbb", or "rgba(r,g,b,a)" when it is not opaque.
 QString css(const QColor &colour);
 
 // The font families the table's texts use, in order of preference.
