@@ -129,8 +129,9 @@ QLabel *caption(const QString &text, QWidget *parent)
 QLabel *badge(QWidget *parent)
 {
     auto *l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("color: #1B262C; background: #F2C14E; border-radius: 8px; padding: 1px 8px;"
-                                    " font-size: 12px; font-weight: 700;"));
+    l->setStyleSheet(QStringLiteral("color: #1B262C; background: %1; border-radius: 8px; padding: 1px 8px;"
+                                    " font-size: 12px; font-weight: 700;")
+                         .arg(TableStyle::css(TableStyle::gold())));
     return l;
 }
 
@@ -274,7 +275,8 @@ void StopwatchState::build()
     m_nextBlindCaption->setObjectName(QStringLiteral("nextBlindCaption"));
     m_countdownLabel = new QLabel(m_blindBox);
     m_countdownLabel->setObjectName(QStringLiteral("countdownLabel"));
-    m_countdownLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #F2C14E;"));
+    m_countdownLabel->setStyleSheet(
+        QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(TableStyle::css(TableStyle::gold())));
     blindLayout->addWidget(m_nextBlindCaption);
     blindLayout->addWidget(m_countdownLabel);
     second->addWidget(m_blindBox);

@@ -262,7 +262,7 @@ void paintTakeSeatTile(QPainter &p, const QRectF &tile, bool hover)
     p.setPen(QPen(withAlpha(TableStyle::gold(), 0.9), 1.1));
     p.setBrush(withAlpha(TableStyle::navy(), 0.6));
     p.drawEllipse(ring);
-    p.setPen(QPen(hover ? cyan : TableStyle::winnerGold(), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(hover ? cyan : TableStyle::gold(), 2.2, Qt::SolidLine, Qt::RoundCap));
     const QPointF c = ring.center();
     p.drawLine(c - QPointF(7, 0), c + QPointF(7, 0));
     p.drawLine(c - QPointF(0, 7), c + QPointF(0, 7));
@@ -517,7 +517,7 @@ void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &
     // Action and turn bar.
     if (l.showAction) {
         p.setFont(actionFont());
-        p.setPen(l.handWinner ? TableStyle::winnerGold() : (in.isMine ? accent : kTealText));
+        p.setPen(l.handWinner ? TableStyle::gold() : (in.isMine ? accent : kTealText));
         const QString action = QFontMetricsF(actionFont()).elidedText(in.action, Qt::ElideRight, l.actionRow.width());
         p.drawText(l.actionRow, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, action);
     }
@@ -530,7 +530,7 @@ void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &
             QRectF fill = l.barRow;
             fill.setWidth(l.barRow.width() * fraction);
             QLinearGradient bar(l.barRow.topLeft(), l.barRow.topRight());
-            bar.setColorAt(0, TableStyle::winnerGold());
+            bar.setColorAt(0, TableStyle::gold());
             bar.setColorAt(1, TableStyle::cyan());
             p.setBrush(bar);
             p.drawRoundedRect(fill, 2, 2);
@@ -635,7 +635,7 @@ void SeatPainter::paintFaceTile(QPainter &p, const Input &in, const Layout &l)
     if (in.winner && !l.handWinner) {
         const QRectF trophy(tile.center().x() - 8, tile.top() + 3, 16, 16);
         p.setPen(Qt::NoPen);
-        p.setBrush(TableStyle::winnerGold());
+        p.setBrush(TableStyle::gold());
         p.drawPath(TableArt::trophyPath(trophy));
     }
     if (!in.showdownCards.isEmpty()) {
@@ -661,12 +661,12 @@ void SeatPainter::paintFaceTile(QPainter &p, const Input &in, const Layout &l)
         const double scale = 0.6 + 0.4 * easeOutBack(pop);
         p.scale(scale, scale);
         p.translate(-badge.center());
-        p.setPen(QPen(withAlpha(TableStyle::winnerGold(), 0.7), 0.8));
+        p.setPen(QPen(withAlpha(TableStyle::gold(), 0.7), 0.8));
         p.setBrush(QColor(0x05, 0x0D, 0x1A, 210));
         p.drawRoundedRect(badge, 10, 10);
         TableArt::drawChips(p, QRectF(badge.left() + 2, badge.top() + 2, 16, 16));
         if (!text.isEmpty()) {
-            p.setPen(TableStyle::winnerGold());
+            p.setPen(TableStyle::gold());
             p.drawText(QRectF(badge.left() + 19, badge.top(), textWidth, badge.height()),
                        Qt::AlignVCenter | Qt::AlignLeft, text);
         }
@@ -685,7 +685,7 @@ void SeatPainter::paintShowdownCard(QPainter &p, const Input &in, const QRectF &
         p.translate(rect.center());
         p.scale(scale, scale);
         p.translate(-rect.center());
-        TableArt::paintGlow(p, rect, SimpleCardFace::kCornerRadius, withAlpha(TableStyle::winnerGold(), 0.55), 8, 0.5);
+        TableArt::paintGlow(p, rect, SimpleCardFace::kCornerRadius, withAlpha(TableStyle::gold(), 0.55), 8, 0.5);
     } else {
         TableArt::paintGlow(p, rect, SimpleCardFace::kCornerRadius, QColor(0, 0, 0, 90), 5, 0, QPointF(0, 1.5));
     }
@@ -696,7 +696,7 @@ void SeatPainter::paintShowdownCard(QPainter &p, const Input &in, const QRectF &
     SimpleCardFace::paint(p, rect, code, Qt::white, 2.0);
     p.restore();
     if (handWinner) {
-        p.setPen(QPen(TableStyle::winnerGold(), 1.6));
+        p.setPen(QPen(TableStyle::gold(), 1.6));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(rect.adjusted(0.8, 0.8, -0.8, -0.8), SimpleCardFace::kCornerRadius,
                           SimpleCardFace::kCornerRadius);

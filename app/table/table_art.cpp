@@ -43,7 +43,7 @@ void logoStandIn(QPainter &p, const QRectF &r)
 {
     p.fillRect(r, TableStyle::navyLight());
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xD5, 0x4F));
+    p.setBrush(TableStyle::gold());
     p.drawPath(suitPath(QLatin1Char('s'),
                         r.adjusted(r.width() * 0.25, r.height() * 0.22, -r.width() * 0.25, -r.height() * 0.22)));
 }

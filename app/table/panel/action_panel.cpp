@@ -119,7 +119,7 @@ QString panelStyle()
 {
     return QString::fromLatin1(kStyle).arg(
         css(TableStyle::panelText()), css(withAlpha(TableStyle::panelText(), 0.42)), css(TableStyle::panelMuted()),
-        css(TableStyle::winnerGold()), css(TableStyle::darkText()), css(withAlpha(TableStyle::cyan(), 0.26)),
+        css(TableStyle::gold()), css(TableStyle::darkText()), css(withAlpha(TableStyle::cyan(), 0.26)),
         css(withAlpha(TableStyle::skyTint(), 0.18)), css(withAlpha(TableStyle::skyBorder(), 0.70)));
 }
 
@@ -420,7 +420,7 @@ void ActionPanel::paintEvent(QPaintEvent *)
     // A thin gold line over the sheet's top while the turn's countdown runs.
     if (m_state->timerActive) {
         const double share = std::clamp(m_state->secondsLeft() / double(TurnCountdown::kTurnSeconds), 0.0, 1.0);
-        p.setBrush(withAlpha(TableStyle::winnerGold(), 0.7));
+        p.setBrush(withAlpha(TableStyle::gold(), 0.7));
         p.drawRoundedRect(QRectF(r.left() + radius, r.top() + 1, (r.width() - 2 * radius) * share, 2), 1, 1);
     }
 }

@@ -594,7 +594,7 @@ void BetSlider::paintEvent(QPaintEvent *)
     p.drawRoundedRect(t, 2, 2);
     QLinearGradient active(t.topLeft(), t.topRight());
     active.setColorAt(0.0, withAlpha(TableStyle::cyan(), on ? 0.75 : 0.3));
-    active.setColorAt(1.0, withAlpha(TableStyle::winnerGold(), on ? 0.95 : 0.35));
+    active.setColorAt(1.0, withAlpha(TableStyle::gold(), on ? 0.95 : 0.35));
     p.setBrush(active);
     p.drawRoundedRect(QRectF(t.left(), t.top(), std::max(0.0, thumbX - t.left()), t.height()), 2, 2);
     if (m_figures.divisions > 0 && t.width() / m_figures.divisions >= 5) {
@@ -607,7 +607,7 @@ void BetSlider::paintEvent(QPaintEvent *)
 
     // The thumb, gold at the all-in end.
     const QPointF centre(thumbX, t.center().y());
-    const QColor thumb = m_figures.atMaximum() ? TableStyle::winnerGold() : TableStyle::cyan();
+    const QColor thumb = m_figures.atMaximum() ? TableStyle::gold() : TableStyle::cyan();
     p.setBrush(QColor(0, 0, 0, 70));
     p.drawEllipse(centre + QPointF(0, 1.5), kThumbRadius, kThumbRadius);
     p.setBrush(on ? QColor(0xF5, 0xFB, 0xFF) : QColor(0x8A, 0x96, 0x9E));
@@ -627,7 +627,7 @@ void BetSlider::paintEvent(QPaintEvent *)
         QRectF bubble(thumbX - w / 2, t.top() - kThumbRadius - 6 - kBubbleHeight, w, kBubbleHeight);
         bubble.moveLeft(std::clamp(bubble.left(), 0.0, std::max(0.0, width() - w)));
         p.setPen(Qt::NoPen);
-        p.setBrush(m_figures.atMaximum() ? TableStyle::winnerGold() : TableStyle::cyan());
+        p.setBrush(m_figures.atMaximum() ? TableStyle::gold() : TableStyle::cyan());
         p.drawRoundedRect(bubble, 8, 8);
         p.setFont(font);
         p.setPen(TableStyle::darkText());
