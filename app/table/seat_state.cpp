@@ -379,11 +379,13 @@ SeatPainter::Input SeatState::paintInput() const
     in.pulse = pulsePhase();
     in.popIn = popInProgress();
     in.scale = m_scale;
-    if (!m_seat || !PublicTableLayout::publicSeatVisible(m_seat->seatNrInt)) {
+    if (!m_seat) {
         in.visible = false;
         return in;
     }
     const Seats &s = *m_seat;
+    // A seat outside the current layout draws nothing, but keeps its size.
+    in.visible = PublicTableLayout::publicSeatVisible(s.seatNrInt);
     in.occupied = s.occupied;
     in.isPublic = s.isPublicTable();
     in.hasGameCode = !s.gameCode.isEmpty();
