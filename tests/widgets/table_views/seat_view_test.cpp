@@ -1,5 +1,4 @@
 #include "manual_clock.h"
-#include "ui/globals.h"
 #include "table/player_settings_placeholder.h"
 #include "table/public_table_layout.h"
 #include "table/seat_services.h"
@@ -7,6 +6,7 @@
 #include "table/seat_state.h"
 #include "table_views_support.h"
 #include "test_support.h"
+#include "ui/globals.h"
 #include "ui/navigation_stack.h"
 #include "ui/top_notice.h"
 #include <gtest/gtest.h>
