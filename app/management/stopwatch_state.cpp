@@ -1,9 +1,10 @@
 #include "stopwatch_state.h"
 
-#include "ui/clock_overlay_dialog.h"
 #include "management/my_stopwatch.h"
-#include "ui/globals.h"
 #include "platform/guarded_store.h"
+#include "table/table_style.h"
+#include "ui/clock_overlay_dialog.h"
+#include "ui/globals.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -128,8 +129,9 @@ QLabel *caption(const QString &text, QWidget *parent)
 QLabel *badge(QWidget *parent)
 {
     auto *l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("color: #1B262C; background: #F2C14E; border-radius: 8px; padding: 1px 8px;"
-                                    " font-size: 12px; font-weight: 700;"));
+    l->setStyleSheet(QStringLiteral("color: #1B262C; background: %1; border-radius: 8px; padding: 1px 8px;"
+                                    " font-size: 12px; font-weight: 700;")
+                         .arg(TableStyle::css(TableStyle::gold())));
     return l;
 }
 
@@ -227,11 +229,7 @@ void StopwatchState::build()
 
     m_timeLabel = new QLabel(this);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    QFont timeFont(QStringLiteral("DejaVu Sans Mono"));
-    timeFont.setStyleHint(QFont::Monospace);
-    timeFont.setPixelSize(26);
-    timeFont.setBold(true);
-    m_timeLabel->setFont(timeFont);
+    m_timeLabel->setFont(TableStyle::monospaceFont(26, QFont::Bold));
     first->addWidget(m_timeLabel);
 
     auto *controls = new QHBoxLayout;
@@ -277,7 +275,8 @@ void StopwatchState::build()
     m_nextBlindCaption->setObjectName(QStringLiteral("nextBlindCaption"));
     m_countdownLabel = new QLabel(m_blindBox);
     m_countdownLabel->setObjectName(QStringLiteral("countdownLabel"));
-    m_countdownLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #F2C14E;"));
+    m_countdownLabel->setStyleSheet(
+        QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(TableStyle::css(TableStyle::gold())));
     blindLayout->addWidget(m_nextBlindCaption);
     blindLayout->addWidget(m_countdownLabel);
     second->addWidget(m_blindBox);

@@ -2,6 +2,7 @@
 
 #include "table/card_code.h"
 #include "table/table_art.h"
+#include "table/table_style.h"
 
 #include <QConicalGradient>
 #include <QFont>
@@ -22,11 +23,7 @@ constexpr double kPerspective = 0.0016;
 
 QFont cardFont(double pixelSize, int weight)
 {
-    QFont font;
-    font.setFamilies(TableArt::fontFamilies());
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    font.setWeight(QFont::Weight(weight));
-    return font;
+    return TableStyle::font(pixelSize, weight);
 }
 
 // Text with the soft shadow every card text has (black at 18 %, 1 unit down).
@@ -150,8 +147,8 @@ void paintCardBackUncached(QPainter &painter, const QRectF &rect, double radius)
     // Dark tile.
     QLinearGradient tile(rect.topLeft(), rect.bottomRight());
     tile.setColorAt(0.0, QColor(0x12, 0x2A, 0x4D));
-    tile.setColorAt(0.55, QColor(0x0A, 0x16, 0x28));
-    tile.setColorAt(1.0, QColor(0x05, 0x0D, 0x1A));
+    tile.setColorAt(0.55, TableStyle::navyMid());
+    tile.setColorAt(1.0, TableStyle::navy());
     painter.setPen(Qt::NoPen);
     painter.setBrush(tile);
     painter.drawRoundedRect(rect, radius, radius);
@@ -171,9 +168,7 @@ void paintCardBackUncached(QPainter &painter, const QRectF &rect, double radius)
         painter.drawLine(QPointF(rect.left() + d, rect.bottom()), QPointF(rect.left() + d + rect.height(), rect.top()));
     }
     painter.restore();
-    QColor gold(0xD4, 0xAF, 0x37);
-    gold.setAlphaF(0.45);
-    painter.setPen(QPen(gold, 0.6));
+    painter.setPen(QPen(TableStyle::withAlpha(TableStyle::gold(), 0.45), 0.6));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(inner, std::max(0.0, radius - 2), std::max(0.0, radius - 2));
 
@@ -259,11 +254,7 @@ void DealerButtonPainter::paint(QPainter &painter, const QRectF &square)
     painter.drawEllipse(c, 0.9 * r, 0.9 * r);
 
     // The letter, with a white shadow.
-    QFont font;
-    font.setFamilies(QStringList{QStringLiteral("Roboto")} + TableArt::fontFamilies());
-    font.setPixelSize(std::max(1, int(std::lround(1.05 * r))));
-    font.setWeight(QFont::Black);
-    painter.setFont(font);
+    painter.setFont(TableStyle::font(1.05 * r, QFont::Black));
     const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
     painter.setPen(QColor(255, 255, 255, 204));
     for (const QPointF &d : {QPointF(0, 0.12 * r), QPointF(0, -0.12 * r), QPointF(0.12 * r, 0), QPointF(-0.12 * r, 0)})

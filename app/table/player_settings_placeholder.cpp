@@ -1,6 +1,7 @@
 #include "player_settings_placeholder.h"
 
 #include "platform/async.h"
+#include "table/table_style.h"
 #include "table/table_text.h"
 #include "ui/navigation_stack.h"
 
@@ -17,8 +18,8 @@ PlayerSettingsPlaceholder::PlayerSettingsPlaceholder(const PlayerSettingsRequest
     setObjectName(QStringLiteral("playerSettingsPlaceholder"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x05, 0x0D, 0x1A));
-    pal.setColor(QPalette::WindowText, QColor(0xE0, 0xF7, 0xFA));
+    pal.setColor(QPalette::Window, TableStyle::navy());
+    pal.setColor(QPalette::WindowText, TableStyle::nameText());
     setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);

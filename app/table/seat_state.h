@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/seat_painter.h"
 #include "table/seat_port.h"
 #include "table/seats.h"
 #include "table/turn_countdown.h"
@@ -12,20 +13,15 @@
 
 class QVariantAnimation;
 
-// The view of one seat: it draws the seat's HUD from the seat model, runs the seat's 30 s turn
-// countdown, lets this device's player take an empty private seat and leave the own seat, and opens
-// the seat's player settings. It attaches itself to the seat's key, through which the engine calls
-// the SeatPort operations, and redraws when the model or one of the shared seat values changes.
+// The view of one seat: it runs the seat's 30 s turn countdown, lets this device's player take an
+// empty private seat and leave the own seat, and opens the seat's player settings. It attaches itself
+// to the seat's key, through which the engine calls the SeatPort operations, and redraws when the
+// model or one of the shared seat values changes. The drawing is SeatPainter's, from what paintInput()
+// gathers; screen readers reach the seat through SeatAccessible.
 class SeatState : public QWidget, public SeatPort
 {
     Q_OBJECT
 public:
-    // Units of the seat's drawing; the view scales them to its size.
-    static constexpr double kCardWidth = 112;
-    static constexpr double kEmptyBoxWidth = 102;
-    static constexpr double kEmptyBoxHeight = 64;
-    static constexpr double kFaceTileHeight = 76;
-
     explicit SeatState(Seats &seat, QWidget *parent = nullptr);
     ~SeatState() override;
 
@@ -61,6 +57,8 @@ public:
 
     // What a screen reader hears for this seat.
     QString accessibleText() const;
+    // What the seat draws now: the model, the shared seat values and the view's own state.
+    SeatPainter::Input paintInput() const;
 
     // The seat scale for a screen of the given width: 1.0 from 850 wide, else 1.06 at public and
     // 1.1 at private tables, times the six-seat HUD scale.
@@ -84,25 +82,16 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    enum class Target { None, TakeSeat, LeaveSeat, Profile, Card };
-    struct Layout;
+    using Target = SeatPainter::Target;
 
     void onModelChanged();
     void redraw();
     void notice(int seconds, const QString &text);
     void updateScale(bool animate);
     void syncAnimations();
-    double contentHeight() const;
-    QSizeF logicalSize() const;
-    QTransform logicalTransform() const;
-    Layout layout() const;
+    double pulsePhase() const;
+    double popInProgress() const;
     Target targetAt(const QPointF &widgetPos) const;
-    void paintEmptySeat(QPainter &p, const Layout &l);
-    void paintOccupiedSeat(QPainter &p, const Layout &l);
-    void paintHeader(QPainter &p, const Layout &l);
-    void paintFaceTile(QPainter &p, const Layout &l);
-    void paintShowdownCard(QPainter &p, const QRectF &rect, const QString &code, bool handWinner);
-    void paintWinnerBadge(QPainter &p, const QRectF &card);
 
     QPointer<Seats> m_seat;
     ViewKeyAttachment<SeatPort> m_attachment;

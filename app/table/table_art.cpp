@@ -1,6 +1,7 @@
 #include "table_art.h"
 
 #include "suit_shapes.h"
+#include "table/table_style.h"
 
 #include <QHash>
 #include <QPainter>
@@ -40,9 +41,9 @@ void chipsStandIn(QPainter &p, const QRectF &r)
 
 void logoStandIn(QPainter &p, const QRectF &r)
 {
-    p.fillRect(r, QColor(0x0F, 0x20, 0x40));
+    p.fillRect(r, TableStyle::navyLight());
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xD5, 0x4F));
+    p.setBrush(TableStyle::gold());
     p.drawPath(suitPath(QLatin1Char('s'),
                         r.adjusted(r.width() * 0.25, r.height() * 0.22, -r.width() * 0.25, -r.height() * 0.22)));
 }
@@ -386,16 +387,6 @@ void paintGlow(QPainter &painter, const QRectF &rect, double radius, const QColo
         for (int pass = 0; pass < 3; ++pass)
             boxBlur(*image, boxRadius);
     });
-}
-
-QStringList fontFamilies()
-{
-    return {QStringLiteral("Roboto"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")};
-}
-
-QStringList monospaceFamilies()
-{
-    return {QStringLiteral("Roboto Mono"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")};
 }
 
 } // namespace TableArt

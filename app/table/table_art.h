@@ -50,8 +50,4 @@ void blit(QPainter &painter, const QRectF &target, const QImage &image, double o
 // The scale from the painter's units to device pixels.
 double deviceScale(const QPainter &painter);
 
-// The font family list the table's texts use.
-QStringList fontFamilies();
-QStringList monospaceFamilies();
-
 } // namespace TableArt

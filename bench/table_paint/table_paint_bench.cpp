@@ -1,9 +1,10 @@
 // Time to paint the table's ten seats, their dealer markers and the board into an image, at the
 // window sizes of a laptop (1280 x 720) and a full-HD screen (1920 x 1080). One frame is 16 ms; a
-// full repaint of the seats must stay far below it.
+// full repaint of the seats must stay far below it. The seats are drawn by the seat painter from
+// plain descriptions, so the figures are the drawing's alone.
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
-#include "table/seat_state.h"
+#include "table/seat_painter.h"
 #include "table/table_art.h"
 #include <benchmark/benchmark.h>
 
@@ -17,22 +18,70 @@
 
 namespace {
 
-// The table's area: it paints nothing itself (the felt picture is the table layout's), so the
-// figures are those of the seats, the markers and the board.
+// The table's area: it paints nothing itself (the felt picture is the table layout's); it carries
+// the dealer markers and the board, while the seats are drawn straight by the seat painter.
 class Felt : public QWidget
 {};
+
+// One seat of the hand: what it shows and where.
+struct Seat
+{
+    SeatPainter::Input input;
+    QRectF rect;
+};
 
 // A table in the middle of a hand: nine players, one open seat, a turn, a fold, an all-in, showdown
 // cards, a winner of the last hand, the dealer button and the blinds, and the flop and turn dealt.
 struct Table
 {
     Felt felt;
-    std::vector<std::unique_ptr<Seats>> seats;
+    std::vector<Seat> seats;
     std::vector<std::shared_ptr<DealerAndChips>> markers;
     std::shared_ptr<Flop> flop = Flop::create(false);
     std::shared_ptr<TinyCard> turn = TinyCard::create(false);
     std::shared_ptr<TinyCard> river = TinyCard::create(false);
-    std::vector<SeatState *> views;
+
+    static SeatPainter::Input seatInput(int n, const QString &name)
+    {
+        static const QStringList suits = {QStringLiteral("♠"), QStringLiteral("♥"), QStringLiteral("♦"),
+                                          QStringLiteral("♣")};
+        SeatPainter::Input in;
+        in.hasGameCode = true;
+        in.occupied = n != 3;
+        in.canTakeSeat = n == 3;
+        in.name = name;
+        in.suit = suits.at((n - 1) % 4);
+        in.redSuit = (n - 1) % 4 == 1 || (n - 1) % 4 == 2;
+        in.tag = QStringLiteral("P%1").arg(n, 2, 10, QLatin1Char('0'));
+        in.stack = 300 + 45 * n;
+        in.turnFraction = 21.0 / 30.0;
+        if (n == 1) {
+            in.isMine = true;
+            in.leaveSeatX = true;
+            in.action = QStringLiteral("Call 40");
+        } else if (n == 2) {
+            in.isTurn = true;
+            in.action = QStringLiteral("BB 20");
+        } else if (n == 4) {
+            in.folded = true;
+            in.action = QStringLiteral("fold");
+        } else if (n == 5) {
+            in.winner = true;
+            in.action = QStringLiteral("Wins 640");
+            in.showdownCards = {QStringLiteral("Qs"), QStringLiteral("Qd")};
+        } else if (n == 6) {
+            in.stack = 0;
+            in.action = QStringLiteral("Raise all-in 580");
+            in.showdownCards = {QStringLiteral("Ts"), QStringLiteral("9s")};
+        } else if (n == 7) {
+            in.sittingOut = true;
+        } else if (n == 8) {
+            in.eliminated = true;
+        } else {
+            in.action = QStringLiteral("Raise to 80");
+        }
+        return in;
+    }
 
     explicit Table(QSize size)
     {
@@ -46,48 +95,13 @@ struct Table
         const double rx = size.width() * 0.40;
         const double ry = size.height() * 0.36;
         for (int n = 1; n <= 10; ++n) {
-            Seats::Init init;
-            init.seatNr = QStringLiteral("Player %1").arg(n);
-            init.seatNrInt = n;
-            init.gameCode = QStringLiteral("AB12");
-            init.playerName = names.at(n - 1);
-            init.stack = 300 + 45 * n;
-            init.thisDeviceSeated = true;
-            auto seat = std::make_unique<Seats>(std::move(init));
-            seat->occupied = n != 3;
-            seat->thisDeviceSeated = n != 3 ? true : false;
-            if (n == 1) {
-                seat->isMine = true;
-                seat->action = QStringLiteral("Call 40");
-            } else if (n == 2) {
-                seat->isTurn = true;
-                seat->action = QStringLiteral("BB 20");
-            } else if (n == 4) {
-                seat->folded = true;
-                seat->action = QStringLiteral("fold");
-            } else if (n == 5) {
-                seat->winner = true;
-                seat->action = QStringLiteral("Wins 640");
-                seat->showdownCards = {QStringLiteral("Qs"), QStringLiteral("Qd")};
-            } else if (n == 6) {
-                seat->buyInChips = 0;
-                seat->action = QStringLiteral("Raise all-in 580");
-                seat->showdownCards = {QStringLiteral("Ts"), QStringLiteral("9s")};
-            } else if (n == 7) {
-                seat->sittingOut = true;
-            } else if (n == 8) {
-                seat->eliminated = true;
-            } else {
-                seat->action = QStringLiteral("Raise to 80");
-            }
-            auto *view = new SeatState(*seat, &felt);
-            view->refreshState();
+            const SeatPainter::Input in = seatInput(n, names.at(n - 1));
             const double angle = M_PI / 2 + (n - 1) * 2 * M_PI / 10;
             const QPointF at(centre.x() + rx * std::cos(angle), centre.y() + ry * std::sin(angle));
-            const QSize seatSize = (QSizeF(view->sizeHint()) * scale).toSize();
-            view->setGeometry(
-                QRect(QPoint(int(at.x() - seatSize.width() / 2.0), int(at.y() - seatSize.height() / 2.0)), seatSize));
-            views.push_back(view);
+            const QSize seatSize = (QSizeF(SeatPainter::preferredSize(in)) * scale).toSize();
+            seats.push_back(
+                {in, QRectF(QPointF(int(at.x() - seatSize.width() / 2.0), int(at.y() - seatSize.height() / 2.0)),
+                            seatSize)});
 
             auto marker = DealerAndChips::create(n);
             marker->dealerButton = n == 10;
@@ -97,7 +111,6 @@ struct Table
             markerView->setGeometry(
                 QRect(QPoint(int(towards.x()), int(towards.y())), QSize(int(25 * scale), int(50 * scale))));
             markers.push_back(marker);
-            seats.push_back(std::move(seat));
         }
         flop->codes = QStringList{QStringLiteral("Ah"), QStringLiteral("Kd"), QStringLiteral("7c")};
         flop->shown = true;
@@ -109,12 +122,23 @@ struct Table
             QPoint(int(centre.x() - boardSize.width() / 2.0), int(centre.y() - boardSize.height() / 2.0)), boardSize));
         felt.show();
     }
+
+    // Draws the ten seats into `image`.
+    void paintSeats(QImage &image) const
+    {
+        QPainter p(&image);
+        for (const Seat &seat : seats) {
+            p.save();
+            p.translate(seat.rect.topLeft());
+            SeatPainter::paint(p, seat.input, seat.rect.size());
+            p.restore();
+        }
+    }
 };
 
 // `cold`: every picture the views keep is drawn afresh, as after a change of theme or size.
 void paintTable(benchmark::State &state, QSize size, bool cold = false)
 {
-    SeatState::setAnimationsEnabled(false);
     Table table(size);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -122,6 +146,7 @@ void paintTable(benchmark::State &state, QSize size, bool cold = false)
             TableArt::clearPictureCache();
         image.fill(QColor(0x12, 0x4A, 0x2F));
         table.felt.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        table.paintSeats(image);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -153,16 +178,12 @@ BENCHMARK(BM_PaintTableCold_1920x1080)->Unit(benchmark::kMillisecond);
 // The seats alone, without the felt and the board: what a redraw of all ten seats costs.
 void BM_PaintTenSeats(benchmark::State &state)
 {
-    SeatState::setAnimationsEnabled(false);
     const QSize size(1280, 720);
     Table table(size);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::transparent);
-        QPainter p(&image);
-        for (SeatState *view : table.views)
-            view->render(&p, view->pos(), QRegion(), QWidget::DrawChildren);
-        p.end();
+        table.paintSeats(image);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

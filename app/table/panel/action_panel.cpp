@@ -1,11 +1,12 @@
 #include "action_panel.h"
 
-#include "ui/globals.h"
 #include "table/game_action.h"
 #include "table/game_action_state.h"
 #include "table/panel/action_panel_parts.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
+#include "table/table_style.h"
+#include "ui/globals.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -21,15 +22,12 @@
 
 using ActionPanelParts::Glyph;
 using ActionPanelParts::glyphIcon;
-using ActionPanelParts::panelFont;
+using TableStyle::css;
+using TableStyle::withAlpha;
 
 namespace {
 
 constexpr int kNoticeSeconds = 3;
-
-const QColor kText(0xEC, 0xF6, 0xFA);
-const QColor kGold(0xFF, 0xD5, 0x4F);
-const QColor kDarkText(0x06, 0x1A, 0x24);
 
 // A one-line label that cuts its text with an ellipsis; screen readers get the whole text.
 class ElidedLabel : public QLabel
@@ -77,34 +75,36 @@ QPushButton *makeButton(const QString &objectName, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(objectName);
-    button->setFont(panelFont(15, 700));
+    button->setFont(TableStyle::font(15, 700));
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
 
+// The panel's style sheet: %1 text, %2 faded text, %3 captions, %4 the amount, %5 dark text on the
+// all-in button, %6 and %7 the bet button's cyan-to-sky fill, %8 its border.
 const char *kStyle = R"(
-QLabel { color: #ECF6FA; background: transparent; }
-QLabel#sizerTitle, QLabel#cardsCaption { color: #9FB7C4; }
-QLabel#amount { color: #FFD54F; }
+QLabel { color: %1; background: transparent; }
+QLabel#sizerTitle, QLabel#cardsCaption { color: %3; }
+QLabel#amount { color: %4; }
 QLabel#playerName { color: #B8CED9; }
 QPushButton {
-    color: #ECF6FA; border-radius: 12px; padding: 6px 14px; border: 1px solid rgba(255,255,255,0.22);
+    color: %1; border-radius: 12px; padding: 6px 14px; border: 1px solid rgba(255,255,255,0.22);
 }
-QPushButton:disabled { color: rgba(236,246,250,0.42); background: rgba(255,255,255,0.06);
+QPushButton:disabled { color: %2; background: rgba(255,255,255,0.06);
     border: 1px solid rgba(255,255,255,0.10); }
 QPushButton#checkOrCall { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1FA67A, stop:1 #128062);
     border: 1px solid rgba(120,255,200,0.45); }
 QPushButton#checkOrCall:hover { background: #22B585; }
 QPushButton#fold { background: rgba(239,83,80,0.20); border: 1px solid rgba(255,122,140,0.60); color: #FFD6DC; }
 QPushButton#fold:hover { background: rgba(239,83,80,0.32); }
-QPushButton#bet { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(0,229,255,0.26),
-    stop:1 rgba(79,195,247,0.18)); border: 1px solid rgba(129,212,250,0.70); }
+QPushButton#bet { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %6,
+    stop:1 %7); border: 1px solid %8; }
 QPushButton#bet[allIn="true"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #FFC53D, stop:1 #FFB300);
-    color: #061A24; border: 1px solid #FFE082; }
+    color: %5; border: 1px solid #FFE082; }
 QPushButton#checkOrCall:disabled, QPushButton#fold:disabled, QPushButton#bet:disabled,
-QPushButton#bet[allIn="true"]:disabled { color: rgba(236,246,250,0.42);
+QPushButton#bet[allIn="true"]:disabled { color: %2;
     background: rgba(255,255,255,0.06); border: 1px solid rgba(255,255,255,0.10); }
 QToolButton#holeCardsToggle { color: #CFE3EC; background: rgba(255,255,255,0.07); border-radius: 9px;
     border: 1px solid rgba(255,255,255,0.16); padding: 2px 8px; }
@@ -114,6 +114,14 @@ QScrollBar::handle:horizontal { background: rgba(255,255,255,0.35); border-radiu
 QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; border: none; background: none; }
 QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }
 )";
+
+QString panelStyle()
+{
+    return QString::fromLatin1(kStyle).arg(
+        css(TableStyle::panelText()), css(withAlpha(TableStyle::panelText(), 0.42)), css(TableStyle::panelMuted()),
+        css(TableStyle::gold()), css(TableStyle::darkText()), css(withAlpha(TableStyle::cyan(), 0.26)),
+        css(withAlpha(TableStyle::skyTint(), 0.18)), css(withAlpha(TableStyle::skyBorder(), 0.70)));
+}
 
 } // namespace
 
@@ -153,7 +161,7 @@ ActionPanel::~ActionPanel()
 
 void ActionPanel::build()
 {
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(panelStyle());
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(14, 20, 14, 14);
     root->setSpacing(8);
@@ -164,10 +172,10 @@ void ActionPanel::build()
     headerLayout->setContentsMargins(14, 8, 14, 8);
     headerLayout->setSpacing(0);
     headerLayout->addWidget(
-        makeLabel(QStringLiteral("Your turn"), panelFont(17, 800), QStringLiteral("yourTurn"), header));
+        makeLabel(QStringLiteral("Your turn"), TableStyle::font(17, 800), QStringLiteral("yourTurn"), header));
     auto *name = new ElidedLabel(header);
     name->setObjectName(QStringLiteral("playerName"));
-    name->setFont(panelFont(13, 500));
+    name->setFont(TableStyle::font(13, 500));
     m_nameLabel = name;
     headerLayout->addWidget(m_nameLabel);
     root->addWidget(header);
@@ -191,14 +199,14 @@ void ActionPanel::build()
     cardsLayout->setSpacing(12);
     auto *holeColumn = new QVBoxLayout;
     holeColumn->setSpacing(4);
-    holeColumn->addWidget(
-        makeLabel(QStringLiteral("Your cards"), panelFont(11, 600), QStringLiteral("cardsCaption"), m_cardsCard));
+    holeColumn->addWidget(makeLabel(QStringLiteral("Your cards"), TableStyle::font(11, 600),
+                                    QStringLiteral("cardsCaption"), m_cardsCard));
     m_holeCards = new HoleCardsView(m_cardsCard);
     holeColumn->addWidget(m_holeCards);
     m_holeToggle = new QToolButton(m_cardsCard);
     m_holeToggle->setObjectName(QStringLiteral("holeCardsToggle"));
     m_holeToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_holeToggle->setFont(panelFont(11, 600));
+    m_holeToggle->setFont(TableStyle::font(11, 600));
     m_holeToggle->setIconSize(QSize(14, 14));
     m_holeToggle->setCursor(Qt::PointingHandCursor);
     holeColumn->addWidget(m_holeToggle, 0, Qt::AlignLeft);
@@ -207,7 +215,7 @@ void ActionPanel::build()
     auto *boardColumn = new QVBoxLayout;
     boardColumn->setSpacing(4);
     boardColumn->addWidget(
-        makeLabel(QStringLiteral("Board"), panelFont(11, 600), QStringLiteral("cardsCaption"), m_cardsCard));
+        makeLabel(QStringLiteral("Board"), TableStyle::font(11, 600), QStringLiteral("cardsCaption"), m_cardsCard));
     m_boardScroll = new QScrollArea(m_cardsCard);
     m_boardScroll->setFrameShape(QFrame::NoFrame);
     m_boardScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -230,8 +238,8 @@ void ActionPanel::build()
     sizerLayout->setContentsMargins(12, 8, 12, 10);
     sizerLayout->setSpacing(2);
     auto *sizerHead = new QHBoxLayout;
-    m_sizerTitle = makeLabel(QString(), panelFont(13, 600), QStringLiteral("sizerTitle"), m_sizerCard);
-    m_amountLabel = makeLabel(QString(), panelFont(17, 800), QStringLiteral("amount"), m_sizerCard);
+    m_sizerTitle = makeLabel(QString(), TableStyle::font(13, 600), QStringLiteral("sizerTitle"), m_sizerCard);
+    m_amountLabel = makeLabel(QString(), TableStyle::font(17, 800), QStringLiteral("amount"), m_sizerCard);
     sizerHead->addWidget(m_sizerTitle);
     sizerHead->addStretch(1);
     sizerHead->addWidget(m_amountLabel);
@@ -252,10 +260,10 @@ void ActionPanel::build()
     noticeLayout->setContentsMargins(12, 10, 12, 10);
     noticeLayout->setSpacing(8);
     auto *infoIcon = new QLabel(m_noticeCard);
-    infoIcon->setPixmap(glyphIcon(Glyph::Info, QColor(0x81, 0xD4, 0xFA), 18).pixmap(18, 18));
+    infoIcon->setPixmap(glyphIcon(Glyph::Info, TableStyle::skyBorder(), 18).pixmap(18, 18));
     infoIcon->setAccessibleName(QStringLiteral("Information"));
     noticeLayout->addWidget(infoIcon, 0, Qt::AlignTop);
-    m_noticeLabel = makeLabel(QString(), panelFont(13, 500), QStringLiteral("notice"), m_noticeCard);
+    m_noticeLabel = makeLabel(QString(), TableStyle::font(13, 500), QStringLiteral("notice"), m_noticeCard);
     m_noticeLabel->setWordWrap(true);
     noticeLayout->addWidget(m_noticeLabel, 1);
     root->addWidget(m_noticeCard);
@@ -317,7 +325,8 @@ void ActionPanel::refresh()
     m_betButton->setText(f.betButtonText());
     const bool allIn = f.isAllIn();
     if (m_betButton->property("allIn").toBool() != allIn || m_betButton->icon().isNull()) {
-        m_betButton->setIcon(glyphIcon(allIn ? Glyph::Lightning : Glyph::ArrowUpRight, allIn ? kDarkText : kText, 18));
+        m_betButton->setIcon(glyphIcon(allIn ? Glyph::Lightning : Glyph::ArrowUpRight,
+                                       allIn ? TableStyle::darkText() : TableStyle::panelText(), 18));
         m_betButton->setProperty("allIn", allIn);
         m_betButton->style()->unpolish(m_betButton);
         m_betButton->style()->polish(m_betButton);
@@ -411,9 +420,7 @@ void ActionPanel::paintEvent(QPaintEvent *)
     // A thin gold line over the sheet's top while the turn's countdown runs.
     if (m_state->timerActive) {
         const double share = std::clamp(m_state->secondsLeft() / double(TurnCountdown::kTurnSeconds), 0.0, 1.0);
-        QColor gold = kGold;
-        gold.setAlphaF(0.7);
-        p.setBrush(gold);
+        p.setBrush(withAlpha(TableStyle::gold(), 0.7));
         p.drawRoundedRect(QRectF(r.left() + radius, r.top() + 1, (r.width() - 2 * radius) * share, 2), 1, 1);
     }
 }

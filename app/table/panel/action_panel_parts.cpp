@@ -2,7 +2,7 @@
 
 #include "table/card_code.h"
 #include "table/card_painter.h"
-#include "table/table_art.h"
+#include "table/table_style.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -21,43 +21,23 @@
 
 namespace {
 
-const QColor kText(0xEC, 0xF6, 0xFA);
-const QColor kMuted(0x9F, 0xB7, 0xC4);
-const QColor kSkyTint(0x4F, 0xC3, 0xF7);
-const QColor kSkyBorder(0x81, 0xD4, 0xFA);
-const QColor kCyan(0x00, 0xE5, 0xFF);
-const QColor kGold(0xFF, 0xD5, 0x4F);
+using TableStyle::withAlpha;
 
-// The panel's font at `size`, or smaller down to `smallest` until `text` fits in `width`.
+// The table's font at `size`, or smaller down to `smallest` until `text` fits in `width`.
 QFont fittingFont(const QString &text, double size, double smallest, int weight, double width)
 {
-    QFont font = ActionPanelParts::panelFont(size, weight);
+    QFont font = TableStyle::font(size, weight);
     for (double s = size; s > smallest && QFontMetricsF(font).horizontalAdvance(text) > width; s -= 1)
-        font = ActionPanelParts::panelFont(s - 1, weight);
+        font = TableStyle::font(s - 1, weight);
     return font;
-}
-
-QColor withAlpha(QColor c, double a)
-{
-    c.setAlphaF(std::clamp(a, 0.0, 1.0));
-    return c;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Icons and fonts.
+// Icons.
 
 namespace ActionPanelParts {
-
-QFont panelFont(double pixelSize, int weight)
-{
-    QFont f;
-    f.setFamilies(TableArt::fontFamilies());
-    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 void paintGlyph(QPainter &p, Glyph glyph, const QRectF &box, const QColor &colour)
 {
@@ -149,7 +129,7 @@ QIcon glyphIcon(Glyph glyph, const QColor &colour, int size)
         return *found;
     QIcon icon;
     // Off, an icon fades like the text beside it.
-    const QColor faded = withAlpha(kText, 0.42);
+    const QColor faded = withAlpha(TableStyle::panelText(), 0.42);
     for (const auto &[mode, ink] : {std::pair{QIcon::Normal, colour}, std::pair{QIcon::Disabled, faded}}) {
         for (int scale : {1, 2}) {
             QPixmap pixmap(size * scale, size * scale);
@@ -197,7 +177,6 @@ void installAccessibility()
 } // namespace ActionPanelParts
 
 using ActionPanelParts::Glyph;
-using ActionPanelParts::panelFont;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -271,8 +250,8 @@ void InfoChip::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_highlight) {
-        p.setBrush(withAlpha(kSkyTint, 0.12));
-        p.setPen(QPen(withAlpha(kSkyBorder, 0.55), 1.0));
+        p.setBrush(withAlpha(TableStyle::skyTint(), 0.12));
+        p.setPen(QPen(withAlpha(TableStyle::skyBorder(), 0.55), 1.0));
     } else {
         p.setBrush(QColor(255, 255, 255, int(255 * 0.045)));
         p.setPen(QPen(QColor(255, 255, 255, int(255 * 0.16)), 1.0));
@@ -280,7 +259,7 @@ void InfoChip::paintEvent(QPaintEvent *)
     p.drawRoundedRect(r, 10, 10);
 
     const double pad = 7;
-    const QColor labelColour = m_highlight ? kSkyBorder : kMuted;
+    const QColor labelColour = m_highlight ? TableStyle::skyBorder() : TableStyle::panelMuted();
     const QRectF iconBox(r.left() + pad, r.top() + 7, 11, 11);
     ActionPanelParts::paintGlyph(p, m_glyph, iconBox, labelColour);
 
@@ -296,7 +275,7 @@ void InfoChip::paintEvent(QPaintEvent *)
     const QRectF valueBox(r.left() + pad, r.top() + 21, r.width() - 2 * pad, 20);
     const QFont valueFont = fittingFont(m_value, 14, 10, 700, valueBox.width());
     p.setFont(valueFont);
-    p.setPen(kText);
+    p.setPen(TableStyle::panelText());
     p.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(valueFont).elidedText(m_value, Qt::ElideRight, valueBox.width()));
 }
@@ -344,8 +323,8 @@ void HoleCardsView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     if (m_codes.isEmpty()) {
-        p.setFont(panelFont(22, 500));
-        p.setPen(kMuted);
+        p.setFont(TableStyle::font(22, 500));
+        p.setPen(TableStyle::panelMuted());
         p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("—"));
         return;
     }
@@ -614,8 +593,8 @@ void BetSlider::paintEvent(QPaintEvent *)
     p.setBrush(QColor(255, 255, 255, 46));
     p.drawRoundedRect(t, 2, 2);
     QLinearGradient active(t.topLeft(), t.topRight());
-    active.setColorAt(0.0, withAlpha(kCyan, on ? 0.75 : 0.3));
-    active.setColorAt(1.0, withAlpha(kGold, on ? 0.95 : 0.35));
+    active.setColorAt(0.0, withAlpha(TableStyle::cyan(), on ? 0.75 : 0.3));
+    active.setColorAt(1.0, withAlpha(TableStyle::gold(), on ? 0.95 : 0.35));
     p.setBrush(active);
     p.drawRoundedRect(QRectF(t.left(), t.top(), std::max(0.0, thumbX - t.left()), t.height()), 2, 2);
     if (m_figures.divisions > 0 && t.width() / m_figures.divisions >= 5) {
@@ -628,30 +607,30 @@ void BetSlider::paintEvent(QPaintEvent *)
 
     // The thumb, gold at the all-in end.
     const QPointF centre(thumbX, t.center().y());
-    const QColor thumb = m_figures.atMaximum() ? kGold : kCyan;
+    const QColor thumb = m_figures.atMaximum() ? TableStyle::gold() : TableStyle::cyan();
     p.setBrush(QColor(0, 0, 0, 70));
     p.drawEllipse(centre + QPointF(0, 1.5), kThumbRadius, kThumbRadius);
     p.setBrush(on ? QColor(0xF5, 0xFB, 0xFF) : QColor(0x8A, 0x96, 0x9E));
     p.setPen(QPen(withAlpha(thumb, on ? 1.0 : 0.4), 2.4));
     p.drawEllipse(centre, kThumbRadius - 1.2, kThumbRadius - 1.2);
     if (hasFocus()) {
-        p.setPen(QPen(withAlpha(kCyan, 0.5), 1.5));
+        p.setPen(QPen(withAlpha(TableStyle::cyan(), 0.5), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(centre, kThumbRadius + 3, kThumbRadius + 3);
     }
 
     // The label over the thumb while it is dragged.
     if (isSliderDown()) {
-        const QFont font = panelFont(12, 700);
+        const QFont font = TableStyle::font(12, 700);
         const QString text = m_figures.sliderLabel();
         const double w = QFontMetricsF(font).horizontalAdvance(text) + 16;
         QRectF bubble(thumbX - w / 2, t.top() - kThumbRadius - 6 - kBubbleHeight, w, kBubbleHeight);
         bubble.moveLeft(std::clamp(bubble.left(), 0.0, std::max(0.0, width() - w)));
         p.setPen(Qt::NoPen);
-        p.setBrush(m_figures.atMaximum() ? kGold : kCyan);
+        p.setBrush(m_figures.atMaximum() ? TableStyle::gold() : TableStyle::cyan());
         p.drawRoundedRect(bubble, 8, 8);
         p.setFont(font);
-        p.setPen(QColor(0x06, 0x1A, 0x24));
+        p.setPen(TableStyle::darkText());
         p.drawText(bubble, Qt::AlignCenter, text);
     }
 }

@@ -22,9 +22,6 @@ enum class Glyph { Timer, Pot, Stack, ArrowUp, ArrowUpRight, Lightning, Info, Ey
 void paintGlyph(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colour);
 QIcon glyphIcon(Glyph glyph, const QColor &colour, int size = 18);
 
-// The panel's font at a pixel size and weight.
-QFont panelFont(double pixelSize, int weight = 400);
-
 // Installs the accessibility of the painted pieces (once).
 void installAccessibility();
 

@@ -1,5 +1,4 @@
 #include "manual_clock.h"
-#include "ui/globals.h"
 #include "table/player_settings_placeholder.h"
 #include "table/public_table_layout.h"
 #include "table/seat_services.h"
@@ -7,6 +6,7 @@
 #include "table/seat_state.h"
 #include "table_views_support.h"
 #include "test_support.h"
+#include "ui/globals.h"
 #include "ui/navigation_stack.h"
 #include "ui/top_notice.h"
 #include <gtest/gtest.h>
@@ -115,13 +115,14 @@ struct StateCase
 TEST_F(SeatViewTest, EachStateIsDrawnAndSpoken)
 {
     const QColor cyan(0x00, 0xE5, 0xFF);
-    const QColor gold(0xFF, 0xD5, 0x4F);
+    const QColor winnerGold(0xFF, 0xD5, 0x4F); // the hand winner's frame and glow
+    const QColor gold(0xD4, 0xAF, 0x37);       // the take-seat control's ring and "+"
     const QColor ownGreen(0x24, 0x4B, 0x32);
     const QColor eliminatedRed(0x2A, 0x0A, 0x10);
     const QColor dimmed(0x0E, 0x14, 0x21);
     const std::vector<StateCase> cases = {
         {"empty", [](Seats &s, SeatState &) { s.occupied = false; },
-         QStringLiteral("Seat 3, empty, press to take this seat"), QColor(0xFF, 0xD5, 0x4F), 20},
+         QStringLiteral("Seat 3, empty, press to take this seat"), gold, 20},
         {"occupied", [](Seats &s, SeatState &) { occupy(s); }, QStringLiteral("Seat 3, Ava, 480 chips"), cyan, 0},
         {"own_seat",
          [](Seats &s, SeatState &) {
@@ -168,7 +169,7 @@ TEST_F(SeatViewTest, EachStateIsDrawnAndSpoken)
              s.action = QStringLiteral("Wins 480");
              s.showdownCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
          },
-         QStringLiteral("Seat 3, Ava, 960 chips, winner, Wins 480"), gold, 150},
+         QStringLiteral("Seat 3, Ava, 960 chips, winner, Wins 480"), winnerGold, 100},
         {"sitting_out",
          [](Seats &s, SeatState &) {
              occupy(s);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class SeatState;
+
+// What a screen reader gets for a painted seat: its accessible name is the seat's text (for example
+// "Seat 3, Ava, 480 chips, to act"), and an empty seat this device may take is a button whose press
+// takes it.
+class SeatAccessible : public QAccessibleWidget
+{
+public:
+    explicit SeatAccessible(SeatState *seat);
+
+    // Makes Qt's accessibility use this interface for every seat view (once).
+    static void install();
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::Role role() const override;
+    QStringList actionNames() const override;
+    void doAction(const QString &actionName) override;
+
+private:
+    SeatState *seatView() const;
+    bool canTakeSeat() const;
+};

@@ -1,0 +1,730 @@
+#include "seat_painter.h"
+
+#include "table/card_painter.h"
+#include "table/table_art.h"
+#include "table/table_style.h"
+#include "table/table_text.h"
+
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+using TableStyle::withAlpha;
+
+namespace {
+
+// Drawing units.
+constexpr double kMarginX = 14;
+constexpr double kMarginTop = 20; // room for the winner badge above the card
+constexpr double kMarginBottom = 12;
+constexpr double kRadius = 16.5;
+constexpr double kEdge = 1.6;
+constexpr double kPad = 9;
+constexpr double kHeaderHeight = 14;
+constexpr double kNameHeight = 16;
+constexpr double kChipsHeight = 14;
+constexpr double kActionHeight = 14;
+constexpr double kBarSlot = 9;
+constexpr double kHudHeight = 8 + kHeaderHeight + 4 + kNameHeight + kChipsHeight + kActionHeight + kBarSlot + 6;
+constexpr QSizeF kShowdownCard(24, 34);
+constexpr QSizeF kWinnerShowdownCard(36, 50);
+
+// Colours of the seats alone; the shared ones are the table's style.
+const QColor kTeal(0x00, 0x97, 0xA7);
+const QColor kTealText(0x4D, 0xD0, 0xE1);
+const QColor kGreenGrey(0xA7, 0xC9, 0xB3);
+const QColor kGraphite(0xC9, 0xD1, 0xD9);
+const QColor kPinkRed(0xFF, 0x7A, 0x8C);
+const QColor kRedAccent(0xFF, 0x52, 0x52);
+
+const QFont &nameFont()
+{
+    static const QFont f = TableStyle::font(12, QFont::DemiBold);
+    return f;
+}
+const QFont &chipsFont()
+{
+    static const QFont f = TableStyle::font(11, QFont::Bold);
+    return f;
+}
+const QFont &actionFont()
+{
+    static const QFont f = TableStyle::font(10, QFont::Bold);
+    return f;
+}
+const QFont &tagFont()
+{
+    static const QFont f = TableStyle::monospaceFont(9, QFont::Bold);
+    return f;
+}
+const QFont &chipLabelFont()
+{
+    static const QFont f = TableStyle::font(7, QFont::Bold);
+    return f;
+}
+
+double easeOutBack(double t)
+{
+    static const QEasingCurve curve(QEasingCurve::OutBack);
+    return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+
+double contentHeight(const SeatPainter::Input &in)
+{
+    if (!in.occupied)
+        return kHudHeight;
+    double h = kHudHeight + (in.faces ? SeatPainter::kFaceTileHeight : 0);
+    if (!in.faces && !in.showdownCards.isEmpty())
+        h += (in.handWinner() ? kWinnerShowdownCard.height() : kShowdownCard.height()) + 5;
+    return h;
+}
+
+// The glow of a state: a colour, a blur and a spread, fitted into the room around the card.
+void stateGlow(QPainter &p, const QRectF &card, const QColor &colour, double blur, double spread, double room,
+               QPointF offset = QPointF())
+{
+    const double extent = spread + blur * 0.75;
+    if (extent > room && extent > 0) {
+        const double k = room / extent;
+        blur *= k;
+        spread *= k;
+    }
+    TableArt::paintGlow(p, card, kRadius, colour, blur, spread, offset);
+}
+
+QString winsNumber(const QString &action)
+{
+    static const QRegularExpression pattern(QStringLiteral("Wins (\\d+)"));
+    const QRegularExpressionMatch match = pattern.match(action);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+void paintChip(QPainter &p, const QRectF &r, const QColor &fill, const QColor &border, const QColor &text,
+               const QString &label)
+{
+    p.setPen(QPen(border, 0.6));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.setFont(chipLabelFont());
+    p.setPen(text);
+    const QString shown = QFontMetricsF(chipLabelFont()).elidedText(label, Qt::ElideRight, r.width() - 6);
+    p.drawText(r, Qt::AlignCenter, shown);
+}
+
+enum class SeatLook { Eliminated, HandWinner, Turn, Dimmed, Mine, Other };
+
+QColor ownDark(bool green)
+{
+    return green ? QColor(0x24, 0x4B, 0x32) : QColor(0x2E, 0x34, 0x40);
+}
+
+QColor ownAccent(bool green)
+{
+    return green ? kGreenGrey : kGraphite;
+}
+
+// Glows, background and the faint suit of an occupied seat's card `card`.
+void paintSeatChrome(QPainter &p, const QRectF &card, SeatLook look, SeatLook background, bool green, bool isPublic,
+                     double pulse, QChar suit, bool redSuit)
+{
+    if (look == SeatLook::HandWinner) {
+        stateGlow(p, card, withAlpha(QColor(0xFF, 0xA0, 0x00), 0.18 + 0.2 * pulse), 34 + 14 * pulse, 6 + 4 * pulse,
+                  kMarginX - 1);
+        stateGlow(p, card, withAlpha(TableStyle::winnerGold(), 0.55 + 0.35 * pulse), 14 + 12 * pulse, 2 + 3 * pulse,
+                  kMarginX - 4);
+    }
+    switch (look) {
+    case SeatLook::Eliminated:
+        stateGlow(p, card, withAlpha(kRedAccent, 0.45), 12, 1, kMarginX - 2);
+        break;
+    case SeatLook::Turn:
+        stateGlow(p, card, withAlpha(TableStyle::cyan(), 0.22), 22, 2, kMarginX - 1);
+        stateGlow(p, card, withAlpha(TableStyle::cyan(), 0.5), 8, 0, kMarginX - 4);
+        break;
+    case SeatLook::Mine:
+        if (isPublic)
+            stateGlow(p, card, withAlpha(ownDark(green), 0.45), 6, 0, kMarginX - 2);
+        else
+            stateGlow(p, card, withAlpha(ownDark(green), 0.5), 12, 2, kMarginX - 2);
+        break;
+    case SeatLook::Dimmed:
+    case SeatLook::Other:
+        stateGlow(p, card, QColor(0, 0, 0, look == SeatLook::Dimmed ? 110 : 120), 10, 0, kMarginX - 2, QPointF(0, 3));
+        break;
+    case SeatLook::HandWinner:
+        break;
+    }
+
+    QPainterPath shape;
+    shape.addRoundedRect(card, kRadius, kRadius);
+    if (background == SeatLook::Eliminated) {
+        p.fillPath(shape, QColor(0x2A, 0x0A, 0x10));
+    } else {
+        QLinearGradient bg(card.topLeft(), card.bottomRight());
+        if (background == SeatLook::Dimmed) {
+            bg.setColorAt(0, QColor(0x0A, 0x0F, 0x1A));
+            bg.setColorAt(1, QColor(0x11, 0x18, 0x27));
+        } else if (background == SeatLook::Mine && green) {
+            bg.setColorAt(0, QColor(0x10, 0x23, 0x19));
+            bg.setColorAt(0.5, QColor(0x1A, 0x36, 0x25));
+            bg.setColorAt(1, QColor(0x24, 0x4B, 0x32));
+        } else if (background == SeatLook::Mine) {
+            bg.setColorAt(0, QColor(0x12, 0x15, 0x1A));
+            bg.setColorAt(0.5, QColor(0x1C, 0x20, 0x27));
+            bg.setColorAt(1, QColor(0x2A, 0x30, 0x38));
+        } else {
+            bg.setColorAt(0, TableStyle::navy());
+            bg.setColorAt(0.5, TableStyle::navyMid());
+            bg.setColorAt(1, TableStyle::navyLight());
+        }
+        p.fillPath(shape, bg);
+    }
+
+    // The faint suit in the body's lower right.
+    p.save();
+    p.setClipPath(shape);
+    p.setPen(Qt::NoPen);
+    p.setBrush(redSuit ? withAlpha(kPinkRed, 0.05) : withAlpha(Qt::white, 0.05));
+    p.drawPath(TableArt::suitPath(suit, QRectF(card.right() - 54, card.bottom() - 52, 50, 50)));
+    p.restore();
+}
+
+// The card's 1.6-unit edge in the frame gradient of its look.
+void paintSeatFrame(QPainter &p, const QRectF &card, SeatLook look, bool green)
+{
+    QLinearGradient frame(card.topLeft(), card.bottomRight());
+    switch (look) {
+    case SeatLook::Eliminated:
+        frame.setColorAt(0, kRedAccent);
+        frame.setColorAt(1, QColor(0x7F, 0x1D, 0x1D));
+        break;
+    case SeatLook::HandWinner:
+        frame.setColorAt(0, QColor(0xFF, 0xF3, 0xB0));
+        frame.setColorAt(0.5, TableStyle::winnerGold());
+        frame.setColorAt(1, QColor(0xB8, 0x86, 0x0B));
+        break;
+    case SeatLook::Turn:
+        frame.setColorAt(0, QColor(0x9B, 0xF9, 0xFF));
+        frame.setColorAt(0.5, TableStyle::cyan());
+        frame.setColorAt(1, QColor(0x14, 0x90, 0xA6));
+        break;
+    case SeatLook::Dimmed:
+        frame.setColorAt(0, withAlpha(Qt::white, 0.12));
+        frame.setColorAt(1, withAlpha(Qt::white, 0.04));
+        break;
+    case SeatLook::Mine:
+        frame.setColorAt(0, ownAccent(green));
+        frame.setColorAt(0.5, withAlpha(TableStyle::gold(), 0.55));
+        frame.setColorAt(1, ownDark(green));
+        break;
+    case SeatLook::Other:
+        frame.setColorAt(0, withAlpha(TableStyle::cyan(), 0.55));
+        frame.setColorAt(0.5, TableStyle::navyLight());
+        frame.setColorAt(1, withAlpha(kTeal, 0.45));
+        break;
+    }
+    p.setPen(QPen(QBrush(frame), kEdge));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card.adjusted(kEdge / 2, kEdge / 2, -kEdge / 2, -kEdge / 2), kRadius - kEdge / 2,
+                      kRadius - kEdge / 2);
+}
+
+// The raised navy tile of an empty seat, with a gold ring and "+".
+void paintTakeSeatTile(QPainter &p, const QRectF &tile, bool hover)
+{
+    const QColor cyan = TableStyle::cyan();
+    TableArt::paintGlow(p, tile, 14, QColor(0, 0, 0, 150), 10, 0, QPointF(0, 3));
+    if (hover)
+        TableArt::paintGlow(p, tile, 14, withAlpha(cyan, 0.35), 10, 1);
+    QLinearGradient fill(tile.topLeft(), tile.bottomRight());
+    fill.setColorAt(0.0, TableStyle::navyLight());
+    fill.setColorAt(1.0, TableStyle::navy());
+    p.setPen(QPen(hover ? withAlpha(cyan, 0.85) : withAlpha(cyan, 0.28), 1.2));
+    p.setBrush(fill);
+    p.drawRoundedRect(tile, 14, 14);
+    // Highlight along the top edge.
+    QLinearGradient sheen(tile.topLeft(), tile.bottomLeft());
+    sheen.setColorAt(0.0, QColor(255, 255, 255, 30));
+    sheen.setColorAt(0.45, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(sheen);
+    p.drawRoundedRect(tile.adjusted(1, 1, -1, -1), 13, 13);
+
+    // The ring with "+".
+    const QRectF ring(tile.center() - QPointF(20, 20), QSizeF(40, 40));
+    p.setPen(QPen(withAlpha(TableStyle::gold(), 0.9), 1.1));
+    p.setBrush(withAlpha(TableStyle::navy(), 0.6));
+    p.drawEllipse(ring);
+    p.setPen(QPen(hover ? cyan : TableStyle::gold(), 2.2, Qt::SolidLine, Qt::RoundCap));
+    const QPointF c = ring.center();
+    p.drawLine(c - QPointF(7, 0), c + QPointF(7, 0));
+    p.drawLine(c - QPointF(0, 7), c + QPointF(0, 7));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Geometry.
+
+QSizeF SeatPainter::logicalSize(const Input &in)
+{
+    return QSizeF(kCardWidth + 2 * kMarginX, kMarginTop + contentHeight(in) + kMarginBottom);
+}
+
+QSize SeatPainter::preferredSize(const Input &in)
+{
+    const QSizeF s = logicalSize(in) * in.scale;
+    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+QTransform SeatPainter::transform(const Input &in, const QSizeF &size)
+{
+    const QSizeF logical = logicalSize(in);
+    const double scale = std::min(size.width() / logical.width(), size.height() / logical.height());
+    QTransform t;
+    t.translate((size.width() - logical.width() * scale) / 2, (size.height() - logical.height() * scale) / 2);
+    t.scale(scale, scale);
+    return t;
+}
+
+SeatPainter::Layout SeatPainter::layout(const Input &in)
+{
+    Layout l;
+    if (!in.visible)
+        return l;
+    l.visible = true;
+    l.occupied = in.occupied;
+    l.isPublic = in.isPublic;
+    const QSizeF logical = logicalSize(in);
+    if (!in.occupied) {
+        l.emptyBox = QRectF((logical.width() - kEmptyBoxWidth) / 2, kMarginTop + (kHudHeight - kEmptyBoxHeight) / 2,
+                            kEmptyBoxWidth, kEmptyBoxHeight);
+        l.takeTile = QRectF(l.emptyBox.center() - QPointF(29, 29), QSizeF(58, 58));
+        return l;
+    }
+    l.faces = in.faces;
+    l.handWinner = in.handWinner();
+    l.dimmed = in.dimmed();
+    l.card = QRectF(kMarginX, kMarginTop, kCardWidth, contentHeight(in));
+    double y = l.card.top();
+    if (l.faces) {
+        l.faceTile = QRectF(l.card.left(), y, kCardWidth, kFaceTileHeight);
+        y += kFaceTileHeight;
+    }
+    const double left = l.card.left() + kPad;
+    const double inner = kCardWidth - 2 * kPad;
+    y += 8;
+    l.header = QRectF(left, y, inner, kHeaderHeight);
+    y += kHeaderHeight + 4;
+    l.showCards = !l.faces && !in.showdownCards.isEmpty();
+    if (l.showCards) {
+        const double h = l.handWinner ? kWinnerShowdownCard.height() : kShowdownCard.height();
+        l.showdownRow = QRectF(left, y, inner, h);
+        y += h + 5;
+    }
+    l.nameRow = QRectF(left, y, inner, kNameHeight);
+    double right = l.nameRow.right();
+    if (!l.faces && in.winner) {
+        l.trophy = QRectF(right - 12, y + 2, 12, 12);
+        right -= 14;
+    }
+    if (in.leaveSeatX) {
+        l.leaveX = QRectF(right - 13, y + 1.5, 13, 13);
+        right -= 15;
+    }
+    l.nameRow.setRight(right);
+    y += kNameHeight;
+    l.chipsRow = QRectF(left, y, inner, kChipsHeight);
+    y += kChipsHeight;
+    l.actionRow = QRectF(left, y, inner, kActionHeight);
+    y += kActionHeight;
+    l.barRow = QRectF(left, y + 2, inner, 4);
+    if (l.isPublic) {
+        l.showAction = !in.action.isEmpty() && in.hasGameCode
+                       && !(l.faces && in.winner && in.action.startsWith(QLatin1String("Wins")));
+    } else {
+        l.showAction = !in.action.isEmpty() && in.hasGameCode;
+    }
+    l.showBar = in.isTurn && !in.folded;
+    if (l.isPublic && in.profileTap)
+        l.profileIcon = QRectF(l.header.right() - 11, l.header.top() + 1.5, 11, 11);
+    return l;
+}
+
+SeatPainter::Target SeatPainter::targetAt(const Input &in, const QSizeF &size, const QPointF &pos)
+{
+    bool invertible = false;
+    const QPointF at = transform(in, size).inverted(&invertible).map(pos);
+    if (!invertible)
+        return Target::None;
+    const Layout l = layout(in);
+    if (!l.visible)
+        return Target::None;
+    if (!l.occupied)
+        return !l.isPublic && in.canTakeSeat && l.emptyBox.contains(at) ? Target::TakeSeat : Target::None;
+    if (!l.leaveX.isNull() && l.leaveX.adjusted(-3, -3, 3, 3).contains(at))
+        return Target::LeaveSeat;
+    if (!l.profileIcon.isNull() && l.profileIcon.adjusted(-3, -3, 3, 3).contains(at))
+        return Target::Profile;
+    if (in.profileTap && !in.isMine && l.card.contains(at))
+        return Target::Card;
+    return Target::None;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing.
+
+void SeatPainter::paint(QPainter &painter, const Input &in, const QSizeF &size)
+{
+    const Layout l = layout(in);
+    if (!l.visible)
+        return;
+    if (!l.occupied && (l.isPublic || !in.canTakeSeat))
+        return; // nothing is drawn for an empty seat that cannot be taken here
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setTransform(transform(in, size), true);
+    if (l.occupied)
+        paintOccupiedSeat(painter, in, l);
+    else
+        paintEmptySeat(painter, in, l);
+    painter.restore();
+}
+
+void SeatPainter::paintEmptySeat(QPainter &p, const Input &in, const Layout &l)
+{
+    const bool hover = in.hovered == Target::TakeSeat || in.focused;
+    TableArt::drawCached(p, l.takeTile, QStringLiteral("takeseat|%1").arg(hover), 12.0,
+                         [hover](QPainter &tp, const QRectF &tile) { paintTakeSeatTile(tp, tile, hover); });
+}
+
+void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &l)
+{
+    const bool green = in.greenTheme;
+    const QColor accent = ownAccent(green);
+    const QRectF card = l.card;
+
+    // The seat's look: the first matching state applies.
+    SeatLook look = SeatLook::Other;
+    if (in.eliminated)
+        look = SeatLook::Eliminated;
+    else if (l.handWinner)
+        look = SeatLook::HandWinner;
+    else if (in.isTurn)
+        look = SeatLook::Turn;
+    else if (l.dimmed)
+        look = SeatLook::Dimmed;
+    else if (in.isMine)
+        look = SeatLook::Mine;
+    // The background is chosen in its own order: a folded seat whose turn it still is keeps the cyan
+    // frame on the dimmed background.
+    SeatLook background = look;
+    if (look != SeatLook::Eliminated && l.dimmed)
+        background = SeatLook::Dimmed;
+    else if (look == SeatLook::HandWinner || look == SeatLook::Turn)
+        background = in.isMine ? SeatLook::Mine : SeatLook::Other;
+
+    // The winner's pulse in twelfths, so that the pictures of the pulse are drawn once and reused.
+    const double pulse = std::round(in.pulse * 12.0) / 12.0;
+
+    // Glows, background and the faint suit are one cached picture per look and size.
+    const QChar suit = TableArt::suitLetterOf(in.suit);
+    const QString chromeKey = QStringLiteral("seat|%1|%2|%3|%4|%5|%6")
+                                  .arg(int(look))
+                                  .arg(int(background))
+                                  .arg(green)
+                                  .arg(l.isPublic)
+                                  .arg(suit)
+                                  .arg(l.handWinner ? qRound(pulse * 12) : 0);
+    TableArt::drawCached(p, card, chromeKey, kMarginX, [&](QPainter &cp, const QRectF &r) {
+        paintSeatChrome(cp, r, look, background, green, l.isPublic, pulse, suit, in.redSuit);
+    });
+
+    if (l.faces) {
+        p.save();
+        QPainterPath shape;
+        shape.addRoundedRect(card, kRadius, kRadius);
+        p.setClipPath(shape);
+        paintFaceTile(p, in, l);
+        p.restore();
+    }
+
+    paintHeader(p, in, l);
+
+    // Showdown cards.
+    if (l.showCards) {
+        const QSizeF size = l.handWinner ? kWinnerShowdownCard : kShowdownCard;
+        const int count = int(std::min<qsizetype>(2, in.showdownCards.size()));
+        const double rowWidth = count * size.width() + (count - 1) * 4;
+        double x = l.handWinner ? l.showdownRow.center().x() - rowWidth / 2 : l.showdownRow.left();
+        for (int i = 0; i < count; ++i) {
+            paintShowdownCard(p, in, QRectF(QPointF(x, l.showdownRow.top()), size), in.showdownCards.at(i),
+                              l.handWinner);
+            x += size.width() + 4;
+        }
+    }
+
+    // Name row.
+    const bool faded = in.sittingOut || in.folded;
+    p.setFont(nameFont());
+    p.setPen(faded ? withAlpha(Qt::white, 0.24) : TableStyle::nameText());
+    const QString name = QFontMetricsF(nameFont()).elidedText(in.name, Qt::ElideRight, l.nameRow.width());
+    p.drawText(l.nameRow, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+    if (!l.leaveX.isNull()) {
+        const bool hover = in.hovered == Target::LeaveSeat;
+        p.setPen(QPen(withAlpha(kRedAccent, hover ? 0.95 : 0.6), 1));
+        p.setBrush(withAlpha(kRedAccent, hover ? 0.3 : 0.14));
+        p.drawEllipse(l.leaveX);
+        p.setPen(QPen(QColor(0xFF, 0xCD, 0xD2), 1.4, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c = l.leaveX.center();
+        p.drawLine(c + QPointF(-2.6, -2.6), c + QPointF(2.6, 2.6));
+        p.drawLine(c + QPointF(-2.6, 2.6), c + QPointF(2.6, -2.6));
+    }
+    if (!l.trophy.isNull()) {
+        QLinearGradient gold(l.trophy.topLeft(), l.trophy.bottomRight());
+        gold.setColorAt(0, QColor(0xFF, 0xF3, 0xB0));
+        gold.setColorAt(1, QColor(0xB8, 0x86, 0x0B));
+        p.setPen(Qt::NoPen);
+        p.setBrush(gold);
+        p.drawPath(TableArt::trophyPath(l.trophy));
+    }
+
+    // Chips row: a gold coin and the stack.
+    const QRectF coin(l.chipsRow.left(), l.chipsRow.center().y() - 5.5, 11, 11);
+    QRadialGradient coinFill(coin.center() - QPointF(1.5, 2), 7);
+    coinFill.setColorAt(0, QColor(0xFF, 0xE0, 0x82));
+    coinFill.setColorAt(0.7, TableStyle::gold());
+    coinFill.setColorAt(1, QColor(0xB8, 0x86, 0x0B));
+    p.setPen(QPen(QColor(0x8A, 0x6A, 0x12), 0.7));
+    p.setBrush(coinFill);
+    p.drawEllipse(coin);
+    p.setFont(chipLabelFont());
+    p.setPen(QColor(0x5D, 0x40, 0x37));
+    p.drawText(coin, Qt::AlignCenter, QStringLiteral("$"));
+    p.setFont(chipsFont());
+    p.setPen(faded ? withAlpha(Qt::white, 0.4) : (in.isMine ? accent : withAlpha(TableStyle::nameText(), 0.92)));
+    p.drawText(l.chipsRow.adjusted(15, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QString::number(in.stack));
+
+    // Action and turn bar.
+    if (l.showAction) {
+        p.setFont(actionFont());
+        p.setPen(l.handWinner ? TableStyle::gold() : (in.isMine ? accent : kTealText));
+        const QString action = QFontMetricsF(actionFont()).elidedText(in.action, Qt::ElideRight, l.actionRow.width());
+        p.drawText(l.actionRow, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, action);
+    }
+    if (l.showBar) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(Qt::white, 0.1));
+        p.drawRoundedRect(l.barRow, 2, 2);
+        const double fraction = std::clamp(in.turnFraction, 0.0, 1.0);
+        if (fraction > 0) {
+            QRectF fill = l.barRow;
+            fill.setWidth(l.barRow.width() * fraction);
+            QLinearGradient bar(l.barRow.topLeft(), l.barRow.topRight());
+            bar.setColorAt(0, TableStyle::gold());
+            bar.setColorAt(1, TableStyle::cyan());
+            p.setBrush(bar);
+            p.drawRoundedRect(fill, 2, 2);
+        }
+    }
+
+    // The frame's edge on top of everything inside.
+    TableArt::drawCached(p, card, QStringLiteral("seatframe|%1|%2").arg(int(look)).arg(green), 1.0,
+                         [&](QPainter &fp, const QRectF &r) { paintSeatFrame(fp, r, look, green); });
+
+    if (l.handWinner)
+        paintWinnerBadge(p, in, card);
+}
+
+void SeatPainter::paintHeader(QPainter &p, const Input &in, const Layout &l)
+{
+    const QColor cyan = TableStyle::cyan();
+    const QColor accent = in.isMine ? ownAccent(in.greenTheme) : kTealText;
+    const QRectF h = l.header;
+    const double cy = h.center().y();
+
+    // Status dot.
+    const QPointF dot(h.left() + 2.5, cy);
+    if (in.isTurn) {
+        QRadialGradient glow(dot, 6);
+        glow.setColorAt(0, withAlpha(cyan, 0.6));
+        glow.setColorAt(1, withAlpha(cyan, 0.0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(dot, 6, 6);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(in.isTurn ? cyan : (in.isMine ? ownAccent(in.greenTheme) : kTeal));
+    p.drawEllipse(dot, 2.5, 2.5);
+
+    // Suit and tag.
+    double x = h.left() + 9;
+    p.setBrush(in.redSuit ? kPinkRed : accent);
+    p.drawPath(TableArt::suitPath(TableArt::suitLetterOf(in.suit), QRectF(x, cy - 4.5, 9, 9)));
+    x += 12;
+    p.setFont(tagFont());
+    p.setPen(accent);
+    const double tagWidth = QFontMetricsF(tagFont()).horizontalAdvance(in.tag);
+    p.drawText(QRectF(x, h.top(), tagWidth + 1, h.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               in.tag);
+    x += tagWidth + 5;
+
+    // Right side: profile icon, then the turn chip.
+    double right = h.right();
+    if (!l.profileIcon.isNull()) {
+        const bool hover = in.hovered == Target::Profile;
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(accent, hover ? 1.0 : 0.75));
+        p.drawPath(TableArt::personPath(l.profileIcon));
+        right = l.profileIcon.left() - 3;
+    }
+    if (in.isTurn) {
+        const QRectF act(right - 24, cy - 5.5, 24, 11);
+        paintChip(p, act, withAlpha(cyan, 0.18), withAlpha(cyan, 0.6), cyan, QStringLiteral("ACT"));
+        right = act.left() - 3;
+    }
+    if (in.sittingOut && right - x > 14) {
+        const double w = std::min(right - x, 52.0);
+        paintChip(p, QRectF(x, cy - 5.5, w, 11), withAlpha(Qt::white, 0.1), withAlpha(Qt::white, 0.25),
+                  withAlpha(Qt::white, 0.75), QStringLiteral("sitting out"));
+    }
+}
+
+void SeatPainter::paintFaceTile(QPainter &p, const Input &in, const Layout &l)
+{
+    const QRectF tile = l.faceTile;
+    // No camera stream here yet: the camera-off tile with the player's initial. Its lower 24 units fade
+    // into the card's background.
+    QLinearGradient bg(tile.topLeft(), tile.bottomLeft());
+    const double fadeStart = (tile.height() - 24) / tile.height();
+    bg.setColorAt(0, QColor(0x16, 0x30, 0x54));
+    bg.setColorAt(fadeStart, QColor(0x0A, 0x17, 0x2C));
+    bg.setColorAt(1, QColor(0x0A, 0x17, 0x2C, 0));
+    p.fillRect(tile, bg);
+    const QString initial = in.name.isEmpty() ? QStringLiteral("?") : TableText::cutToCodePoints(in.name, 1);
+    const QRectF avatar(tile.center().x() - 17, tile.top() + 14, 34, 34);
+    QRadialGradient avatarFill(avatar.center() - QPointF(5, 6), 22);
+    avatarFill.setColorAt(0, QColor(0x2C, 0x5F, 0x9E));
+    avatarFill.setColorAt(1, TableStyle::navyLight());
+    p.setPen(QPen(in.isMine ? withAlpha(kGreenGrey, 0.8) : withAlpha(TableStyle::cyan(), 0.5), 1.2));
+    p.setBrush(avatarFill);
+    p.drawEllipse(avatar);
+    p.setFont(TableStyle::font(15, QFont::Bold));
+    p.setPen(TableStyle::nameText());
+    p.drawText(avatar, Qt::AlignCenter, initial);
+    // Camera-off mark at the top left.
+    const QRectF cam(tile.left() + 8, tile.top() + 7, 12, 8);
+    p.setPen(QPen(withAlpha(Qt::white, 0.45), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(cam.adjusted(0, 0, -3, 0), 1.5, 1.5);
+    p.drawLine(QPointF(cam.right() - 3, cam.center().y()), QPointF(cam.right(), cam.top() + 1));
+    p.drawLine(QPointF(cam.right() - 3, cam.center().y()), QPointF(cam.right(), cam.bottom() - 1));
+    p.setPen(QPen(withAlpha(kPinkRed, 0.8), 1.2));
+    p.drawLine(cam.topLeft() + QPointF(-1, -1), cam.bottomRight() + QPointF(-2, 1));
+
+    // Overlays.
+    if (in.winner && !l.handWinner) {
+        const QRectF trophy(tile.center().x() - 8, tile.top() + 3, 16, 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(TableStyle::gold());
+        p.drawPath(TableArt::trophyPath(trophy));
+    }
+    if (!in.showdownCards.isEmpty()) {
+        const QSizeF size = l.handWinner ? kWinnerShowdownCard : kShowdownCard;
+        double x = tile.left() + 6;
+        const double y = tile.bottom() - size.height() - 4;
+        const int count = int(std::min<qsizetype>(2, in.showdownCards.size()));
+        for (int i = 0; i < count; ++i) {
+            paintShowdownCard(p, in, QRectF(QPointF(x, y), size), in.showdownCards.at(i), l.handWinner);
+            x += size.width() + 3;
+        }
+    }
+    if (in.winner && in.action.startsWith(QLatin1String("Wins"))) {
+        const double pop = in.popIn;
+        const QString amount = winsNumber(in.action);
+        const QString text = amount.isEmpty() ? QString() : QStringLiteral("+") + amount;
+        p.setFont(actionFont());
+        const double textWidth = text.isEmpty() ? 0 : QFontMetricsF(actionFont()).horizontalAdvance(text) + 4;
+        const QRectF badge(tile.right() - 8 - 20 - textWidth, tile.top() + 5, 20 + textWidth, 20);
+        p.save();
+        p.setOpacity(std::clamp(pop, 0.0, 1.0));
+        p.translate(badge.center());
+        const double scale = 0.6 + 0.4 * easeOutBack(pop);
+        p.scale(scale, scale);
+        p.translate(-badge.center());
+        p.setPen(QPen(withAlpha(TableStyle::gold(), 0.7), 0.8));
+        p.setBrush(QColor(0x05, 0x0D, 0x1A, 210));
+        p.drawRoundedRect(badge, 10, 10);
+        TableArt::drawChips(p, QRectF(badge.left() + 2, badge.top() + 2, 16, 16));
+        if (!text.isEmpty()) {
+            p.setPen(TableStyle::gold());
+            p.drawText(QRectF(badge.left() + 19, badge.top(), textWidth, badge.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, text);
+        }
+        p.restore();
+    }
+}
+
+void SeatPainter::paintShowdownCard(QPainter &p, const Input &in, const QRectF &rect, const QString &code,
+                                    bool handWinner)
+{
+    p.save();
+    if (handWinner) {
+        // The cards pop in over 420 ms, the first 420 ms of the winner's 450 ms pop-in.
+        const double pop = std::min(1.0, in.popIn * 450.0 / 420.0);
+        const double scale = 0.7 + 0.3 * easeOutBack(pop);
+        p.translate(rect.center());
+        p.scale(scale, scale);
+        p.translate(-rect.center());
+        TableArt::paintGlow(p, rect, SimpleCardFace::kCornerRadius, withAlpha(TableStyle::gold(), 0.55), 8, 0.5);
+    } else {
+        TableArt::paintGlow(p, rect, SimpleCardFace::kCornerRadius, QColor(0, 0, 0, 90), 5, 0, QPointF(0, 1.5));
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(rect, SimpleCardFace::kCornerRadius, SimpleCardFace::kCornerRadius);
+    p.save();
+    p.setClipPath(clip, Qt::IntersectClip);
+    SimpleCardFace::paint(p, rect, code, Qt::white, 2.0);
+    p.restore();
+    if (handWinner) {
+        p.setPen(QPen(TableStyle::gold(), 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(rect.adjusted(0.8, 0.8, -0.8, -0.8), SimpleCardFace::kCornerRadius,
+                          SimpleCardFace::kCornerRadius);
+    }
+    p.restore();
+}
+
+void SeatPainter::paintWinnerBadge(QPainter &p, const Input &in, const QRectF &card)
+{
+    const QRectF badge(card.center().x() - 34, card.top() - 9, 68, 17);
+    p.save();
+    p.translate(badge.center());
+    const double scale = 0.4 + 0.6 * easeOutBack(in.popIn);
+    p.scale(scale, scale);
+    p.translate(-badge.center());
+    TableArt::paintGlow(p, badge, 8.5, QColor(0xFF, 0xA0, 0x00, 110), 8, 0);
+    QLinearGradient gold(badge.topLeft(), badge.bottomLeft());
+    gold.setColorAt(0, QColor(0xFF, 0xF3, 0xB0));
+    gold.setColorAt(0.5, TableStyle::winnerGold());
+    gold.setColorAt(1, QColor(0xC8, 0x96, 0x10));
+    p.setPen(QPen(QColor(0x8A, 0x6A, 0x12), 0.8));
+    p.setBrush(gold);
+    p.drawRoundedRect(badge, 8.5, 8.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x4E, 0x34, 0x2E));
+    p.drawPath(TableArt::trophyPath(QRectF(badge.left() + 6, badge.top() + 2.5, 12, 12)));
+    p.setFont(TableStyle::font(8, QFont::Black));
+    p.setPen(QColor(0x3E, 0x27, 0x23));
+    p.drawText(badge.adjusted(18, 0, -4, 0), Qt::AlignCenter, QStringLiteral("WINNER"));
+    p.restore();
+}

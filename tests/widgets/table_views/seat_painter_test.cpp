@@ -1,0 +1,111 @@
+#include "table/seat_painter.h"
+
+#include "table/public_table_layout.h"
+#include "table/seat_shared_values.h"
+#include "table_views_support.h"
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+using namespace TableViewsSupport;
+using Target = SeatPainter::Target;
+
+namespace {
+
+SeatPainter::Input ownSeat()
+{
+    SeatPainter::Input in;
+    in.occupied = true;
+    in.hasGameCode = true;
+    in.name = QStringLiteral("Ava");
+    in.suit = QStringLiteral("♦");
+    in.redSuit = true;
+    in.tag = QStringLiteral("P03");
+    in.stack = 480;
+    in.isMine = true;
+    in.isTurn = true;
+    in.leaveSeatX = true;
+    in.action = QStringLiteral("BB 4");
+    in.turnFraction = 0.5;
+    return in;
+}
+
+QImage paint(const SeatPainter::Input &in, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    SeatPainter::paint(p, in, size);
+    return image;
+}
+
+// The painter draws what it is given and nothing else: the shared seat values that the seat views
+// read (theme, layout, faces) do not reach it.
+TEST(SeatPainterTest, DrawsOnlyWhatItIsGiven)
+{
+    const SeatPainter::Input in = ownSeat();
+    const QSize size = SeatPainter::preferredSize(in);
+    const QImage plain = paint(in, size);
+    ASSERT_GT(countOpaque(plain), 500);
+
+    SeatValues::seatIsGreenTheme().set(false);
+    PublicTableLayout::applyPublicTableLayout(6, true, true); // faces on, seat 3 no longer a seat
+    const QImage withSharedValuesChanged = paint(in, size);
+    SeatValues::seatIsGreenTheme().set(true);
+    PublicTableLayout::resetPublicTableLayout();
+    EXPECT_EQ(withSharedValuesChanged, plain);
+
+    SeatPainter::Input dark = in;
+    dark.greenTheme = false;
+    EXPECT_NE(paint(dark, size), plain);
+}
+
+// The controls are found where they are drawn, whatever size the seat is drawn at.
+TEST(SeatPainterTest, FindsTheControlsAtAnySize)
+{
+    SeatPainter::Input empty;
+    empty.hasGameCode = true;
+    empty.canTakeSeat = true;
+    SeatPainter::Input taken = empty;
+    taken.canTakeSeat = false;
+    SeatPainter::Input publicEmpty = empty;
+    publicEmpty.isPublic = true;
+    SeatPainter::Input other = ownSeat();
+    other.isMine = false;
+    other.leaveSeatX = false;
+    other.profileTap = true;
+    other.isPublic = true;
+
+    struct Case
+    {
+        const char *name;
+        SeatPainter::Input in;
+        double scale;
+        Target expected; // at the middle of the seat
+    } cases[] = {
+        {"empty seat to take", empty, 1.0, Target::TakeSeat},
+        {"empty seat to take, drawn large", empty, 2.5, Target::TakeSeat},
+        {"empty seat this device may not take", taken, 1.0, Target::None},
+        {"empty public seat", publicEmpty, 1.0, Target::None},
+        {"own seat", ownSeat(), 1.7, Target::None},
+        {"another player's public seat", other, 1.7, Target::Card},
+    };
+    for (const Case &c : cases) {
+        const QSizeF size = QSizeF(SeatPainter::preferredSize(c.in)) * c.scale;
+        const QPointF middle(size.width() / 2, size.height() / 2);
+        EXPECT_EQ(SeatPainter::targetAt(c.in, size, middle), c.expected) << c.name;
+        EXPECT_EQ(SeatPainter::targetAt(c.in, size, QPointF(1, 1)), Target::None) << c.name;
+    }
+
+    // The leave "X" and the profile icon, mapped through the fitted transform of a wide box.
+    const QSizeF wide(400, 150);
+    const QTransform t = SeatPainter::transform(ownSeat(), wide);
+    const SeatPainter::Layout own = SeatPainter::layout(ownSeat());
+    EXPECT_EQ(SeatPainter::targetAt(ownSeat(), wide, t.map(own.leaveX.center())), Target::LeaveSeat);
+    const SeatPainter::Layout theirs = SeatPainter::layout(other);
+    EXPECT_EQ(SeatPainter::targetAt(other, wide, SeatPainter::transform(other, wide).map(theirs.profileIcon.center())),
+              Target::Profile);
+}
+
+} // namespace
