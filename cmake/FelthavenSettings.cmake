@@ -6,6 +6,19 @@ set(FELTHAVEN_ACCOUNT_BASE_URL "https://api.felthaven.app" CACHE STRING "Base UR
 set(FELTHAVEN_STORE_PAGE_URL "https://felthaven.app" CACHE STRING "Store-page address")
 set(FELTHAVEN_STUN_HOST_1 "stun1.l.google.com" CACHE STRING "First STUN host name")
 set(FELTHAVEN_STUN_HOST_2 "stun2.l.google.com" CACHE STRING "Second STUN host name")
+# The web host whose "/auth" links carry e-mail actions (its "www." variant counts too).
+set(FELTHAVEN_WEB_HOST "felthaven.app" CACHE STRING "Web host of the product")
+
+# The cloud sign-in's options. The web API key is given at configure time
+# (-DFELTHAVEN_FIREBASE_API_KEY=...) and never committed; without one, and without
+# FIREBASE_AUTH_EMULATOR_HOST at run time, online sign-in does not start.
+set(FELTHAVEN_FIREBASE_API_KEY "" CACHE STRING "Web API key of the cloud sign-in (not committed)")
+set(FELTHAVEN_FIREBASE_APP_ID "" CACHE STRING "Application id of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_MESSAGING_SENDER_ID "" CACHE STRING "Messaging sender id of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_PROJECT_ID "felthaven" CACHE STRING "Project id of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_AUTH_DOMAIN "felthaven.firebaseapp.com" CACHE STRING "Authentication domain of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_STORAGE_BUCKET "" CACHE STRING "Storage bucket of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_MEASUREMENT_ID "" CACHE STRING "Measurement id of the cloud sign-in")
 
 # Collects the static targets that make up the application library.
 define_property(GLOBAL PROPERTY FELTHAVEN_APP_TARGETS
