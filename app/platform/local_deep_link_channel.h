@@ -24,8 +24,7 @@ public:
     static constexpr int readTimeoutMs = 5000;
 
     // serverName: a socket path (see serverNameForUser). The initial link is kept as given.
-    LocalDeepLinkChannel(QString serverName, std::optional<QUrl> initialLink, Clock &clock,
-                         QObject *parent = nullptr);
+    LocalDeepLinkChannel(QString serverName, std::optional<QUrl> initialLink, Clock &clock, QObject *parent = nullptr);
     ~LocalDeepLinkChannel() override;
 
     std::optional<QUrl> initialLink() const override { return m_initialLink; }

@@ -242,7 +242,8 @@ QCoro::Task<> SecretServiceStore::writeSecret(QString key, QString secret)
     value.contentType = QStringLiteral("text/plain; charset=utf8");
     QVariantMap properties;
     properties.insert(QStringLiteral("org.freedesktop.Secret.Item.Label"), QStringLiteral("Felthaven sign-in"));
-    properties.insert(QStringLiteral("org.freedesktop.Secret.Item.Attributes"), QVariant::fromValue(attributesFor(key)));
+    properties.insert(QStringLiteral("org.freedesktop.Secret.Item.Attributes"),
+                      QVariant::fromValue(attributesFor(key)));
     QDBusMessage reply;
     try {
         const QVariantList arguments{properties, QVariant::fromValue(value), true};

@@ -112,6 +112,6 @@ bool AuthEmailActions::isAuthContinueUri(const QUrl &link) const
 
 bool AuthEmailActions::isAppliedMode(const QString &mode)
 {
-    return mode == QLatin1String("verifyEmail") || mode == QLatin1String("recoverEmail") ||
-           mode == QLatin1String("verifyAndChangeEmail");
+    return mode == QLatin1String("verifyEmail") || mode == QLatin1String("recoverEmail")
+           || mode == QLatin1String("verifyAndChangeEmail");
 }

@@ -26,8 +26,8 @@ FirebaseAuthError FirebaseAuthError::fromServiceMessage(const QString &serviceMe
 
 bool FirebaseAuthError::invalidatesUser() const
 {
-    return m_code == QLatin1String("user-token-expired") || m_code == QLatin1String("user-disabled") ||
-           m_code == QLatin1String("invalid-user-token");
+    return m_code == QLatin1String("user-token-expired") || m_code == QLatin1String("user-disabled")
+           || m_code == QLatin1String("invalid-user-token");
 }
 
 namespace FirebaseAuthErrors {

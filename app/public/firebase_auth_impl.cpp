@@ -44,14 +44,15 @@ qint64 expiresInMs(const Json &reply, std::string_view key)
 
 QString socialRefusal(const QString &provider)
 {
-    return provider + QStringLiteral(" sign-in in the Windows app is not available yet. Use email, or play in the browser.");
+    return provider
+           + QStringLiteral(" sign-in in the Windows app is not available yet. Use email, or play in the browser.");
 }
 
 // Refusals of the verification mail that are worth one more try.
 bool retryableVerificationRefusal(const QString &code)
 {
-    return code == QLatin1String("unauthorized-domain") || code == QLatin1String("auth/unauthorized-domain") ||
-           code == QLatin1String("invalid-continue-uri") || code == QLatin1String("missing-continue-uri");
+    return code == QLatin1String("unauthorized-domain") || code == QLatin1String("auth/unauthorized-domain")
+           || code == QLatin1String("invalid-continue-uri") || code == QLatin1String("missing-continue-uri");
 }
 
 } // namespace
@@ -160,8 +161,8 @@ QCoro::Task<QString> FirebaseAuthImpl::_freshIdToken(bool force)
 {
     if (!m_user)
         throw FirebaseAuthError(QStringLiteral("no-current-user"));
-    if (!force && !m_user->idToken.isEmpty() &&
-        m_clock.monotonicMs() < m_user->idTokenExpiresAtMs - tokenRenewMarginMs) {
+    if (!force && !m_user->idToken.isEmpty()
+        && m_clock.monotonicMs() < m_user->idTokenExpiresAtMs - tokenRenewMarginMs) {
         const QString current = m_user->idToken;
         co_return current;
     }

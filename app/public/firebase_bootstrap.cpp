@@ -48,7 +48,8 @@ QCoro::Task<> FirebaseBootstrap::_init()
         m_failure.reset();
     }
     if (!m_ready)
-        qWarning().noquote() << "[auth] the cloud sign-in did not start:" << m_failure.value_or(QStringLiteral("(no reason)"));
+        qWarning().noquote() << "[auth] the cloud sign-in did not start:"
+                             << m_failure.value_or(QStringLiteral("(no reason)"));
 }
 
 QCoro::Task<> FirebaseBootstrap::ensureFirebaseAuthOrThrow()

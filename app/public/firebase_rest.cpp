@@ -72,8 +72,8 @@ QCoro::Task<Wire::Json> FirebaseRest::accounts(QString method, Wire::Json body)
 QCoro::Task<Wire::Json> FirebaseRest::refresh(QString refreshToken)
 {
     const QByteArray payload = "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(refreshToken);
-    Wire::Json reply =
-        co_await _post(m_options.secureTokenBase + QStringLiteral("/token"), "application/x-www-form-urlencoded", payload);
+    Wire::Json reply = co_await _post(m_options.secureTokenBase + QStringLiteral("/token"),
+                                      "application/x-www-form-urlencoded", payload);
     co_return reply;
 }
 

@@ -27,8 +27,8 @@ PublicPlayServices::PublicPlayServices(Setup setup, QObject *parent)
     m_authSlot = std::make_unique<PublicAuthSlot>(std::make_unique<MockAuth>(*m_preferences, clock));
     m_startUp = new FirebaseBootstrap(
         *m_authSlot, FirebaseStartUp::cloudInit(*setup.firebaseOptions, *m_network, *m_secrets, clock), this);
-    m_accounts = std::make_unique<AccountService>(*setup.accountConfig, *m_network,
-                                                  m_authSlot->identityTokenProvider(), clock);
+    m_accounts =
+        std::make_unique<AccountService>(*setup.accountConfig, *m_network, m_authSlot->identityTokenProvider(), clock);
     m_session = new PublicSession(*m_authSlot, *m_accounts, m_startUp, this);
 }
 

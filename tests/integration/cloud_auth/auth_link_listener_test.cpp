@@ -1,16 +1,16 @@
 // E-mail action links reaching a listening sign-in page: the start's own link, later links, and
 // links that are ignored.
+#include "public/auth_link_listener.h"
+
 #include "cloud_auth_fixture.h"
 #include "platform/deep_link_source.h"
 #include "platform_doubles.h"
-#include "public/auth_link_listener.h"
 #include "public/firebase_bootstrap.h"
 #include "public/mock_auth.h"
 #include "public/public_auth_slot.h"
 
-
-using TestingSupport::run;
 using TestDoubles::MemoryStore;
+using TestingSupport::run;
 
 namespace {
 
@@ -85,8 +85,8 @@ TEST_F(AuthLinkListenerTest, LaterLinksAreAppliedWhileListeningOnly)
     listener.start();
     // A web link of the product under "/auth", wrapping the action.
     const QString inner = actionLink(QStringLiteral("verifyEmail"), code).toString();
-    links.send(QUrl(QStringLiteral("https://felthaven.app/auth/open?link=") +
-                    QString::fromLatin1(QUrl::toPercentEncoding(inner))));
+    links.send(QUrl(QStringLiteral("https://felthaven.app/auth/open?link=")
+                    + QString::fromLatin1(QUrl::toPercentEncoding(inner))));
     ASSERT_TRUE(TestingSupport::waitUntil([&] { return handled == 1; }, 10000));
     EXPECT_TRUE(verified());
     // A code that was used already: quietly handled all the same.

@@ -6,10 +6,9 @@
 #include "public/firebase_auth_impl.h"
 #include "qt_print.h"
 #include "run_task.h"
+#include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 

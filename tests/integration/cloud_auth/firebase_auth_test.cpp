@@ -78,8 +78,9 @@ TEST_F(CloudAuthTest, RefusalsReadAsThePlayersTexts)
     EXPECT_EQ(refusal(run(auth->signInWithEmail(QStringLiteral("not-an-address"), QStringLiteral("secret1")))),
               QStringLiteral("Invalid email address."));
     // Social sign-in is refused before any request.
-    EXPECT_EQ(refusal(run(auth->signInWithGoogle())),
-              QStringLiteral("Google sign-in in the Windows app is not available yet. Use email, or play in the browser."));
+    EXPECT_EQ(
+        refusal(run(auth->signInWithGoogle())),
+        QStringLiteral("Google sign-in in the Windows app is not available yet. Use email, or play in the browser."));
     EXPECT_EQ(refusal(run(auth->signInWithFacebook())),
               QStringLiteral("Facebook sign-in in the Windows app is not available yet. Use email, or play in the "
                              "browser."));
@@ -204,8 +205,8 @@ TEST_F(CloudAuthTest, DeletionEndsTheAccountEverywhere)
 TEST_F(CloudAuthTest, TheIdTokenIsRenewedBeforeItRunsOut)
 {
     auto auth = makeAuth();
-    const AuthIdentity who = registerVerified(*auth, AuthEmulator::uniqueEmail(QStringLiteral("gus")),
-                                              QStringLiteral("secret1"));
+    const AuthIdentity who =
+        registerVerified(*auth, AuthEmulator::uniqueEmail(QStringLiteral("gus")), QStringLiteral("secret1"));
     const QString first = *run(auth->identityToken()).get();
     EXPECT_EQ(*run(auth->identityToken()).get(), first);
     // The emulator's tokens last an hour; near its end the token is renewed. The issue time has a

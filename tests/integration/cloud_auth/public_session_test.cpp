@@ -1,5 +1,7 @@
 // The public session over the real cloud sign-in (the local emulator) and the account-service
 // double, which accepts a per-player request only with an ID token of that very player.
+#include "public/public_session.h"
+
 #include "account_service_double.h"
 #include "cloud_auth_fixture.h"
 #include "platform/tls_trust.h"
@@ -8,14 +10,13 @@
 #include "public/firebase_bootstrap.h"
 #include "public/mock_auth.h"
 #include "public/public_auth_slot.h"
-#include "public/public_session.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 
-using TestingSupport::run;
 using TestDoubles::MemoryStore;
+using TestingSupport::run;
 
 namespace {
 
@@ -96,8 +97,9 @@ public:
                   }));
         server.on("POST", "/api/wallet/*/buyin", perPlayer([this](const auto &request, const QString &id) {
                       const Json body = request.json();
-                      const qint64 amount = body["amount"].is_number() ? body["amount"].template get<qint64>()
-                                                                       : 100 * body["smallBlind"].template get<qint64>();
+                      const qint64 amount = body["amount"].is_number()
+                                                ? body["amount"].template get<qint64>()
+                                                : 100 * body["smallBlind"].template get<qint64>();
                       records[id].balance -= amount;
                       return Response::json(200, Json{{"buyIn", amount}, {"balance", records[id].balance}});
                   }));
@@ -155,7 +157,10 @@ protected:
         model.install(server);
     }
 
-    std::unique_ptr<Start> start() { return std::make_unique<Start>(preferences, clock, network, secrets, server.baseUrl()); }
+    std::unique_ptr<Start> start()
+    {
+        return std::make_unique<Start>(preferences, clock, network, secrets, server.baseUrl());
+    }
 
     // Signs a verified player in through the session, as the sign-in page does.
     std::unique_ptr<Start> signedIn(const QString &email, std::optional<QString> username = std::nullopt)
@@ -220,13 +225,14 @@ TEST_F(PublicSessionTest, WalletOperationsCarryThePlayersOwnToken)
     EXPECT_EQ(s->session.balance(), 9600);
     EXPECT_EQ(changes, 3);
 
-    ASSERT_EQ(run(s->session.publishPresence(PublicSession::Presence{true, false, QStringLiteral("PUBAB12"),
-                                                                     qint64(10), 6, true}))
+    ASSERT_EQ(run(s->session.publishPresence(
+                      PublicSession::Presence{true, false, QStringLiteral("PUBAB12"), qint64(10), 6, true}))
                   .error,
               nullptr);
     ASSERT_EQ(model.presence.size(), 1);
-    EXPECT_EQ(model.presence.at(0).dump(),
-              R"({"displayName":"Casher","gameCode":"PUBAB12","smallBlind":10,"maxSeats":6,"withFaces":true,"online":true})");
+    EXPECT_EQ(
+        model.presence.at(0).dump(),
+        R"({"displayName":"Casher","gameCode":"PUBAB12","smallBlind":10,"maxSeats":6,"withFaces":true,"online":true})");
 
     const QString id = s->session.identity()->uid;
     EXPECT_EQ(requestLines(),

@@ -4,13 +4,12 @@
 #include "platform/local_deep_link_channel.h"
 #include "qt_print.h"
 #include "test_support.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -99,8 +98,8 @@ TEST_F(DeepLinkChannelTest, ASocketLeftBehindIsReplaced)
     stale.close();
     auto channel = listening();
     EXPECT_TRUE(channel->isListening());
-    EXPECT_EQ(QFile(socketName()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup |
-                                                   QFile::WriteGroup),
+    EXPECT_EQ(QFile(socketName()).permissions()
+                  & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFileDevice::Permissions());
 }
 
@@ -110,7 +109,8 @@ TEST_F(DeepLinkChannelTest, InputThatIsNotALinkIsDropped)
     EXPECT_TRUE(channelDrops(QByteArray(LocalDeepLinkChannel::maxLinkLength + 10, 'a')));
     EXPECT_TRUE(channelDrops("hello\n"));
     EXPECT_TRUE(channelDrops("https://felthaven.app/auth?oobCode=A\n"));
-    EXPECT_TRUE(channelDrops("felthaven://auth?oobCode=" + QByteArray(LocalDeepLinkChannel::maxLinkLength, 'b') + "\n"));
+    EXPECT_TRUE(
+        channelDrops("felthaven://auth?oobCode=" + QByteArray(LocalDeepLinkChannel::maxLinkLength, 'b') + "\n"));
     // A connection that sends nothing in time is closed.
     EXPECT_TRUE(channelDrops(QByteArray(), true));
     EXPECT_TRUE(received.isEmpty());

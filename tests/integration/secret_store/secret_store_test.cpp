@@ -7,13 +7,12 @@
 #include "platform/user_file_secret_store.h"
 #include "qt_print.h"
 #include "run_task.h"
+#include <gtest/gtest.h>
 
 #include <QDBusConnection>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 

@@ -1,23 +1,22 @@
 // The cloud sign-in's start-up: one at a time, remembered failures, tried again at the next call.
-#include "manual_clock.h"
 #include "public/firebase_bootstrap.h"
+
+#include "fake_secret_store.h"
+#include "manual_clock.h"
+#include "platform_doubles.h"
 #include "public/firebase_options.h"
 #include "public/mock_auth.h"
 #include "public/public_auth_slot.h"
 #include "qt_print.h"
 #include "run_task.h"
+#include <gtest/gtest.h>
 
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
-#include "fake_secret_store.h"
-#include "platform_doubles.h"
-
-using TestingSupport::run;
 using TestDoubles::MemoryStore;
+using TestingSupport::run;
 
 namespace {
 

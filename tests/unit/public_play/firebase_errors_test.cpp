@@ -1,7 +1,6 @@
 // What the player reads for each refusal of the cloud sign-in service.
 #include "public/firebase_auth_error.h"
 #include "qt_print.h"
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,7 +2,6 @@
 #include "public/public_display_name.h"
 #include "public/public_session.h"
 #include "qt_print.h"
-
 #include <gtest/gtest.h>
 
 namespace {
