@@ -6,8 +6,13 @@ set(FELTHAVEN_ACCOUNT_BASE_URL "https://api.felthaven.app" CACHE STRING "Base UR
 set(FELTHAVEN_STORE_PAGE_URL "https://felthaven.app" CACHE STRING "Store-page address")
 set(FELTHAVEN_STUN_HOST_1 "stun1.l.google.com" CACHE STRING "First STUN host name")
 set(FELTHAVEN_STUN_HOST_2 "stun2.l.google.com" CACHE STRING "Second STUN host name")
-# The web host whose "/auth" links carry e-mail actions (its "www." variant counts too).
-set(FELTHAVEN_WEB_HOST "felthaven.app" CACHE STRING "Web host of the product")
+# What the information pages print: the contact mail address, the product's web address and its
+# store identifier.
+set(FELTHAVEN_CONTACT_EMAIL "support@felthaven.app" CACHE STRING "Contact mail address")
+set(FELTHAVEN_WEB_URL "https://felthaven.app" CACHE STRING "The product's web address")
+set(FELTHAVEN_STORE_ID "app.felthaven.client" CACHE STRING "The product's store identifier")
+# The version the footer prints is the project's own.
+set(FELTHAVEN_VERSION "${PROJECT_VERSION}")
 
 # The cloud sign-in's options. The web API key is given at configure time
 # (-DFELTHAVEN_FIREBASE_API_KEY=...) and never committed; without one, and without

@@ -13,7 +13,7 @@ jobs=$(nproc)
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
 build=build-tests
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFELTHAVEN_SANITIZE=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFELTHAVEN_SANITIZE=ON -DFELTHAVEN_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 status=0

@@ -137,6 +137,12 @@ void ChipsTableState::buildTable()
     services.isConnected = [this] { return link().isConnected(); };
     m_actionPanel = new ActionPanel(gameAction(), services, clock(), this);
     m_actionPanel->setVisible(false);
+    // An action that was lost with the link can be made again once the link is back, while the turn
+    // is still open.
+    QObject::connect(&link(), &GameLink::connectionStateChanged, m_actionPanel, [this](bool up) {
+        if (up && myTurnActive && m_actionPanel)
+            m_actionPanel->controls().linkRestored();
+    });
 
     updatePotLabel();
     syncOverlays();

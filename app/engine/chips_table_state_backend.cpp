@@ -103,10 +103,10 @@ GameAction &ChipsTableStateBackend::gameAction()
         init.riverCard = shownRiver;
         init.timerKey = getTimerKey(m_table->seatNr);
         init.call = [this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
-            call(seat, amount, stackAfter, allIn, fromPanel);
+            return call(seat, amount, stackAfter, allIn, fromPanel);
         };
         init.raise = [this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
-            raise(seat, amount, stackAfter, allIn, fromPanel);
+            return raise(seat, amount, stackAfter, allIn, fromPanel);
         };
         init.fold = [this](int seat) { fold(seat); };
         init.stackSource = [this] { return _currentPlayerStack(); };

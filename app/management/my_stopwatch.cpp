@@ -56,10 +56,19 @@ MyStopwatch::~MyStopwatch()
     m_disposed = true;
     sampleTicker();
     snapshotState();
+    flushStore();
     if (m_ticker)
         m_ticker->stop();
     if (m_totalTimeTimer)
         m_totalTimeTimer->cancel();
+}
+
+void MyStopwatch::flushStore()
+{
+    // The clock's saved state must be on disk when it starts, pauses, stops or goes away; its
+    // one-second writes in between are left to the store's own pace.
+    if (!m_retired)
+        GuardedStore::save([this] { m_store.flush(); });
 }
 
 void MyStopwatch::retire()
@@ -80,6 +89,7 @@ void MyStopwatch::clearPersistentState(PreferenceStore &storage)
     storage.saveIntToStorage(kBlindTimerElapsed, 0);
     storage.saveIntToStorage(kBlindTimerSavedAt, 0);
     storage.saveBoolToStorage(kBlindTimerRunning, false);
+    storage.flush();
 }
 
 int MyStopwatch::nextSmallBlind(int smallBlind, double factor)
@@ -307,6 +317,7 @@ void MyStopwatch::start()
     if (!alive)
         return;
     saveBlindElapsed(currentBlindElapsedSeconds(), true);
+    flushStore();
 }
 
 void MyStopwatch::pause()
@@ -317,6 +328,7 @@ void MyStopwatch::pause()
     m_wasRunning = false;
     emit changed();
     snapshotState(false);
+    flushStore();
 }
 
 void MyStopwatch::stop()
@@ -371,6 +383,7 @@ void MyStopwatch::stopGameLocally(bool tellServer)
         return;
     saveBlindElapsed(0, false);
     saveTotalTime(0);
+    flushStore();
     resetToIdle(tellServer);
     if (!alive)
         return;
@@ -388,6 +401,7 @@ void MyStopwatch::resetToIdle(bool tellServer)
     m_blindLevelStart = 0;
     saveBlindElapsed(0, false);
     saveTotalTime(0);
+    flushStore();
     stopTicker();
     m_isRunning = false;
     m_tickElapsedMs = 0;
@@ -461,6 +475,7 @@ void MyStopwatch::didChangeAppLifecycleState(AppLifecycleState state)
         m_wasRunning = tickerActive() || m_isRunning;
         sampleTicker();
         snapshotState();
+        flushStore();
         stopTicker();
         pauseTotalTimeTimer();
     } else if (state == AppLifecycleState::resumed) {

@@ -196,6 +196,7 @@ private:
     int advanceBlindCycle();
     void snapshotState(std::optional<bool> runningOverride = std::nullopt);
     void saveTotalTime(qint64 totalSeconds);
+    void flushStore();
     void saveBlindElapsed(qint64 elapsedSeconds, bool running);
     void saveBlindElapsedIfChanged(qint64 elapsedSeconds, bool running);
     void buildTotalTimeTimer();

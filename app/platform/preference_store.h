@@ -27,4 +27,6 @@ public:
     virtual std::optional<qint64> getIntFromStorage(const QString &key) const = 0;
     virtual void saveIntToStorage(const QString &key, qint64 value) = 0;
     virtual void removeFromStorage(const QString &key) = 0;
+    // Makes every write so far durable before it returns (a store may gather writes until then).
+    virtual void flush() {}
 };

@@ -26,7 +26,7 @@ std::optional<QString> queryValue(const QUrl &link, const QString &key)
 AuthLinkHosts AuthLinkHosts::fromBuildSettings()
 {
     AuthLinkHosts hosts;
-    const QString web = QString::fromUtf8(BuildSettings::webHost).toLower();
+    const QString web = QUrl(QString::fromUtf8(BuildSettings::webUrl)).host().toLower();
     if (!web.isEmpty())
         hosts.webHosts = {web, QStringLiteral("www.") + web};
     const QString authDomain = QString::fromUtf8(BuildSettings::firebaseAuthDomain).toLower();

@@ -14,7 +14,8 @@ struct AuthLinkHosts
     // The sign-in service's own hosts: their links count when the path starts with "/__/auth/".
     QStringList authDomains;
 
-    // The built-in web host with its "www." variant, and the built-in authentication domain.
+    // The host of the product's built-in web address with its "www." variant, and the built-in
+    // authentication domain.
     static AuthLinkHosts fromBuildSettings();
 };
 

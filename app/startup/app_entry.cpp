@@ -22,7 +22,6 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     if (!PublicPlayServices::startForProgram(arguments, window))
         return 2;
     GameShell::initializeGameApp();
-    GameShell::installRejoinAfterReconnect(WebSocketManager::instance());
 
     QLayout *layout = window->layout();
     if (!layout) {

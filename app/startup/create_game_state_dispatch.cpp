@@ -5,6 +5,7 @@
 #include "platform/guarded_store.h"
 #include "startup/storage_service.h"
 #include "startup/uncaught_error.h"
+#include "wire/frame_parser.h"
 #include "wire/read.h"
 
 #include <QDebug>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 using Incoming::Type;
 
@@ -62,6 +64,37 @@ QString where(Type type)
 {
     const std::string_view name = Incoming::nameOf(type);
     return QStringLiteral("\"%1\" handler").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+// The replay guard belongs to one session: when the stored session ends, or a new game is created
+// or joined afresh, a pause flag left from before must not hold back the new game's start.
+void forgetStoredSession()
+{
+    CreateGameState::clearReplayGuard();
+    try {
+        StorageService storage;
+        clearSessionKeys(storage);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error resetting storage: " << e.what();
+    }
+}
+
+void forgetReplayGuard()
+{
+    CreateGameState::clearReplayGuard();
+    try {
+        StorageService storage;
+        clearReplayGuardKeys(storage);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error saving to storage: " << e.what();
+    }
+}
+
+bool beginsANewSession(Type type, const Wire::Json &message)
+{
+    if (type == Type::game_created)
+        return true;
+    return type == Type::joined_game && !Incoming::JoinedGame::fromJson(message).reconnect;
 }
 
 QString renderBorrowMap(const QMap<QString, double> &borrow)
@@ -145,7 +178,21 @@ void CreateGameState::handleFrame(const QString &frame)
             return;
         }
         const QByteArray utf8 = frame.toUtf8();
-        message = Wire::Json::parse(utf8.constData(), utf8.constData() + utf8.size());
+        Wire::ParsedFrame parsed =
+            Wire::parseFrame(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+        if (parsed.status == Wire::ParsedFrame::Status::refused) {
+            // No message looks like this: the frame is dropped whole, and only its type and size
+            // are written down.
+            qCWarning(lcServerMessages).noquote()
+                << QStringLiteral("Refused a frame from the server: type %1, %2 bytes (%3)")
+                       .arg(parsed.type.empty() ? QStringLiteral("unknown") : Wire::toQString(parsed.type))
+                       .arg(utf8.size())
+                       .arg(Wire::toQString(parsed.error));
+            return;
+        }
+        if (parsed.status == Wire::ParsedFrame::Status::invalid)
+            throw std::runtime_error(parsed.error);
+        message = std::move(parsed.value);
         if (!message.is_object()) {
             qCDebug(lcServerMessages).noquote() << QStringLiteral("Unexpected JSON structure from server, ignoring: ")
                                                        + Wire::toQString(Wire::render(message));
@@ -163,8 +210,13 @@ void CreateGameState::handleFrame(const QString &frame)
     }
     if (!type)
         return; // no type, or a type the table does not handle
+    // The stored session ends here: its keys go first, before the reply's own steps run.
+    if (*type == Type::game_code_not_found || *type == Type::recreate_app)
+        defer(*type, [] { forgetStoredSession(); });
     try {
         dispatch(*type, message);
+        if (beginsANewSession(*type, message))
+            defer(*type, [] { forgetReplayGuard(); });
     } catch (const std::exception &e) {
         // A failed read: the frame is dropped and no step runs; the link carries on.
         UncaughtError::report(where(*type), e);

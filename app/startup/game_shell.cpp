@@ -13,14 +13,23 @@ namespace GameShell {
 
 namespace {
 constexpr qint64 kRejoinGuardMs = 2000;
-bool g_haveLastRejoin = false;
-qint64 g_lastRejoinAt = 0;
+const char *const kRejoinHookName = "rejoinOnEveryChannel";
+
+// The last rejoin that went out: on which link and channel, and when.
+struct LastRejoin
+{
+    const WebSocketManager *link = nullptr;
+    quint64 channel = 0;
+    qint64 at = 0;
+};
+LastRejoin g_lastRejoin;
 } // namespace
 
 void initializeGameApp()
 {
     StorageService store;
     GuardedStore::save([&] { MyStopwatch::clearPersistentState(store); });
+    installRejoinAfterReconnect(WebSocketManager::instance());
     configureGameWebSocket();
 }
 
@@ -41,17 +50,16 @@ bool rejoinStoredGame(WebSocketManager &link, Clock &clock)
     StorageService storage;
     const QString code = storage.getFromStorage(SessionKeys::gameCode).value_or(QString());
     const QString name = storage.getFromStorage(SessionKeys::playerName).value_or(QString());
-    if (code.isEmpty() || name.isEmpty())
+    if (code.isEmpty() || name.isEmpty() || !link.isConnected())
         return false;
     const qint64 now = clock.monotonicMs();
-    if (g_haveLastRejoin && now - g_lastRejoinAt < kRejoinGuardMs)
+    if (g_lastRejoin.link == &link && g_lastRejoin.channel == link.channelId()
+        && now - g_lastRejoin.at < kRejoinGuardMs)
         return false;
     link.lastJoinReconnect = true;
     const bool sent = link.sendData(Wire::dumpQ(Outgoing::joinGame(Wire::toStd(code), Wire::toStd(name), true)));
-    if (sent) {
-        g_haveLastRejoin = true;
-        g_lastRejoinAt = now;
-    }
+    if (sent)
+        g_lastRejoin = {&link, link.channelId(), now};
     return sent;
 }
 
@@ -77,8 +85,17 @@ QCoro::Task<> handleGameAppResume(WebSocketManager &link, Clock &clock)
 
 void installRejoinAfterReconnect(WebSocketManager &link, Clock &clock)
 {
-    QObject::connect(&link, &WebSocketManager::reconnectedAutomatically, &link,
-                     [&link, &clock] { rejoinStoredGame(link, clock); });
+    if (link.findChild<QObject *>(QLatin1String(kRejoinHookName), Qt::FindDirectChildrenOnly))
+        return;
+    auto *hook = new QObject(&link);
+    hook->setObjectName(QLatin1String(kRejoinHookName));
+    QObject::connect(&link, &WebSocketManager::channelOpened, hook, [&link, &clock] {
+        try {
+            rejoinStoredGame(link, clock);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Error loading from storage: " << e.what();
+        }
+    });
 }
 
 void installRejoinAfterReconnect(WebSocketManager &link)
@@ -88,8 +105,7 @@ void installRejoinAfterReconnect(WebSocketManager &link)
 
 void resetRejoinGuard()
 {
-    g_haveLastRejoin = false;
-    g_lastRejoinAt = 0;
+    g_lastRejoin = {};
 }
 
 } // namespace GameShell

@@ -8,23 +8,26 @@ class WebSocketManager;
 // Start-up steps and the resume step of the root screen.
 namespace GameShell {
 
-// Clears the game clock's saved times, then opens the game-server link without waiting for it.
+// Clears the game clock's saved times, makes every new channel of the link rejoin the stored game,
+// then opens the link without waiting for it.
 void initializeGameApp();
 // Opens the link when it is not up; returns at once.
 void configureGameWebSocket();
-// Reopens the link after the app comes back and, once it is up within 2 s, asks the server to put
-// the player back into the stored game.
+// Reopens the link after the app comes back (on every resume) and, once it is up within 2 s, asks
+// the server to put the player back into the stored game, unless that was asked on this channel
+// already.
 QCoro::Task<> handleGameAppResume(WebSocketManager &link, Clock &clock);
 QCoro::Task<> handleGameAppResume();
 // Closes the link and sets it to reconnect only on request.
 void handleGlobalAppPause();
 
 // Sends "join_game" with "reconnect" true for the stored "game_code" and "playerName" when both are
-// set. At most one such request goes out per 2 s, whichever path asks (resume or an automatic
-// reconnect). Returns whether a frame was sent.
+// set and the link is up. A second request on the same channel within 2 s is held back, whichever
+// path asks; a new channel always gets its own. Returns whether a frame was sent.
 bool rejoinStoredGame(WebSocketManager &link, Clock &clock);
 
-// Makes the link rejoin the stored game whenever its automatic reconnect brings it back.
+// Makes every new channel of the link rejoin the stored game, once, whatever opened it: the first
+// connect of the run, an automatic reconnect or a resume. Installing twice changes nothing.
 void installRejoinAfterReconnect(WebSocketManager &link, Clock &clock);
 void installRejoinAfterReconnect(WebSocketManager &link);
 

@@ -1,14 +1,19 @@
 #include "root_screen.h"
 
 #include "platform/clock.h"
+#include "platform/guarded_store.h"
 #include "platform/wake_lock.h"
-#include "public/information_pages.h"
+#include "public/delete_account_page.h"
+#include "public/privacy_policy.h"
 #include "ui/app_constants.h"
 #include "startup/game_session_gate.h"
 #include "engine/chips_table_state.h"
 #include "startup/game_shell.h"
+#include "startup/storage_service.h"
 #include "ui/navigation_stack.h"
+#include "url_launcher/desktop_url_launcher.h"
 
+#include <QDebug>
 #include <QVBoxLayout>
 
 MyApp::MyApp(QWidget *parent)
@@ -32,7 +37,11 @@ MyApp::MyApp(PortsSource ports, QWidget *parent)
         {QStringLiteral("/play/"), gate},
         {QStringLiteral("/landing"), gate},
         {QStringLiteral("/privacypolicy"), [] { return static_cast<QWidget *>(new PrivacyPolicy); }},
-        {QStringLiteral("/delete-account"), [] { return static_cast<QWidget *>(new DeleteAccountPage); }},
+        {QStringLiteral("/delete-account"),
+         [] {
+             static DesktopUrlLauncher launcher;
+             return static_cast<QWidget *>(new DeleteAccountPage(launcher));
+         }},
     });
     m_navigator->push(makeGate());
 
@@ -52,6 +61,12 @@ MyApp::~MyApp()
 {
     AppLifecycle::instance().removeObserver(this);
     setAwake(false);
+    flushStore();
+}
+
+void MyApp::flushStore()
+{
+    GuardedStore::save([] { StorageService().flush(); });
 }
 
 void MyApp::setAwake(bool awake)
@@ -66,16 +81,16 @@ void MyApp::didChangeAppLifecycleState(AppLifecycleState state)
     case AppLifecycleState::paused:
         setAwake(false);
         GameShell::handleGlobalAppPause();
+        // Whatever is still waiting to be written goes to disk before the app is away.
+        flushStore();
         break;
-    case AppLifecycleState::resumed: {
+    case AppLifecycleState::resumed:
         setAwake(true);
-        const qint64 now = Clock::instance().monotonicMs();
-        if (!lastResumeHandledAt || now - *lastResumeHandledAt >= 2000) {
-            lastResumeHandledAt = now;
-            GameShell::handleGameAppResume();
-        }
+        // Every resume reopens the link, which the pause before it closed; only a second rejoin on
+        // the same channel is held back (GameShell::rejoinStoredGame).
+        lastResumeHandledAt = Clock::instance().monotonicMs();
+        GameShell::handleGameAppResume();
         break;
-    }
     case AppLifecycleState::hidden:
     case AppLifecycleState::detached:
         break;

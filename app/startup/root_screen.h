@@ -29,11 +29,12 @@ public:
     NavigationStack *navigator() const { return m_navigator; }
     void didChangeAppLifecycleState(AppLifecycleState state) override;
 
-    // When the last resume was acted on (monotonic ms), if ever.
+    // When the last resume was acted on (monotonic ms), if ever: every resume is.
     std::optional<qint64> lastResumeHandledAt;
 
 private:
     void setAwake(bool awake);
+    static void flushStore();
 
     QWidget *makeGate();
 

@@ -12,15 +12,42 @@ QSettings &store()
     return settings;
 }
 
-void commit()
+void throwOnError(const QSettings &s)
 {
-    QSettings &s = store();
-    s.sync();
     if (s.status() != QSettings::NoError)
         throw StorageError("the preference store could not be written: " + s.fileName().toStdString());
 }
 
+bool isSessionKey(const QString &key)
+{
+    using namespace SessionKeys;
+    return key == gameCode || key == alias || key == gameCodeReceived || key == playerName || key == gameManager
+           || key == publicMode || key == gamePaused || key == lastReconnectMs;
+}
+
+void syncStore()
+{
+    QSettings &s = store();
+    s.sync();
+    throwOnError(s);
+}
+
+// After a write: the session keys go to disk now; the rest waits for the end of the turn, when
+// QSettings writes all that changed at once. A failure of an earlier write is reported here.
+void commit(const QString &key)
+{
+    if (isSessionKey(key))
+        syncStore();
+    else
+        throwOnError(store());
+}
+
 } // namespace
+
+void StorageService::flush()
+{
+    syncStore();
+}
 
 std::optional<QString> StorageService::getFromStorage(const QString &key) const
 {
@@ -33,7 +60,7 @@ std::optional<QString> StorageService::getFromStorage(const QString &key) const
 void StorageService::saveToStorage(const QString &key, const QString &value)
 {
     store().setValue(key, value);
-    commit();
+    commit(key);
 }
 
 bool StorageService::getBoolFromStorage(const QString &key) const
@@ -48,7 +75,7 @@ bool StorageService::getBoolFromStorage(const QString &key) const
 void StorageService::saveBoolToStorage(const QString &key, bool value)
 {
     store().setValue(key, value);
-    commit();
+    commit(key);
 }
 
 std::optional<qint64> StorageService::getIntFromStorage(const QString &key) const
@@ -66,13 +93,13 @@ std::optional<qint64> StorageService::getIntFromStorage(const QString &key) cons
 void StorageService::saveIntToStorage(const QString &key, qint64 value)
 {
     store().setValue(key, value);
-    commit();
+    commit(key);
 }
 
 void StorageService::removeFromStorage(const QString &key)
 {
     store().remove(key);
-    commit();
+    commit(key);
 }
 
 QString StorageService::storeFilePath()
@@ -87,6 +114,11 @@ void clearSessionKeys(PreferenceStore &storage)
     storage.saveBoolToStorage(SessionKeys::gameCodeReceived, false);
     storage.saveToStorage(SessionKeys::playerName, QString());
     storage.saveBoolToStorage(SessionKeys::publicMode, false);
+    clearReplayGuardKeys(storage);
+}
+
+void clearReplayGuardKeys(PreferenceStore &storage)
+{
     storage.saveBoolToStorage(SessionKeys::gamePaused, false);
     storage.removeFromStorage(SessionKeys::lastReconnectMs);
 }

@@ -7,8 +7,13 @@
 #include <optional>
 
 // The preference store of the application: QSettings in INI format under the per-user folder
-// "Felthaven"; every StorageService sees the same data. Writes reach the file before they return,
-// so nothing is lost if the program ends right after.
+// "Felthaven"; every StorageService sees the same data, and reads see every write at once.
+//
+// Writing the file rewrites all of it, so writes are not written one by one: the session keys
+// (SessionKeys below) reach the file as they are written, and every other write of one turn of the
+// event loop reaches it together with the others when that turn ends (QSettings' own deferred
+// update). Code that must know a value is on disk before it goes on (the game clock when it
+// pauses, stops or goes away) calls flush().
 class StorageService : public PreferenceStore
 {
 public:
@@ -19,6 +24,9 @@ public:
     std::optional<qint64> getIntFromStorage(const QString &key) const override;
     void saveIntToStorage(const QString &key, qint64 value) override;
     void removeFromStorage(const QString &key) override;
+
+    // Writes every value not yet on disk now. Throws StorageError when the file cannot be written.
+    void flush() override;
 
     // Where the store lives: the file QSettings uses.
     static QString storeFilePath();
@@ -39,5 +47,8 @@ inline const QString lastReconnectMs = QStringLiteral("last_reconnect_ms");
 // Clears the session: "game_code", "alias", "playerName" to empty text, "game_code_received" and
 // "public_mode" to false, and with them the replay guard ("game_paused" false, "last_reconnect_ms"
 // removed), so that a stale pause flag from an earlier game cannot swallow the next game's start.
-// "gameManager" is left to the table state's own reset.
+// "gameManager" is left to the table state's own reset. Wherever a session ends, this is the call.
 void clearSessionKeys(PreferenceStore &storage);
+// Clears the game-start replay guard alone ("game_paused" false, "last_reconnect_ms" removed): a
+// new game begins, and the pause of the one before says nothing about it.
+void clearReplayGuardKeys(PreferenceStore &storage);

@@ -23,12 +23,14 @@ QString socketErrorText(QWebSocket *socket)
 
 WebSocketManager::WebSocketManager(QUrl uri, Clock &clock, QObject *parent)
     : GameLink(parent)
+    , m_reconnects(new QObject(this))
     , m_uri(std::move(uri))
     , m_clock(clock)
 {}
 
 WebSocketManager::~WebSocketManager()
 {
+    cancelOpen();
     if (m_channel) {
         QObject::disconnect(m_channel, nullptr, this, nullptr);
         m_channel->abort();
@@ -79,7 +81,7 @@ void WebSocketManager::establishConnection()
 
 void WebSocketManager::establish(bool automatic)
 {
-    if (m_connected || isConnecting || pendingConnect)
+    if (m_paused || m_connected || isConnecting || pendingConnect)
         return;
     isConnecting = true;
     openChannel(automatic);
@@ -88,6 +90,9 @@ void WebSocketManager::establish(bool automatic)
 QCoro::Task<bool> WebSocketManager::connect()
 {
     QPointer<WebSocketManager> self(this);
+    // A paused app stays offline until it is resumed.
+    if (m_paused)
+        co_return false;
     // 1. Confirm a link that claims to be up.
     if (m_connected && m_channel) {
         if (m_channel->state() == QAbstractSocket::ConnectedState)
@@ -138,17 +143,23 @@ QCoro::Task<bool> WebSocketManager::connect()
 QCoro::Task<> WebSocketManager::openChannel(bool automatic)
 {
     QPointer<WebSocketManager> self(this);
+    // This open replaces any earlier one that is still under way.
+    cancelOpen();
+    isConnecting = true;
+    const quint64 attempt = ++m_attempt;
     stopPingTimer();
     dropChannel();
     setConnected(false);
 
-    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    QPointer<QWebSocket> socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(Wire::kMaxFrameBytes));
     socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(Wire::kMaxFrameBytes));
     socket->setSslConfiguration(sslConfiguration());
 
-    // Settles the open: true when the handshake completes, false on an error, a close or the time-out.
+    // Settles the open: true when the handshake completes, false on an error, a close, the time-out
+    // or when the open is given up.
     auto *waiter = new SignalWaiter;
+    m_pendingOpen = waiter;
     std::unique_ptr<Timer> timeout = m_clock.createTimer();
     timeout->setSingleShot(true);
     QObject::connect(socket, &QWebSocket::connected, waiter, [waiter] { waiter->settle(true); });
@@ -172,12 +183,19 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     timeout->stop();
     waiter->deleteLater();
     if (!self) {
-        socket->deleteLater();
+        if (socket)
+            socket->deleteLater();
         co_return;
     }
+    if (attempt != m_attempt) {
+        // Replaced or given up meanwhile: whatever became of it changes nothing.
+        dropSocket(socket);
+        co_return;
+    }
+    m_pendingOpen = nullptr;
 
-    if (!ready) {
-        QString error = socket->error() != QAbstractSocket::UnknownSocketError
+    if (!ready || !socket) {
+        QString error = socket && socket->error() != QAbstractSocket::UnknownSocketError
                             ? socketErrorText(socket)
                             : QStringLiteral("TimeoutException after 0:00:10.000000: Future not completed");
         dropSocket(socket);
@@ -188,29 +206,35 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     }
 
     m_channel = socket;
+    ++m_channelId;
     isConnecting = false;
     setConnected(true);
     startPingTimer();
 
     // Events of a socket that is no longer the current one are ignored.
-    QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        if (socket != m_channel)
+    QWebSocket *current = socket;
+    QObject::connect(current, &QWebSocket::disconnected, this, [this, current] {
+        if (current != m_channel)
             return;
-        QObject::disconnect(socket, nullptr, this, nullptr);
+        QObject::disconnect(current, nullptr, this, nullptr);
         isConnecting = false;
         handleSocketClosed(QStringLiteral("Connection closed unexpectedly"));
     });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                     [this, socket](QAbstractSocket::SocketError) {
-                         if (socket != m_channel)
+    QObject::connect(current, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, current](QAbstractSocket::SocketError) {
+                         if (current != m_channel)
                              return;
-                         QObject::disconnect(socket, nullptr, this, nullptr);
+                         QObject::disconnect(current, nullptr, this, nullptr);
                          isConnecting = false;
-                         handleSocketClosed(QStringLiteral("Connection error: ") + socketErrorText(socket));
+                         handleSocketClosed(QStringLiteral("Connection error: ") + socketErrorText(current));
                      });
 
+    const quint64 channel = m_channelId;
+    emit channelOpened();
+    if (!self)
+        co_return;
     emit openSettled();
-    if (automatic)
+    if (self && automatic && channel == m_channelId)
         emit reconnectedAutomatically();
     const QStringList first = std::exchange(*early, QStringList());
     for (const QString &frame : first) {
@@ -218,6 +242,25 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
             break;
         dispatchIncomingMessage(frame);
     }
+}
+
+bool WebSocketManager::cancelOpen()
+{
+    if (!m_pendingOpen)
+        return false;
+    SignalWaiter *waiter = m_pendingOpen;
+    m_pendingOpen = nullptr;
+    ++m_attempt;
+    isConnecting = false;
+    // The open resumes, sees that it was given up, and frees its socket.
+    waiter->settle(false);
+    return true;
+}
+
+void WebSocketManager::cancelReconnects()
+{
+    delete m_reconnects;
+    m_reconnects = new QObject(this);
 }
 
 void WebSocketManager::dropChannel()
@@ -241,9 +284,8 @@ void WebSocketManager::handleSocketClosed(const QString &reason)
     setConnected(false);
     stopPingTimer();
     qInfo().noquote() << "WebSocket unavailable: " + reason;
-    if (!manualReconnectOnly) {
-        m_clock.singleShot(kReconnectDelayMs, this, [this] { establish(true); });
-    }
+    if (!manualReconnectOnly)
+        m_clock.singleShot(kReconnectDelayMs, m_reconnects, [this] { establish(true); });
 }
 
 void WebSocketManager::startPingTimer()
@@ -291,18 +333,27 @@ void WebSocketManager::closeConnection()
 
 void WebSocketManager::onAppPaused()
 {
+    m_paused = true;
+    cancelReconnects();
+    const bool gaveUpAnOpen = cancelOpen();
     closeConnection();
     manualReconnectOnly = true;
+    // Whoever waits for that open learns at once that the link stays down.
+    if (gaveUpAnOpen)
+        emit openSettled();
 }
 
 void WebSocketManager::onAppResumed()
 {
+    m_paused = false;
     manualReconnectOnly = false;
+    cancelReconnects();
     stopPingTimer();
     dropChannel();
     setConnected(false);
-    isConnecting = false;
-    establishConnection();
+    // A fresh open at once; it replaces one that may still be under way.
+    isConnecting = true;
+    openChannel(false);
 }
 
 void WebSocketManager::setManualReconnect(bool value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/game_link.h"
 
@@ -58,8 +59,13 @@ public:
     bool sendData(const QString &frame) override;
     bool isConnected() const override { return m_connected; }
     void closeConnection();
+    // The app went to the background: the link closes and stays down until onAppResumed, whatever
+    // was under way (a reconnect that was due, an open in flight). Nothing opens it while paused.
     void onAppPaused();
+    // The app came back: the link is opened afresh at once. An open still in flight is replaced:
+    // at most one open runs at a time.
     void onAppResumed();
+    bool isPaused() const { return m_paused; }
     void setManualReconnect(bool value);
     void clearGameTableHandlerIf(const Handler &handler);
     void clearPublicLobbyHandlerIf(const Handler &handler);
@@ -72,14 +78,19 @@ public:
     bool pendingConnect = false;
 
     QWebSocket *channel() const { return m_channel; }
+    // Tells the channels of this link apart: a new number for every channel that comes up, 0
+    // before the first.
+    quint64 channelId() const { return m_channelId; }
     const QUrl &uri() const { return m_uri; }
     bool pingActive() const;
 
     static bool isPublicLobbyFrame(const QString &frame);
 
 signals:
-    // An open finished, successfully or not.
+    // An open finished, successfully or not (an open given up because the app was paused counts).
     void openSettled();
+    // A new channel is up, whatever opened it; sent before openSettled.
+    void channelOpened();
     // The link came back through the automatic reconnect (not through a resume or a request).
     void reconnectedAutomatically();
 
@@ -94,8 +105,20 @@ private:
     void dropSocket(QWebSocket *socket);
     void setConnected(bool connected);
     void establish(bool automatic);
+    // Gives up the open in flight, if any: its socket is closed and freed and its outcome is
+    // ignored. Returns whether there was one.
+    bool cancelOpen();
+    // Forgets every reconnect that close handling scheduled.
+    void cancelReconnects();
 
     bool m_connected = false;
+    bool m_paused = false;
+    // Counts opens; an open whose number is no longer the latest was replaced or given up.
+    quint64 m_attempt = 0;
+    quint64 m_channelId = 0;
+    QPointer<SignalWaiter> m_pendingOpen;
+    // The scheduled reconnects live as long as this object.
+    QObject *m_reconnects = nullptr;
     QUrl m_uri;
     Clock &m_clock;
     QPointer<QWebSocket> m_channel;

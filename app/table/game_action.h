@@ -23,7 +23,8 @@ class GameAction : public ChangeNotifier
     Q_OBJECT
 public:
     // (seat, amount, stack that would remain, all-in, from the panel)
-    using BetCallback = std::function<void(int, qint64, qint64, bool, bool)>;
+    // (seat, amount, stack after, all-in, from the panel); true when the action went out to the server.
+    using BetCallback = std::function<bool(int, qint64, qint64, bool, bool)>;
     using FoldCallback = std::function<void(int)>;
     using StackSource = std::function<qint64()>;
 

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "ui/app_identity.h"
+
 #include <QColor>
 #include <QString>
 
-// The application's fixed constants.
+// The application's fixed constants (kept in the view kit, where every screen can reach them).
 namespace AppConstants {
 inline QString appName()
 {
-    return QStringLiteral("Felthaven");
+    return AppIdentity::appName();
 }
 inline QString versionText()
 {
-    return QStringLiteral("Version 1.3.13");
+    return AppIdentity::versionText();
 }
 inline QColor appBarColor()
 {
-    return QColor::fromRgba(0xFF1B262C);
+    return AppIdentity::appBarColor();
 }
 } // namespace AppConstants

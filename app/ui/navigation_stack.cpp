@@ -40,3 +40,21 @@ void NavigationStack::resetTo(QWidget *home)
     }
     push(home);
 }
+
+NavigationStack *NavigationStack::of(const QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *stack = qobject_cast<NavigationStack *>(w))
+            return stack;
+    }
+    return nullptr;
+}
+
+bool NavigationStack::popPage(QWidget *page)
+{
+    NavigationStack *stack = of(page);
+    if (!stack || stack->top() != page || !stack->canPop())
+        return false;
+    stack->pop();
+    return true;
+}

@@ -27,6 +27,13 @@ public:
     void resetTo(QWidget *home);
     QWidget *top() const { return currentWidget(); }
     int depth() const { return count(); }
+    // Whether there is a page below the top one to return to.
+    bool canPop() const { return count() > 1; }
+
+    // The stack that holds `widget` (the nearest one among its ancestors), or nullptr.
+    static NavigationStack *of(const QWidget *widget);
+    // Closes `page` when it is the top page of its stack and a page lies below it; false otherwise.
+    static bool popPage(QWidget *page);
 
 private:
     QHash<QString, PageFactory> m_routes;

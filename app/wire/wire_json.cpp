@@ -1,15 +1,15 @@
 #include "wire_json.h"
 
+#include "wire/frame_parser.h"
+
 namespace Wire {
 
 std::optional<Json> parseObject(std::string_view text)
 {
-    if (text.size() > static_cast<size_t>(kMaxFrameBytes))
+    ParsedFrame frame = parseFrame(text);
+    if (frame.status != ParsedFrame::Status::ok || !frame.value.is_object())
         return std::nullopt;
-    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded() || !value.is_object())
-        return std::nullopt;
-    return value;
+    return std::move(frame.value);
 }
 
 std::optional<Json> parseObject(const QString &text)

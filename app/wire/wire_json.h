@@ -17,7 +17,8 @@ using Json = nlohmann::ordered_json;
 // Largest text frame the client accepts from or hands to the link.
 inline constexpr qsizetype kMaxFrameBytes = 1024 * 1024;
 
-// Decodes a frame; gives nothing when the text is not a JSON object.
+// Decodes a frame within the frame limits (frame_parser.h); gives nothing when the text is not a
+// JSON object or goes beyond the limits.
 std::optional<Json> parseObject(std::string_view text);
 std::optional<Json> parseObject(const QString &text);
 

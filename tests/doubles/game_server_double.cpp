@@ -38,9 +38,15 @@ bool GameServerDouble::listen(quint16 port)
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
+void GameServerDouble::stopListening()
+{
+    m_lastPort = m_server->serverPort();
+    m_server->close();
+}
+
 quint16 GameServerDouble::port() const
 {
-    return m_server->serverPort();
+    return m_server->isListening() ? m_server->serverPort() : m_lastPort;
 }
 
 QUrl GameServerDouble::url() const
@@ -134,6 +140,14 @@ void GameServerDouble::closeAll()
     for (auto &c : m_clients)
         if (c)
             c->close();
+}
+
+int GameServerDouble::receivedOn(int connection, const std::string &type) const
+{
+    int n = 0;
+    for (const Received &r : m_received)
+        n += (r.connection == connection && r.message.is_object() && r.message.value("type", std::string()) == type);
+    return n;
 }
 
 QList<GameServerDouble::Json> GameServerDouble::receivedOfType(const std::string &type,

@@ -41,6 +41,8 @@ public:
     ~GameServerDouble() override;
 
     bool listen(quint16 port = 0);
+    // Stops taking connections (the server is down); open ones stay. listen(port()) takes them again.
+    void stopListening();
     quint16 port() const;
     QUrl url() const;
 
@@ -59,6 +61,8 @@ public:
     void closeAll();
 
     int connectionCount() const { return m_connectionCount; }
+    // Messages of one type that came on one connection.
+    int receivedOn(int connection, const std::string &type) const;
     int openConnections() const;
     const QList<Received> &received() const { return m_received; }
     // Received messages of one type (and subtype, for "game_action").
@@ -78,6 +82,7 @@ private:
     std::map<std::string, Reply> m_replies;
     std::vector<Observer> m_observers;
     int m_connectionCount = 0;
+    quint16 m_lastPort = 0;
 };
 
 // A TCP listener on 127.0.0.1 that accepts connections and never answers: a server whose

@@ -46,8 +46,7 @@ GameActionControls::Outcome GameActionControls::pressCheckOrCall()
     const GameAction::BetRequest request = m.callRequest();
     m_state->actionTaken = true;
     const GameAction::BetCallback call = m.call;
-    call(request.seat, request.amount, request.remaining, request.allIn, true);
-    return afterHanding();
+    return afterHanding(call(request.seat, request.amount, request.remaining, request.allIn, true));
 }
 
 GameActionControls::Outcome GameActionControls::pressBetOrRaise()
@@ -60,8 +59,7 @@ GameActionControls::Outcome GameActionControls::pressBetOrRaise()
     const GameAction::BetRequest request = m.raiseRequest(double(f.shownAmount));
     m_state->actionTaken = true;
     const GameAction::BetCallback raise = m.raise;
-    raise(request.seat, request.amount, request.remaining, request.allIn, true);
-    return afterHanding();
+    return afterHanding(raise(request.seat, request.amount, request.remaining, request.allIn, true));
 }
 
 GameActionControls::Outcome GameActionControls::pressFold()
@@ -78,10 +76,9 @@ GameActionControls::Outcome GameActionControls::pressFold()
     return sentBefore ? Outcome::LocalFold : Outcome::Handed;
 }
 
-GameActionControls::Outcome GameActionControls::afterHanding()
+GameActionControls::Outcome GameActionControls::afterHanding(bool sent)
 {
-    const bool linkUp = !m_link.isConnected || m_link.isConnected();
-    if (linkUp)
+    if (sent)
         return Outcome::Handed;
     if (m_state)
         m_state->actionTaken = false;
@@ -98,4 +95,12 @@ bool GameActionControls::actionFold()
     if (!sent)
         m_state->foldSent = false; // not sent: the next press tries again
     return sent;
+}
+
+void GameActionControls::linkRestored()
+{
+    if (m_state && m_state->actionTaken) {
+        m_state->actionTaken = false;
+        m_state->rebuild();
+    }
 }

@@ -51,11 +51,14 @@ public:
     Outcome pressCheckOrCall();
     Outcome pressBetOrRaise();
     Outcome pressFold();
+    // The link came back while the turn is still open: an action that was lost with the link can be
+    // made again.
+    void linkRestored();
 
 private:
-    // After an action handed to the engine: a link that went down on the way means the engine could
-    // not send it, so the turn stays open and the buttons on.
-    Outcome afterHanding();
+    // After an action handed to the engine: when the engine could not send it, the turn stays open
+    // and the buttons on.
+    Outcome afterHanding(bool sent);
     // Sends the fold message once per turn; false when the link dropped it.
     bool actionFold();
 

@@ -13,6 +13,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 using TestingSupport::waitUntil;
 
 namespace {
@@ -438,15 +440,93 @@ TEST_F(DispatcherTest, LogLinesKeepSignallingAndCardsOut)
     EXPECT_TRUE(log.any("Failed to parse WebSocket message as JSON: "));
     run(QStringLiteral("{not json"));
     EXPECT_EQ(log.lines.filter("Failed to parse WebSocket message as JSON: ").size(), 2);
+}
 
-    // A frame nested two hundred thousand deep is logged cut short, read and dropped.
-    log.lines.clear();
-    const QString deep = QString(200000, QLatin1Char('[')) + QString(200000, QLatin1Char(']'));
-    EXPECT_EQ(run(deep), QStringList{});
-    EXPECT_TRUE(log.any("Unexpected JSON structure from server, ignoring: [[[[") && log.any("...]]]"));
-    EXPECT_EQ(run(QStringLiteral(R"({"type":"remove_players","alone":false,"seatNrs":)") + deep + QStringLiteral("}")),
-              QStringList{});
-    EXPECT_TRUE(link->isConnected());
+// Builds a frame of up to 1 MiB (the link's limit): `head`, then `piece(i)` for i = 0, 1, ... while
+// it fits, then `tail`.
+QString fillFrame(const QString &head, const QString &tail, const std::function<QString(int)> &piece)
+{
+    QString frame = head;
+    for (int i = 0;; ++i) {
+        const QString next = piece(i);
+        if ((frame.size() + next.size() + tail.size()) > Wire::kMaxFrameBytes)
+            break;
+        frame += next;
+    }
+    if (frame.endsWith(QLatin1Char(',')))
+        frame.chop(1);
+    return frame + tail;
+}
+
+// Frames no server message resembles: they are refused whole, logged by type and size only, and
+// change nothing; the link carries on.
+TEST_F(DispatcherTest, HostileFramesAreRefusedWholeAndChangeNothing)
+{
+    QString manyWide = QStringLiteral("{");
+    for (int k = 0; k < 200; ++k)
+        manyWide += QStringLiteral("\"k%1\":1,").arg(k);
+    manyWide.back() = QLatin1Char('}');
+    const int depth = 200'000;
+    const struct
+    {
+        const char *what;
+        QString frame;
+        const char *type;
+    } frames[] = {
+        {"one object with every key it can hold",
+         fillFrame(QStringLiteral(R"({"type":"players_turn","seatNr":2,"canOnlyCall":false,)"), QStringLiteral("}"),
+                   [](int i) { return QStringLiteral("\"k%1\":1,").arg(i); }),
+         "players_turn"},
+        {"a seat map of every seat number there is",
+         fillFrame(QStringLiteral(
+                       R"({"type":"players_turn","seatNr":2,"canOnlyCall":false,"chipsPutInBySeat":{},"seatStacks":{)"),
+                   QStringLiteral("}}"), [](int i) { return QStringLiteral("\"%1\":100,").arg(i); }),
+         "players_turn"},
+        {"many wide objects",
+         fillFrame(QStringLiteral(R"({"type":"remove_players","alone":false,"seatNrs":[)"), QStringLiteral("]}"),
+                   [&](int) { return manyWide + QLatin1Char(','); }),
+         "remove_players"},
+        {"nesting two hundred thousand deep",
+         QStringLiteral(R"({"type":"remove_players","alone":false,"seatNrs":)") + QString(depth, QLatin1Char('['))
+             + QString(depth, QLatin1Char(']')) + QStringLiteral("}"),
+         "remove_players"},
+        {"a list of half a million seats",
+         fillFrame(QStringLiteral(R"({"type":"remove_players","alone":false,"seatNrs":[)"), QStringLiteral("]}"),
+                   [](int) { return QStringLiteral("1,"); }),
+         "remove_players"},
+        {"a number of a million digits",
+         QStringLiteral(R"({"type":"sitout","alone":true,"seatNr":)") + QString(1'000'000, QLatin1Char('1'))
+             + QStringLiteral("}"),
+         "sitout"},
+    };
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.what);
+        ASSERT_LE(f.frame.toUtf8().size(), Wire::kMaxFrameBytes);
+        LogCapture log;
+        errors.clear();
+        EXPECT_EQ(run(f.frame), QStringList{});
+        const QStringList refused = log.lines.filter(QStringLiteral("Refused a frame from the server"));
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_TRUE(refused.front().contains(QString::fromLatin1(f.type)));
+        EXPECT_TRUE(refused.front().contains(QString::number(f.frame.toUtf8().size()) + QStringLiteral(" bytes")));
+        // Nothing of the content reaches the log, and nothing was read from it.
+        EXPECT_FALSE(log.any(QStringLiteral("k12")));
+        EXPECT_FALSE(log.any(QStringLiteral("[[[[")));
+        EXPECT_FALSE(log.any(QStringLiteral("1111")));
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_TRUE(link->isConnected());
+    }
+    // The next ordinary frame is handled as usual.
+    EXPECT_EQ(run(QStringLiteral(R"({"type":"rejoin","seatNr":3})")), QStringList{"rejoinFromServer(3)"});
+}
+
+// A frame that is large but shaped like a message is read as one.
+TEST_F(DispatcherTest, ALargeFrameOfOrdinaryShapeIsRead)
+{
+    const QString head = QStringLiteral(R"({"type":"public_seat_action_error","message":")");
+    const QString text(Wire::kMaxFrameBytes - head.size() - 2, QLatin1Char('x'));
+    EXPECT_EQ(run(head + text + QStringLiteral("\"}")),
+              QStringList{QStringLiteral("_onPublicSeatActionError(\"%1\")").arg(text)});
 }
 
 TEST_F(DispatcherTest, ReplayGuardUsesThisRunsMonotonicClock)
@@ -468,6 +548,55 @@ TEST_F(DispatcherTest, ReplayGuardUsesThisRunsMonotonicClock)
     store.saveBoolToStorage(SessionKeys::gamePaused, true);
     store.saveIntToStorage(SessionKeys::lastReconnectMs, clock.epochMs() + 60'000);
     EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_start"})")), QStringList{"stopwatchListenStart()"});
+}
+
+// Where a session ends (the server no longer knows the game, or asks for a fresh start) or a new
+// one begins (a game created, a first join), the replay guard of the old session goes with it: a
+// stale pause flag must not swallow the next game's start that comes right after a reconnect.
+TEST_F(DispatcherTest, TheReplayGuardEndsWithItsSession)
+{
+    const QString reconnect =
+        QStringLiteral(R"({"type":"reconnect","seatNr":2,"manager":false,"eliminated":false,"isRunning":false})");
+    const QString start = QStringLiteral(R"({"type":"client_game_start"})");
+    const struct
+    {
+        const char *boundary;
+        bool endsTheStoredSession;
+    } cases[] = {
+        {R"({"type":"recreate_app"})", true},
+        {R"({"type":"game_code_not_found"})", true},
+        {R"({"type":"game_created","gameCode":"NEW1"})", false},
+        {R"({"type":"joined_game","playerName":"Ava","gameCode":"NEW2","reconnect":false})", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.boundary);
+        StorageService storage;
+        storage.saveToStorage(SessionKeys::gameCode, QStringLiteral("OLD1"));
+        storage.saveToStorage(SessionKeys::playerName, QStringLiteral("Ava"));
+        run(QStringLiteral(R"({"type":"client_game_pause"})"));
+        run(reconnect);
+        ASSERT_TRUE(storage.getBoolFromStorage(SessionKeys::gamePaused));
+
+        run(QString::fromUtf8(c.boundary));
+        EXPECT_FALSE(storage.getBoolFromStorage(SessionKeys::gamePaused));
+        EXPECT_FALSE(storage.getIntFromStorage(SessionKeys::lastReconnectMs).has_value());
+        EXPECT_EQ(storage.getFromStorage(SessionKeys::gameCode).value_or(QString()).isEmpty(), c.endsTheStoredSession);
+
+        // The new game's first reconnect and its start, 1 s apart: the start is genuine.
+        run(reconnect);
+        clock.advance(1'000);
+        EXPECT_EQ(run(start), QStringList{"stopwatchListenStart()"});
+        clock.advance(5'000);
+    }
+
+    // A rejoin of the same game keeps its guard: a start replayed right after the reconnect is
+    // still held back.
+    run(QStringLiteral(R"({"type":"client_game_pause"})"));
+    run(QStringLiteral(R"({"type":"joined_game","playerName":"Ava","gameCode":"NEW2","reconnect":true})"));
+    run(reconnect);
+    clock.advance(1'000);
+    EXPECT_EQ(run(start), QStringList{});
+    EXPECT_TRUE(StorageService().getBoolFromStorage(SessionKeys::gamePaused));
 }
 
 TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)

@@ -21,6 +21,8 @@ protected:
         GameShell::resetRejoinGuard();
         StorageService s;
         clearSessionKeys(s);
+        // As at start-up: every new channel rejoins the stored game.
+        GameShell::installRejoinAfterReconnect(*link, clock);
     }
 
     void storeGame(const QString &code, const QString &name)
@@ -53,6 +55,9 @@ protected:
         ASSERT_TRUE(done);
     }
 
+    int newest() const { return server.connectionCount() - 1; }
+    int joinsOn(int connection) const { return server.receivedOn(connection, "join_game"); }
+
     ManualClock clock;
     GameServerDouble server;
     std::unique_ptr<WebSocketManager> link;
@@ -65,8 +70,10 @@ TEST_F(RejoinTest, ResumeReopensTheLinkAndRejoinsTheStoredGame)
     link->onAppPaused();
     link->lastJoinReconnect = false;
     resume();
-    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("join_game").size() == 1; }));
-    EXPECT_EQ(server.connectionCount(), 2);
+    ASSERT_EQ(server.connectionCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return joinsOn(1) == 1; }));
+    TestingSupport::pump(100);
+    EXPECT_EQ(joinsOn(1), 1); // the resume step's own request is the same rejoin: held back
     EXPECT_EQ(
         server.received().back().text,
         QStringLiteral("{\"type\":\"join_game\",\"gameCode\":\"QX7K2P\",\"playerName\":\"Ava\",\"reconnect\":true}"));
@@ -85,46 +92,80 @@ TEST_F(RejoinTest, ResumeWithoutAStoredGameSendsNoJoin)
     EXPECT_EQ(server.receivedOfType("join_game").size(), 0);
 }
 
-TEST_F(RejoinTest, ResumeWhileTheServerIsDownSendsNothing)
+// While the server is down the resume has nobody to ask; the link keeps trying by itself and the
+// first channel that comes back rejoins, once.
+TEST_F(RejoinTest, ResumeWhileTheServerIsDownRejoinsOnceTheServerIsBack)
 {
     storeGame(QStringLiteral("QX7K2P"), QStringLiteral("Ava"));
-    quint16 port = server.port();
-    link = std::make_unique<WebSocketManager>(QUrl(QStringLiteral("wss://127.0.0.1:1/ws")), clock);
-    Q_UNUSED(port);
+    bringUp();
+    ASSERT_TRUE(waitUntil([&] { return joinsOn(0) == 1; }));
+    link->onAppPaused();
+    server.stopListening();
     resume();
     EXPECT_FALSE(link->isConnected());
-    EXPECT_EQ(server.receivedOfType("join_game").size(), 0);
+    EXPECT_FALSE(link->manualReconnectOnly);
+    EXPECT_EQ(server.connectionCount(), 1);
+
+    ASSERT_TRUE(server.listen(server.port()));
+    clock.advance(2'000);
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return joinsOn(1) == 1; }));
+    TestingSupport::pump(100);
+    EXPECT_EQ(server.receivedOfType("join_game").size(), 2);
 }
 
-TEST_F(RejoinTest, AnAutomaticReconnectRejoinsAtMostOncePerTwoSeconds)
+// Every new channel carries exactly one "join_game" with "reconnect" true, whatever opened it: the
+// first connect, the automatic reconnect or a resume. A second one on the same channel within 2 s
+// is held back.
+TEST_F(RejoinTest, EveryNewChannelRejoinsExactlyOnce)
 {
     storeGame(QStringLiteral("PUBT10"), QStringLiteral("Ben"));
-    GameShell::installRejoinAfterReconnect(*link, clock);
     bringUp();
-    EXPECT_EQ(server.receivedOfType("join_game").size(), 0); // the first open is no reconnect
+    ASSERT_TRUE(waitUntil([&] { return joinsOn(0) == 1; }));
 
     server.dropAll();
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     clock.advance(2'000);
-    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("join_game").size() == 1; }));
-    const auto join = server.receivedOfType("join_game").front();
+    ASSERT_TRUE(waitUntil([&] { return joinsOn(1) == 1; }));
+    const auto join = server.receivedOfType("join_game").back();
     EXPECT_EQ(join["gameCode"], "PUBT10");
     EXPECT_EQ(join["playerName"], "Ben");
     EXPECT_EQ(join["reconnect"], true);
     EXPECT_FALSE(join.contains("username"));
 
-    // A resume right after: the link is reopened but the guard holds back a second join.
+    // A resume right after the automatic rejoin: a new channel, so a new rejoin.
     link->onAppPaused();
     resume();
+    ASSERT_EQ(newest(), 2);
+    ASSERT_TRUE(waitUntil([&] { return joinsOn(2) == 1; }));
+
+    // Asking again on the same channel within 2 s sends nothing; later it may.
+    EXPECT_FALSE(GameShell::rejoinStoredGame(*link, clock));
+    clock.advance(2'000);
+    EXPECT_TRUE(GameShell::rejoinStoredGame(*link, clock));
+    ASSERT_TRUE(waitUntil([&] { return joinsOn(2) == 2; }));
+    EXPECT_EQ(joinsOn(0) + joinsOn(1), 2);
+}
+
+// The first connect of the run rejoins the stored game, whether it succeeds at once or only after
+// a few retries.
+TEST_F(RejoinTest, TheFirstConnectRejoinsEvenAfterRetries)
+{
+    storeGame(QStringLiteral("QX7K2P"), QStringLiteral("Ava"));
+    const quint16 port = server.port();
+    server.stopListening();
+    int attempts = 0;
+    QObject::connect(link.get(), &WebSocketManager::openSettled, [&] { ++attempts; });
+    link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return attempts == 1; }));
+    clock.advance(2'000);
+    ASSERT_TRUE(waitUntil([&] { return attempts == 2; }));
+    ASSERT_TRUE(server.listen(port));
+    clock.advance(2'000);
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return joinsOn(0) == 1; }));
     TestingSupport::pump(100);
     EXPECT_EQ(server.receivedOfType("join_game").size(), 1);
-
-    // Once 2 s have passed, a later drop rejoins again.
-    clock.advance(2'000);
-    server.dropAll();
-    ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
-    clock.advance(2'000);
-    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("join_game").size() == 2; }));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "startup/web_socket_manager.h"
 
 #include "game_server_double.h"
+#include "holding_proxy.h"
 #include "manual_clock.h"
 #include "test_support.h"
+#include "wire/wire_json.h"
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -220,16 +222,138 @@ TEST_F(LinkTest, FramesArriveInOrder)
         ASSERT_EQ(got[i], QStringLiteral("{\"type\":\"n\",\"i\":%1}").arg(i));
 }
 
-TEST_F(LinkTest, OversizedFramesNeverReachAHandler)
+TEST_F(LinkTest, OversizedFramesNeverReachAHandlerAndTheLinkCarriesOn)
 {
     QStringList got;
     link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &f) { got << f; });
     ASSERT_TRUE(connectNow());
     server.send(QString(2 * 1024 * 1024, QLatin1Char('x')));
     server.send(QStringLiteral("{\"type\":\"after\"}"));
-    TestingSupport::pump(500);
+    // The oversized frame ends the channel; the link reopens by itself 2 s later.
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
+    clock.advance(2'000);
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected() && server.openConnections() == 1; }));
+    EXPECT_EQ(server.connectionCount(), 2);
+    server.send(QStringLiteral("{\"type\":\"later\"}"));
+    ASSERT_TRUE(waitUntil([&] { return got.contains(QStringLiteral("{\"type\":\"later\"}")); }));
     for (const QString &f : got)
-        EXPECT_LT(f.size(), 1024 * 1024 + 1);
+        EXPECT_LE(f.size(), Wire::kMaxFrameBytes);
+    // A frame of exactly the limit still gets through.
+    const QString head = QStringLiteral("{\"type\":\"full\",\"pad\":\"");
+    const QString full =
+        head + QString(Wire::kMaxFrameBytes - head.size() - 2, QLatin1Char('p')) + QStringLiteral("\"}");
+    server.send(full);
+    ASSERT_TRUE(waitUntil([&] { return got.contains(full); }));
+    EXPECT_TRUE(link->isConnected());
+}
+
+// A resume while an open is still under way: one open replaces the other, never two links at once.
+TEST_F(LinkTest, AResumeDuringAnOpenLeavesOneChannelAndOneSocket)
+{
+    link->establishConnection();
+    link->onAppResumed(); // before the first open had a chance to finish
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
+    TestingSupport::pump(300);
+    clock.advance(10'000);
+    TestingSupport::pump(100);
+    EXPECT_TRUE(link->isConnected());
+    EXPECT_TRUE(link->pingActive());
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }, 2000));
+    // The replaced attempt's socket is closed and freed.
+    EXPECT_EQ(link->findChildren<QWebSocket *>().size(), 1);
+    EXPECT_EQ(link->findChildren<QWebSocket *>().front(), link->channel());
+}
+
+// An open that hangs (a slow network) is replaced by a resume; when it fails later, the healthy
+// link that replaced it stays up and nothing reopens.
+TEST_F(LinkTest, ALateFailureOfAReplacedOpenChangesNothing)
+{
+    HoldingProxy proxy(server.port());
+    ASSERT_TRUE(proxy.listen());
+    link = std::make_unique<WebSocketManager>(proxy.url(), clock);
+    proxy.holdNew(true);
+    link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return proxy.held() == 1; }));
+    proxy.holdNew(false);
+    link->onAppResumed();
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
+    // The first attempt's 10 s run out.
+    clock.advance(10'000);
+    TestingSupport::pump(100);
+    EXPECT_TRUE(link->isConnected());
+    EXPECT_TRUE(link->pingActive());
+    clock.advance(2'000);
+    TestingSupport::pump(100);
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_TRUE(waitUntil([&] { return proxy.held() == 0; }, 2000));
+    EXPECT_EQ(link->findChildren<QWebSocket *>().size(), 1);
+    // And when the replaced attempt would have succeeded late, it changes nothing either.
+    proxy.holdNew(true);
+    link->onAppResumed();
+    ASSERT_TRUE(waitUntil([&] { return proxy.held() == 1; }));
+    proxy.holdNew(false);
+    link->onAppResumed();
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
+    QWebSocket *current = link->channel();
+    proxy.releaseHeld();
+    TestingSupport::pump(500);
+    EXPECT_EQ(link->channel(), current);
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }, 2000));
+}
+
+// Minimised means offline: a reconnect that was due, or an open under way, waits for the resume.
+TEST_F(LinkTest, APausedLinkStaysDownWhateverWasUnderWay)
+{
+    // A reconnect scheduled before the pause.
+    ASSERT_TRUE(connectNow());
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
+    link->onAppPaused();
+    clock.advance(5'000);
+    TestingSupport::pump(200);
+    EXPECT_FALSE(link->isConnected());
+    EXPECT_EQ(server.connectionCount(), 1);
+
+    // An open under way when the pause comes.
+    link->onAppResumed();
+    link->onAppPaused();
+    TestingSupport::pump(500);
+    clock.advance(10'000);
+    TestingSupport::pump(100);
+    EXPECT_FALSE(link->isConnected());
+    EXPECT_FALSE(link->isConnecting);
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 2000));
+
+    // Nobody brings it up while paused, not even a caller that asks for the link.
+    EXPECT_FALSE(connectNow());
+    link->establishConnection();
+    TestingSupport::pump(300);
+    EXPECT_FALSE(link->isConnected());
+    EXPECT_EQ(server.openConnections(), 0);
+
+    // The resume does.
+    link->onAppResumed();
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
+    EXPECT_EQ(server.openConnections(), 1);
+}
+
+// The same with an open that hangs at the moment of the pause and would complete afterwards.
+TEST_F(LinkTest, AnOpenThatCompletesAfterThePauseIsDropped)
+{
+    HoldingProxy proxy(server.port());
+    ASSERT_TRUE(proxy.listen());
+    link = std::make_unique<WebSocketManager>(proxy.url(), clock);
+    proxy.holdNew(true);
+    link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return proxy.held() == 1; }));
+    link->onAppPaused();
+    proxy.releaseHeld();
+    TestingSupport::pump(500);
+    clock.advance(10'000);
+    TestingSupport::pump(100);
+    EXPECT_FALSE(link->isConnected());
+    EXPECT_EQ(server.openConnections(), 0);
+    EXPECT_TRUE(link->findChildren<QWebSocket *>().isEmpty());
 }
 
 TEST(LinkFailures, AnUntrustedCertificateIsRefused)

@@ -54,9 +54,11 @@ struct Table
         init.stackSource = [t] { return t->engineStack; };
         init.call = [t](int seat, qint64 amount, qint64 remaining, bool allIn, bool) {
             t->engine.push_back({"call", seat, amount, remaining, allIn});
+            return t->linkUp;
         };
         init.raise = [t](int seat, qint64 amount, qint64 remaining, bool allIn, bool) {
             t->engine.push_back({"raise", seat, amount, remaining, allIn});
+            return t->linkUp;
         };
         init.fold = [t](int seat) { t->engine.push_back({"fold", seat}); };
         return init;
@@ -296,6 +298,18 @@ TEST(GameActionControls, AnActionTheLinkCouldNotCarryLeavesTheButtonsOn)
     t.linkUp = true;
     EXPECT_EQ(t.controls.pressBetOrRaise(), GameActionControls::Outcome::Handed);
     EXPECT_FALSE(t.controls.actionsEnabled());
+    EXPECT_EQ(t.engine.size(), 2u);
+}
+
+TEST(GameActionControls, TheButtonsComeBackWhenTheLinkReturnsDuringTheTurn)
+{
+    Table t;
+    t.startTurn(100, 20);
+    EXPECT_EQ(t.controls.pressCheckOrCall(), GameActionControls::Outcome::Handed);
+    EXPECT_FALSE(t.controls.actionsEnabled());
+    t.controls.linkRestored();
+    EXPECT_TRUE(t.controls.actionsEnabled());
+    EXPECT_EQ(t.controls.pressCheckOrCall(), GameActionControls::Outcome::Handed);
     EXPECT_EQ(t.engine.size(), 2u);
 }
 

@@ -143,13 +143,28 @@ TEST_F(EngineTest, JoiningEndsTheManagerRoleBeforeAnyManagerAction)
     EXPECT_FALSE(engine->gameManager);
 }
 
-// Once the engine is gone, the panel's slots do nothing.
+// Once the engine is gone, the panel's slots do nothing: what a slot does while the engine lives
+// (a sound, a line in the log) no longer happens.
 TEST_F(EngineTest, SlotsDoNothingAfterTheEngineIsGone)
 {
+    sit(4, "Bo", 500);
     std::shared_ptr<CreateGame> cg = engine->cg();
+    cg->call(4, 20, 480, false, false, false, false, 20.0, 20);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(plays().size(), 1);
+    const QStringList logBefore = doubles->log;
+    const int framesBefore = link->frames.size();
+
     engine.reset();
     EXPECT_FALSE(cg->ownerAlive());
-    cg->fold(4); // must not touch the freed engine
+    const QStringList soundsAfterTheEngine = *soundLog;
+    cg->call(4, 20, 460, false, false, false, false, 40.0, 20);
+    cg->raiseFromServer(false, 4, 60, 400, false, false, 100.0, 60);
+    cg->fold(4);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(*soundLog, soundsAfterTheEngine);
+    EXPECT_EQ(doubles->log, logBefore);
+    EXPECT_EQ(link->frames.size(), framesBefore);
 }
 
 TEST_F(EngineTest, StartOfAPrivateHomeTable)
@@ -198,9 +213,16 @@ TEST_F(EngineTest, TheStartPanelStepIsSafeAfterTheScreenWent)
     engine->mounted = false;
     clock.clock.advance(300);
     EXPECT_FALSE(engine->createPanelShown);
+
+    // The engine goes while its start-panel step waits: the step goes with it, it is not merely
+    // skipped when its time comes.
     makeEngine(ChipsTable::homeTable());
+    ASSERT_GT(clock.clock.activeTimers(), 0);
+    const QStringList logBefore = doubles->log;
     engine.reset();
-    clock.clock.advance(300); // the pending step went with the engine
+    EXPECT_EQ(clock.clock.activeTimers(), 0);
+    clock.clock.advance(300);
+    EXPECT_EQ(doubles->log, logBefore);
 }
 
 TEST_F(EngineTest, APublicTableRemembersItsSeat)

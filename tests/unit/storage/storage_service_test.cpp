@@ -1,10 +1,12 @@
 #include "startup/storage_service.h"
 
 #include "management/my_stopwatch.h"
+#include "manual_clock.h"
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -16,6 +18,21 @@ TEST(StorageService, MissingValuesReadAsTheirDefaults)
     EXPECT_FALSE(s.getIntFromStorage("never_written_int").has_value());
 }
 
+// What the file on disk says now (QSettings objects of one process share unwritten changes, so
+// the file is read as bytes).
+QString fileValue(const QString &key)
+{
+    QFile file(StorageService::storeFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString prefix = key + QLatin1Char('=');
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed();
+    }
+    return QString();
+}
+
 TEST(StorageService, ValuesRoundTripAndReachTheFile)
 {
     StorageService s;
@@ -25,11 +42,82 @@ TEST(StorageService, ValuesRoundTripAndReachTheFile)
     EXPECT_EQ(s.getFromStorage(SessionKeys::gameCode), QStringLiteral("AB12CD"));
     EXPECT_TRUE(s.getBoolFromStorage(SessionKeys::gameCodeReceived));
     EXPECT_EQ(s.getIntFromStorage(SessionKeys::lastReconnectMs), 1'765'000'123'456LL);
-
-    // A fresh reader of the file sees the same values: nothing waits in memory.
-    QSettings file(StorageService::storeFilePath(), QSettings::IniFormat);
-    EXPECT_EQ(file.value(SessionKeys::gameCode).toString(), QStringLiteral("AB12CD"));
     EXPECT_TRUE(StorageService::storeFilePath().endsWith(QStringLiteral("Felthaven/Felthaven.ini")));
+}
+
+// The session keys reach the file as they are written: a program killed right after still has them.
+TEST(StorageService, SessionKeysAreOnDiskAtOnce)
+{
+    StorageService s;
+    s.saveToStorage(SessionKeys::gameCode, QStringLiteral("DISK01"));
+    EXPECT_EQ(fileValue(SessionKeys::gameCode), QStringLiteral("DISK01"));
+    s.saveBoolToStorage(SessionKeys::gamePaused, true);
+    EXPECT_EQ(fileValue(SessionKeys::gamePaused), QStringLiteral("true"));
+    s.saveIntToStorage(SessionKeys::lastReconnectMs, 77);
+    EXPECT_EQ(fileValue(SessionKeys::lastReconnectMs), QStringLiteral("77"));
+    clearSessionKeys(s);
+    EXPECT_EQ(fileValue(SessionKeys::gamePaused), QStringLiteral("false"));
+    EXPECT_TRUE(fileValue(SessionKeys::lastReconnectMs).isEmpty());
+}
+
+// Other writes of one turn of the event loop reach the file together, once, when the turn ends;
+// flush() writes them at once.
+TEST(StorageService, OtherWritesAreWrittenTogether)
+{
+    // Keys of their own on every run, so that the test can be repeated in one process.
+    static int round = 0;
+    const QString prefix = QStringLiteral("burst%1_").arg(++round);
+    auto key = [&](int i) { return prefix + QString::number(i); };
+    StorageService s;
+    s.saveIntToStorage(key(0), -1);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(fileValue(key(0)), QStringLiteral("-1"));
+
+    for (int i = 0; i < 50; ++i)
+        s.saveIntToStorage(key(i), i);
+    EXPECT_EQ(fileValue(key(0)), QStringLiteral("-1"));
+    EXPECT_TRUE(fileValue(key(49)).isEmpty());
+    EXPECT_EQ(s.getIntFromStorage(key(49)), 49); // readers see them already
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(fileValue(key(0)), QStringLiteral("0"));
+    EXPECT_EQ(fileValue(key(49)), QStringLiteral("49"));
+
+    s.saveToStorage(prefix + QStringLiteral("flushed"), QStringLiteral("now"));
+    EXPECT_TRUE(fileValue(prefix + QStringLiteral("flushed")).isEmpty());
+    StorageService().flush();
+    EXPECT_EQ(fileValue(prefix + QStringLiteral("flushed")), QStringLiteral("now"));
+}
+
+// The game clock's saved state is on disk as soon as it pauses, stops or goes away, without
+// waiting for the event loop; its one-second writes while it runs are not forced out one by one.
+TEST(MyStopwatch, ItsStateIsOnDiskAtPauseStopAndExit)
+{
+    ManualClock clock;
+    StorageService store;
+    store.saveBoolToStorage(MyStopwatch::kBlindTimerRunning, false);
+    store.flush();
+    auto watch = std::make_unique<MyStopwatch>(MyStopwatch::Settings{}, MyStopwatch::Callbacks{}, store, clock);
+    watch->start();
+    clock.advance(5'000);
+    EXPECT_EQ(fileValue(MyStopwatch::kBlindTimerRunning), QStringLiteral("true"));
+    watch->pause();
+    EXPECT_EQ(fileValue(MyStopwatch::kBlindTimerRunning), QStringLiteral("false"));
+    EXPECT_EQ(fileValue(MyStopwatch::kTotalTime), QString::number(watch->currentTotalElapsedSeconds()));
+    EXPECT_EQ(fileValue(MyStopwatch::kBlindTimerElapsed), QString::number(watch->currentBlindElapsedSeconds()));
+
+    watch->start();
+    clock.advance(3'000);
+    const qint64 total = watch->currentTotalElapsedSeconds();
+    ASSERT_NE(fileValue(MyStopwatch::kTotalTime), QString::number(total));
+    watch.reset();
+    EXPECT_EQ(fileValue(MyStopwatch::kTotalTime), QString::number(total));
+
+    watch = std::make_unique<MyStopwatch>(MyStopwatch::Settings{}, MyStopwatch::Callbacks{}, store, clock);
+    watch->start();
+    clock.advance(2'000);
+    watch->stop();
+    EXPECT_EQ(fileValue(MyStopwatch::kTotalTime), QStringLiteral("0"));
+    EXPECT_EQ(fileValue(MyStopwatch::kBlindTimerRunning), QStringLiteral("false"));
 }
 
 TEST(StorageService, EmptyTextIsStoredAsEmptyNotMissing)

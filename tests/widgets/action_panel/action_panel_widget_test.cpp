@@ -105,9 +105,11 @@ protected:
         init.stackSource = [this] { return engineStack; };
         init.call = [this](int seat, qint64 amount, qint64 remaining, bool allIn, bool) {
             engine.push_back({"call", seat, amount, remaining, allIn});
+            return linkUp;
         };
         init.raise = [this](int seat, qint64 amount, qint64 remaining, bool allIn, bool) {
             engine.push_back({"raise", seat, amount, remaining, allIn});
+            return linkUp;
         };
         init.fold = [this](int seat) { engine.push_back({"fold", seat}); };
         model = std::make_unique<GameAction>(std::move(init));

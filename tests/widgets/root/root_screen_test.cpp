@@ -1,14 +1,22 @@
 #include "startup/root_screen.h"
 
+#include "game_server_double.h"
 #include "manual_clock.h"
 #include "platform/wake_lock.h"
-#include "public/information_pages.h"
+#include "public/delete_account_page.h"
+#include "public/legal_page_blocks.h"
+#include "public/privacy_policy.h"
 #include "startup/app_lifecycle.h"
 #include "startup/game_session_gate.h"
+#include "startup/game_shell.h"
+#include "startup/storage_service.h"
 #include "startup/web_socket_manager.h"
 #include "test_support.h"
 #include "ui/navigation_stack.h"
 #include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -26,21 +34,51 @@ public:
 class RootScreenTest : public ::testing::Test
 {
 protected:
+    // One game-server double and one manual clock for the suite: the link of the run is created
+    // once, pointed at the double and driven by the manual clock.
     static void SetUpTestSuite()
     {
-        // Nothing listens there: the link keeps failing fast in the background.
-        qputenv("FELTHAVEN_GAME_SERVER_URL", "wss://127.0.0.1:9/ws");
-        WebSocketManager::instance();
+        s_clock = new ManualClock;
+        Clock::setInstance(s_clock);
+        s_server = new GameServerDouble;
+        ASSERT_TRUE(s_server->listen());
+        qputenv("FELTHAVEN_GAME_SERVER_URL", s_server->url().toString().toUtf8());
+        GameShell::installRejoinAfterReconnect(WebSocketManager::instance());
+    }
+    static void TearDownTestSuite()
+    {
+        WebSocketManager::instance().closeConnection();
+        TestingSupport::pump(50);
+        delete s_server;
+        Clock::setInstance(nullptr);
+        delete s_clock;
     }
 
-    void SetUp() override { WakeLock::setInstance(&wake); }
+    void SetUp() override
+    {
+        WakeLock::setInstance(&wake);
+        StorageService storage;
+        clearSessionKeys(storage);
+    }
     void TearDown() override
     {
         WakeLock::setInstance(nullptr);
         AppLifecycle::instance().notify(AppLifecycleState::resumed);
     }
 
-    ScopedManualClock time;
+    static WebSocketManager &link() { return WebSocketManager::instance(); }
+    static int newest() { return s_server->connectionCount() - 1; }
+    // Lets the resume step poll the link on the manual clock.
+    static void stepClock()
+    {
+        for (int i = 0; i < 10; ++i) {
+            s_clock->advance(200);
+            TestingSupport::pump(5);
+        }
+    }
+
+    static inline ManualClock *s_clock = nullptr;
+    static inline GameServerDouble *s_server = nullptr;
     RecordingWakeLock wake;
 };
 
@@ -68,6 +106,21 @@ TEST_F(RootScreenTest, OpensOnTheSessionGateAndKnowsItsRoutes)
         EXPECT_STREQ(nav->top()->metaObject()->className(), r.className) << r.route;
         nav->pop();
     }
+    // The two information routes open the real pages, each with its own scroll area.
+    ASSERT_TRUE(nav->pushNamed(QStringLiteral("/privacypolicy")));
+    auto *privacy = qobject_cast<PrivacyPolicy *>(nav->top());
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_FALSE(privacy->findChildren<LegalPage::Section *>().isEmpty());
+    nav->pop();
+    ASSERT_TRUE(nav->pushNamed(QStringLiteral("/delete-account")));
+    auto *deletion = qobject_cast<DeleteAccountPage *>(nav->top());
+    ASSERT_NE(deletion, nullptr);
+    EXPECT_EQ(deletion->emailButton()->text(), QStringLiteral("Email a deletion request"));
+    ASSERT_TRUE(nav->pushNamed(QStringLiteral("/delete-account")));
+    EXPECT_NE(qobject_cast<DeleteAccountPage *>(nav->top())->scrollArea(), deletion->scrollArea());
+    nav->pop();
+    nav->pop();
+
     EXPECT_FALSE(nav->pushNamed(QStringLiteral("/nowhere")));
     EXPECT_EQ(nav->depth(), 1);
 }
@@ -81,36 +134,48 @@ TEST_F(RootScreenTest, KeepsTheScreenAwakeWhileItLives)
     EXPECT_FALSE(wake.isEnabled());
 }
 
-TEST_F(RootScreenTest, PauseClosesTheLinkAndResumesAreHandledAtMostEveryTwoSeconds)
+// Every pause closes the link and every resume brings it back, however close together they come;
+// each new channel asks once to rejoin the stored game.
+TEST_F(RootScreenTest, EveryResumeBringsTheLinkBackAndRejoinsOnce)
 {
+    StorageService storage;
+    storage.saveToStorage(SessionKeys::gameCode, QStringLiteral("QX7K2P"));
+    storage.saveToStorage(SessionKeys::playerName, QStringLiteral("Ava"));
     MyApp app;
-    WebSocketManager &link = WebSocketManager::instance();
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return link().isConnected(); }));
 
     AppLifecycle::instance().notify(AppLifecycleState::paused);
     EXPECT_FALSE(wake.isEnabled());
-    EXPECT_TRUE(link.manualReconnectOnly);
-    EXPECT_FALSE(link.isConnected());
+    EXPECT_TRUE(link().manualReconnectOnly);
+    EXPECT_FALSE(link().isConnected());
+    const int before = s_server->connectionCount();
+    s_clock->advance(10'000);
+    TestingSupport::pump(100);
+    EXPECT_EQ(s_server->connectionCount(), before); // nothing reopens while paused
 
-    time.clock.advance(10'000);
     AppLifecycle::instance().notify(AppLifecycleState::resumed);
     EXPECT_TRUE(wake.isEnabled());
-    ASSERT_TRUE(app.lastResumeHandledAt.has_value());
-    const qint64 firstResume = *app.lastResumeHandledAt;
-    EXPECT_FALSE(link.manualReconnectOnly);
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return link().isConnected(); }));
+    ASSERT_EQ(newest(), before);
+    EXPECT_TRUE(TestingSupport::waitUntil([&] { return s_server->receivedOn(newest(), "join_game") == 1; }));
 
-    // A second resume 1 s later only turns the wake lock on again.
+    // Minimised and restored again within 2 s of that resume: the link comes back all the same,
+    // and the new channel rejoins.
+    s_clock->advance(500);
     AppLifecycle::instance().notify(AppLifecycleState::paused);
-    time.clock.advance(1'000);
+    EXPECT_FALSE(link().isConnected());
+    s_clock->advance(500);
     wake.calls.clear();
     AppLifecycle::instance().notify(AppLifecycleState::resumed);
     EXPECT_EQ(wake.calls, QList<bool>{true});
-    EXPECT_EQ(*app.lastResumeHandledAt, firstResume);
-
-    // Two seconds after the handled one, a resume is handled again.
-    AppLifecycle::instance().notify(AppLifecycleState::paused);
-    time.clock.advance(1'000);
-    AppLifecycle::instance().notify(AppLifecycleState::resumed);
-    EXPECT_EQ(*app.lastResumeHandledAt, firstResume + 2'000);
+    EXPECT_FALSE(link().manualReconnectOnly);
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return link().isConnected(); }));
+    ASSERT_EQ(newest(), before + 1);
+    EXPECT_TRUE(TestingSupport::waitUntil([&] { return s_server->receivedOn(newest(), "join_game") == 1; }));
+    // The resume steps' own polling ends; they find the rejoin already sent on this channel.
+    stepClock();
+    EXPECT_EQ(s_server->receivedOn(newest(), "join_game"), 1);
+    EXPECT_EQ(s_server->openConnections(), 1);
 }
 
 TEST_F(RootScreenTest, MinimisingTheWindowPausesAndRestoringResumes)

@@ -1,0 +1,3 @@
+#include "url_launcher.h"
+
+UrlLauncher::~UrlLauncher() = default;

@@ -1,0 +1,61 @@
+#include "page_app_bar.h"
+
+#include "ui/lobby/lobby_glyphs.h"
+#include "ui/lobby/lobby_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+PageAppBar::PageAppBar(const QString &title, QColor background, bool centreTitle, QWidget *parent)
+    : QWidget(parent)
+    , m_background(background)
+{
+    setObjectName(QStringLiteral("PageAppBar"));
+    setFixedHeight(kHeight);
+
+    m_back = new QToolButton(this);
+    m_back->setObjectName(QStringLiteral("pageBack"));
+    m_back->setIcon(LobbyGlyphs::icon(LobbyGlyph::arrowBack, Qt::white, 24));
+    m_back->setIconSize(QSize(24, 24));
+    m_back->setAccessibleName(QStringLiteral("Back"));
+    m_back->setToolTip(QStringLiteral("Back"));
+    m_back->setFocusPolicy(Qt::StrongFocus);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setAutoRaise(true);
+    m_back->setFixedSize(44, 44);
+    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 22px; background: transparent; }"
+                                         "QToolButton:hover { background: rgba(255, 255, 255, 24); }"
+                                         "QToolButton:pressed { background: rgba(255, 255, 255, 44); }"
+                                         "QToolButton:focus { border: 2px solid rgba(255, 255, 255, 200); }"));
+    connect(m_back, &QToolButton::clicked, this, &PageAppBar::backRequested);
+
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(LobbyStyle::font(20, 600));
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(pal);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 0, 16, 0);
+    row->setSpacing(12);
+    row->addWidget(m_back, 0, Qt::AlignVCenter);
+    if (centreTitle) {
+        m_title->setAlignment(Qt::AlignCenter);
+        row->addWidget(m_title, 1);
+        // Balance the arrow so that the title sits in the middle of the bar.
+        row->addSpacing(m_back->width() + 6 - 16);
+    } else {
+        m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        row->addWidget(m_title, 1);
+    }
+}
+
+void PageAppBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+}

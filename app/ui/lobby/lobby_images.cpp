@@ -1,0 +1,142 @@
+#include "lobby_images.h"
+
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace LobbyImages {
+
+namespace {
+
+struct ScaledPicture
+{
+    qint64 sourceKey = 0;
+    QSize size;
+    QImage image;
+};
+
+Loader &loader()
+{
+    static Loader current;
+    return current;
+}
+
+QHash<QString, QImage> &cache()
+{
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
+
+// The last scaled copy of each picture: a backdrop is drawn at one size until the window changes.
+QHash<qint64, ScaledPicture> &scaledCache()
+{
+    static QHash<qint64, ScaledPicture> pictures;
+    return pictures;
+}
+
+// A box blur of radius 1 over a small image, `passes` times (near enough to a Gaussian).
+QImage boxBlur(QImage image, int passes)
+{
+    image = image.convertToFormat(QImage::Format_RGB32);
+    const int w = image.width();
+    const int h = image.height();
+    for (int pass = 0; pass < passes; ++pass) {
+        QImage out(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y) {
+            auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                int r = 0, g = 0, b = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int yy = std::clamp(y + dy, 0, h - 1);
+                    const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(yy));
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QRgb px = src[std::clamp(x + dx, 0, w - 1)];
+                        r += qRed(px);
+                        g += qGreen(px);
+                        b += qBlue(px);
+                        ++n;
+                    }
+                }
+                dst[x] = qRgb(r / n, g / n, b / n);
+            }
+        }
+        image = out;
+    }
+    return image;
+}
+
+} // namespace
+
+QImage frosted(const QImage &image)
+{
+    static QHash<qint64, QImage> blurred;
+    if (image.isNull())
+        return image;
+    auto it = blurred.constFind(image.cacheKey());
+    if (it != blurred.constEnd())
+        return *it;
+    const QImage small = image.scaled(std::max(8, image.width() / 16), std::max(8, image.height() / 16),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage result = boxBlur(small, 3);
+    blurred.insert(image.cacheKey(), result);
+    return result;
+}
+
+QImage load(const QString &assetPath)
+{
+    auto it = cache().constFind(assetPath);
+    if (it != cache().constEnd())
+        return *it;
+    QImage image = loader() ? loader()(assetPath) : QImage(QStringLiteral(":/") + assetPath);
+    cache().insert(assetPath, image);
+    return image;
+}
+
+void setLoader(Loader newLoader)
+{
+    loader() = std::move(newLoader);
+    cache().clear();
+    scaledCache().clear();
+}
+
+void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt::Alignment alignment)
+{
+    if (image.isNull() || target.isEmpty())
+        return;
+    const double scale = std::max(target.width() / image.width(), target.height() / image.height());
+    const QSizeF drawn(image.width() * scale, image.height() * scale);
+    double x = target.center().x() - drawn.width() / 2;
+    double y = target.center().y() - drawn.height() / 2;
+    if (alignment & Qt::AlignTop)
+        y = target.top();
+    else if (alignment & Qt::AlignBottom)
+        y = target.bottom() - drawn.height();
+    if (alignment & Qt::AlignLeft)
+        x = target.left();
+    else if (alignment & Qt::AlignRight)
+        x = target.right() - drawn.width();
+    const QRectF placed(x, y, drawn.width(), drawn.height());
+
+    // Scale once to device pixels and reuse that copy while the size stays.
+    const double deviceScale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(std::max(1, int(std::ceil(drawn.width() * deviceScale))),
+                       std::max(1, int(std::ceil(drawn.height() * deviceScale))));
+    ScaledPicture &scaled = scaledCache()[image.cacheKey()];
+    if (scaled.sourceKey != image.cacheKey() || scaled.size != pixels) {
+        scaled.sourceKey = image.cacheKey();
+        scaled.size = pixels;
+        scaled.image =
+            pixels == image.size() ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.image.setDevicePixelRatio(deviceScale);
+    }
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(placed.topLeft(), scaled.image);
+    painter.restore();
+}
+
+} // namespace LobbyImages

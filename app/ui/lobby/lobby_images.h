@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+// The pictures of the lobby's look, built into the library as resources under their asset paths
+// ("assets/images/mountainlobby.png" is ":/assets/images/mountainlobby.png"). Each picture is read
+// once and kept.
+namespace LobbyImages {
+
+using Loader = std::function<QImage(const QString &assetPath)>;
+
+// The picture at `assetPath`, or a null image when it cannot be read.
+QImage load(const QString &assetPath);
+
+// Replaces how pictures are read (tests make them fail); an empty loader restores the resources.
+// Forgets every picture read so far.
+void setLoader(Loader loader);
+
+// A soft, blurred copy of `image` (kept), for frosted glass over it.
+QImage frosted(const QImage &image);
+
+// Draws `image` so that it covers `target`, keeping its proportions and cutting the overflow;
+// `alignment` says which part stays in view (Qt::AlignCenter, or Qt::AlignTop | Qt::AlignHCenter).
+// The picture is scaled smoothly once per size and device scale, so scrolling only blits it.
+void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt::Alignment alignment = Qt::AlignCenter);
+
+} // namespace LobbyImages
