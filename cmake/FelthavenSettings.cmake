@@ -14,6 +14,17 @@ set(FELTHAVEN_STORE_ID "app.felthaven.client" CACHE STRING "The product's store 
 # The version the footer prints is the project's own.
 set(FELTHAVEN_VERSION "${PROJECT_VERSION}")
 
+# The cloud sign-in's options. The web API key is given at configure time
+# (-DFELTHAVEN_FIREBASE_API_KEY=...) and never committed; without one, and without
+# FIREBASE_AUTH_EMULATOR_HOST at run time, online sign-in does not start.
+set(FELTHAVEN_FIREBASE_API_KEY "" CACHE STRING "Web API key of the cloud sign-in (not committed)")
+set(FELTHAVEN_FIREBASE_APP_ID "" CACHE STRING "Application id of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_MESSAGING_SENDER_ID "" CACHE STRING "Messaging sender id of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_PROJECT_ID "felthaven" CACHE STRING "Project id of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_AUTH_DOMAIN "felthaven.firebaseapp.com" CACHE STRING "Authentication domain of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_STORAGE_BUCKET "" CACHE STRING "Storage bucket of the cloud sign-in")
+set(FELTHAVEN_FIREBASE_MEASUREMENT_ID "" CACHE STRING "Measurement id of the cloud sign-in")
+
 # Collects the static targets that make up the application library.
 define_property(GLOBAL PROPERTY FELTHAVEN_APP_TARGETS
   BRIEF_DOCS "static targets linked into app.so" FULL_DOCS "static targets linked into app.so")

@@ -85,7 +85,11 @@ int main(int argc, char **argv)
 
     registerHostPlugins(registerPlugin);
 
-    if (appMain(static_cast<int>(utf8Args.size()), args.data(), &window) != 0)
+    const int started = appMain(static_cast<int>(utf8Args.size()), args.data(), &window);
+    // 2: this start only handed its link to the program that already runs.
+    if (started == 2)
+        return 0;
+    if (started != 0)
         return 1;
     closeWindowOnTermination(&window);
     window.show();

@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool dbus-x11 openssl poppler-utils imagemagick
   at-spi2-core python3-pyatspi
+  # a desktop secret store (Secret Service) for the tests of the sign-in's secret store
+  gnome-keyring
   # Windows runner: cross compiler and Wine
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   # fonts for rendering
@@ -26,6 +28,13 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+
+# Node.js with npm runs the cloud sign-in's local emulator in the tests (tools/auth-emulator.sh). A
+# machine may already have Node.js from elsewhere, with npm inside it; Debian's own packages are
+# installed only when npm is missing.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
   SUDO=""

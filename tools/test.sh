@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+# The cloud sign-in's local emulator for the tests, pinned, in the user's cache folder (reused by
+# later runs); the CTest fixture auth_emulator starts and stops it.
+bash tools/auth-emulator.sh install
 
 jobs=$(nproc)
 # Let ccache reuse objects built from another checkout of the same sources.

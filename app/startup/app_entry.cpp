@@ -3,6 +3,7 @@
 #include "platform/plugin_registry.h"
 #include "startup/app_lifecycle.h"
 #include "startup/game_shell.h"
+#include "startup/public_play_services.h"
 #include "startup/root_screen.h"
 #include "startup/web_socket_manager.h"
 
@@ -12,10 +13,14 @@
 
 extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *window)
 {
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
     if (!window)
         return 1;
+    QStringList arguments;
+    for (int i = 0; argv && i < argc; ++i)
+        arguments.append(QString::fromUtf8(argv[i]));
+    // A start that only brought a link for the running program ends here.
+    if (!PublicPlayServices::startForProgram(arguments, window))
+        return 2;
     GameShell::initializeGameApp();
 
     QLayout *layout = window->layout();

@@ -1,0 +1,81 @@
+#include "preferred_secret_store.h"
+
+#include "platform/secret_service_store.h"
+#include "platform/user_file_secret_store.h"
+
+#include <QDBusConnection>
+#include <QDebug>
+
+namespace {
+
+void logFallback(const std::exception &e)
+{
+    qWarning().noquote() << "[secrets] the desktop's secret store failed (" << e.what()
+                         << "); using the private file instead";
+}
+
+} // namespace
+
+PreferredSecretStore::PreferredSecretStore(std::unique_ptr<SecretStore> primary, std::unique_ptr<SecretStore> fallback)
+    : m_primary(std::move(primary))
+    , m_fallback(std::move(fallback))
+{}
+
+std::unique_ptr<SecretStore> PreferredSecretStore::forCurrentUser(Clock &clock)
+{
+    std::unique_ptr<SecretStore> primary;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        primary = std::make_unique<SecretServiceStore>(bus, clock);
+    return std::make_unique<PreferredSecretStore>(
+        std::move(primary), std::make_unique<UserFileSecretStore>(UserFileSecretStore::defaultFolder()));
+}
+
+QCoro::Task<std::optional<QString>> PreferredSecretStore::readSecret(QString key)
+{
+    if (m_primary) {
+        try {
+            std::optional<QString> secret = co_await m_primary->readSecret(key);
+            if (secret)
+                co_return secret;
+        } catch (const SecretStoreError &e) {
+            logFallback(e);
+        }
+    }
+    std::optional<QString> secret = co_await m_fallback->readSecret(key);
+    co_return secret;
+}
+
+QCoro::Task<> PreferredSecretStore::writeSecret(QString key, QString secret)
+{
+    if (m_primary) {
+        bool kept = false;
+        try {
+            co_await m_primary->writeSecret(key, secret);
+            kept = true;
+        } catch (const SecretStoreError &e) {
+            logFallback(e);
+        }
+        if (kept) {
+            // No older copy may stay behind in the file.
+            try {
+                co_await m_fallback->removeSecret(key);
+            } catch (const SecretStoreError &) {
+            }
+            co_return;
+        }
+    }
+    co_await m_fallback->writeSecret(key, secret);
+}
+
+QCoro::Task<> PreferredSecretStore::removeSecret(QString key)
+{
+    if (m_primary) {
+        try {
+            co_await m_primary->removeSecret(key);
+        } catch (const SecretStoreError &e) {
+            logFallback(e);
+        }
+    }
+    co_await m_fallback->removeSecret(key);
+}

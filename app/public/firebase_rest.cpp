@@ -1,0 +1,126 @@
+#include "firebase_rest.h"
+
+#include "platform/clock.h"
+#include "public/firebase_auth_error.h"
+#include "wire/read.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const
+    {
+        if (object)
+            object->deleteLater();
+    }
+};
+
+FirebaseAuthError networkFailure()
+{
+    return FirebaseAuthError(QStringLiteral("network-request-failed"));
+}
+
+// Errors below the HTTP layer: the reply, if any, is not to be read.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+// The service's refusal from an error body: {"error": {"message": "EMAIL_EXISTS", …}} or, from the
+// token endpoint, {"error": "invalid_grant", "error_description": …} style bodies.
+FirebaseAuthError refusalFrom(int status, const QByteArray &body)
+{
+    const Wire::Json json = Wire::Json::parse(body.toStdString(), nullptr, false);
+    if (!json.is_discarded() && json.is_object()) {
+        const Wire::Json *error = Wire::Read::find(json, "error");
+        if (error && error->is_object()) {
+            const Wire::Json *message = Wire::Read::find(*error, "message");
+            if (message && message->is_string())
+                return FirebaseAuthError::fromServiceMessage(Wire::toQString(message->get<std::string>()));
+        }
+        if (error && error->is_string())
+            return FirebaseAuthError::fromServiceMessage(Wire::toQString(error->get<std::string>()).toUpper());
+    }
+    return FirebaseAuthError(QStringLiteral("internal-error"),
+                             QStringLiteral("The sign-in service answered with status %1.").arg(status));
+}
+
+} // namespace
+
+FirebaseRest::FirebaseRest(FirebaseOptions options, QNetworkAccessManager &network, Clock &clock)
+    : m_options(std::move(options))
+    , m_network(network)
+    , m_clock(clock)
+{}
+
+QCoro::Task<Wire::Json> FirebaseRest::accounts(QString method, Wire::Json body)
+{
+    const QString url = m_options.identityToolkitBase + QStringLiteral("/accounts:") + method;
+    const QByteArray payload = QByteArray::fromStdString(Wire::dump(body));
+    Wire::Json reply = co_await _post(url, "application/json", payload);
+    co_return reply;
+}
+
+QCoro::Task<Wire::Json> FirebaseRest::refresh(QString refreshToken)
+{
+    const QByteArray payload = "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(refreshToken);
+    Wire::Json reply = co_await _post(m_options.secureTokenBase + QStringLiteral("/token"),
+                                      "application/x-www-form-urlencoded", payload);
+    co_return reply;
+}
+
+QCoro::Task<Wire::Json> FirebaseRest::_post(QString url, QByteArray contentType, QByteArray payload)
+{
+    if (m_options.problem())
+        throw networkFailure();
+    QUrl target(url);
+    target.setQuery(QStringLiteral("key=") + QString::fromLatin1(QUrl::toPercentEncoding(m_options.apiKey)));
+
+    QNetworkRequest request(target);
+    request.setSslConfiguration(m_options.tls);
+    // Passwords and tokens must not follow a redirect anywhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.post(request, payload));
+    QNetworkReply *raw = reply.get();
+
+    // The transfer time-out runs on the application clock and starts over whenever data moves.
+    bool timedOut = false;
+    std::unique_ptr<Timer> timeout = m_clock.createTimer();
+    timeout->setSingleShot(true);
+    QObject::connect(timeout.get(), &Timer::timeout, raw, [raw, &timedOut] {
+        timedOut = true;
+        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+    const auto restart = [t = timeout.get(), ms = m_options.transferTimeoutMs] {
+        if (t->isActive())
+            t->start(ms);
+    };
+    QObject::connect(raw, &QNetworkReply::uploadProgress, timeout.get(), restart);
+    QObject::connect(raw, &QNetworkReply::downloadProgress, timeout.get(), restart);
+    timeout->start(m_options.transferTimeoutMs);
+
+    co_await qCoro(raw).waitForFinished();
+    timeout->stop();
+
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (timedOut || isTransportError(raw->error()) || !status.isValid())
+        throw networkFailure();
+    const QByteArray body = raw->readAll();
+    const int code = status.toInt();
+    if (code < 200 || code > 299)
+        throw refusalFrom(code, body);
+    Wire::Json json = Wire::Json::parse(body.toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        throw FirebaseAuthError(QStringLiteral("internal-error"),
+                                QStringLiteral("The sign-in service sent a reply that cannot be read."));
+    co_return json;
+}

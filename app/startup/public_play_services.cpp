@@ -1,0 +1,84 @@
+#include "public_play_services.h"
+
+#include "platform/clock.h"
+#include "platform/local_deep_link_channel.h"
+#include "platform/preferred_secret_store.h"
+#include "public/account_service.h"
+#include "public/firebase_bootstrap.h"
+#include "public/firebase_options.h"
+#include "public/mock_auth.h"
+#include "public/public_auth_slot.h"
+#include "public/public_session.h"
+#include "public/public_table_session.h"
+#include "startup/storage_service.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+PublicPlayServices::PublicPlayServices(Setup setup, QObject *parent)
+    : QObject(parent)
+    , m_preferences(setup.preferences)
+    , m_network(std::make_unique<QNetworkAccessManager>())
+    , m_secrets(std::move(setup.secrets))
+    , m_deepLinks(std::move(setup.deepLinks))
+{
+    Clock &clock = *setup.clock;
+    m_authSlot = std::make_unique<PublicAuthSlot>(std::make_unique<MockAuth>(*m_preferences, clock));
+    m_startUp = new FirebaseBootstrap(
+        *m_authSlot, FirebaseStartUp::cloudInit(*setup.firebaseOptions, *m_network, *m_secrets, clock), this);
+    m_accounts =
+        std::make_unique<AccountService>(*setup.accountConfig, *m_network, m_authSlot->identityTokenProvider(), clock);
+    m_session = new PublicSession(*m_authSlot, *m_accounts, m_startUp, this);
+}
+
+PublicPlayServices::~PublicPlayServices()
+{
+    // The session and the start-up (children) go before the slot and the client they use.
+    delete m_session;
+    m_session = nullptr;
+    delete m_startUp;
+    m_startUp = nullptr;
+}
+
+PublicPlayServices *PublicPlayServices::startForProgram(const QStringList &arguments, QObject *parent)
+{
+    const std::optional<QUrl> link = LocalDeepLinkChannel::linkFromArguments(arguments);
+    const QString serverName = LocalDeepLinkChannel::serverNameForUser();
+    if (link && LocalDeepLinkChannel::handOff(serverName, *link)) {
+        qInfo().noquote() << "[deep-link] handed the link to the program that is already running";
+        return nullptr;
+    }
+
+    static StorageService preferences;
+    Clock &clock = Clock::instance();
+    auto channel = std::make_unique<LocalDeepLinkChannel>(serverName, link, clock);
+    channel->listen();
+
+    Setup setup;
+    setup.preferences = &preferences;
+    setup.clock = &clock;
+    setup.secrets = PreferredSecretStore::forCurrentUser(clock);
+    setup.deepLinks = std::move(channel);
+    setup.accountConfig = std::make_shared<AccountServiceConfig>(AccountService::defaultConfig());
+    setup.firebaseOptions = std::make_shared<FirebaseOptions>(FirebaseOptions::fromBuildSettings());
+    auto *services = new PublicPlayServices(std::move(setup), parent);
+    services->restoreForResume();
+    return services;
+}
+
+QCoro::Task<bool> PublicPlayServices::restoreForResume()
+{
+    std::optional<PublicTableResume> resume;
+    try {
+        resume = PublicTableSession(*m_preferences).load();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[public] the stored public seat cannot be read:" << e.what();
+    }
+    if (!resume)
+        co_return false;
+    QPointer<PublicSession> session(m_session);
+    const bool signedIn = co_await session->tryRestore();
+    qInfo().noquote() << "[public] public session restored at start:" << (signedIn ? "yes" : "no");
+    co_return signedIn;
+}

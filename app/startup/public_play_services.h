@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class AccountService;
+class Clock;
+class DeepLinkSource;
+class FirebaseBootstrap;
+class LocalDeepLinkChannel;
+class PreferenceStore;
+class PublicAuthSlot;
+class PublicSession;
+class QNetworkAccessManager;
+class SecretStore;
+struct AccountServiceConfig;
+struct FirebaseOptions;
+
+// The run-long services of public play, made once at start: the sign-in slot (the local
+// substitute until the cloud sign-in starts), the cloud start-up, the account service client, the
+// public session and the deep-link channel. Screens get them from here through the composition
+// root; nothing below the start-up code makes or finds them on its own.
+class PublicPlayServices : public QObject
+{
+    Q_OBJECT
+public:
+    struct Setup
+    {
+        PreferenceStore *preferences = nullptr;
+        Clock *clock = nullptr;
+        std::unique_ptr<SecretStore> secrets;
+        std::unique_ptr<DeepLinkSource> deepLinks;
+        // The account service's origin, trust and time-out.
+        std::shared_ptr<AccountServiceConfig> accountConfig;
+        // The cloud sign-in's options.
+        std::shared_ptr<FirebaseOptions> firebaseOptions;
+    };
+
+    explicit PublicPlayServices(Setup setup, QObject *parent = nullptr);
+    ~PublicPlayServices() override;
+
+    // The program's services for this start, with its command-line arguments (after the program
+    // name). When the arguments hold a link of the program's scheme and the program already runs
+    // for this user, the link is handed to it and null is returned: this start has nothing more
+    // to do. Otherwise the services are made, the channel listens for later links, and a stored
+    // public seat has its session restored.
+    static PublicPlayServices *startForProgram(const QStringList &arguments, QObject *parent);
+
+    PublicAuthSlot &authSlot() { return *m_authSlot; }
+    FirebaseBootstrap &startUp() { return *m_startUp; }
+    AccountService &accounts() { return *m_accounts; }
+    PublicSession &session() { return *m_session; }
+    DeepLinkSource &deepLinks() { return *m_deepLinks; }
+
+    // With a public seat stored for resuming, restores the public session (true when signed in);
+    // false at once without one.
+    QCoro::Task<bool> restoreForResume();
+
+private:
+    PreferenceStore *m_preferences;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<SecretStore> m_secrets;
+    std::unique_ptr<PublicAuthSlot> m_authSlot;
+    FirebaseBootstrap *m_startUp = nullptr;
+    std::unique_ptr<AccountService> m_accounts;
+    PublicSession *m_session = nullptr;
+    std::unique_ptr<DeepLinkSource> m_deepLinks;
+};
