@@ -68,26 +68,16 @@ QString where(Type type)
 
 // The replay guard belongs to one session: when the stored session ends, or a new game is created
 // or joined afresh, a pause flag left from before must not hold back the new game's start.
-void forgetStoredSession()
+void forgetStoredSession(PreferenceStore &store)
 {
     CreateGameState::clearReplayGuard();
-    try {
-        StorageService storage;
-        clearSessionKeys(storage);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error resetting storage: " << e.what();
-    }
+    GuardedStore::save([&] { clearSessionKeys(store); });
 }
 
-void forgetReplayGuard()
+void forgetReplayGuard(PreferenceStore &store)
 {
     CreateGameState::clearReplayGuard();
-    try {
-        StorageService storage;
-        clearReplayGuardKeys(storage);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error saving to storage: " << e.what();
-    }
+    GuardedStore::save([&] { clearReplayGuardKeys(store); });
 }
 
 bool beginsANewSession(Type type, const Wire::Json &message)
@@ -212,11 +202,11 @@ void CreateGameState::handleFrame(const QString &frame)
         return; // no type, or a type the table does not handle
     // The stored session ends here: its keys go first, before the reply's own steps run.
     if (*type == Type::game_code_not_found || *type == Type::recreate_app)
-        defer(*type, [] { forgetStoredSession(); });
+        defer(*type, [this] { forgetStoredSession(store); });
     try {
         dispatch(*type, message);
         if (beginsANewSession(*type, message))
-            defer(*type, [] { forgetReplayGuard(); });
+            defer(*type, [this] { forgetReplayGuard(store); });
     } catch (const std::exception &e) {
         // A failed read: the frame is dropped and no step runs; the link carries on.
         UncaughtError::report(where(*type), e);
