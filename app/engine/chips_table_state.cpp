@@ -1,6 +1,7 @@
 #include "engine/chips_table_state.h"
 
 #include "engine/action_sound_player.h"
+#include "engine/table_screen_dialogs.h"
 #include "management/stopwatch_state.h"
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
@@ -50,6 +51,8 @@ EnginePorts ChipsTableState::withScreenPorts(EnginePorts ports)
         ports.notices = std::make_shared<ScreenNotices>();
     if (!ports.sounds)
         ports.sounds = std::make_unique<QtActionSoundPlayer>();
+    if (!ports.dialogs)
+        ports.dialogs = std::make_shared<TableScreenDialogs>();
     return ports;
 }
 
@@ -59,6 +62,8 @@ ChipsTableState::ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts 
 {
     if (auto *screenNotices = dynamic_cast<ScreenNotices *>(&notices()))
         screenNotices->setScreen(this);
+    if (auto *screenDialogs = dynamic_cast<TableScreenDialogs *>(&dialogs()))
+        screenDialogs->setScreen(this);
     setObjectName(QStringLiteral("ChipsTableState"));
     setAccessibleName(QStringLiteral("Table"));
     // The engine's start comes first, then the screen's own.

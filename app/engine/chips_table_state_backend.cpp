@@ -329,6 +329,8 @@ void ChipsTableStateBackend::isGameManager(bool manager)
     setState([&] {
         gameManager = manager;
         stopwatch().setGameManager(manager);
+        // The clock the table shows follows the role too, or it would go on acting for the manager.
+        currentClock().setGameManager(manager);
     });
 }
 

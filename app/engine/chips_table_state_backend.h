@@ -136,6 +136,57 @@ public:
     // The clock's stop: opens the game status page.
     void stopGame();
 
+    // ---- the game-manager role and administration (engine_administration.cpp) ----
+    // "new_gamemanager": a device that held the role loses it, on its clocks too.
+    void newGamemanager(int seatNr);
+    // The manager's "Remove a player": the remove-players dialog; anyone else is offered the role
+    // first and goes on once it is taken.
+    void removePlayers();
+    void _openRemovePlayerDialog();
+    // "remove_players" for these seats; returns whether it went out.
+    bool remove_player_server(const QList<int> &seatNrs);
+    // The occupied seats that are not this device's, seat 1 first.
+    QList<Seats *> getPlayersInGameObjects();
+    // Gives up the own seat to watch; the seat flag is cleared only once the server has been told.
+    void spectate();
+    // Opens this device's player settings from its seat view.
+    void showPlayerSettings();
+    // The start panel and the menu card: closed at once, or slid out of view.
+    void closeCreateGame();
+    void closeCreateGameWithSlide();
+    void _closePanels(bool slide);
+    void _reopenCreateGamePanel();
+    void setLoadingTrue();
+    void setLoadingFalse();
+    // "game_code_not_found" outside a reconnect.
+    void gameCodeNotFound();
+    // A manager-only action on a device that is not the manager: the offer to take the role. When
+    // the role is taken (its message went out), `goOn` runs.
+    void offerManagerRole(const QString &reason, std::function<void()> goOn);
+    static constexpr int kPanelSlideMs = 520;
+
+    // ---- game configuration (engine_configuration.cpp) ----
+    // Opens the game settings page and sends the saved configuration. True only when a
+    // configuration went out; false when the game runs, when this device is not the manager, when
+    // the page closed without saving or when the link dropped the message (nothing changes then).
+    QCoro::Task<bool> ConfigureGameOnpressed(QString gameCode);
+    // The app bar's and the menu card's "Game settings": the same, not awaited.
+    void configureGameOnpressed2();
+    // Offered right after a game was created.
+    QCoro::Task<> configureGameOnCreate(QString gameCode);
+    // A received "configuration". While a game runs the settings apply but the stacks and the
+    // initial buy-ins stay, and the running clock keeps its time.
+    QCoro::Task<> configureGameFromServer(double startingChips, double blindIncrease, int blindIncreaseInterval,
+                                          int smallBlind, int duration, bool cashGame, bool automatically,
+                                          bool individualConfig, bool withCards);
+    // A received "configure_player" for one seat (1..10; any other number changes nothing).
+    void configPlayer(int seatNr, double rebuyChips, double buyInChips, double buyInChipsWhole,
+                      const QMap<QString, double> &borrowList, bool eliminated);
+
+    // ---- standings (engine_standings.cpp) ----
+    // The chips in play: the stacks of the occupied seats plus the pot.
+    double totalChips();
+
     // ---- seats taken and left (engine_seats.cpp) ----
     void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username = {},
                          bool bot = false);
@@ -367,6 +418,9 @@ private:
     void refreshActionPanel();
     bool sendFrame(const QString &frame);
     void tellLinkDown();
+    // Shows why the game cannot be configured now (a game runs, or this device is not the manager,
+    // with the offer of the role); false when it can.
+    bool refuseConfiguration();
 
     std::unique_ptr<QObject> m_lifetime;
     std::unique_ptr<ChipsTable> m_table;

@@ -16,6 +16,7 @@ MyStopwatch::Callbacks ChipsTableStateBackend::clockCallbacks()
     callbacks.resetGame = [this] { reset_game_server(); };
     callbacks.takeOwnership = [this] { takeOwnershipGamemanager(); };
     callbacks.stopGame = [this] { stopGame(); };
+    callbacks.configureGame = [this] { return ConfigureGameOnpressed(widget().gameCode); };
     callbacks.sendData = [this](const QString &frame) { return sendFrame(frame); };
     return callbacks;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "management/game_settings.h"
 #include "platform/game_link.h"
 #include "platform/lifecycle_observer.h"
 #include "platform/preference_store.h"
 #include "wire/split_pot.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,22 @@ class EngineNotices
 public:
     virtual ~EngineNotices() = default;
     virtual void showSnackBar(int seconds, const QString &text) = 0;
+};
+
+// A question or a message over the table, answered by one of its buttons.
+struct EngineConfirm
+{
+    enum class Icon {
+        None,
+        ManagerShield, // the game manager's shield
+    };
+    QString title;
+    QString text;
+    QString cancelLabel;  // the button that answers false ("Cancel", "Close")
+    QString confirmLabel; // the button that answers true; empty: the dialog has only the other one
+    // A tap outside (or Escape) closes the dialog and answers false.
+    bool dismissible = true;
+    Icon icon = Icon::None;
 };
 
 // The dialogs the engine opens over the table. The operations are added with the features that open
@@ -49,6 +67,18 @@ public:
     {
         (void)gameCode, (void)inHand, (void)playerCount;
     }
+    // A question or a message over the table (see EngineConfirm). The answer arrives once, when the
+    // dialog closes. A port that does not provide it opens nothing and never answers.
+    virtual void showConfirmDialog(const EngineConfirm &dialog, std::function<void(bool confirmed)> onAnswer)
+    {
+        (void)dialog, (void)onAnswer;
+    }
+    // The game manager's remove-players dialog over the other players in the game: the manager ticks
+    // seats and the dialog sends "remove_players" itself. Not awaited.
+    virtual void showSelectRemovePlayer(const QList<Seats *> &players, const QString &gameCode)
+    {
+        (void)players, (void)gameCode;
+    }
 };
 
 // The pages the engine opens over the table. The operations are added with the pages; an operation
@@ -59,6 +89,9 @@ public:
     virtual ~EnginePages() = default;
     // The game status page: the standings, the chart and the report (the game clock's stop).
     virtual void openGameStatus() {}
+    // The game settings page over the table; completes when it closes, with the saved settings or
+    // none (closed without saving). A port that does not provide it answers none at once.
+    virtual QCoro::Task<std::optional<ResultData>> openGameSettings(GameSettingsRequest request);
 };
 
 // The public-play services the table uses (session, wallet, presence, camera). The operations are

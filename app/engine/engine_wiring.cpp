@@ -27,5 +27,12 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.stopwatchListenStart = std::bind_front(&E::stopwatchListenStart, this);
     panel.stopwatchListenPause = std::bind_front(&E::stopwatchListenPause, this);
     panel.chipsPutInDifference = std::bind_front(&E::chipsPutInDifference, this);
+    panel.closeCreateGameWithSlide = std::bind_front(&E::closeCreateGameWithSlide, this);
+    panel.newGamemanager = std::bind_front(&E::newGamemanager, this);
+    panel.gameCodeNotFound = std::bind_front(&E::gameCodeNotFound, this);
+    panel.configureGameOnCreate = std::bind_front(&E::configureGameOnCreate, this);
+    panel.ConfigureGameOnpressed = std::bind_front(&E::ConfigureGameOnpressed, this);
+    panel.configureGameFromServer = std::bind_front(&E::configureGameFromServer, this);
+    panel.configPlayer = std::bind_front(&E::configPlayer, this);
     bindHandSlots(panel);
 }

@@ -610,7 +610,9 @@ void StopwatchState::showBecomeGameManagerPrompt(const QString &reason, std::fun
         QPointer<MyStopwatch> c = self->m_clock;
         if (c->callbacks().takeOwnership)
             c->callbacks().takeOwnership();
-        if (self && retry)
+        // The action goes on only once this device holds the role: when the server never heard of
+        // it (the link dropped the message), nothing is started, paused or reset for the others.
+        if (self && retry && c && c->gameManager())
             retry();
     };
     Globals::showSnackBarWithAction(window(), 4, reason + QStringLiteral("\n\nDo you want to become game manager?"),

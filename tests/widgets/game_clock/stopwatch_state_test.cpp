@@ -64,7 +64,9 @@ protected:
         cb.stopGame = record("stopGame");
         cb.takeOwnership = [this] {
             calls << QStringLiteral("takeOwnership");
-            clock->setGameManager(true); // the engine takes the role on this device at once
+            // The engine takes the role on this device when its message went out.
+            if (roleTaken)
+                clock->setGameManager(true);
         };
         cb.configureGame = [this]() -> QCoro::Task<bool> {
             calls << QStringLiteral("configureGame");
@@ -153,6 +155,7 @@ protected:
     std::unique_ptr<QWidget> host;
     StopwatchState *view = nullptr;
     QStringList calls;
+    bool roleTaken = true;
 };
 
 TEST(GameClockFormat, TotalTimeAndCountdown)
@@ -385,6 +388,17 @@ TEST_F(GameClockView, OthersAreOfferedTheRoleAndThenRunTheManagersPath)
     choose(QStringLiteral("Stop"));
     EXPECT_TRUE(calls.contains("resetGame"));
     EXPECT_EQ(calls.last(), QStringLiteral("stopGame"));
+}
+
+TEST_F(GameClockView, ARoleThatWasNotTakenGoesNoFurther)
+{
+    makeClock(false);
+    roleTaken = false;
+    view->startPauseButton()->click();
+    pressNoticeAction();
+    EXPECT_EQ(calls, QStringList{"takeOwnership"});
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(clock->tickerActive());
 }
 
 TEST_F(GameClockView, TheRoleOfferClosesByItselfAfterFourSeconds)
