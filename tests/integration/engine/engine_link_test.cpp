@@ -4,6 +4,7 @@
 #include "engine/chips_table_state_backend.h"
 #include "engine/engine_default_ports.h"
 #include "game_server_double.h"
+#include "engine_doubles.h"
 #include "platform_doubles.h"
 #include "manual_clock.h"
 #include "startup/create_game.h"
@@ -16,14 +17,14 @@ using TestingSupport::waitUntil;
 
 namespace {
 
-class Host : public ChipsTableStateBackend
+class Host : public TestDoubles::FakeHost
 {
 public:
-    using ChipsTableStateBackend::ChipsTableStateBackend;
-    void setState(const std::function<void()> &change) override { change(); }
-    bool isMounted() const override { return true; }
-    void addPostFrameCallback(std::function<void()> step) override { step(); }
-    void unfocus() override {}
+    Host(std::unique_ptr<ChipsTable> table, EnginePorts ports)
+        : FakeHost(std::move(table), std::move(ports))
+    {
+        runPostFrameAtOnce = true;
+    }
 };
 
 class EngineLinkTest : public ::testing::Test

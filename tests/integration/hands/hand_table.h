@@ -6,6 +6,7 @@
 
 #include "engine/chips_table_state_backend.h"
 #include "game_server_double.h"
+#include "engine_doubles.h"
 #include "hand_script.h"
 #include "platform_doubles.h"
 #include "manual_clock.h"
@@ -22,15 +23,16 @@
 
 namespace Hands {
 
-// The host of an engine without a screen: state changes apply at once, the screen is mounted.
-class Host : public ChipsTableStateBackend
+// The host of an engine without a screen: state changes apply at once, steps after the next frame
+// run at once, the screen is mounted.
+class Host : public TestDoubles::FakeHost
 {
 public:
-    using ChipsTableStateBackend::ChipsTableStateBackend;
-    void setState(const std::function<void()> &change) override { change(); }
-    bool isMounted() const override { return true; }
-    void addPostFrameCallback(std::function<void()> step) override { step(); }
-    void unfocus() override {}
+    Host(std::unique_ptr<ChipsTable> table, EnginePorts ports)
+        : FakeHost(std::move(table), std::move(ports))
+    {
+        runPostFrameAtOnce = true;
+    }
 };
 
 // An engine's time: it moves on only when a frame arrives; timers come from the table's manual clock,
