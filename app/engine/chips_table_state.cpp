@@ -6,6 +6,7 @@
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
 #include "table/seat_state.h"
+#include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
 
 #include <QAccessible>
@@ -32,6 +33,24 @@ private:
     QPointer<QWidget> m_screen;
 };
 
+// The engine's dialogs over the table screen, as in-window overlays.
+class ScreenDialogs final : public EngineDialogs
+{
+public:
+    void setScreen(QWidget *screen) { m_screen = screen; }
+    void showGameCodeNotFound() override
+    {
+        if (!m_screen)
+            return;
+        ClockOverlayDialog::open(m_screen, QStringLiteral("Game Code Not Found"),
+                                 QStringLiteral("The game code you provided doesn't exist."), nullptr,
+                                 {{QStringLiteral("Close"), 0, false, true}}, false, {});
+    }
+
+private:
+    QPointer<QWidget> m_screen;
+};
+
 // Where each seat and its chip slot sit in the private ten-seat arrangement: clockwise from the top
 // right, seats on the outer columns, chip slots on the inner ones.
 struct Cell
@@ -50,6 +69,8 @@ EnginePorts ChipsTableState::withScreenPorts(EnginePorts ports)
         ports.notices = std::make_shared<ScreenNotices>();
     if (!ports.sounds)
         ports.sounds = std::make_unique<QtActionSoundPlayer>();
+    if (!ports.dialogs)
+        ports.dialogs = std::make_shared<ScreenDialogs>();
     return ports;
 }
 
@@ -59,6 +80,8 @@ ChipsTableState::ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts 
 {
     if (auto *screenNotices = dynamic_cast<ScreenNotices *>(&notices()))
         screenNotices->setScreen(this);
+    if (auto *screenDialogs = dynamic_cast<ScreenDialogs *>(&dialogs()))
+        screenDialogs->setScreen(this);
     setObjectName(QStringLiteral("ChipsTableState"));
     setAccessibleName(QStringLiteral("Table"));
     // The engine's start comes first, then the screen's own.

@@ -27,5 +27,13 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.stopwatchListenStart = std::bind_front(&E::stopwatchListenStart, this);
     panel.stopwatchListenPause = std::bind_front(&E::stopwatchListenPause, this);
     panel.chipsPutInDifference = std::bind_front(&E::chipsPutInDifference, this);
+    panel.saveData = std::bind_front(&E::saveData, this);
+    panel.loadData = std::bind_front(&E::loadData, this);
+    panel.resetSharedPrefs = std::bind_front(&E::resetSharedPrefs, this);
+    panel.updateAliasAndGameCode = std::bind_front(&E::updateAliasAndGameCode, this);
+    panel.reconnect = std::bind_front(&E::reconnect, this);
+    panel.closeCreateGameWithSlide = std::bind_front(&E::closeCreateGameWithSlide, this);
+    panel.gameCodeNotFound = std::bind_front(&E::gameCodeNotFound, this);
+    panel.openRebuySettings = std::bind_front(&E::openRebuySettings, this);
     bindHandSlots(panel);
 }

@@ -68,22 +68,20 @@ QString where(Type type)
 
 // The replay guard belongs to one session: when the stored session ends, or a new game is created
 // or joined afresh, a pause flag left from before must not hold back the new game's start.
-void forgetStoredSession()
+void forgetStoredSession(PreferenceStore &storage)
 {
     CreateGameState::clearReplayGuard();
     try {
-        StorageService storage;
         clearSessionKeys(storage);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error resetting storage: " << e.what();
     }
 }
 
-void forgetReplayGuard()
+void forgetReplayGuard(PreferenceStore &storage)
 {
     CreateGameState::clearReplayGuard();
     try {
-        StorageService storage;
         clearReplayGuardKeys(storage);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error saving to storage: " << e.what();
@@ -212,11 +210,11 @@ void CreateGameState::handleFrame(const QString &frame)
         return; // no type, or a type the table does not handle
     // The stored session ends here: its keys go first, before the reply's own steps run.
     if (*type == Type::game_code_not_found || *type == Type::recreate_app)
-        defer(*type, [] { forgetStoredSession(); });
+        defer(*type, [this] { forgetStoredSession(store); });
     try {
         dispatch(*type, message);
         if (beginsANewSession(*type, message))
-            defer(*type, [] { forgetReplayGuard(); });
+            defer(*type, [this] { forgetReplayGuard(store); });
     } catch (const std::exception &e) {
         // A failed read: the frame is dropped and no step runs; the link carries on.
         UncaughtError::report(where(*type), e);
@@ -331,7 +329,9 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::joined_game: {
         // The whole reply is read before anything is applied: a malformed reply changes nothing.
         const auto r = Incoming::JoinedGame::fromJson(m);
-        cg->isGameManager(false);
+        // A player who joins is not the game manager; one who rejoins keeps the role it had.
+        if (!r.reconnect)
+            cg->isGameManager(false);
         joinInProgress = false;
         gameCode = r.gameCode;
         cg->gameCode = r.gameCode;
