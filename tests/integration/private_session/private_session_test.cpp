@@ -257,6 +257,18 @@ TEST_F(PrivateSessionTest, ACreatedGameIsJoinedFromASecondDevice)
     EXPECT_FALSE(ava.screen->seat(3)->isMine);
     EXPECT_EQ(ava.stored(TableStateKeys::seatTaken), QStringLiteral("1"));
     EXPECT_EQ(bo.stored(TableStateKeys::seatTaken), QStringLiteral("3"));
+
+    // A reset: the device that did it is not told; the others are told by whom.
+    Globals::_hideTopNotice();
+    server.sendTo(ava.connection, {{"type", "client_game_reset"}, {"resetBy", " Ava "}});
+    // A later message that shows nothing: once it has run, so has the reset.
+    server.sendTo(ava.connection, {{"type", "late_reg_player"}});
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted; }));
+    EXPECT_EQ(Globals::currentNotice(), nullptr);
+    server.sendTo(bo.connection, {{"type", "client_game_reset"}, {"resetBy", "Ava"}});
+    ASSERT_TRUE(waitUntil([&] { return noticeText() == QStringLiteral("Game was reset by Ava"); }));
+    server.sendTo(bo.connection, {{"type", "client_game_reset"}});
+    ASSERT_TRUE(waitUntil([&] { return noticeText() == QStringLiteral("Game was reset"); }));
 }
 
 TEST_F(PrivateSessionTest, ARestartedDeviceRejoinsItsGameAndTakesBackItsSeat)
