@@ -11,6 +11,7 @@
 #include "wire/outgoing.h"
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCoroTask>
 
 #include <functional>
@@ -87,12 +88,14 @@ protected:
     }
 
     // Sends a marker frame after whatever was sent before and waits until its step has run: every
-    // earlier frame has then been handled completely. The marker's own call is removed.
+    // earlier frame has then been handled completely, and so have the steps those frames queued in
+    // turn (a reply that closes the start panel a step later). The marker's own call is removed.
     void settle()
     {
         server.send(QStringLiteral("{\"type\":\"late_reg_player\"}"));
-        ASSERT_TRUE(waitUntil([&] { return !engine->calls.isEmpty() && engine->calls.last() == "lateRegPlayer()"; }));
-        engine->calls.removeLast();
+        ASSERT_TRUE(waitUntil([&] { return engine->calls.contains("lateRegPlayer()"); }));
+        QCoreApplication::sendPostedEvents();
+        engine->calls.removeAt(engine->calls.lastIndexOf("lateRegPlayer()"));
     }
 
     QStringList run(const QString &frame)
