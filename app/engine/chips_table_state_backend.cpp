@@ -65,6 +65,9 @@ void ChipsTableStateBackend::ensureSeats()
         seatControllers[i] = std::make_shared<TextController>();
         init.nameController = seatControllers[i];
         init.updateActivated = [this] { updateActivated(); };
+        init.addChartData = [this](const QString &name, qint64 chips, int unused, qint64 buyIns) {
+            addChartData(name, chips, unused, buyIns);
+        };
         init.seatTakenFunc = [this](int seat) { return seatTakenFunc(seat); };
         init.takeSeat = [this](int seat) { return takeSeat(seat); };
         init.leaveSeat = [this](bool leave) { leaveSeat(leave); };
@@ -292,7 +295,7 @@ void ChipsTableStateBackend::refreshSeats()
     });
     refreshChildStatesAll(getChildKeys());
     if (clearHand)
-        widget().eliminatedSeats.clear();
+        clearEliminated();
 }
 
 void ChipsTableStateBackend::updatePublicSeatedCount()

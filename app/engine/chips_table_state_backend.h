@@ -8,6 +8,8 @@
 #include "table/seat_port.h"
 #include "table/seats.h"
 #include "table/view_key.h"
+#include "management/chart_data_holder.h"
+#include "management/game_status.h"
 #include "management/my_stopwatch.h"
 
 #include <QCoroTask>
@@ -134,7 +136,7 @@ public:
     // The clock asks the table screen to redraw its app bar and clock area.
     void applyAppBar();
     void removeAppBar();
-    // The clock's stop: opens the game status page.
+    // The clock's stop: opens the results page (gameStatus).
     void stopGame();
 
     // ---- the game-manager role and administration (engine_administration.cpp) ----
@@ -184,9 +186,34 @@ public:
     void configPlayer(int seatNr, double rebuyChips, double buyInChips, double buyInChipsWhole,
                       const QMap<QString, double> &borrowList, bool eliminated);
 
-    // ---- standings (engine_standings.cpp) ----
+    // ---- standings and status data (engine_standings.cpp) ----
+    // Every figure is taken afresh from the ten seats and the departed players on each call.
     // The chips in play: the stacks of the occupied seats plus the pot.
     double totalChips();
+    // The number of occupied seats.
+    int getPLayersInGame();
+    // The chips in play per occupied seat; 0 when no seat is occupied (or nothing is in play).
+    double getAvgStackChips();
+    // Rank (1 upwards) to seat: the occupied seats in seat order, then the departed players in order
+    // of departure, sorted by stack, largest first (a stable sort). The pointers are the engine's own
+    // models and snapshots: valid until the next seat message.
+    QMap<int, Seats *> getSeatRank3();
+    // The report's standings, position (0 upwards) to seat: the occupied seats that are not
+    // eliminated, highest seat number first, then the eliminated seats in `eliminatedSeats`, the last
+    // eliminated first. Departed players are not listed.
+    QMap<int, Seats *> getSeatRank2();
+    // A detached copy of a seat for the standings (see Seats::snapshot).
+    std::unique_ptr<Seats> _snapshotSeatForStatus(const Seats &seat) const;
+    // A seat's figures as the results page and the report read them.
+    static StandingsSeat standingsSeatOf(const Seats &seat, bool departed);
+    // How the game stands now (the chart rows as they are; see gameStatus).
+    GameStatus takeGameStatus();
+    // The results page: refreshes the chart row of every occupied seat and every departed player
+    // (a departed player's row replaces a seated player's row of the same name), then opens the page
+    // with takeGameStatus(). Also the game clock's stop.
+    void gameStatus();
+    // The seats' chart callback: (name, chips, not used, total buy-ins).
+    void addChartData(const QString &playerName, qint64 chips, int unused, qint64 totalBuyIns);
 
     // ---- seats taken and left (engine_seats.cpp) ----
     void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username = {},
@@ -202,9 +229,33 @@ public:
     void seatLeftFunc(int seatNr);
     void listenSeatLeft(bool newManagerNamed, int newManagerSeat, int seatNr, const QString &name, bool alone,
                         bool leave);
+    // "remove_players": the listed seats are emptied on this device (a listed turn seat is moved on
+    // first by the game manager's device); the players become departed players. A removed own seat
+    // also ends this device's seat. With `alone`, a started game is down to one player.
+    void resetSeats(const QList<int> &seatNrs, bool alone);
+    // A started game is down to one player: unless this device sits out, it reports its stack
+    // ("update_lastplayers_chips"; null without a seat of its own) and ends the hand and the clock,
+    // keeping everything the standings need.
+    void onePlayerLeft();
+    // Every seat may be offered to this device again.
+    void iHaveASeatFalse();
     void getMySeat(int seatNr);
     void getMySeatState(int seatNr);
     bool iHaveASeat() const;
+    // The order of eliminations kept in the table's `eliminatedSeats` (for the report's standings).
+    void addEliminated(int seatNr);
+    // Removes the first occurrence; nothing when absent.
+    void removeEliminated(int seatNr);
+    void clearEliminated();
+    // The dealer-and-blind marker and the model of seat n (1..10); any other number gives seat 1's.
+    DealerAndChips &chipsForSeat(int seatNr);
+    Seats &notifierForSeat(int seatNr);
+
+    // ---- the runtime reset (engine_runtime_reset.cpp) ----
+    // Ends the hand and stops the clock when a started game is down to one player. Stacks, buy-ins,
+    // rebuys, eliminations, departed players and chart rows stay for the standings; nobody is
+    // unseated.
+    void _resetGameRuntimeKeepStatusData();
 
     // ---- betting actions and their echoes ----
     // The action panel's buttons. Nothing is applied locally when the link dropped the message:
@@ -418,7 +469,11 @@ public:
     bool returningToLobby = false;
     bool hadPositiveStack = false;
     double lastKnownStack = 0.0;
+    // Players who left the game or were removed, in order of departure: at most one snapshot per seat
+    // number and player name (a newer one replaces it). Read only by the standings.
     std::vector<std::unique_ptr<Seats>> departedSeats;
+    // The results chart's rows, one per player name; kept for the life of the table screen.
+    ChartDataHolder chartData;
     // The seats the last result left without chips, for the elimination step.
     struct Busted
     {
@@ -441,6 +496,9 @@ private:
     // Makes a clock with the engine's callbacks, registered for the app's pause and resume.
     std::unique_ptr<MyStopwatch> makeClock(MyStopwatch::Settings settings);
     void applySeatToChild(int seatNr, const std::function<void(Seats &)> &apply);
+    // Keeps a snapshot of a player who leaves the game, replacing an older one of the same seat
+    // number and name.
+    void recordDeparture(const Seats &seat);
     void refreshSeatViewOf(Seats &model);
     void refreshActionPanel();
     bool sendFrame(const QString &frame);

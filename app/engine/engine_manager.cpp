@@ -72,5 +72,5 @@ void ChipsTableStateBackend::removeAppBar()
 
 void ChipsTableStateBackend::stopGame()
 {
-    pages().openGameStatus();
+    gameStatus();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "management/game_settings.h"
+#include "management/game_status.h"
 #include "platform/game_link.h"
 #include "platform/lifecycle_observer.h"
 #include "platform/preference_store.h"
@@ -87,8 +88,9 @@ class EnginePages
 {
 public:
     virtual ~EnginePages() = default;
-    // The game status page: the standings, the chart and the report (the game clock's stop).
-    virtual void openGameStatus() {}
+    // The results page over the table, with how the game stands now (the engine's `gameStatus`:
+    // the menus' "Game status" and the game clock's stop). The page keeps its copy; not awaited.
+    virtual void openGameStatus(const GameStatus &status) { (void)status; }
     // The game settings page over the table; completes when it closes, with the saved settings or
     // none (closed without saving). A port that does not provide it answers none at once.
     virtual QCoro::Task<std::optional<ResultData>> openGameSettings(GameSettingsRequest request);

@@ -57,6 +57,9 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         s.isMine = mine;
     };
     applySeatToChild(seatNr, applyFields);
+    // The newcomer's chart row starts from the table's starting chips.
+    const qint64 starting = TableText::truncatedChips(t.startingChips);
+    addChartData(name, starting, 0, starting);
     // The seat is drawn again after the next frame, in case a layout built during this one missed it.
     addPostFrameCallback([this, seatNr] {
         if (!isMounted())
@@ -101,8 +104,8 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
         }
         const std::optional<QString> username = publicPlay().signedInUsername();
         const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
-        const QString frame = Wire::dumpQ(Outgoing::publicChangeSeat(
-            t.gameCode, t.playerName, name, seatNr, int(TableText::wholeChips(t.buyIn))));
+        const QString frame = Wire::dumpQ(
+            Outgoing::publicChangeSeat(t.gameCode, t.playerName, name, seatNr, int(TableText::wholeChips(t.buyIn))));
         if (!sendFrame(frame)) {
             // Nothing went out, so no answer comes: the seats are offered again at once.
             SeatValues::setSeatRequestInFlight(false);
@@ -232,14 +235,9 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         if (!matches(*s))
             continue;
         freed.append(s->seatNrInt);
-        if (leave && s->occupied) {
-            const int n = s->seatNrInt;
-            const QString player = s->playerName;
-            std::erase_if(departedSeats, [&](const std::unique_ptr<Seats> &d) {
-                return d->seatNrInt == n && d->playerName == player;
-            });
-            departedSeats.push_back(s->snapshot());
-        }
+        // Only a player who sat there becomes a departed player.
+        if (leave && s->occupied)
+            recordDeparture(*s);
         s->occupied = false;
         s->playerName.clear();
         s->username.reset();
@@ -250,13 +248,19 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         s->isTurn = false;
         s->notifyChanged();
     }
+    // A player who leaves the game keeps the seat closed to this device while the game runs. A seat
+    // that was only given up is offered again to a device that has no seat.
+    const bool seatedHere = t.hasSeat && t.seatNr >= 1;
     for (const int n : freed) {
         Seats *s = seat(n);
         s->bot = false;
-        if (SeatPort *view = seatView(s->seatNrInt))
+        if (SeatPort *view = seatView(n))
             view->resetAll(leave, false);
         else
             s->resetAll(leave, false);
+        if (!leave)
+            s->thisDeviceSeated = seatedHere;
+        refreshSeatViewOf(*s);
     }
     updateActivated();
 
@@ -265,8 +269,9 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
             _setWaitingForMorePlayers(true);
             _hidePublicTurnUi();
         }
+    } else if (hasStarted && alone) {
+        onePlayerLeft();
     }
-    (void)alone;
 
     if (mySeatNotifier && mySeatNotifier->seatNrInt == newManagerSeat) {
         setState([this] {
@@ -274,7 +279,8 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
             stopwatch().setGameManager(true);
             currentClock().setGameManager(true);
         });
-        notices().showSnackBar(4, QStringLiteral("The game manager left the game. You are now the new game manager, king!"));
+        notices().showSnackBar(
+            4, QStringLiteral("The game manager left the game. You are now the new game manager, king!"));
     } else if (newManagerNamed) {
         const Seats *manager = seat(newManagerSeat);
         notices().showSnackBar(4, QStringLiteral("New game manager has been appointed to player %1 %2")
@@ -282,6 +288,83 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
                                       .arg(manager ? manager->playerName : QString()));
     }
     updatePublicSeatedCount();
+}
+
+void ChipsTableStateBackend::recordDeparture(const Seats &s)
+{
+    const int n = s.seatNrInt;
+    const QString player = s.playerName;
+    std::erase_if(departedSeats,
+                  [&](const std::unique_ptr<Seats> &d) { return d->seatNrInt == n && d->playerName == player; });
+    departedSeats.push_back(_snapshotSeatForStatus(s));
+}
+
+void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
+{
+    ChipsTable &t = widget();
+    const QList<Seats *> listed = [&] {
+        QList<Seats *> out;
+        for (Seats *s : getNotifierSeatList())
+            if (seatNrs.contains(s->seatNrInt))
+                out.append(s);
+        return out;
+    }();
+    // The removed players are kept for the standings; an empty seat in the list is no player.
+    for (Seats *s : listed) {
+        if (s->occupied)
+            recordDeparture(*s);
+    }
+    // Every listed seat is emptied, also those after this device's own.
+    for (Seats *s : listed) {
+        const int n = s->seatNrInt;
+        // The removed player's turn is moved on first, by the game manager's device alone; a seat
+        // that is not listed is never acted for.
+        if (t.currentTurnseatNr == n && gameManager)
+            rotate_turn();
+        const bool mine = s->isMine;
+        if (SeatPort *view = seatView(n)) {
+            view->resetAll(true, mine);
+        } else {
+            s->resetAll(true, mine);
+            s->notifyChanged();
+        }
+        if (mine) {
+            iHaveASeatFalse();
+            // This device no longer holds that seat: no turn, cards or actions reach it any more.
+            if (t.seatNr == n)
+                seatLeftFunc(n);
+        }
+    }
+    updateActivated();
+    updatePublicSeatedCount();
+    if (hasStarted && alone)
+        onePlayerLeft();
+}
+
+void ChipsTableStateBackend::onePlayerLeft()
+{
+    if (sittingOut)
+        return;
+    ChipsTable &t = widget();
+    // The stack of this device's seat, while the seat is still its own: a seat it left and someone
+    // else took since is not reported under this device's name.
+    std::optional<double> myStack;
+    if (mySeatNotifier && mySeatNotifier->isMine)
+        myStack = mySeatNotifier->buyInChips;
+    sendFrame(Wire::dumpQ(Outgoing::GameActionMessage::updateLastplayersChips(t.gameCode, t.playerName, myStack)));
+    _resetGameRuntimeKeepStatusData();
+}
+
+void ChipsTableStateBackend::iHaveASeatFalse()
+{
+    for (Seats *s : getNotifierSeatList()) {
+        if (SeatPort *view = seatView(s->seatNrInt)) {
+            view->setIDontHaveASeat();
+        } else {
+            s->setIDontHaveASeat();
+            s->notifyChanged();
+        }
+    }
 }
 
 void ChipsTableStateBackend::getMySeat(int seatNr)
@@ -300,4 +383,29 @@ bool ChipsTableStateBackend::iHaveASeat() const
 {
     const ChipsTable &t = widget();
     return holdsSeat || t.hasSeat || t.seatNr >= 1 || (t.publicMode && t.publicSeatNr >= 1);
+}
+
+void ChipsTableStateBackend::addEliminated(int seatNr)
+{
+    widget().eliminatedSeats.append(seatNr);
+}
+
+void ChipsTableStateBackend::removeEliminated(int seatNr)
+{
+    widget().eliminatedSeats.removeOne(seatNr);
+}
+
+void ChipsTableStateBackend::clearEliminated()
+{
+    widget().eliminatedSeats.clear();
+}
+
+DealerAndChips &ChipsTableStateBackend::chipsForSeat(int seatNr)
+{
+    return dealerAndChips(inSeatRange(seatNr) ? seatNr - 1 : 0);
+}
+
+Seats &ChipsTableStateBackend::notifierForSeat(int seatNr)
+{
+    return *seat(inSeatRange(seatNr) ? seatNr : 1);
 }

@@ -13,6 +13,7 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.isGameManager = std::bind_front(&E::isGameManager, this);
     panel.listenSeatTaken = std::bind_front(&E::listenSeatTaken, this);
     panel.listenSeatLeft = std::bind_front(&E::listenSeatLeft, this);
+    panel.resetSeats = std::bind_front(&E::resetSeats, this);
     panel.playersTurnFunc = std::bind_front(&E::playersTurnFunc, this);
     panel.syncTurnStateFromServer = std::bind_front(&E::syncTurnStateFromServer, this);
     panel.stacksSyncFromServer = std::bind_front(&E::stacksSyncFromServer, this);

@@ -8,7 +8,7 @@ namespace {
 class Pages : public EnginePages
 {
 public:
-    void openGameStatus() override { ++statusOpened; }
+    void openGameStatus(const GameStatus &) override { ++statusOpened; }
     int statusOpened = 0;
 };
 

@@ -90,8 +90,7 @@ TEST_F(SeatsTest, ASeatTheLinkDroppedIsGivenUpAndAnySeatCanBeTakenAgain)
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).thisDeviceSeated) << n;
-    EXPECT_EQ(notices->texts(),
-              QStringList{"Not connected to the game server. Please wait a moment and try again."});
+    EXPECT_EQ(notices->texts(), QStringList{"Not connected to the game server. Please wait a moment and try again."});
 
     link->up = true;
     EXPECT_TRUE(press(7));
@@ -200,6 +199,168 @@ TEST_F(SeatsTest, TheManagerHandOverReachesTheCurrentClockToo)
     EXPECT_TRUE(later.gameManager());
     EXPECT_EQ(notices->texts().last(),
               QStringLiteral("The game manager left the game. You are now the new game manager, king!"));
+}
+
+TEST_F(SeatsTest, ASeatGivenUpIsOfferedAgainToADeviceWithoutASeat)
+{
+    engine->listenSeatTaken(3, QStringLiteral("Bo"), 500);
+    engine->listenSeatLeft(false, 0, 3, QStringLiteral("Bo"), false, false);
+    EXPECT_FALSE(seat(3).thisDeviceSeated);
+    EXPECT_TRUE(seat(3).canPickOpenSeat());
+
+    // A device that sits already is not offered it; a player who left the game keeps the seat
+    // closed while the game runs.
+    ASSERT_TRUE(press(6));
+    engine->listenSeatTaken(3, QStringLiteral("Bo"), 500);
+    engine->listenSeatLeft(false, 0, 3, QStringLiteral("Bo"), false, false);
+    EXPECT_TRUE(seat(3).thisDeviceSeated);
+    engine->listenSeatTaken(4, QStringLiteral("Cy"), 500);
+    engine->listenSeatLeft(false, 0, 4, QStringLiteral("Cy"), false, true);
+    EXPECT_TRUE(seat(4).thisDeviceSeated);
+    EXPECT_TRUE(seat(4).isRunning);
+}
+
+TEST_F(SeatsTest, RemovingTheTurnSeatMovesTheTurnOnFirst)
+{
+    sit(2, "Bo", 480);
+    sit(5, "Cy", 300);
+    table().currentTurnseatNr = 5;
+    table().currentBet = 40;
+    engine->resetSeats({2}, false);
+    // A seat that does not hold the turn is never acted for.
+    EXPECT_TRUE(link->frames.isEmpty());
+    EXPECT_FALSE(seat(2).occupied);
+
+    engine->resetSeats({5}, false);
+    ASSERT_EQ(link->frames.size(), 1);
+    EXPECT_TRUE(link->frames[0].contains(R"("subtype":"fold")")) << link->frames[0].toStdString();
+    EXPECT_TRUE(link->frames[0].contains(R"("seatNr":5)")) << link->frames[0].toStdString();
+    EXPECT_FALSE(seat(5).occupied);
+
+    // Only the game manager's device moves it on, and no other device is told it cannot.
+    sit(7, "Di", 300);
+    table().currentTurnseatNr = 7;
+    engine->isGameManager(false);
+    engine->resetSeats({7}, false);
+    EXPECT_EQ(link->frames.size(), 1);
+    EXPECT_TRUE(notices->texts().isEmpty());
+}
+
+TEST_F(SeatsTest, RemovingThisDevicesSeatEndsItAndClearsTheSeatsListedAfterIt)
+{
+    ASSERT_TRUE(press(3));
+    engine->listenSeatTaken(3, QStringLiteral("Ava"), 500);
+    sit(6, "Bo", 480);
+    sit(8, "Cy", 300);
+    engine->resetSeats({3, 8}, false);
+    EXPECT_FALSE(seat(3).occupied);
+    EXPECT_FALSE(seat(3).isMine);
+    EXPECT_FALSE(seat(8).occupied);
+    EXPECT_TRUE(seat(6).occupied);
+    EXPECT_EQ(table().seatNr, 0);
+    EXPECT_FALSE(table().hasSeat);
+    EXPECT_EQ(engine->gameAction().timerKey, nullptr);
+    EXPECT_FALSE(SeatValues::seatRequestInFlight());
+    // Another seat that was never taken may be taken now.
+    EXPECT_TRUE(seat(9).canPickOpenSeat());
+    ASSERT_EQ(engine->departedSeats.size(), 2u);
+    EXPECT_EQ(engine->departedSeats[0]->playerName, "Ava");
+    EXPECT_EQ(engine->departedSeats[1]->playerName, "Cy");
+}
+
+TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
+{
+    ASSERT_TRUE(press(3));
+    seat(3).buyInChips = 980.0;
+    seat(3).winner = true;
+    seat(3).rebuyChips = {200.0};
+    sit(5, "Bo", 20);
+    engine->hasStarted = true;
+    engine->myTurnActive = true;
+    table().currentTurnseatNr = 3;
+    table().potSize = 40.0;
+    table().currentBet = 20;
+    engine->street = QStringLiteral("turn");
+    engine->serverFlop = {"Ah", "Kd", "2c"};
+    engine->stopwatch().setIsRunning(true);
+    link->frames.clear();
+
+    engine->listenSeatLeft(false, 0, 5, QStringLiteral("Bo"), true, true);
+    EXPECT_EQ(link->frames, QStringList{R"({"type":"game_action","subtype":"update_lastplayers_chips",)"
+                                        R"("gameCode":"QX7K2P","playerName":"Ava","mychipstack":980.0})"});
+    // The hand and the clock stop ...
+    EXPECT_FALSE(engine->hasStarted);
+    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_EQ(table().currentTurnseatNr, 0);
+    EXPECT_EQ(table().potSize, 0.0);
+    EXPECT_EQ(table().currentBet, 0);
+    EXPECT_EQ(engine->street, "preflop");
+    EXPECT_TRUE(engine->serverFlop.isEmpty());
+    EXPECT_FALSE(engine->stopwatch().isRunning());
+    EXPECT_FALSE(engine->currentClock().isRunning());
+    EXPECT_FALSE(seat(3).winner);
+    EXPECT_TRUE(engine->gameAction().firstRound);
+    // ... and what the standings need stays.
+    EXPECT_TRUE(seat(3).occupied);
+    EXPECT_EQ(seat(3).buyInChips, 980.0);
+    EXPECT_EQ(seat(3).rebuyChips, QList<double>{200.0});
+    EXPECT_EQ(engine->departedSeats.size(), 1u);
+    EXPECT_EQ(table().seatNr, 3);
+}
+
+TEST_F(SeatsTest, ALastPlayerReportIsNullWithoutASeatOfItsOwn)
+{
+    // This device left seat 3, which Bo has taken since: Bo's stack is not this device's.
+    ASSERT_TRUE(press(3));
+    engine->leaveSeat(false);
+    engine->seatLeftFunc(3);
+    seat(3).isMine = false;
+    seat(3).occupied = false;
+    engine->listenSeatTaken(3, QStringLiteral("Bo"), 740);
+    sit(6, "Cy", 300);
+    engine->hasStarted = true;
+    link->frames.clear();
+    engine->resetSeats({6}, true);
+    EXPECT_EQ(link->frames, QStringList{R"({"type":"game_action","subtype":"update_lastplayers_chips",)"
+                                        R"("gameCode":"QX7K2P","playerName":"Ava","mychipstack":null})"});
+}
+
+TEST_F(SeatsTest, ADeviceSittingOutSendsNothingWhenOnePlayerIsLeft)
+{
+    ASSERT_TRUE(press(3));
+    sit(6, "Cy", 300);
+    engine->hasStarted = true;
+    engine->sittingOut = true;
+    table().currentTurnseatNr = 3;
+    table().potSize = 40.0;
+    link->frames.clear();
+    engine->resetSeats({6}, true);
+    EXPECT_TRUE(link->frames.isEmpty());
+    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_EQ(table().currentTurnseatNr, 3);
+    EXPECT_EQ(table().potSize, 40.0);
+    EXPECT_FALSE(seat(6).occupied);
+
+    // Nothing either before the game started, or when more than one player is left.
+    engine->sittingOut = false;
+    engine->hasStarted = false;
+    sit(7, "Di", 300);
+    engine->resetSeats({7}, true);
+    engine->hasStarted = true;
+    sit(8, "Ed", 300);
+    engine->resetSeats({8}, false);
+    EXPECT_TRUE(link->frames.isEmpty());
+}
+
+TEST_F(SeatsTest, SeatLookupsForTheLayoutFallBackToSeatOne)
+{
+    for (const int n : {0, 11, -3, 1})
+        EXPECT_EQ(&engine->chipsForSeat(n), &engine->dealerAndChips(0)) << n;
+    EXPECT_EQ(&engine->chipsForSeat(10), &engine->dealerAndChips(9));
+    EXPECT_EQ(engine->chipsForSeat(4).mySeat, 4);
+    for (const int n : {0, 11, -3})
+        EXPECT_EQ(&engine->notifierForSeat(n), &seat(1)) << n;
+    EXPECT_EQ(&engine->notifierForSeat(7), &seat(7));
 }
 
 } // namespace

@@ -110,6 +110,7 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "splitPotWinners",
                               "listenSeatTaken",
                               "listenSeatLeft",
+                              "resetSeats",
                               "saveData",
                               "loadData",
                               "resetSharedPrefs",

@@ -1,0 +1,328 @@
+// Seat events as they reach the engine (players joining, leaving, removed, coming back under the
+// same name) and the standings, averages and chart rows they leave for the results page.
+
+#include "engine_fixture.h"
+#include "startup/create_game.h"
+#include "table/seat_shared_values.h"
+
+#include <variant>
+
+namespace EngineTest {
+namespace {
+
+class RecordingPages : public EnginePages
+{
+public:
+    void openGameStatus(const GameStatus &status) override { opened.append(status); }
+    QList<GameStatus> opened;
+};
+
+class StandingsTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        SeatValues::setSeatRequestInFlight(false);
+        pages = std::make_shared<RecordingPages>();
+        auto home = ChipsTable::homeTable();
+        home->gameCode = QStringLiteral("QX7K2P");
+        home->playerName = QStringLiteral("Ava");
+        auto ports = [&] {
+            engine.reset();
+            doubles = std::make_unique<TestDoubles::TestPorts>();
+            link = &doubles->link;
+            notices = doubles->notices;
+            EnginePorts p = doubles->make(clock.clock);
+            p.pages = pages;
+            return p;
+        }();
+        engine = std::make_unique<FakeHost>(std::move(home), std::move(ports));
+        engine->initState();
+    }
+    void TearDown() override { SeatValues::setSeatRequestInFlight(false); }
+
+    // "Name:stack" of each rank, in rank order.
+    QStringList ranking()
+    {
+        QStringList out;
+        const QMap<int, Seats *> r = engine->getSeatRank3();
+        int expected = 1;
+        for (auto it = r.cbegin(); it != r.cend(); ++it, ++expected) {
+            EXPECT_EQ(it.key(), expected);
+            out.append(QStringLiteral("%1:%2").arg(it.value()->playerName).arg(it.value()->buyInChips));
+        }
+        return out;
+    }
+    QStringList departed() const
+    {
+        QStringList out;
+        for (const auto &d : engine->departedSeats)
+            out.append(QStringLiteral("%1@%2").arg(d->playerName).arg(d->seatNrInt));
+        return out;
+    }
+    static QStringList chartRows(const ChartDataHolder &chart)
+    {
+        QStringList out;
+        for (const ChartSampleData &r : chart.getChartDataList())
+            out.append(QStringLiteral("%1:%2/%3").arg(r.playerName).arg(r.chips).arg(r.totalBuyIns));
+        return out;
+    }
+
+    std::shared_ptr<RecordingPages> pages;
+};
+
+// The server's seat messages, as the dispatcher hands them on.
+struct Taken
+{
+    int seat;
+    QString name;
+    int chips;
+};
+struct Left
+{
+    int seat;
+    QString name;
+    bool leave; // the player leaves the game, not only the seat
+};
+struct Removed
+{
+    QList<int> seats;
+};
+using SeatEvent = std::variant<Taken, Left, Removed>;
+
+struct SeatEventCase
+{
+    const char *what;
+    QList<SeatEvent> events;
+    QStringList ranking;  // "name:stack" by rank
+    QStringList departed; // "name@seat" in order of departure
+    QStringList chart;    // "name:chips/buy-ins" after the results page was opened
+};
+
+TEST_F(StandingsTest, SeatEventsAndTheStandingsTheyLeave)
+{
+    const SeatEventCase cases[] = {
+        {"a player joins", {Taken{3, "Bo", 480}}, {"Bo:480"}, {}, {"Bo:480/500"}},
+        {"a player leaves the game",
+         {Taken{3, "Bo", 480}, Taken{5, "Cy", 700}, Left{3, "Bo", true}},
+         {"Cy:700", "Bo:480"},
+         {"Bo@3"},
+         {"Bo:480/500", "Cy:700/500"}},
+        {"a player gives up only the seat", {Taken{3, "Bo", 480}, Left{3, "Bo", false}}, {}, {}, {"Bo:500/500"}},
+        {"the manager removes two players",
+         {Taken{2, "Bo", 300}, Taken{6, "Cy", 900}, Taken{8, "Di", 100}, Removed{{8, 2}}},
+         {"Cy:900", "Bo:300", "Di:100"},
+         {"Bo@2", "Di@8"},
+         {"Bo:300/500", "Cy:900/500", "Di:100/500"}},
+        {"removing an empty seat removes nobody", {Taken{2, "Bo", 300}, Removed{{4}}}, {"Bo:300"}, {}, {"Bo:300/500"}},
+        {"a player comes back under the same name",
+         {Taken{3, "Bo", 480}, Left{3, "Bo", true}, Taken{5, "Bo", 700}},
+         {"Bo:700", "Bo:480"},
+         {"Bo@3"},
+         // The departed player's row replaces the seated player's row of the same name.
+         {"Bo:480/500"}},
+        {"leaving the same seat twice keeps one snapshot, the newer",
+         {Taken{3, "Bo", 480}, Left{3, "Bo", true}, Taken{3, "Bo", 250}, Left{3, "Bo", true}},
+         {"Bo:250"},
+         {"Bo@3"},
+         {"Bo:250/500"}},
+        {"a name cut to 12 characters leaves by its seat",
+         {Taken{4, "Maximiliana-", 640}, Left{4, "Maximiliana-Rose", true}},
+         {"Maximiliana-:640"},
+         {"Maximiliana-@4"},
+         {"Maximiliana-:640/500"}},
+        {"a leave without a name frees no empty seat",
+         {Taken{2, "Bo", 300}, Left{9, "", true}},
+         {"Bo:300"},
+         {},
+         {"Bo:300/500"}},
+        {"seats outside the table change nothing",
+         {Taken{2, "Bo", 300}, Taken{11, "Cy", 900}, Left{11, "Cy", true}, Removed{{0, 12}}},
+         {"Bo:300"},
+         {},
+         {"Bo:300/500"}},
+    };
+    for (const SeatEventCase &c : cases) {
+        SetUp();
+        for (const SeatEvent &e : c.events) {
+            if (const auto *t = std::get_if<Taken>(&e))
+                engine->cg()->listenSeatTaken(t->seat, t->name, t->chips, std::nullopt, false);
+            else if (const auto *l = std::get_if<Left>(&e))
+                engine->cg()->listenSeatLeft(false, 0, l->seat, l->name, false, l->leave);
+            else
+                engine->cg()->resetSeats(std::get<Removed>(e).seats, false);
+        }
+        EXPECT_EQ(ranking(), c.ranking) << c.what;
+        EXPECT_EQ(departed(), c.departed) << c.what;
+        engine->gameStatus();
+        ASSERT_EQ(pages->opened.size(), 1) << c.what;
+        EXPECT_EQ(chartRows(pages->opened[0].chartData), c.chart) << c.what;
+        // The page gets the ten seats, then the departed players.
+        EXPECT_EQ(pages->opened[0].seatList.size(), 10 + c.departed.size()) << c.what;
+    }
+}
+
+TEST_F(StandingsTest, TheResultsPageGetsTheFiguresAsTheyStand)
+{
+    table().blindIncreaseInterval = 15;
+    table().cashGame = true;
+    table().buyIn = 20.0;
+    table().startingChips = 500.0;
+    table().smallBlind = 5;
+    table().potSize = 60.0;
+    engine->listenSeatTaken(2, "Bo", 500);
+    engine->listenSeatTaken(7, "Cy", 500);
+    seat(2).buyInChips = 800.5;
+    seat(2).rebuyChips = {250.0, 100.5};
+    seat(2).borrowList = {{"Cy", 40.0}};
+    seat(2).buyInMoney = 30.0;
+    seat(7).buyInChips = 200.0;
+    engine->listenSeatTaken(4, "Di", 500);
+    seat(4).buyInChips = 1200.0;
+    engine->listenSeatLeft(false, 0, 4, "Di", false, true);
+
+    engine->gameStatus();
+    ASSERT_EQ(pages->opened.size(), 1);
+    const GameStatus &status = pages->opened[0];
+    EXPECT_EQ(status.blindIncreaseInterval, 15);
+    EXPECT_TRUE(status.cashGame);
+    EXPECT_EQ(status.gameCode, "QX7K2P");
+    EXPECT_EQ(status.buyIn, 20.0);
+    EXPECT_EQ(status.startingChips, 500.0);
+    EXPECT_EQ(status.smallBlind, 5);
+    EXPECT_FALSE(status.publicMode);
+    // The departed player's 1200 first, then the seated 800.5 and 200.
+    ASSERT_EQ(status.ranking.keys(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(status.ranking[1].playerName, "Di");
+    EXPECT_TRUE(status.ranking[1].departed);
+    EXPECT_EQ(status.ranking[2].playerName, "Bo");
+    EXPECT_FALSE(status.ranking[2].departed);
+    EXPECT_EQ(status.ranking[3].playerName, "Cy");
+    EXPECT_EQ(status.chipsPool, 800.5 + 200.0 + 60.0);
+    EXPECT_EQ(status.avgStackChips, (800.5 + 200.0 + 60.0) / 2);
+    // The seat list: the ten seats in seat order, then the departed player.
+    ASSERT_EQ(status.seatList.size(), 11);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(status.seatList[n - 1].seatNrInt, n);
+    const StandingsSeat &bo = status.seatList[1];
+    EXPECT_EQ(bo.seatLabel, "Player 2");
+    EXPECT_EQ(bo.rebuyChips, (QList<double>{250.0, 100.5}));
+    EXPECT_EQ(bo.borrowList.value("Cy"), 40.0);
+    EXPECT_EQ(bo.buyInMoney, 30.0);
+    EXPECT_EQ(status.seatList[10].playerName, "Di");
+    EXPECT_EQ(status.seatList[10].stack, 1200.0);
+    // Stack and buy-ins truncated to whole chips: 500 + 250 + 100.5.
+    EXPECT_EQ(chartRows(status.chartData), (QStringList{"Bo:800/850", "Cy:200/500", "Di:1200/500"}));
+    EXPECT_FALSE(engine->loading);
+
+    // The page holds a copy: later changes at the table do not reach it.
+    seat(2).buyInChips = 1.0;
+    engine->listenSeatTaken(9, "Ed", 500);
+    EXPECT_EQ(pages->opened[0].seatList[1].stack, 800.5);
+    EXPECT_EQ(pages->opened[0].chartData.size(), 3);
+}
+
+TEST_F(StandingsTest, TheClocksStopOpensTheResultsPage)
+{
+    engine->listenSeatTaken(2, "Bo", 500);
+    engine->currentClock().callbacks().stopGame();
+    ASSERT_EQ(pages->opened.size(), 1);
+    EXPECT_EQ(pages->opened[0].ranking.size(), 1);
+}
+
+struct AverageCase
+{
+    const char *what;
+    QList<double> stacks; // one occupied seat each
+    double pot;
+    double total;
+    double average;
+};
+
+TEST_F(StandingsTest, ChipsInPlayAndTheAverageStack)
+{
+    const AverageCase cases[] = {
+        {"two players and a pot", {800.0, 200.0}, 100.0, 1100.0, 550.0},
+        {"one player", {333.5}, 0.0, 333.5, 333.5},
+        {"nobody and nothing", {}, 0.0, 0.0, 0.0},
+        // Chips left in the pot of an empty table are shared by nobody.
+        {"nobody, a pot left", {}, 120.0, 120.0, 0.0},
+    };
+    for (const AverageCase &c : cases) {
+        SetUp();
+        for (int i = 0; i < c.stacks.size(); ++i)
+            sit(i + 1, QStringLiteral("P%1").arg(i + 1), c.stacks[i]);
+        table().potSize = c.pot;
+        EXPECT_EQ(engine->getPLayersInGame(), c.stacks.size()) << c.what;
+        EXPECT_EQ(engine->totalChips(), c.total) << c.what;
+        EXPECT_EQ(engine->getAvgStackChips(), c.average) << c.what;
+    }
+}
+
+TEST_F(StandingsTest, EqualStacksKeepSeatOrderThenDepartureOrder)
+{
+    sit(6, "Fay", 500);
+    sit(2, "Bo", 500);
+    sit(4, "Di", 500);
+    sit(8, "Hal", 500);
+    engine->listenSeatLeft(false, 0, 8, "Hal", false, true);
+    engine->listenSeatLeft(false, 0, 4, "Di", false, true);
+    EXPECT_EQ(ranking(), (QStringList{"Bo:500", "Fay:500", "Hal:500", "Di:500"}));
+}
+
+TEST_F(StandingsTest, TheReportsStandingsListTheEliminatedLast)
+{
+    sit(2, "Bo", 500);
+    sit(5, "Ed", 300);
+    sit(9, "Ivy", 0);
+    const auto names = [&] {
+        QStringList out;
+        const QMap<int, Seats *> r = engine->getSeatRank2();
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            out.append(QStringLiteral("%1=%2").arg(it.key()).arg(it.value()->playerName));
+        return out;
+    };
+    // No eliminations: the seated players from the highest seat number down.
+    EXPECT_EQ(names(), (QStringList{"0=Ivy", "1=Ed", "2=Bo"}));
+
+    // Eliminated players follow, the last eliminated first; an eliminated seat is listed only
+    // through the elimination order.
+    seat(9).eliminated = true;
+    seat(5).eliminated = true;
+    engine->addEliminated(9);
+    EXPECT_EQ(names(), (QStringList{"0=Bo", "1=Ivy"}));
+    engine->addEliminated(5);
+    EXPECT_EQ(names(), (QStringList{"0=Bo", "1=Ed", "2=Ivy"}));
+
+    engine->removeEliminated(9);
+    engine->removeEliminated(3); // absent: nothing
+    EXPECT_EQ(table().eliminatedSeats, QList<int>{5});
+    engine->clearEliminated();
+    EXPECT_TRUE(table().eliminatedSeats.isEmpty());
+}
+
+TEST_F(StandingsTest, ChartRowsReplaceByNameAndKeepTheirPlace)
+{
+    ChartDataHolder chart;
+    chart.addChartData("Bo", 500, 500);
+    chart.addChartData("Cy", 700, 500);
+    const QList<ChartSampleData> before = chart.getChartDataList();
+    chart.addChartData("Bo", 12345, 1000);
+    chart.removeChartData("Zed");
+    EXPECT_EQ(chartRows(chart), (QStringList{"Bo:12345/1000", "Cy:700/500"}));
+    EXPECT_EQ(before.size(), 2);
+    EXPECT_EQ(before[0].chips, 500);
+    chart.removeChartData("Bo");
+    EXPECT_EQ(chartRows(chart), QStringList{"Cy:700/500"});
+
+    // The seat view's chart callback, after this device sent its seat: (name, initial buy-in, 0, stack).
+    seat(3).playerName = "Ava";
+    seat(3).buyInChips = 640.9;
+    seat(3).addChartData(seat(3).playerName, seat(3).initialBuyIn, 0, seat(3).stackTruncated());
+    ASSERT_NE(engine->chartData.row("Ava"), nullptr);
+    EXPECT_EQ(engine->chartData.row("Ava")->chips, 500);
+    EXPECT_EQ(engine->chartData.row("Ava")->totalBuyIns, 640);
+}
+
+} // namespace
+} // namespace EngineTest
