@@ -1,0 +1,335 @@
+// Seats taken and left on three composed table screens against the game-server double: players sit
+// down from their seat views, one gives up a seat with its leave control and another device takes
+// it, the manager removes a player, the last player standing reports its stack, and the clock's
+// stop opens the results page with everyone who played, also those who have gone.
+
+#include "engine/chips_table_state.h"
+#include "engine_doubles.h"
+#include "game_server_double.h"
+#include "management/stopwatch_state.h"
+#include "manual_clock.h"
+#include "startup/create_game_state.h"
+#include "startup/table_screen_builder.h"
+#include "startup/web_socket_manager.h"
+#include "table/seat_painter.h"
+#include "table/seat_shared_values.h"
+#include "table/seat_state.h"
+#include "test_support.h"
+#include "ui/clock_overlay_dialog.h"
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <map>
+#include <memory>
+#include <set>
+
+using TestingSupport::pump;
+using TestingSupport::waitUntil;
+
+namespace {
+
+// The results page of a device: keeps what it was opened with.
+class RecordingPages : public EnginePages
+{
+public:
+    void openGameStatus(const GameStatus &status) override { opened.append(status); }
+    QList<GameStatus> opened;
+};
+
+struct Device
+{
+    std::unique_ptr<WebSocketManager> link;
+    TestDoubles::MemoryStore store;
+    TestDoubles::FakeLifecycle lifecycle;
+    std::shared_ptr<RecordingPages> pages = std::make_shared<RecordingPages>();
+    std::unique_ptr<ChipsTableState> screen;
+    int connection = -1;
+};
+
+class SeatsComposedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SeatState::setAnimationsEnabled(false);
+        SeatValues::setSeatRequestInFlight(false);
+        CreateGameState::setInitialPrefsLoaded(true);
+        ASSERT_TRUE(server.listen());
+        // The server of a private game as far as seats go: it seats and unseats players, removes
+        // the seats the manager names, and tells every device. A started game that is down to one
+        // player says so ("alone").
+        server.addObserver([this](int from, const GameServerDouble::Json &m) {
+            const std::string type = m.value("type", "");
+            const std::string subtype = m.value("subtype", "");
+            if (type == "seat_taken") {
+                seated[m["seat_nr"].get<int>()] = m["playerName"].get<std::string>();
+                server.broadcast({{"type", "player_taken_seat"},
+                                  {"seat_nr", m["seat_nr"]},
+                                  {"playerName", m["playerName"]},
+                                  {"buyinchips", 500}});
+            } else if (type == "seat_left") {
+                seated.erase(m["seat_nr"].get<int>());
+                server.broadcast({{"type", "player_left_seat"},
+                                  {"seat_nr", m["seat_nr"]},
+                                  {"playerName", m["playerName"]},
+                                  {"newGameManager", false},
+                                  {"newGameManagerInt", 0},
+                                  {"alone", started && seated.size() == 1},
+                                  {"leave", m["leave"]}});
+            } else if (type == "game_start") {
+                if (seated.size() < 2) {
+                    server.sendTo(from, {{"type", "1_player_error"}});
+                } else {
+                    started = true;
+                    server.broadcast({{"type", "client_game_start"}});
+                }
+            } else if (type == "game_action" && subtype == "remove_players") {
+                for (const auto &n : m["seatNrs"])
+                    seated.erase(n.get<int>());
+                server.broadcast(
+                    {{"type", "remove_players"}, {"seatNrs", m["seatNrs"]}, {"alone", started && seated.size() == 1}});
+            }
+        });
+    }
+
+    void TearDown() override
+    {
+        for (auto &d : devices)
+            d->screen.reset();
+        SeatValues::setSeatRequestInFlight(false);
+    }
+
+    Device &join(const QString &name)
+    {
+        auto device = std::make_unique<Device>();
+        Device &d = *device;
+        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+        TableScreenPorts ports;
+        ports.link = d.link.get();
+        ports.store = &d.store;
+        ports.lifecycle = &d.lifecycle;
+        ports.clock = &time.clock;
+        ports.pages = d.pages;
+        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
+        ports.debugLog = [](const QString &) {};
+        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
+        table->gameCode = QStringLiteral("SEAT01");
+        table->playerName = name;
+        table->cashGame = false;
+        d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
+        d.screen->resize(1280, 720);
+        d.screen->show();
+        d.link->establishConnection();
+        d.connection = int(devices.size());
+        devices.push_back(std::move(device));
+        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
+        // Every device after the first joined the game: it is not the manager.
+        if (d.connection > 0) {
+            server.sendTo(d.connection, {{"type", "joined_game"},
+                                         {"playerName", name.toStdString()},
+                                         {"gameCode", "SEAT01"},
+                                         {"reconnect", false}});
+            EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
+        }
+        return d;
+    }
+
+    static void clickAt(QWidget *widget, const QPointF &at)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    // Presses an empty seat's take control, as the player does.
+    void takeSeat(Device &d, int seatNr)
+    {
+        // All devices run in this process and share the seat-request flag: each press starts clear.
+        SeatValues::setSeatRequestInFlight(false);
+        SeatState *view = d.screen->seatWidget(seatNr);
+        clickAt(view, QPointF(view->width() / 2.0, view->height() / 2.0));
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto &other : devices)
+                if (other->screen->seat(seatNr)->playerName != d.screen->widget().playerName)
+                    return false;
+            return d.screen->widget().seatNr == seatNr;
+        })) << "seat "
+            << seatNr;
+    }
+
+    // Presses the leave "X" drawn on the own seat.
+    static void pressLeaveX(Device &d, int seatNr)
+    {
+        SeatState *view = d.screen->seatWidget(seatNr);
+        const SeatPainter::Input in = view->paintInput();
+        const QRectF x = SeatPainter::layout(in).leaveX;
+        ASSERT_FALSE(x.isNull()) << "no leave control on seat " << seatNr;
+        clickAt(view, SeatPainter::transform(in, view->size()).map(x.center()));
+    }
+
+    // Whether a device offers an empty seat to its player, as a screen reader finds it.
+    static bool offersSeat(Device &d, int seatNr)
+    {
+        QAccessibleInterface *seat = QAccessible::queryAccessibleInterface(d.screen->seatWidget(seatNr));
+        return seat && seat->role() == QAccessible::Button;
+    }
+
+    bool seatShownEverywhere(int seatNr, const QString &name)
+    {
+        for (auto &d : devices) {
+            const Seats *s = d->screen->seat(seatNr);
+            if (name.isEmpty() ? s->occupied : (!s->occupied || s->playerName != name))
+                return false;
+        }
+        return true;
+    }
+
+    static QStringList departed(Device &d)
+    {
+        QStringList out;
+        for (const auto &s : d.screen->departedSeats)
+            out.append(QStringLiteral("%1@%2:%3").arg(s->playerName).arg(s->seatNrInt).arg(s->buyInChips));
+        return out;
+    }
+
+    QString saveShot(QWidget *widget, const QString &name)
+    {
+        const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR);
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(name);
+        widget->window()->grab().save(path, "PNG");
+        return path;
+    }
+
+    ScopedManualClock time;
+    GameServerDouble server;
+    std::vector<std::unique_ptr<Device>> devices;
+    std::map<int, std::string> seated; // seat to player
+    bool started = false;
+};
+
+TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    Device &cy = join(QStringLiteral("Cy"));
+
+    // Alone at the table the manager cannot start: the server says so.
+    takeSeat(ava, 1);
+    ava.screen->start_game();
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->waitingForMorePlayers; }));
+    EXPECT_FALSE(ava.screen->hasStarted);
+
+    // Bo sits down, then gives the seat up again from its leave control before the game starts.
+    takeSeat(bo, 3);
+    EXPECT_FALSE(offersSeat(cy, 3));
+    EXPECT_TRUE(offersSeat(cy, 5));
+    pressLeaveX(bo, 3);
+    ASSERT_TRUE(waitUntil([&] { return seatShownEverywhere(3, QString()); }));
+    EXPECT_EQ(bo.screen->widget().seatNr, 0);
+    EXPECT_TRUE(server.receivedOfType("seat_left").front()["leave"] == false);
+    // Only a seat given up: nobody is a departed player, and the seat is offered again to a device
+    // without a seat, but not to one that sits.
+    for (auto &d : devices)
+        EXPECT_TRUE(d->screen->departedSeats.empty());
+    EXPECT_TRUE(offersSeat(cy, 3));
+    EXPECT_FALSE(offersSeat(ava, 3));
+
+    // Cy takes the freed seat and Bo another one; the game starts.
+    takeSeat(cy, 3);
+    takeSeat(bo, 5);
+    EXPECT_TRUE(seatShownEverywhere(1, "Ava"));
+    pump(50);
+    saveShot(cy.screen.get(), QStringLiteral("seats_three_players.png"));
+    ava.screen->start_game();
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted && bo.screen->hasStarted && cy.screen->hasStarted; }));
+
+    // A hand moves chips: the server's stack sync gives every device the same stacks.
+    server.broadcast({{"type", "raise"},
+                      {"allIn", false},
+                      {"seatNr", 1},
+                      {"amount", 20},
+                      {"chipStack", 620},
+                      {"sb", false},
+                      {"bb", false},
+                      {"potsize", 20.0},
+                      {"currentBet", 20},
+                      {"seatStacks", {{"1", 620}, {"3", 380}, {"5", 480}}},
+                      {"chipsPutInBySeat", {{"1", 0}, {"3", 0}, {"5", 0}}}});
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto &d : devices)
+            if (d->screen->seat(3)->buyInChips != 380.0)
+                return false;
+        return true;
+    }));
+
+    // The manager removes Cy: the seat is emptied everywhere, Cy's device no longer holds it.
+    ASSERT_TRUE(ava.screen->remove_player_server({3}));
+    ASSERT_TRUE(waitUntil([&] { return seatShownEverywhere(3, QString()); }));
+    ASSERT_TRUE(waitUntil([&] { return cy.screen->widget().seatNr == 0; }));
+    EXPECT_FALSE(cy.screen->widget().hasSeat);
+    EXPECT_FALSE(cy.screen->seat(3)->isMine);
+    for (auto &d : devices)
+        EXPECT_EQ(departed(*d), QStringList{"Cy@3:380"});
+    EXPECT_TRUE(server.receivedOfType("game_action", "update_lastplayers_chips").empty());
+
+    // Bo leaves the game: Ava is the last player standing and reports the stack; the hand and the
+    // clock stop everywhere. The devices whose seat is gone report no stack of their own.
+    bo.screen->leaveSeat(true);
+    ASSERT_TRUE(
+        waitUntil([&] { return server.receivedOfType("game_action", "update_lastplayers_chips").size() == 3; }));
+    std::map<int, GameServerDouble::Json> reports;
+    for (const auto &r : server.received())
+        if (r.message.is_object() && r.message.value("subtype", "") == "update_lastplayers_chips")
+            reports[r.connection] = r.message;
+    EXPECT_EQ(reports[ava.connection].dump(), R"({"type":"game_action","subtype":"update_lastplayers_chips",)"
+                                              R"("gameCode":"SEAT01","playerName":"Ava","mychipstack":620.0})");
+    EXPECT_TRUE(reports[bo.connection]["mychipstack"].is_null());
+    EXPECT_TRUE(reports[cy.connection]["mychipstack"].is_null());
+    for (auto &d : devices) {
+        EXPECT_FALSE(d->screen->hasStarted);
+        EXPECT_EQ(d->screen->widget().potSize, 0.0);
+        EXPECT_EQ(departed(*d), (QStringList{"Cy@3:380", "Bo@5:480"}));
+    }
+    EXPECT_TRUE(ava.screen->seat(1)->occupied);
+    EXPECT_EQ(ava.screen->seat(1)->buyInChips, 620.0);
+
+    // The manager stops the game from the clock: the results page lists everyone who played.
+    ava.screen->clockView()->stopButton()->click();
+    ClockOverlayDialog *confirm = ClockOverlayDialog::openOver(ava.screen.get());
+    ASSERT_NE(confirm, nullptr);
+    confirm->button(QStringLiteral("Stop"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !ava.pages->opened.isEmpty(); }));
+    const GameStatus &status = ava.pages->opened.first();
+    QStringList ranking;
+    for (auto it = status.ranking.cbegin(); it != status.ranking.cend(); ++it)
+        ranking.append(QStringLiteral("%1 %2 %3%4")
+                           .arg(it.key())
+                           .arg(it.value().playerName)
+                           .arg(it.value().stack)
+                           .arg(it.value().departed ? " (left)" : ""));
+    EXPECT_EQ(ranking, (QStringList{"1 Ava 620", "2 Bo 480 (left)", "3 Cy 380 (left)"}));
+    ASSERT_EQ(status.seatList.size(), 12);
+    EXPECT_EQ(status.seatList[10].playerName, "Cy");
+    EXPECT_EQ(status.seatList[11].playerName, "Bo");
+    EXPECT_EQ(status.chipsPool, 620.0);
+    EXPECT_EQ(status.avgStackChips, 620.0);
+    EXPECT_EQ(status.gameCode, "SEAT01");
+    QStringList chart;
+    for (const ChartSampleData &row : status.chartData.getChartDataList())
+        chart.append(QStringLiteral("%1 %2/%3").arg(row.playerName).arg(row.chips).arg(row.totalBuyIns));
+    EXPECT_EQ(chart, (QStringList{"Ava 620/500", "Bo 480/500", "Cy 380/500"}));
+    pump(50);
+    saveShot(ava.screen.get(), QStringLiteral("seats_last_player_standing.png"));
+}
+
+} // namespace
