@@ -13,7 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolTip>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -105,13 +105,13 @@ void RankingInfoButton::focusInEvent(QFocusEvent *event)
 {
     QToolButton::focusInEvent(event);
     if (event->reason() != Qt::MouseFocusReason)
-        QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+        emit keyboardFocusChanged(true);
 }
 
 void RankingInfoButton::focusOutEvent(QFocusEvent *event)
 {
     QToolButton::focusOutEvent(event);
-    QToolTip::hideText();
+    emit keyboardFocusChanged(false);
 }
 
 RankingInfoDialog::RankingInfoDialog(QWidget *host)
@@ -189,8 +189,21 @@ void PlayerRankingDialog::build(const QString &title)
     m_info = new RankingInfoButton(card());
     m_info->setObjectName(QStringLiteral("rankingInfo"));
     connect(m_info, &QToolButton::clicked, this, &PlayerRankingDialog::openInfo);
+    connect(m_info, &RankingInfoButton::keyboardFocusChanged, this, &PlayerRankingDialog::showFocusHint);
     titleRow->addWidget(m_info, 0, Qt::AlignVCenter);
     layout->addLayout(titleRow);
+
+    // The hint floats over the card, below the button, so the rows do not move.
+    m_focusHint = new QLabel(this);
+    m_focusHint->setObjectName(QStringLiteral("rankingInfoHint"));
+    m_focusHint->setTextFormat(Qt::PlainText);
+    m_focusHint->setText(kInfoHint);
+    m_focusHint->setWordWrap(true);
+    m_focusHint->setFixedWidth(280);
+    m_focusHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_focusHint->setStyleSheet(QStringLiteral("QLabel { color: #EEF3F5; background: #11191D; border: 1px solid #4DD0E1;"
+                                              " border-radius: 8px; padding: 8px 10px; font-size: 13px; }"));
+    m_focusHint->hide();
 
     auto *rows = new QWidget;
     auto *column = new QVBoxLayout(rows);
@@ -293,6 +306,21 @@ void PlayerRankingDialog::assign()
         return;
     }
     closeDialog();
+}
+
+void PlayerRankingDialog::showFocusHint(bool shown)
+{
+    if (!shown) {
+        m_focusHint->hide();
+        return;
+    }
+    m_focusHint->adjustSize();
+    // Below the button, its right edge at the button's, kept inside the window.
+    const QPoint below = m_info->mapTo(this, QPoint(m_info->width(), m_info->height() + 4));
+    const int x = qBound(4, below.x() - m_focusHint->width(), qMax(4, width() - m_focusHint->width() - 4));
+    m_focusHint->move(x, below.y());
+    m_focusHint->show();
+    m_focusHint->raise();
 }
 
 void PlayerRankingDialog::openInfo()

@@ -25,13 +25,19 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 };
 
-// The "i" in a circle beside the title. Its hint shows on hover and while it holds the keyboard focus.
+// The "i" in a circle beside the title. Its hint shows as a tooltip on hover; the dialog shows it
+// beside the button while the button holds the keyboard focus (a tooltip would vanish with the very
+// key release that brought the focus there).
 class RankingInfoButton : public QToolButton
 {
     Q_OBJECT
 public:
     explicit RankingInfoButton(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {30, 30}; }
+
+signals:
+    // The button took the keyboard focus from the keyboard (true), or lost it (false).
+    void keyboardFocusChanged(bool focused);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -96,6 +102,8 @@ public:
     RankComboBox *rankBox(int seatNr) const { return m_boxes.value(seatNr, nullptr); }
     QLabel *rowLabel(int seatNr) const { return m_labels.value(seatNr, nullptr); }
     RankingInfoButton *infoButton() const { return m_info; }
+    // The information's hint shown while its button holds the keyboard focus.
+    QLabel *focusHint() const { return m_focusHint; }
     QPushButton *assignButton() const { return m_assign; }
 
 private:
@@ -105,6 +113,7 @@ private:
     void showRanks();
     void assign();
     void openInfo();
+    void showFocusHint(bool shown);
 
     QString m_gameCode;
     QList<ManagerDialogPlayer> m_players;
@@ -114,5 +123,6 @@ private:
     QMap<int, RankComboBox *> m_boxes;
     QMap<int, QLabel *> m_labels;
     RankingInfoButton *m_info = nullptr;
+    QLabel *m_focusHint = nullptr;
     QPushButton *m_assign = nullptr;
 };

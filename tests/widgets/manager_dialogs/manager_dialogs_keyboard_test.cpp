@@ -5,14 +5,16 @@
 #include "management/player_ranking_dialog.h"
 #include "management/select_remove_player.h"
 #include "manager_dialogs_support.h"
+#include "qt_print.h"
 #include "test_support.h"
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <QToolTip>
 
 #include <functional>
 #include <vector>
@@ -60,8 +62,8 @@ std::vector<DialogKind> dialogKinds()
          [](ManagerDialogOverlay *d) { return static_cast<DialogWithCheckButtons *>(d)->checkBox(5)->isChecked(); }},
         {"Rank hands",
          [](ManagerDialogsKeyboardTest &t, ManagerDialogSend send) -> ManagerDialogOverlay * {
-             auto *d = PlayerRankingDialog::open(t.host(), PlayerRankingDialog::kTitle, kCode,
-                                                 threePlayers(1, 4, 7), 3, send);
+             auto *d = PlayerRankingDialog::open(t.host(), PlayerRankingDialog::kTitle, kCode, threePlayers(1, 4, 7), 3,
+                                                 send);
              pickFromList(d->rankBox(4), 0);
              return d;
          },
@@ -94,12 +96,12 @@ TEST_F(ManagerDialogsKeyboardTest, EscapeAClickOutsideAndTheBackActionLeaveEachD
     };
     for (const DialogKind &kind : dialogKinds()) {
         SCOPED_TRACE(kind.name);
-        ManagerDialogOverlay *dialog = kind.openWithAChoice(*this, send());
+        QPointer<ManagerDialogOverlay> dialog = kind.openWithAChoice(*this, send());
         for (const Attempt &a : attempts) {
             SCOPED_TRACE(a.name);
             a.run(dialog);
             pump(5);
-            EXPECT_FALSE(dialog->isClosed());
+            EXPECT_FALSE(closed(dialog));
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_TRUE(kind.choiceKept(dialog));
         }
@@ -111,7 +113,8 @@ TEST_F(ManagerDialogsKeyboardTest, EscapeAClickOutsideAndTheBackActionLeaveEachD
 
 TEST_F(ManagerDialogsKeyboardTest, WinnersAreTickedAndAssignedWithKeysAlone)
 {
-    auto *dialog = DialogWithCheckButtons::open(window.get(), kCode, threePlayers(2, 5, 9), 300, {}, {}, send());
+    QPointer<DialogWithCheckButtons> dialog =
+        DialogWithCheckButtons::open(window.get(), kCode, threePlayers(2, 5, 9), 300, {}, {}, send());
     ASSERT_EQ(focused(), dialog->checkBox(2));
     key(Qt::Key_Tab);
     ASSERT_EQ(focused(), dialog->checkBox(5));
@@ -133,13 +136,13 @@ TEST_F(ManagerDialogsKeyboardTest, WinnersAreTickedAndAssignedWithKeysAlone)
     key(Qt::Key_Return);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].startsWith(R"({"winnersNoSplitPot":[5,9],)")) << sent[0].toStdString();
-    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_TRUE(closed(dialog));
 }
 
 TEST_F(ManagerDialogsKeyboardTest, HandsAreRankedAndAssignedWithKeysAlone)
 {
-    auto *dialog = PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle, kCode, threePlayers(1, 4, 7),
-                                             3, send());
+    QPointer<PlayerRankingDialog> dialog =
+        PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle, kCode, threePlayers(1, 4, 7), 3, send());
     ASSERT_EQ(focused(), dialog->rankBox(1));
     // The arrow keys open the list rather than stepping through the ranks.
     key(Qt::Key_Down);
@@ -173,31 +176,36 @@ TEST_F(ManagerDialogsKeyboardTest, HandsAreRankedAndAssignedWithKeysAlone)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0], R"({"type":"game_action","subtype":"winners_splitpot","gameCode":"QX7K2P",)"
                        R"("rankToSeatNrMap":{"1":4,"2":1,"3":7}})");
-    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_TRUE(closed(dialog));
 }
 
 TEST_F(ManagerDialogsKeyboardTest, TheInformationIsReachedByKeysAndEscapeClosesOnlyIt)
 {
-    auto *dialog = PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle, kCode, threePlayers(1, 4, 7),
-                                             3, send());
+    QPointer<PlayerRankingDialog> dialog =
+        PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle, kCode, threePlayers(1, 4, 7), 3, send());
     pickFromList(dialog->rankBox(7), 0);
     dialog->rankBox(1)->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(focused(), dialog->infoButton());
-    // The hint shows while the button holds the keyboard focus.
-    EXPECT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 2000));
-    EXPECT_EQ(QToolTip::text(), PlayerRankingDialog::kInfoHint);
+    // The hint shows while the button holds the keyboard focus, also after the key's release.
+    EXPECT_TRUE(dialog->focusHint()->isVisible());
+    EXPECT_EQ(dialog->focusHint()->text(), PlayerRankingDialog::kInfoHint);
+    EXPECT_TRUE(dialog->rect().contains(dialog->focusHint()->geometry()));
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(dialog->focusHint()->isVisible());
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(dialog->focusHint()->isVisible());
 
     key(Qt::Key_Return);
-    RankingInfoDialog *help = ManagerDialogOverlay::openOver<RankingInfoDialog>(window.get());
+    QPointer<RankingInfoDialog> help = ManagerDialogOverlay::openOver<RankingInfoDialog>(window.get());
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(focused(), help->closeButton());
     // Tab stays on the information's own button.
     key(Qt::Key_Tab);
     EXPECT_EQ(focused(), help->closeButton());
     key(Qt::Key_Escape);
-    EXPECT_TRUE(help->isClosed());
-    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_TRUE(closed(help));
+    EXPECT_FALSE(closed(dialog));
     EXPECT_EQ(focused(), dialog->infoButton());
     EXPECT_EQ(dialog->rankBox(7)->currentText(), "Rank 1");
 
@@ -206,14 +214,13 @@ TEST_F(ManagerDialogsKeyboardTest, TheInformationIsReachedByKeysAndEscapeClosesO
     help = ManagerDialogOverlay::openOver<RankingInfoDialog>(window.get());
     ASSERT_NE(help, nullptr);
     key(Qt::Key_Space);
-    EXPECT_TRUE(help->isClosed());
-    EXPECT_FALSE(dialog->isClosed());
-    QToolTip::hideText();
+    EXPECT_TRUE(closed(help));
+    EXPECT_FALSE(closed(dialog));
 }
 
 TEST_F(ManagerDialogsKeyboardTest, PlayersAreSelectedAndRemovedWithKeysAlone)
 {
-    auto *dialog = SelectRemovePlayer::open(window.get(), threePlayers(3, 6, 8), kCode, send());
+    QPointer<SelectRemovePlayer> dialog = SelectRemovePlayer::open(window.get(), threePlayers(3, 6, 8), kCode, send());
     ASSERT_EQ(focused(), dialog->row(3));
     key(Qt::Key_Space);
     EXPECT_TRUE(dialog->row(3)->isChecked());
@@ -232,18 +239,18 @@ TEST_F(ManagerDialogsKeyboardTest, PlayersAreSelectedAndRemovedWithKeysAlone)
     key(Qt::Key_Return);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0], R"({"type":"game_action","subtype":"remove_players","gameCode":"QX7K2P","seatNrs":[3,8]})");
-    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_TRUE(closed(dialog));
 }
 
 TEST_F(ManagerDialogsKeyboardTest, TheCloseButtonAndCancelWorkFromTheKeyboard)
 {
-    auto *dialog = SelectRemovePlayer::open(window.get(), threePlayers(3, 6, 8), kCode, send());
+    QPointer<SelectRemovePlayer> dialog = SelectRemovePlayer::open(window.get(), threePlayers(3, 6, 8), kCode, send());
     key(Qt::Key_Space);
     // Backtab from the first row reaches the header's close button.
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(focused(), dialog->closeButton());
     key(Qt::Key_Return);
-    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_TRUE(closed(dialog));
     EXPECT_EQ(sendAttempts, 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -34,6 +35,13 @@ protected:
     int sendAttempts = 0;
     bool linkUp = true;
 };
+
+// Whether the dialog was closed (it may be deleted by now).
+template <class T>
+bool closed(const QPointer<T> &dialog)
+{
+    return !dialog || dialog->isClosed();
+}
 
 // A left click in the middle of the widget (or at `at`, in its coordinates).
 void click(QWidget *widget);

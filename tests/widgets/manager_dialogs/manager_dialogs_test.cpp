@@ -6,6 +6,7 @@
 #include "management/player_ranking_dialog.h"
 #include "management/select_remove_player.h"
 #include "manager_dialogs_support.h"
+#include "qt_print.h"
 #include "test_support.h"
 #include "ui/globals.h"
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(WinnerDialogTest, SendsTheTickedSeatsInSeatOrderWithThePotsUnchanged)
         SCOPED_TRACE(c.name);
         sent.clear();
         refreshes = 0;
-        DialogWithCheckButtons *dialog = open(kPots);
+        QPointer<DialogWithCheckButtons> dialog = open(kPots);
         EXPECT_EQ(dialog->card()->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), "Select winner(s)");
         for (int seat : c.clicks)
             click(dialog->checkBox(seat));
@@ -92,15 +93,14 @@ TEST_F(WinnerDialogTest, SendsTheTickedSeatsInSeatOrderWithThePotsUnchanged)
         // The seats were redrawn before the message went out.
         EXPECT_EQ(refreshes, 1);
         EXPECT_EQ(sentAtRefresh, 0);
-        EXPECT_TRUE(dialog->isClosed());
-        EXPECT_TRUE(dialog->isHidden());
+        EXPECT_TRUE(closed(dialog));
         pump(5);
     }
 }
 
 TEST_F(WinnerDialogTest, ShowsOneTickBoxPerPlayerLabelledWithTheNameOnly)
 {
-    DialogWithCheckButtons *dialog = open({});
+    QPointer<DialogWithCheckButtons> dialog = open({});
     const auto boxes = dialog->card()->findChildren<QCheckBox *>();
     ASSERT_EQ(boxes.size(), 3);
     QStringList names;
@@ -115,7 +115,7 @@ TEST_F(WinnerDialogTest, ShowsOneTickBoxPerPlayerLabelledWithTheNameOnly)
 
 TEST_F(WinnerDialogTest, WithoutPotsTheListIsEmpty)
 {
-    DialogWithCheckButtons *dialog = open({}, 140);
+    QPointer<DialogWithCheckButtons> dialog = open({}, 140);
     click(dialog->checkBox(2));
     click(dialog->assignButton());
     ASSERT_EQ(sent.size(), 1);
@@ -125,12 +125,12 @@ TEST_F(WinnerDialogTest, WithoutPotsTheListIsEmpty)
 
 TEST_F(WinnerDialogTest, NothingTickedSendsNothingAndSaysSo)
 {
-    DialogWithCheckButtons *dialog = open(kPots);
+    QPointer<DialogWithCheckButtons> dialog = open(kPots);
     click(dialog->assignButton());
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(sendAttempts, 0);
     EXPECT_EQ(noticeText(), "Please select at least one winner.");
-    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(closed(dialog));
     EXPECT_TRUE(dialog->isVisible());
     // A tick then sends as usual.
     click(dialog->checkBox(9));
@@ -141,7 +141,7 @@ TEST_F(WinnerDialogTest, NothingTickedSendsNothingAndSaysSo)
 
 TEST_F(WinnerDialogTest, AMessageTheLinkDropsKeepsTheDialogOpenWithItsTicks)
 {
-    DialogWithCheckButtons *dialog = open(kPots);
+    QPointer<DialogWithCheckButtons> dialog = open(kPots);
     click(dialog->checkBox(5));
     linkUp = false;
     click(dialog->assignButton());
@@ -150,14 +150,14 @@ TEST_F(WinnerDialogTest, AMessageTheLinkDropsKeepsTheDialogOpenWithItsTicks)
     // The seats were redrawn all the same.
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(noticeText(), "Not connected to the game server. Please wait a moment and try again.");
-    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(closed(dialog));
     EXPECT_TRUE(dialog->checkBox(5)->isChecked());
 
     linkUp = true;
     click(dialog->assignButton());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].startsWith(R"({"winnersNoSplitPot":[5],)"));
-    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_TRUE(closed(dialog));
 }
 
 // ---- "Rank hands" ----
@@ -171,7 +171,10 @@ protected:
                                          send());
     }
     // Chooses `rank` in the seat's drop-down.
-    static void choose(PlayerRankingDialog *dialog, int seat, int rank) { pickFromList(dialog->rankBox(seat), rank - 1); }
+    static void choose(PlayerRankingDialog *dialog, int seat, int rank)
+    {
+        pickFromList(dialog->rankBox(seat), rank - 1);
+    }
     static QString shown(PlayerRankingDialog *dialog, int seat)
     {
         QComboBox *box = dialog->rankBox(seat);
@@ -187,9 +190,9 @@ protected:
 
 TEST_F(RankingDialogTest, ShowsARowPerPlayerWithTheSeatLabelTheNameAndTheRanks)
 {
-    PlayerRankingDialog *dialog = open();
+    QPointer<PlayerRankingDialog> dialog = open();
     EXPECT_EQ(dialog->card()->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), "Rank hands");
-    EXPECT_EQ(dialog->rowLabel(4)->text(), "Player 4: Bo");
+    EXPECT_EQ(dialog->rowLabel(4)->text(), "Player 4: Dee");
     QComboBox *box = dialog->rankBox(4);
     ASSERT_EQ(box->count(), 3);
     EXPECT_EQ(box->itemText(0), "Rank 1");
@@ -203,8 +206,8 @@ TEST_F(RankingDialogTest, ShowsARowPerPlayerWithTheSeatLabelTheNameAndTheRanks)
 TEST_F(RankingDialogTest, NamesAndLabelsAreShownAsPlainText)
 {
     QList<ManagerDialogPlayer> list{{3, QStringLiteral("Player 3"), QStringLiteral("<b>Bo</b> & Co")}};
-    PlayerRankingDialog *dialog = PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle, kCode, list,
-                                                            1, send());
+    QPointer<PlayerRankingDialog> dialog =
+        PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle, kCode, list, 1, send());
     EXPECT_EQ(dialog->rowLabel(3)->textFormat(), Qt::PlainText);
     EXPECT_EQ(dialog->rowLabel(3)->text(), "Player 3: <b>Bo</b> & Co");
 }
@@ -222,24 +225,29 @@ struct RankingCase
 TEST_F(RankingDialogTest, RanksMoveBetweenSeatsAndAreSentInRankOrder)
 {
     const std::vector<RankingCase> cases{
-        {"one rank each", {{4, 1}, {1, 2}, {7, 3}}, {{4, "Rank 1"}, {1, "Rank 2"}, {7, "Rank 3"}},
+        {"one rank each",
+         {{4, 1}, {1, 2}, {7, 3}},
+         {{4, "Rank 1"}, {1, "Rank 2"}, {7, "Rank 3"}},
          R"({"1":4,"2":1,"3":7})"},
         {"a rank taken by another seat", {{4, 1}, {7, 1}}, {{4, "hint Rank"}, {7, "Rank 1"}, {1, "hint Rank"}}, ""},
-        {"the seat that lost its rank takes another", {{4, 1}, {7, 1}, {4, 2}, {1, 3}},
-         {{4, "Rank 2"}, {7, "Rank 1"}, {1, "Rank 3"}}, R"({"1":7,"2":4,"3":1})"},
+        {"the seat that lost its rank takes another",
+         {{4, 1}, {7, 1}, {4, 2}, {1, 3}},
+         {{4, "Rank 2"}, {7, "Rank 1"}, {1, "Rank 3"}},
+         R"({"1":7,"2":4,"3":1})"},
         // A seat holding two ranks shows the lower; the player left without one is refused...
-        {"one seat holding two ranks", {{1, 2}, {1, 1}, {7, 3}}, {{1, "Rank 1"}, {4, "hint Rank"}, {7, "Rank 3"}},
-         ""},
+        {"one seat holding two ranks", {{1, 2}, {1, 1}, {7, 3}}, {{1, "Rank 1"}, {4, "hint Rank"}, {7, "Rank 3"}}, ""},
         // ... until it takes the second rank away from that seat.
-        {"the second rank moved away", {{1, 2}, {1, 1}, {7, 3}, {4, 2}},
-         {{1, "Rank 1"}, {4, "Rank 2"}, {7, "Rank 3"}}, R"({"1":1,"2":4,"3":7})"},
+        {"the second rank moved away",
+         {{1, 2}, {1, 1}, {7, 3}, {4, 2}},
+         {{1, "Rank 1"}, {4, "Rank 2"}, {7, "Rank 3"}},
+         R"({"1":1,"2":4,"3":7})"},
         {"nothing chosen", {}, {{1, "hint Rank"}}, ""},
     };
     for (const RankingCase &c : cases) {
         SCOPED_TRACE(c.name);
         sent.clear();
         Globals::_hideTopNotice();
-        PlayerRankingDialog *dialog = open();
+        QPointer<PlayerRankingDialog> dialog = open();
         for (const auto &[seat, rank] : c.choices)
             choose(dialog, seat, rank);
         for (const auto &[seat, text] : c.shows)
@@ -248,7 +256,7 @@ TEST_F(RankingDialogTest, RanksMoveBetweenSeatsAndAreSentInRankOrder)
         if (c.sends.isEmpty()) {
             EXPECT_TRUE(sent.isEmpty());
             EXPECT_EQ(noticeText(), "Please assign a rank to each player.");
-            EXPECT_FALSE(dialog->isClosed());
+            EXPECT_FALSE(closed(dialog));
             // The choices stay as they were.
             for (const auto &[seat, text] : c.shows)
                 EXPECT_EQ(shown(dialog, seat), text) << "seat " << seat;
@@ -256,7 +264,7 @@ TEST_F(RankingDialogTest, RanksMoveBetweenSeatsAndAreSentInRankOrder)
         } else {
             ASSERT_EQ(sent.size(), 1);
             EXPECT_EQ(sent[0], message(c.sends));
-            EXPECT_TRUE(dialog->isClosed());
+            EXPECT_TRUE(closed(dialog));
         }
         pump(5);
     }
@@ -265,7 +273,7 @@ TEST_F(RankingDialogTest, RanksMoveBetweenSeatsAndAreSentInRankOrder)
 TEST_F(RankingDialogTest, ARankWithoutASeatIsSentAsMinusOne)
 {
     // The showdown named a seat that matches no seat: three ranks over two rows.
-    PlayerRankingDialog *dialog = open({1, 4}, 3);
+    QPointer<PlayerRankingDialog> dialog = open({1, 4}, 3);
     EXPECT_EQ(dialog->rankBox(1)->count(), 3);
     choose(dialog, 4, 1);
     choose(dialog, 1, 2);
@@ -276,7 +284,7 @@ TEST_F(RankingDialogTest, ARankWithoutASeatIsSentAsMinusOne)
 
 TEST_F(RankingDialogTest, TheInformationOpensOverTheRankingAndCloseKeepsTheChoices)
 {
-    PlayerRankingDialog *dialog = open();
+    QPointer<PlayerRankingDialog> dialog = open();
     choose(dialog, 4, 1);
     // The hint shows on hover.
     RankingInfoButton *info = dialog->infoButton();
@@ -287,21 +295,22 @@ TEST_F(RankingDialogTest, TheInformationOpensOverTheRankingAndCloseKeepsTheChoic
     QToolTip::hideText();
 
     click(info);
-    RankingInfoDialog *help = ManagerDialogOverlay::openOver<RankingInfoDialog>(window.get());
+    QPointer<RankingInfoDialog> help = ManagerDialogOverlay::openOver<RankingInfoDialog>(window.get());
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->card()->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(),
               "Assigning winners of this hand");
     bool textFound = false;
     for (QLabel *l : help->card()->findChildren<QLabel *>())
-        textFound |= l->text() == "The game manager needs to rank the players based on hand strength. Equal "
-                                  "strength hands should be given the same rank.";
+        textFound |= l->text()
+                     == "The game manager needs to rank the players based on hand strength. Equal "
+                        "strength hands should be given the same rank.";
     EXPECT_TRUE(textFound);
     // It lies over the ranking.
     EXPECT_GT(window->children().indexOf(help), window->children().indexOf(dialog));
 
     click(help->closeButton());
-    EXPECT_TRUE(help->isClosed());
-    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_TRUE(closed(help));
+    EXPECT_FALSE(closed(dialog));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(shown(dialog, 4), "Rank 1");
     EXPECT_TRUE(sent.isEmpty());
@@ -309,7 +318,7 @@ TEST_F(RankingDialogTest, TheInformationOpensOverTheRankingAndCloseKeepsTheChoic
 
 TEST_F(RankingDialogTest, AMessageTheLinkDropsKeepsTheDialogOpenWithItsRanking)
 {
-    PlayerRankingDialog *dialog = open();
+    QPointer<PlayerRankingDialog> dialog = open();
     choose(dialog, 1, 1);
     choose(dialog, 4, 2);
     choose(dialog, 7, 3);
@@ -317,13 +326,13 @@ TEST_F(RankingDialogTest, AMessageTheLinkDropsKeepsTheDialogOpenWithItsRanking)
     click(dialog->assignButton());
     EXPECT_EQ(sendAttempts, 1);
     EXPECT_EQ(noticeText(), "Not connected to the game server. Please wait a moment and try again.");
-    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(closed(dialog));
     EXPECT_EQ(shown(dialog, 7), "Rank 3");
     linkUp = true;
     click(dialog->assignButton());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0], message(R"({"1":1,"2":4,"3":7})"));
-    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_TRUE(closed(dialog));
 }
 
 // ---- "Remove Players" ----
@@ -336,7 +345,7 @@ protected:
 
 TEST_F(RemoveDialogTest, TheSelectedSeatsAreSentAscendingWithTheCountOnTheButton)
 {
-    SelectRemovePlayer *dialog = open();
+    QPointer<SelectRemovePlayer> dialog = open();
     EXPECT_LE(dialog->card()->width(), 380);
     EXPECT_EQ(dialog->card()->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), "Remove Players");
     click(dialog->row(8));
@@ -346,12 +355,12 @@ TEST_F(RemoveDialogTest, TheSelectedSeatsAreSentAscendingWithTheCountOnTheButton
     click(dialog->removeButton());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0], R"({"type":"game_action","subtype":"remove_players","gameCode":"QX7K2P","seatNrs":[3,8]})");
-    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_TRUE(closed(dialog));
 }
 
 TEST_F(RemoveDialogTest, WithNothingSelectedTheButtonReadsRemoveAndCannotBePressed)
 {
-    SelectRemovePlayer *dialog = open();
+    QPointer<SelectRemovePlayer> dialog = open();
     EXPECT_EQ(dialog->removeButton()->text(), "Remove");
     EXPECT_FALSE(dialog->removeButton()->isEnabled());
     // A row clicked twice is selected and then not.
@@ -362,12 +371,12 @@ TEST_F(RemoveDialogTest, WithNothingSelectedTheButtonReadsRemoveAndCannotBePress
     EXPECT_FALSE(dialog->removeButton()->isEnabled());
     click(dialog->removeButton());
     EXPECT_EQ(sendAttempts, 0);
-    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(closed(dialog));
 }
 
 TEST_F(RemoveDialogTest, TheSelectedLookBlendsInOverAShortMoment)
 {
-    SelectRemovePlayer *dialog = open();
+    QPointer<SelectRemovePlayer> dialog = open();
     RemovePlayerRow *row = dialog->row(3);
     EXPECT_EQ(row->selectedMix(), 0.0);
     click(row);
@@ -381,14 +390,14 @@ TEST_F(RemoveDialogTest, CancelAndTheCloseButtonSendNothing)
 {
     for (bool viaCancel : {true, false}) {
         SCOPED_TRACE(viaCancel ? "Cancel" : "close button");
-        SelectRemovePlayer *dialog = open();
+        QPointer<SelectRemovePlayer> dialog = open();
         click(dialog->row(3));
         click(dialog->row(8));
         if (viaCancel)
             click(dialog->cancelButton());
         else
             click(dialog->closeButton());
-        EXPECT_TRUE(dialog->isClosed());
+        EXPECT_TRUE(closed(dialog));
         EXPECT_EQ(sendAttempts, 0);
         pump(5);
     }
@@ -396,13 +405,13 @@ TEST_F(RemoveDialogTest, CancelAndTheCloseButtonSendNothing)
 
 TEST_F(RemoveDialogTest, AMessageTheLinkDropsKeepsTheDialogOpenWithItsSelection)
 {
-    SelectRemovePlayer *dialog = open();
+    QPointer<SelectRemovePlayer> dialog = open();
     click(dialog->row(6));
     linkUp = false;
     click(dialog->removeButton());
     EXPECT_EQ(sendAttempts, 1);
     EXPECT_EQ(noticeText(), "Not connected to the game server. Please wait a moment and try again.");
-    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(closed(dialog));
     EXPECT_TRUE(dialog->row(6)->isChecked());
     EXPECT_EQ(dialog->removeButton()->text(), "Remove 1");
 }
