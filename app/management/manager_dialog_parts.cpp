@@ -107,9 +107,36 @@ void paintTick(QPainter &p, const QRectF &box, const QColor &colour)
     p.restore();
 }
 
+namespace {
+
+// A scroll area as tall as its content wants: the card grows with the rows and scrolls only when
+// the window is too short for them.
+class FittingScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const QWidget *content = widget();
+        if (!content)
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return content->sizeHint() + QSize(frame, frame);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        // At least one row stays in view.
+        return {QScrollArea::minimumSizeHint().width(), qMin(sizeHint().height(), 60)};
+    }
+};
+
+} // namespace
+
 QScrollArea *scrollable(QWidget *content, QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
+    auto *scroll = new FittingScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);

@@ -24,7 +24,7 @@ QString comboStyle()
     return QStringLiteral(
         "QComboBox { color: #EEF3F5; background: #2B3940; border: 1px solid #4A5A63; border-radius: 8px;"
         " padding: 5px 10px; min-width: 92px; font-size: 14px; }"
-        "QComboBox:focus { border: 2px solid #F2C14E; }"
+        "QComboBox:focus { border: 2px solid #F2C14E; padding: 4px 9px; }"
         "QComboBox::drop-down { border: none; width: 22px; }"
         "QComboBox QAbstractItemView { color: #EEF3F5; background: #22313A; border: 1px solid #3BA7A0;"
         " selection-background-color: #3BA7A0; selection-color: white; outline: none; }");

@@ -191,6 +191,7 @@ TEST_F(ManagerDialogsKeyboardTest, TheInformationIsReachedByKeysAndEscapeClosesO
     EXPECT_TRUE(dialog->focusHint()->isVisible());
     EXPECT_EQ(dialog->focusHint()->text(), PlayerRankingDialog::kInfoHint);
     EXPECT_TRUE(dialog->rect().contains(dialog->focusHint()->geometry()));
+    savePicture(window->grab().toImage(), QStringLiteral("ranking_focus_hint.png"));
     key(Qt::Key_Tab);
     EXPECT_FALSE(dialog->focusHint()->isVisible());
     key(Qt::Key_Backtab, Qt::ShiftModifier);

@@ -113,6 +113,35 @@ TEST_F(WinnerDialogTest, ShowsOneTickBoxPerPlayerLabelledWithTheNameOnly)
     EXPECT_TRUE(dialog->assignButton()->isEnabled());
 }
 
+TEST_F(WinnerDialogTest, ManyPlayersInAShortWindowScrollInsideTheCard)
+{
+    window->resize(700, 360);
+    pump(5);
+    QList<ManagerDialogPlayer> many;
+    for (int seat = 1; seat <= 10; ++seat)
+        many.append({seat, QStringLiteral("Player %1").arg(seat),
+                     seat == 4 ? QStringLiteral("Maximilian Alexander von Wolkenstein-Trostburg")
+                               : QStringLiteral("Player & %1").arg(seat)});
+    QPointer<DialogWithCheckButtons> dialog =
+        DialogWithCheckButtons::open(window.get(), kCode, many, 900, {}, {}, send());
+    pump(20);
+    // The whole card, its button included, stays inside the window.
+    const QRect card = dialog->card()->geometry();
+    EXPECT_TRUE(window->rect().contains(card)) << card.height();
+    EXPECT_TRUE(dialog->assignButton()->isVisible());
+    EXPECT_TRUE(card.contains(dialog->assignButton()->geometry().translated(card.topLeft())));
+    // A long name is cut on screen and whole for a screen reader; an ampersand is shown as it is.
+    EXPECT_EQ(dialog->checkBox(4)->accessibleName(), "Maximilian Alexander von Wolkenstein-Trostburg");
+    EXPECT_EQ(dialog->checkBox(2)->accessibleName(), "Player & 2");
+    EXPECT_LE(dialog->checkBox(4)->sizeHint().width(), 400);
+    savePicture(window->grab().toImage(), QStringLiteral("winners_many_players.png"));
+    // The last player can still be ticked.
+    click(dialog->checkBox(10));
+    click(dialog->assignButton());
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].startsWith(R"({"winnersNoSplitPot":[10],)"));
+}
+
 TEST_F(WinnerDialogTest, WithoutPotsTheListIsEmpty)
 {
     QPointer<DialogWithCheckButtons> dialog = open({}, 140);
@@ -307,6 +336,7 @@ TEST_F(RankingDialogTest, TheInformationOpensOverTheRankingAndCloseKeepsTheChoic
     EXPECT_TRUE(textFound);
     // It lies over the ranking.
     EXPECT_GT(window->children().indexOf(help), window->children().indexOf(dialog));
+    savePicture(window->grab().toImage(), QStringLiteral("ranking_information.png"));
 
     click(help->closeButton());
     EXPECT_TRUE(closed(help));
