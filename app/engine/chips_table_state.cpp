@@ -63,8 +63,10 @@ ChipsTableState::ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts 
 {
     if (auto *screenNotices = dynamic_cast<ScreenNotices *>(&notices()))
         screenNotices->setScreen(this);
-    if (auto *screenDialogs = dynamic_cast<TableScreenDialogs *>(&dialogs()))
+    if (auto *screenDialogs = dynamic_cast<TableScreenDialogs *>(&dialogs())) {
         screenDialogs->setScreen(this);
+        screenDialogs->setLink(&link());
+    }
     setObjectName(QStringLiteral("ChipsTableState"));
     setAccessibleName(QStringLiteral("Table"));
     // The engine's start comes first, then the screen's own.

@@ -55,8 +55,9 @@ public:
     virtual ~EngineDialogs() = default;
 
     // Real cards, at showdown, on the game manager's device: "Select winner(s)" over the seats still
-    // in the hand, with the pot in whole chips and the pots of the hand. The dialog sends the choice
-    // ("selected_winners") itself and calls refreshSeats when it closes. Not awaited.
+    // in the hand, with the pot in whole chips and the pots of the hand. When the manager assigns the
+    // winners the dialog calls refreshSeats and then sends the choice ("selected_winners") itself.
+    // Not awaited.
     virtual void showDialogWithCheckButtons(const QString &gameCode, const QList<Seats *> &inHand, qint64 pot,
                                             std::function<void()> refreshSeats, const QList<SplitPot> &splitPots)
     {

@@ -1,5 +1,9 @@
 #include "engine/table_screen_dialogs.h"
 
+#include "management/dialog_with_check_buttons.h"
+#include "management/player_ranking_dialog.h"
+#include "management/select_remove_player.h"
+#include "table/seats.h"
 #include "ui/clock_overlay_dialog.h"
 
 #include <QFrame>
@@ -8,6 +12,51 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+namespace {
+
+// The seats as the manager's dialogs list them, read now: the dialogs keep no seat model.
+QList<ManagerDialogPlayer> dialogPlayers(const QList<Seats *> &seats)
+{
+    QList<ManagerDialogPlayer> players;
+    for (const Seats *s : seats) {
+        if (s)
+            players.append({s->seatNrInt, s->seatNr, s->playerName});
+    }
+    return players;
+}
+
+} // namespace
+
+std::function<bool(const QString &frame)> TableScreenDialogs::sender() const
+{
+    return [link = m_link](const QString &frame) { return link && link->sendData(frame); };
+}
+
+void TableScreenDialogs::showDialogWithCheckButtons(const QString &gameCode, const QList<Seats *> &inHand, qint64 pot,
+                                                    std::function<void()> refreshSeats,
+                                                    const QList<SplitPot> &splitPots)
+{
+    if (!m_screen)
+        return;
+    DialogWithCheckButtons::open(m_screen, gameCode, dialogPlayers(inHand), pot, std::move(refreshSeats), splitPots,
+                                 sender());
+}
+
+void TableScreenDialogs::showPlayerRankingDialog(const QString &gameCode, const QList<Seats *> &inHand, int playerCount)
+{
+    if (!m_screen)
+        return;
+    PlayerRankingDialog::open(m_screen, PlayerRankingDialog::kTitle, gameCode, dialogPlayers(inHand), playerCount,
+                              sender());
+}
+
+void TableScreenDialogs::showSelectRemovePlayer(const QList<Seats *> &players, const QString &gameCode)
+{
+    if (!m_screen)
+        return;
+    SelectRemovePlayer::open(m_screen, dialogPlayers(players), gameCode, sender());
+}
 
 void TableScreenDialogs::showConfirmDialog(const EngineConfirm &dialog, std::function<void(bool confirmed)> onAnswer)
 {

@@ -7,19 +7,29 @@
 
 // The engine's dialogs over the table screen's window, drawn as in-window overlays: the questions
 // and messages (the offer of the game manager's role, spectating, a running game, an unknown game
-// code). The game manager's pickers and the remove-players dialog are added with those dialogs;
-// until then they open nothing.
+// code), and the game manager's dialogs: picking the winners, ranking the hands and removing
+// players. The manager's dialogs send their messages over the link given here (the engine's).
 class TableScreenDialogs : public EngineDialogs
 {
 public:
     // The screen whose window the dialogs cover; a screen that is gone opens nothing.
     void setScreen(QWidget *screen) { m_screen = screen; }
     QWidget *screen() const { return m_screen; }
+    // The link the manager's dialogs send on; without one (or once it is gone) nothing goes out.
+    void setLink(GameLink *link) { m_link = link; }
 
+    void showDialogWithCheckButtons(const QString &gameCode, const QList<Seats *> &inHand, qint64 pot,
+                                    std::function<void()> refreshSeats, const QList<SplitPot> &splitPots) override;
+    void showPlayerRankingDialog(const QString &gameCode, const QList<Seats *> &inHand, int playerCount) override;
     void showConfirmDialog(const EngineConfirm &dialog, std::function<void(bool confirmed)> onAnswer) override;
+    void showSelectRemovePlayer(const QList<Seats *> &players, const QString &gameCode) override;
 
 private:
+    // Sends one frame on the link; false when it was dropped or there is no link.
+    std::function<bool(const QString &frame)> sender() const;
+
     QPointer<QWidget> m_screen;
+    QPointer<GameLink> m_link;
 };
 
 // The game manager's shield, drawn at the top of the manager's dialogs.

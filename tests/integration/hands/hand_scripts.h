@@ -28,4 +28,50 @@ inline HandScript::Script fourHanded()
     return s;
 }
 
+// Real cards, three players; Cy folds on the flop, Ava and Bo check to showdown and the game manager
+// picks Bo.
+inline HandScript::Script realCardsManagersPick()
+{
+    using HandScript::Move;
+    HandScript::Script s;
+    s.withCards = false;
+    s.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {6, "Cy", 500}};
+    s.dealer = 6;
+    s.smallBlindSeat = 1;
+    s.bigBlindSeat = 3;
+    s.streets = {
+        {"preflop", {{6, Move::Call}, {1, Move::Call}, {3, Move::Check}}},
+        {"flop", {{1, Move::BetTo, 40}, {3, Move::Call}, {6, Move::Fold}}},
+        {"turn", {{1, Move::Check}, {3, Move::Check}}},
+        {"river", {{1, Move::Check}, {3, Move::Check}}},
+    };
+    s.managerPicks = {3};
+    // 3 x 20 + 2 x 40 = 140 to Bo, who put in 60 of it.
+    s.expected = {{1, 440}, {3, 580}, {6, 480}};
+    return s;
+}
+
+// Real cards with a side pot: Ava is all-in preflop for 300, Bo and Cy play on; the game manager
+// ranks Ava, then Cy, then Bo.
+inline HandScript::Script realCardsSidePotRanked()
+{
+    using HandScript::Move;
+    HandScript::Script s;
+    s.withCards = false;
+    s.seats = {{1, "Ava", 300}, {4, "Bo", 500}, {7, "Cy", 500}};
+    s.dealer = 1;
+    s.smallBlindSeat = 4;
+    s.bigBlindSeat = 7;
+    s.streets = {
+        {"preflop", {{1, Move::AllIn}, {4, Move::Call}, {7, Move::Call}}},
+        {"flop", {{4, Move::BetTo, 100}, {7, Move::Call}}},
+        {"turn", {{4, Move::Check}, {7, Move::Check}}},
+        {"river", {{4, Move::Check}, {7, Move::Check}}},
+    };
+    s.managerRanking = {1, 7, 4};
+    // Main pot 900 to Ava, side pot 200 to Cy.
+    s.expected = {{1, 900}, {4, 100}, {7, 300}};
+    return s;
+}
+
 } // namespace HandScripts

@@ -196,21 +196,7 @@ TEST_F(ScriptedHands, WinnersAmountIsEachWinnersShare)
 
 TEST_F(ScriptedHands, RealCardsSettledByTheManagersChoice)
 {
-    Script s;
-    s.withCards = false;
-    s.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {6, "Cy", 500}};
-    s.dealer = 6;
-    s.smallBlindSeat = 1;
-    s.bigBlindSeat = 3;
-    s.streets = {
-        {"preflop", {{6, Move::Call}, {1, Move::Call}, {3, Move::Check}}},
-        {"flop", {{1, Move::BetTo, 40}, {3, Move::Call}, {6, Move::Fold}}},
-        {"turn", {{1, Move::Check}, {3, Move::Check}}},
-        {"river", {{1, Move::Check}, {3, Move::Check}}},
-    };
-    s.managerPicks = {3};
-    // 3 x 20 + 2 x 40 = 140 to Bo, who put in 60 of it.
-    s.expected = {{1, 440}, {3, 580}, {6, 480}};
+    const Script s = HandScripts::realCardsManagersPick();
 
     Hands::Device &ava = table.join(s, 1); // the game manager's device
     Hands::Device &bo = table.join(s, 3);
@@ -238,21 +224,7 @@ TEST_F(ScriptedHands, RealCardsSettledByTheManagersChoice)
 
 TEST_F(ScriptedHands, RealCardsSidePotRankedByTheManager)
 {
-    Script s;
-    s.withCards = false;
-    s.seats = {{1, "Ava", 300}, {4, "Bo", 500}, {7, "Cy", 500}};
-    s.dealer = 1;
-    s.smallBlindSeat = 4;
-    s.bigBlindSeat = 7;
-    s.streets = {
-        {"preflop", {{1, Move::AllIn}, {4, Move::Call}, {7, Move::Call}}},
-        {"flop", {{4, Move::BetTo, 100}, {7, Move::Call}}},
-        {"turn", {{4, Move::Check}, {7, Move::Check}}},
-        {"river", {{4, Move::Check}, {7, Move::Check}}},
-    };
-    s.managerRanking = {1, 7, 4};
-    // Main pot 900 to Ava, side pot 200 to Cy.
-    s.expected = {{1, 900}, {4, 100}, {7, 300}};
+    const Script s = HandScripts::realCardsSidePotRanked();
 
     Hands::Device &ava = table.join(s, 1);
     HandScript::HandPlayer player(table.server(), s);

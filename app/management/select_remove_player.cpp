@@ -1,0 +1,260 @@
+#include "management/select_remove_player.h"
+
+#include "management/manager_dialog_parts.h"
+#include "wire/outgoing.h"
+#include "wire/wire_json.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kBox = 22;
+constexpr int kRowHeight = 50;
+constexpr int kPad = 14;
+const QColor kGreen(0x3D, 0xD6, 0x8C);
+const QColor kGrey(0xC9, 0xD4, 0xD9);
+const QColor kSeatGrey(0x8F, 0xA3, 0xAD);
+
+QColor blend(const QColor &a, const QColor &b, double t)
+{
+    auto mix = [t](int x, int y) { return int(x + (y - x) * t + 0.5); };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
+}
+
+QIcon closeIcon()
+{
+    const qreal ratio = 2.0;
+    QPixmap pixmap(QSize(20, 20) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xC9, 0xD3, 0xD8), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(5, 5), QPointF(15, 15));
+    p.drawLine(QPointF(15, 5), QPointF(5, 15));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+RemovePlayerRow::RemovePlayerRow(const ManagerDialogPlayer &player, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_seatNr(player.seatNrInt)
+    , m_name(player.playerName)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("removeRow%1").arg(m_seatNr));
+    setAccessibleName(QStringLiteral("%1, Seat %2").arg(m_name).arg(m_seatNr));
+    QFont f = font();
+    f.setPixelSize(15);
+    setFont(f);
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(150);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_mix = value.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::toggled, this, &RemovePlayerRow::animateTo);
+}
+
+QSize RemovePlayerRow::sizeHint() const
+{
+    return {320, kRowHeight};
+}
+
+QSize RemovePlayerRow::minimumSizeHint() const
+{
+    return {200, kRowHeight};
+}
+
+void RemovePlayerRow::animateTo(bool selected)
+{
+    m_animation->stop();
+    m_animation->setStartValue(m_mix);
+    m_animation->setEndValue(selected ? 1.0 : 0.0);
+    m_animation->start();
+}
+
+void RemovePlayerRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = m_mix;
+    const QRectF row = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setBrush(blend(QColor(255, 255, 255, 10), QColor(61, 214, 140, 34), t));
+    QColor border = blend(QColor(255, 255, 255, 26), QColor(61, 214, 140, 170), t);
+    double borderWidth = 1.0;
+    if (hasFocus()) {
+        border = QColor(0xF2, 0xC1, 0x4E);
+        borderWidth = 1.6;
+    }
+    p.setPen(QPen(border, borderWidth));
+    p.drawRoundedRect(row, 10, 10);
+
+    // The box: an empty square with a faint border, filling green with a white tick.
+    const QRectF box(kPad, (height() - kBox) / 2.0, kBox, kBox);
+    p.setPen(QPen(blend(QColor(255, 255, 255, 90), kGreen, t), 1.6));
+    p.setBrush(blend(QColor(61, 214, 140, 0), kGreen, t));
+    p.drawRoundedRect(box.adjusted(0.8, 0.8, -0.8, -0.8), 5, 5);
+    if (t > 0.01)
+        ManagerDialogParts::paintTick(p, box, blend(QColor(255, 255, 255, 0), Qt::white, t));
+
+    // The seat at the right, the name between.
+    QFont seatFont = font();
+    seatFont.setPixelSize(13);
+    const QString seatText = QStringLiteral("Seat %1").arg(m_seatNr);
+    const int seatWidth = QFontMetrics(seatFont).horizontalAdvance(seatText);
+    const QRectF seatRect(width() - kPad - seatWidth, 0, seatWidth, height());
+    p.setFont(seatFont);
+    p.setPen(blend(kSeatGrey, kGreen, t));
+    p.drawText(seatRect, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, seatText);
+
+    QFont nameFont = font();
+    nameFont.setWeight(t >= 0.5 ? QFont::DemiBold : QFont::Normal);
+    p.setFont(nameFont);
+    p.setPen(blend(kGrey, Qt::white, t));
+    const QRectF nameRect(box.right() + 12, 0, seatRect.left() - box.right() - 24, height());
+    const QString name = QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, int(nameRect.width()));
+    p.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
+}
+
+SelectRemovePlayer::SelectRemovePlayer(QWidget *host, QList<ManagerDialogPlayer> players, const QString &gameCode,
+                                       ManagerDialogSend send)
+    : ManagerDialogOverlay(host, false)
+    , m_players(std::move(players))
+    , m_gameCode(gameCode)
+    , m_send(std::move(send))
+{
+    setObjectName(QStringLiteral("SelectRemovePlayer"));
+    for (const ManagerDialogPlayer &p : m_players)
+        m_selected.insert(p.seatNrInt, false);
+    build();
+    showSelection();
+}
+
+SelectRemovePlayer *SelectRemovePlayer::open(QWidget *host, QList<ManagerDialogPlayer> players, const QString &gameCode,
+                                             ManagerDialogSend send)
+{
+    auto *dialog = new SelectRemovePlayer(host, std::move(players), gameCode, std::move(send));
+    QWidget *first = dialog->m_rows.isEmpty() ? static_cast<QWidget *>(dialog->m_cancel) : dialog->m_rows.first();
+    dialog->present(first);
+    return dialog;
+}
+
+void SelectRemovePlayer::build()
+{
+    card()->setMinimumWidth(300);
+    card()->setMaximumWidth(380);
+    card()->setAccessibleName(kTitle);
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(20, 16, 16, 18);
+    layout->setSpacing(14);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto *icon = new QLabel(card());
+    icon->setPixmap(ManagerDialogParts::personRemoveIcon(QColor(0xE5, 0x48, 0x4D), 24).pixmap(24, 24));
+    header->addWidget(icon, 0, Qt::AlignVCenter);
+    header->addWidget(makeTitle(kTitle), 1, Qt::AlignVCenter);
+    m_close = new QToolButton(card());
+    m_close->setObjectName(QStringLiteral("removeClose"));
+    m_close->setIcon(closeIcon());
+    m_close->setIconSize(QSize(20, 20));
+    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_close->setToolTip(QStringLiteral("Close"));
+    m_close->setFocusPolicy(Qt::StrongFocus);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 15px;"
+                                          " padding: 4px; }"
+                                          "QToolButton:hover { background: rgba(255, 255, 255, 20); }"
+                                          "QToolButton:focus { border: 1px solid #F2C14E; }"));
+    connect(m_close, &QToolButton::clicked, this, &ManagerDialogOverlay::closeDialog);
+    header->addWidget(m_close, 0, Qt::AlignVCenter);
+    layout->addLayout(header);
+
+    auto *rows = new QWidget;
+    auto *column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (const ManagerDialogPlayer &p : m_players) {
+        auto *row = new RemovePlayerRow(p, rows);
+        const int seat = p.seatNrInt;
+        connect(row, &QAbstractButton::toggled, this, [this, seat](bool selected) {
+            m_selected[seat] = selected;
+            showSelection();
+        });
+        m_rows.insert(seat, row);
+        column->addWidget(row);
+    }
+    column->addStretch(1);
+    layout->addWidget(ManagerDialogParts::scrollable(rows, card()), 1);
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(10);
+    m_cancel = makeButton(QStringLiteral("Cancel"), false);
+    m_cancel->setObjectName(QStringLiteral("removeCancel"));
+    connect(m_cancel, &QPushButton::clicked, this, &ManagerDialogOverlay::closeDialog);
+    footer->addWidget(m_cancel, 1);
+    m_remove = makeButton(QStringLiteral("Remove"), true);
+    m_remove->setObjectName(QStringLiteral("removeSelected"));
+    m_remove->setIcon(ManagerDialogParts::personRemoveIcon(Qt::white, 18));
+    m_remove->setStyleSheet(QStringLiteral("QPushButton { background: #E5484D; color: white; border: none;"
+                                           " border-radius: 8px; padding: 9px 14px; font-weight: 600; }"
+                                           "QPushButton:hover { background: #EE5A5F; }"
+                                           "QPushButton:focus { outline: none; border: 2px solid #F2C14E; }"
+                                           "QPushButton:disabled { background: #34424A; color: #7C8A91; }"));
+    connect(m_remove, &QPushButton::clicked, this, &SelectRemovePlayer::removeSelected);
+    footer->addWidget(m_remove, 2);
+    layout->addLayout(footer);
+}
+
+QList<int> SelectRemovePlayer::selectedPlayers() const
+{
+    QList<int> seats;
+    for (auto it = m_selected.cbegin(); it != m_selected.cend(); ++it) {
+        if (it.value())
+            seats.append(it.key());
+    }
+    return seats;
+}
+
+void SelectRemovePlayer::showSelection()
+{
+    const qsizetype count = selectedPlayers().size();
+    m_remove->setEnabled(count > 0);
+    const QString label = count > 0 ? QStringLiteral("Remove %1").arg(count) : QStringLiteral("Remove");
+    m_remove->setText(label);
+    m_remove->setAccessibleName(label);
+    m_remove->setIcon(
+        ManagerDialogParts::personRemoveIcon(count > 0 ? QColor(Qt::white) : QColor(0x7C, 0x8A, 0x91), 18));
+}
+
+bool SelectRemovePlayer::remove_player_server(const QList<int> &seatNrs)
+{
+    const Wire::Json message = Outgoing::GameActionMessage::removePlayers(m_gameCode, seatNrs);
+    return m_send && m_send(Wire::dumpQ(message));
+}
+
+void SelectRemovePlayer::removeSelected()
+{
+    const QList<int> seats = selectedPlayers();
+    if (isClosed() || seats.isEmpty())
+        return;
+    if (!remove_player_server(seats)) {
+        notify(3, kNotSentNotice);
+        return;
+    }
+    closeDialog();
+}
