@@ -70,6 +70,7 @@ void ChipsTableStateBackend::ensureSeats()
         init.leaveSeat = [this](bool leave) { leaveSeat(leave); };
         init.seatLeftFunc = [this](int seat) { seatLeftFunc(seat); };
         init.linkUp = [this] { return link().isConnected(); };
+        init.sendData = [this](const QString &frame) { return sendFrame(frame); };
         m_seats[i] = std::make_unique<Seats>(std::move(init));
     }
 }
