@@ -109,9 +109,17 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "onePlayerWins",
                               "splitPotWinners",
                               "listenSeatTaken",
-                              "listenSeatLeft"})
+                              "listenSeatLeft",
+                              "saveData",
+                              "loadData",
+                              "resetSharedPrefs",
+                              "updateAliasAndGameCode",
+                              "reconnect",
+                              "closeCreateGameWithSlide",
+                              "gameCodeNotFound",
+                              "openRebuySettings"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *unbound : {"reconnect", "rejoinFromServer"})
+    for (const char *unbound : {"rejoinFromServer", "resetFromServer"})
         EXPECT_TRUE(missing.contains(unbound)) << unbound;
 }
 
