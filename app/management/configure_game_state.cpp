@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <memory>
@@ -52,8 +53,9 @@ void ConfigureGameState::buildOverview()
 
 void ConfigureGameState::buildPlayMode()
 {
-    m_playModeCard = new SettingsCard(
-        QStringLiteral("Play Mode"), QStringLiteral("Choose whether cards are handled in the app and whether blinds stay fixed."));
+    m_playModeCard =
+        new SettingsCard(QStringLiteral("Play Mode"),
+                         QStringLiteral("Choose whether cards are handled in the app and whether blinds stay fixed."));
     m_cardsRow = new SettingsSwitchRow(
         {QStringLiteral("In-app cards"), QStringLiteral("Players get hole cards and the board directly in the app.")},
         {QStringLiteral("Real cards"),
@@ -90,13 +92,12 @@ void ConfigureGameState::buildPlayersAndChips()
         m_individualConfig = on;
         showState();
     });
-    m_startingChips = new SettingsNumberField(QStringLiteral("Standard buy-in amount"),
-                                              QString::fromLatin1(ConfigureGame::kInitialStartingChips),
-                                              QStringLiteral("Used as the standard value for the game"),
-                                              ConfigureGame::kMaxDigits);
-    m_smallBlind = new SettingsNumberField(QStringLiteral("Starting small blind"),
-                                           QString::fromLatin1(ConfigureGame::kInitialSmallBlind),
-                                           QStringLiteral("Big blind starts at double this"), ConfigureGame::kMaxDigits);
+    m_startingChips = new SettingsNumberField(
+        QStringLiteral("Standard buy-in amount"), QString::fromLatin1(ConfigureGame::kInitialStartingChips),
+        QStringLiteral("Used as the standard value for the game"), ConfigureGame::kMaxDigits);
+    m_smallBlind = new SettingsNumberField(
+        QStringLiteral("Starting small blind"), QString::fromLatin1(ConfigureGame::kInitialSmallBlind),
+        QStringLiteral("Big blind starts at double this"), ConfigureGame::kMaxDigits);
     auto *row = new SettingsFlowRow(420);
     row->add(m_startingChips, 3);
     row->add(m_smallBlind, 2);
@@ -140,9 +141,9 @@ void ConfigureGameState::buildAutoStop()
         m_element.automatically = on;
         showState();
     });
-    m_duration = new SettingsNumberField(QStringLiteral("Duration (hours)"),
-                                         QString::fromLatin1(ConfigureGame::kInitialDuration),
-                                         QStringLiteral("Only used when auto-stop is enabled"), ConfigureGame::kMaxDigits);
+    m_duration = new SettingsNumberField(
+        QStringLiteral("Duration (hours)"), QString::fromLatin1(ConfigureGame::kInitialDuration),
+        QStringLiteral("Only used when auto-stop is enabled"), ConfigureGame::kMaxDigits);
     m_autoStopCard->body()->addWidget(m_autoStopRow);
     m_autoStopCard->body()->addWidget(m_duration);
     addToColumn(m_autoStopCard);

@@ -63,6 +63,13 @@ double ConfigurePlayer::parseAmount(const QString &text, double fallback)
     return ok && std::isfinite(value) ? value : fallback;
 }
 
+bool ConfigurePlayer::isAmount(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
 QString ConfigurePlayer::decimalText(double amount)
 {
     return Wire::toQString(Wire::textForm(Wire::Json(amount)));
@@ -76,10 +83,14 @@ QString ConfigurePlayer::linkDownNotice()
 ConfigurePlayer::Saving ConfigurePlayer::save(const Entries &entries) const
 {
     Saving saving;
-    // While the game runs the server takes the seat's own chips, whatever the field holds.
-    saving.buyInText = gameRunning ? decimalText(seatBuyInChips) : entries.buyIn;
+    // While the game runs the server takes the seat's own chips, whatever the field holds. An emptied
+    // field goes out as its default (the seat's chips, no rebuy): the server hands the texts back to
+    // every device as "configure_player", which is read as numbers.
+    const bool buyInTyped = isAmount(entries.buyIn);
+    saving.buyInText = gameRunning || !buyInTyped ? decimalText(seatBuyInChips) : entries.buyIn;
     const double buyInChips = parseAmount(saving.buyInText, seatBuyInChips);
-    const double rebuy = parseAmount(entries.rebuy, 0.0);
+    const QString rebuyText = isAmount(entries.rebuy) ? entries.rebuy : QStringLiteral("0");
+    const double rebuy = parseAmount(rebuyText, 0.0);
 
     saving.borrowlist = borrowlist;
     const double borrow = parseAmount(entries.borrowAmount, 0.0);
@@ -89,7 +100,7 @@ ConfigurePlayer::Saving ConfigurePlayer::save(const Entries &entries) const
     std::vector<std::pair<Wire::Text, double>> borrowed;
     for (auto it = saving.borrowlist.cbegin(); it != saving.borrowlist.cend(); ++it)
         borrowed.emplace_back(it.key(), it.value());
-    saving.message = Outgoing::configPlayer(seatNrInt, gameCode, playerName, borrowed, saving.buyInText, entries.rebuy,
+    saving.message = Outgoing::configPlayer(seatNrInt, gameCode, playerName, borrowed, saving.buyInText, rebuyText,
                                             eliminated, QString::number(initialBuyIn));
 
     if (gameRunning)

@@ -71,6 +71,8 @@ public:
 
     // The decimal value of `text`, or `fallback` when it is not a (finite) number.
     static double parseAmount(const QString &text, double fallback);
+    // Whether `text` is a (finite) number.
+    static bool isAmount(const QString &text);
     // A chip amount as a decimal number, always with a fraction: 500.0, 487.5.
     static QString decimalText(double amount);
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
 
@@ -97,7 +98,8 @@ void ConfigurePlayerState::buildBuyIn()
     const bool locked = m_element.buyInLocked();
     m_buyInCard = new SettingsCard(
         QStringLiteral("Buy-in"),
-        locked ? QStringLiteral("Buy-in is locked (already saved, eliminated, game running, or individual config disabled).")
+        locked ? QStringLiteral(
+            "Buy-in is locked (already saved, eliminated, game running, or individual config disabled).")
                : QStringLiteral("Set the starting stack for this seat."));
     m_buyIn = new SettingsNumberField(QStringLiteral("Buy-in amount"), m_element.initialBuyInText(), QString(),
                                       ConfigurePlayer::kMaxDigits);
@@ -109,9 +111,10 @@ void ConfigurePlayerState::buildBuyIn()
 void ConfigurePlayerState::buildRebuy()
 {
     const bool rebuy = m_element.eliminated;
-    m_rebuyCard = new SettingsCard(rebuy ? QStringLiteral("Rebuy") : QStringLiteral("Add-on"),
-                                   rebuy ? QStringLiteral("Enter how many chips this player rebuys for.")
-                                         : QStringLiteral("Optional: add chips to this player before the game starts."));
+    m_rebuyCard =
+        new SettingsCard(rebuy ? QStringLiteral("Rebuy") : QStringLiteral("Add-on"),
+                         rebuy ? QStringLiteral("Enter how many chips this player rebuys for.")
+                               : QStringLiteral("Optional: add chips to this player before the game starts."));
     m_rebuy = new SettingsNumberField(rebuy ? QStringLiteral("Rebuy amount") : QStringLiteral("Add-on amount"),
                                       QStringLiteral("0"), QStringLiteral("Leave 0 if there is no rebuy/add-on."),
                                       ConfigurePlayer::kMaxDigits);
@@ -126,10 +129,11 @@ void ConfigurePlayerState::buildBorrow()
         QStringLiteral("Records who lent chips to whom for settlement only. Does not change anyone's table stack "
                        "(buy-in chips). To add chips to a player, use Add-on above."));
     if (!m_element.borrowlist.isEmpty()) {
-        m_borrowCard->body()->addWidget(plainLabel(QStringLiteral("Recorded borrows:"), 13, 700, SettingsStyle::text()));
+        m_borrowCard->body()->addWidget(
+            plainLabel(QStringLiteral("Recorded borrows:"), 13, 700, SettingsStyle::text()));
         for (auto it = m_element.borrowlist.cbegin(); it != m_element.borrowlist.cend(); ++it) {
-            auto *line = plainLabel(QStringLiteral("From ") + it.key() + QStringLiteral(": ") +
-                                        ConfigurePlayer::decimalText(it.value()),
+            auto *line = plainLabel(QStringLiteral("From ") + it.key() + QStringLiteral(": ")
+                                        + ConfigurePlayer::decimalText(it.value()),
                                     13, 400, SettingsStyle::mutedText());
             m_borrowLines.append(line);
             m_borrowCard->body()->addWidget(line);
@@ -173,6 +177,9 @@ void ConfigurePlayerState::buildBottomBar()
     m_save = new SettingsButton(QStringLiteral("Save"), SettingsButton::Kind::main, bar);
     m_save->setIcon(SettingsStyle::saveIcon(QColor(0x03, 0x14, 0x1A)));
     m_save->setIconSize(QSize(20, 20));
+    // The two buttons keep to the column's width.
+    m_cancel->setMaximumWidth(kMaxWidth * 2 / 5);
+    m_save->setMaximumWidth(kMaxWidth * 3 / 5);
     row->addStretch(1);
     row->addWidget(m_cancel, 2);
     row->addWidget(m_save, 3);

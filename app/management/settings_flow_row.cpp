@@ -24,7 +24,8 @@ bool SettingsFlowRow::isSideBySide() const
 
 void SettingsFlowRow::resizeEvent(QResizeEvent *event)
 {
-    const auto direction = event->size().width() >= m_sideBySideWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    const auto direction =
+        event->size().width() >= m_sideBySideWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (direction != m_layout->direction()) {
         m_layout->setDirection(direction);
         m_layout->setSpacing(direction == QBoxLayout::LeftToRight ? 14 : 8);

@@ -24,8 +24,8 @@ SettingsNumberField::SettingsNumberField(const QString &label, const QString &in
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("settingsNumber"));
     m_edit->setMaxLength(maxDigits);
-    m_edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), m_edit));
+    m_edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), m_edit));
     m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
     m_edit->setText(initialText.left(maxDigits));
     m_edit->setAccessibleName(label);

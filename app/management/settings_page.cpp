@@ -1,17 +1,18 @@
 #include "settings_page.h"
 
+#include "platform/async.h"
 #include "settings_app_bar.h"
 #include "settings_card.h"
 #include "settings_style.h"
-#include "platform/async.h"
 #include "ui/lobby/centred_column.h"
 #include "ui/lobby/lobby_background.h"
 #include "ui/navigation_stack.h"
 
 #include <QCoroSignal>
 #include <QDebug>
-#include <QScrollArea>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 SettingsPage::SettingsPage(const QString &title, int maxWidth, QWidget *parent)
@@ -35,7 +36,6 @@ SettingsPage::SettingsPage(const QString &title, int maxWidth, QWidget *parent)
     m_columnLayout->setContentsMargins(0, 0, 0, 0);
     m_columnLayout->setSpacing(14);
     auto *centred = new CentredColumn(m_column, maxWidth, QMargins(16, 20, 16, 28));
-    centred->setAutoFillBackground(false);
 
     m_scroll = new QScrollArea(body);
     m_scroll->setObjectName(QStringLiteral("SettingsScroll"));
@@ -44,6 +44,8 @@ SettingsPage::SettingsPage(const QString &title, int maxWidth, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(centred);
+    // A scroll area fills its content's background: the lobby background must show through.
+    centred->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(
         QStringLiteral("QScrollArea#SettingsScroll { background: transparent; border: none; }"

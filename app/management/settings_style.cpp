@@ -18,7 +18,7 @@ QColor cardFill(bool wide)
 {
     // Over the picture the cards let a little of it through.
     QColor fill = QColor::fromRgba(0xFF0F1E26);
-    fill.setAlphaF(wide ? 0.86f : 1.0f);
+    fill.setAlphaF(wide ? 0.96f : 1.0f);
     return fill;
 }
 

@@ -102,7 +102,15 @@ TEST(ConfigureGameRules, SaveRules)
         {"auto-stop on, duration 0 refused", "500", "2", "0", true, duration, {F::duration}},
         {"auto-stop off, duration 0 saved", "500", "2", "0", false, {}, {}, 500, 2, 0},
         {"the buy-in refusal comes first", "0", "2", "0", true, blinds, {F::startingChips}},
-        {"nine digits are whole figures", "999999999", "999999999", "999999999", true, {}, {}, 999999999.0, 999999999,
+        {"nine digits are whole figures",
+         "999999999",
+         "999999999",
+         "999999999",
+         true,
+         {},
+         {},
+         999999999.0,
+         999999999,
          999999999},
     };
     for (const SaveCase &c : cases) {

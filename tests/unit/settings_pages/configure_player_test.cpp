@@ -1,8 +1,8 @@
 // The player settings page's rules: the lock, the lenders offered, and the exact "config_player"
 // each save sends with the result it closes with.
 #include "management/configure_player.h"
-#include "wire/wire_json.h"
 
+#include "wire/wire_json.h"
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -85,28 +85,28 @@ TEST(ConfigurePlayerRules, ConfigPlayerText)
         double buyinChips;
     };
     const std::vector<Case> cases = {
-        {"before the start the field's text goes out as typed",
-         false, false, 500.0, entries("750", "0", "0", "Bo"),
+        {"before the start the field's text goes out as typed", false, false, 500.0, entries("750", "0", "0", "Bo"),
          R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{},"buyinchips":"750","rebuychips":"0","eliminated":false,"initialbuyin":"500"})",
          "Player configuration saved", 750.0},
-        {"while the game runs the seat's chips go out, whatever the field holds",
-         true, false, 500.0, entries("9999", "0", "0", "Bo"),
+        {"while the game runs the seat's chips go out, whatever the field holds", true, false, 500.0,
+         entries("9999", "0", "0", "Bo"),
          R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{},"buyinchips":"500.0","rebuychips":"0","eliminated":false,"initialbuyin":"500"})",
          "Saved. Borrow recorded.", 500.0},
-        {"a fractional stack keeps its fraction; an add-on while running",
-         true, false, 487.5, entries("", "200", "0", "Bo"),
+        {"a fractional stack keeps its fraction; an add-on while running", true, false, 487.5,
+         entries("", "200", "0", "Bo"),
          R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{},"buyinchips":"487.5","rebuychips":"200","eliminated":false,"initialbuyin":"500"})",
          "Saved. Borrow recorded now; add-on applies next round.", 487.5},
-        {"a borrow goes out as a float under its lender",
-         false, false, 500.0, entries("500", "0", "50", "Cy"),
+        {"a borrow goes out as a float under its lender", false, false, 500.0, entries("500", "0", "50", "Cy"),
          R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{"Cy":50.0},"buyinchips":"500","rebuychips":"0","eliminated":false,"initialbuyin":"500"})",
          "Player configuration saved", 500.0},
-        {"an emptied buy-in falls back to the seat; an emptied rebuy and borrow go out empty",
-         false, true, 300.0, entries("", "", "", "Bo"),
-         R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{},"buyinchips":"","rebuychips":"","eliminated":true,"initialbuyin":"500"})",
-         "Player configuration saved", 300.0},
-        {"a borrow without a lender is neither recorded nor sent",
-         false, false, 500.0, entries("500", "0", "80", ""),
+        {"emptied fields go out as their defaults: the seat's chips, no rebuy, no borrow", false, true, 300.5,
+         entries("", "", "", "Bo"),
+         R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{},"buyinchips":"300.5","rebuychips":"0","eliminated":true,"initialbuyin":"500"})",
+         "Player configuration saved", 300.5},
+        {"a rebuy goes out as typed", false, true, 0.0, entries("0", "0250", "0", "Bo"),
+         R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{},"buyinchips":"0","rebuychips":"0250","eliminated":true,"initialbuyin":"500"})",
+         "Player configuration saved", 0.0},
+        {"a borrow without a lender is neither recorded nor sent", false, false, 500.0, entries("500", "0", "80", ""),
          R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{},"buyinchips":"500","rebuychips":"0","eliminated":false,"initialbuyin":"500"})",
          "Player configuration saved", 500.0},
     };

@@ -18,6 +18,7 @@
 #include "ui/top_notice.h"
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -47,10 +48,7 @@ protected:
         return qobject_cast<ConfigureGameState *>(stack.top());
     }
 
-    static QString notice()
-    {
-        return Globals::currentNotice() ? Globals::currentNotice()->message() : QString();
-    }
+    static QString notice() { return Globals::currentNotice() ? Globals::currentNotice()->message() : QString(); }
 
     ScopedManualClock time;
     NavigationStack stack;
@@ -260,6 +258,11 @@ TEST_F(ConfigureGamePageTest, EveryControlCarriesItsVisibleText)
     EXPECT_EQ(accessibleName(page->smallBlindField()->edit()), QStringLiteral("Starting small blind"));
     EXPECT_EQ(accessibleName(page->durationField()->edit()), QStringLiteral("Duration (hours)"));
     EXPECT_EQ(accessibleName(page->intervalDropDown()->combo()), QStringLiteral("Blind interval"));
+    // The drop-down's shown entry is its value.
+    QAccessibleInterface *interval = QAccessible::queryAccessibleInterface(page->intervalDropDown()->combo());
+    ASSERT_NE(interval, nullptr);
+    EXPECT_EQ(interval->role(), QAccessible::ComboBox);
+    EXPECT_EQ(interval->text(QAccessible::Value), QStringLiteral("15 min"));
 }
 
 TEST_F(ConfigureGamePageTest, Pictures)
@@ -267,6 +270,7 @@ TEST_F(ConfigureGamePageTest, Pictures)
     ConfigureGameState *page = open(QSize(1280, 1100));
     page->gameModeSwitch()->toggle()->click();
     page->autoStopSwitch()->toggle()->click();
+    TestingSupport::pump(30);
     savePicture(stack, QStringLiteral("configure_game_wide.png"));
     stack.resize(400, 1500);
     TestingSupport::pump(30);
@@ -275,6 +279,7 @@ TEST_F(ConfigureGamePageTest, Pictures)
     page->startingChipsField()->edit()->setFocus();
     typeText(QStringLiteral("0"));
     page->saveButton()->click();
+    TestingSupport::pump(30);
     savePicture(stack, QStringLiteral("configure_game_refused.png"));
 }
 

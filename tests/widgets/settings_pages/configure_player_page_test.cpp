@@ -60,10 +60,7 @@ protected:
         return qobject_cast<ConfigurePlayerState *>(stack.top());
     }
 
-    static QString notice()
-    {
-        return Globals::currentNotice() ? Globals::currentNotice()->message() : QString();
-    }
+    static QString notice() { return Globals::currentNotice() ? Globals::currentNotice()->message() : QString(); }
 
     ScopedManualClock time;
     NavigationStack stack;
@@ -113,8 +110,9 @@ TEST_F(ConfigurePlayerPageTest, AnEliminatedSeatShowsTheRebuyWithTheBuyInLocked)
     EXPECT_EQ(page->rebuyField()->label(), QStringLiteral("Rebuy amount"));
     EXPECT_EQ(accessibleName(page->rebuyField()->edit()), QStringLiteral("Rebuy amount"));
     EXPECT_FALSE(page->buyInField()->isEditable());
-    EXPECT_EQ(page->buyInCard()->subtitle(),
-              QStringLiteral("Buy-in is locked (already saved, eliminated, game running, or individual config disabled)."));
+    EXPECT_EQ(
+        page->buyInCard()->subtitle(),
+        QStringLiteral("Buy-in is locked (already saved, eliminated, game running, or individual config disabled)."));
     ASSERT_NE(page->lockedBadge(), nullptr);
     EXPECT_EQ(page->lockedBadge()->text(), QStringLiteral("Locked"));
     EXPECT_TRUE(page->lockedBadge()->isVisible());
@@ -137,7 +135,8 @@ TEST_F(ConfigurePlayerPageTest, WhileTheGameRunsTheSubtitleSaysSoAndTheBuyInIsLo
     ASSERT_TRUE(waitUntil([&] { return answer->done; }));
     EXPECT_EQ(notice(), QStringLiteral("Saved. Borrow recorded now; add-on applies next round."));
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent[0].contains(QStringLiteral(R"("buyinchips":"500.0","rebuychips":"200")"))) << sent[0].toStdString();
+    EXPECT_TRUE(sent[0].contains(QStringLiteral(R"("buyinchips":"500.0","rebuychips":"200")")))
+        << sent[0].toStdString();
 }
 
 TEST_F(ConfigurePlayerPageTest, CancelAndEscapeSendNothingAndReturnNothing)
@@ -186,8 +185,9 @@ TEST_F(ConfigurePlayerPageTest, FilledAndSavedWithTheKeyboardAlone)
 
     ASSERT_TRUE(waitUntil([&] { return answer->done; }));
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].toStdString(),
-              R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{"Cy":50.0},"buyinchips":"750","rebuychips":"100","eliminated":false,"initialbuyin":"500"})");
+    EXPECT_EQ(
+        sent[0].toStdString(),
+        R"({"seatNrInt":3,"type":"config_player","gameCode":"AB12","playerName":"Ava","borrowlist":{"Cy":50.0},"buyinchips":"750","rebuychips":"100","eliminated":false,"initialbuyin":"500"})");
     EXPECT_EQ(notice(), QStringLiteral("Player configuration saved"));
     const std::optional<BoxedReturns> &saved = answer->get();
     ASSERT_TRUE(saved);
@@ -249,6 +249,7 @@ TEST_F(ConfigurePlayerPageTest, Pictures)
     PlayerSettingsRequest r = seatThree();
     r.borrowList = {{QStringLiteral("Bo"), 50.0}};
     open(r, QSize(1280, 1000));
+    TestingSupport::pump(30);
     savePicture(stack, QStringLiteral("configure_player_wide.png"));
     stack.resize(400, 1200);
     TestingSupport::pump(30);
