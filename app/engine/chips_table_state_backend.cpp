@@ -73,6 +73,10 @@ void ChipsTableStateBackend::ensureSeats()
         init.leaveSeat = [this](bool leave) { leaveSeat(leave); };
         init.seatLeftFunc = [this](int seat) { seatLeftFunc(seat); };
         init.linkUp = [this] { return link().isConnected(); };
+        // The player settings page may outlive the table screen; a page left over sends nothing.
+        init.sendData = [this, alive = QPointer<QObject>(m_lifetime.get())](const QString &frame) {
+            return alive && sendFrame(frame);
+        };
         m_seats[i] = std::make_unique<Seats>(std::move(init));
     }
 }

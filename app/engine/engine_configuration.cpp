@@ -93,7 +93,7 @@ QCoro::Task<bool> ChipsTableStateBackend::ConfigureGameOnpressed(QString gameCod
 
     MyStopwatch::clearPersistentState(store());
     setState([&] {
-        t.buyIn = saved->startingChips;
+        t.buyIn = saved->standardBuyIn;
         t.startingChips = saved->startingChips;
         t.blindIncreaseInterval = saved->blindIncreaseInterval;
         t.individualConfig = saved->individualConfig;

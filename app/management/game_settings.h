@@ -15,15 +15,16 @@ struct GameSettingsRequest
 // The saved game settings: what the game settings page closes with when the manager saves.
 struct ResultData
 {
-    bool automatically = false;
+    bool cashGame = false;
     double blindIncrease = 2.0;
     int blindIncreaseInterval = 20; // minutes
-    bool cashGame = false;
-    int duration = 5; // hours
-    bool individualConfig = true;
-    int smallBlind = 2;
-    // The starting chips, held twice (as buy-in and as starting chips); the page keeps them equal.
-    double buyIn = 500.0;
+    // The starting chips, held twice (as the table's standard buy-in and as every player's starting
+    // chips); the page keeps them equal.
+    double standardBuyIn = 500.0;
     double startingChips = 500.0;
+    int duration = 5; // hours
+    int smallBlind = 2;
+    bool automatically = false;
+    bool individualConfig = true;
     bool withCards = true;
 };

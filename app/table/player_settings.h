@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // A text field's controller shared by the engine, the seat and the pages that edit the name.
@@ -36,4 +37,7 @@ struct PlayerSettingsRequest
     QStringList activePlayerNames;
     QString seatLabel;
     int seatNr = 0;
+    // Hands one frame to the game-server link (the page sends "config_player" through it); true when
+    // it went out.
+    std::function<bool(const QString &frame)> sendData;
 };

@@ -1,7 +1,7 @@
 #include "seat_services.h"
 
+#include "management/configure_player_state.h"
 #include "ui/globals.h"
-#include "table/player_settings_placeholder.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ SeatServices defaults()
 {
     SeatServices services;
     services.showNotice = &Globals::showSnackBarFun;
-    services.openPlayerSettings = &openPlayerSettingsPlaceholder;
+    services.openPlayerSettings = &openConfigurePlayer;
     return services;
 }
 

@@ -10,8 +10,8 @@
 
 class QWidget;
 
-// What the seat views need from the rest of the application. The defaults show top notices and a
-// placeholder player-settings page, which the player-settings page replaces.
+// What the seat views need from the rest of the application. The defaults show top notices and open
+// the player settings page (ConfigurePlayer) over the page stack that holds the table.
 struct SeatServices
 {
     // A top notice over the window of `context` for a number of seconds.

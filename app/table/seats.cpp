@@ -31,6 +31,7 @@ Seats::Seats(Init init)
     , leaveSeat(orDefault(std::move(init.leaveSeat), [](bool) {}))
     , takeSeat(orDefault(std::move(init.takeSeat), [](int) { return false; }))
     , linkUp(orDefault(std::move(init.linkUp), [] { return false; }))
+    , sendData(orDefault(std::move(init.sendData), [](const QString &) { return false; }))
     , gameCode(std::move(init.gameCode))
     , playerName(std::move(init.playerName))
     , thisDeviceSeated(init.thisDeviceSeated)
@@ -150,6 +151,7 @@ PlayerSettingsRequest Seats::playerSettingsRequest() const
     request.activePlayerNames = activePlayerNames;
     request.seatLabel = seatNr;
     request.seatNr = seatNrInt;
+    request.sendData = sendData;
     return request;
 }
 

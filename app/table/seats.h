@@ -33,6 +33,9 @@ public:
     using TakeSeat = std::function<bool(int)>;
     using LeaveSeat = std::function<void(bool)>;
     using ProfileTap = std::function<void(const QString &, const std::optional<QString> &)>;
+    // Hands one frame to the game-server link; true when it went out. The player settings page sends
+    // "config_player" through it.
+    using SendData = std::function<bool(const QString &)>;
 
     // Constructor inputs; everything else starts at its initial value.
     struct Init
@@ -47,6 +50,7 @@ public:
         TakeSeat takeSeat;
         // Whether the game-server link is up now.
         std::function<bool()> linkUp;
+        SendData sendData;
         QString seatNr; // the label, "Player 1" .. "Player 10"
         int seatNrInt = 0;
         QString gameCode;
@@ -129,6 +133,7 @@ public:
     LeaveSeat leaveSeat;
     TakeSeat takeSeat;
     std::function<bool()> linkUp;
+    SendData sendData;
     bool winner = false;
     bool isMine = false;
     QString gameCode;

@@ -67,7 +67,7 @@ ResultData deepStackTournament()
     r.duration = 3;
     r.individualConfig = true;
     r.smallBlind = 25;
-    r.buyIn = 1000.0;
+    r.standardBuyIn = 1000.0;
     r.startingChips = 1000.0;
     r.withCards = true;
     return r;

@@ -119,7 +119,7 @@ protected:
         r.duration = 3;
         r.individualConfig = false;
         r.smallBlind = 25;
-        r.buyIn = 1000.0;
+        r.standardBuyIn = 1000.0;
         r.startingChips = 1000.0;
         r.withCards = false;
         return r;

@@ -1,5 +1,6 @@
+#include "management/configure_player_state.h"
+#include "management/settings_button.h"
 #include "manual_clock.h"
-#include "table/player_settings_placeholder.h"
 #include "table/public_table_layout.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
@@ -75,6 +76,10 @@ protected:
             calls << QStringLiteral("takeSeat %1").arg(seat);
             return seatTakenSent;
         };
+        init.sendData = [this](const QString &frame) {
+            sent << frame;
+            return linkUp;
+        };
         return std::make_unique<Seats>(std::move(init));
     }
 
@@ -96,6 +101,7 @@ protected:
     bool linkUp = false;
     QList<Notice> notices;
     QStringList calls;
+    QStringList sent;
     bool seatConfirmedLater = false;
     bool seatTakenSent = true;
 };
@@ -510,15 +516,16 @@ TEST_F(SeatViewTest, PlayerSettingsSavedWhileRunningOnlyChangeTheBorrowings)
     EXPECT_EQ(view.action(), QStringLiteral("Call 20")); // refreshed after applying
 }
 
-TEST_F(SeatViewTest, PlaceholderSettingsPageOpensOverTheTableAndGoesBack)
+TEST_F(SeatViewTest, PlayerSettingsPageOpensOverTheTableAndCancelChangesNothing)
 {
     NavigationStack pages;
     auto *table = new QWidget;
     pages.push(table);
     auto seat = makeSeat(3);
     occupy(*seat);
+    seat->borrowList = {{QStringLiteral("Bo"), 50.0}};
     auto *view = new SeatState(*seat, table);
-    pages.resize(400, 300);
+    pages.resize(400, 600);
     pages.show();
     bool done = false;
     [](SeatState *v, bool *d) -> QCoro::Task<> {
@@ -526,17 +533,20 @@ TEST_F(SeatViewTest, PlaceholderSettingsPageOpensOverTheTableAndGoesBack)
         *d = true;
     }(view, &done);
     ASSERT_EQ(pages.depth(), 2);
-    auto *page = qobject_cast<PlayerSettingsPlaceholder *>(pages.top());
+    auto *page = qobject_cast<ConfigurePlayerState *>(pages.top());
     ASSERT_NE(page, nullptr);
-    savePicture(pages.grab().toImage(), QStringLiteral("player_settings_placeholder.png"));
+    // The page is made from the seat's figures and reaches the link through the seat.
+    EXPECT_EQ(page->element().seatNrInt, 3);
+    EXPECT_DOUBLE_EQ(page->element().seatBuyInChips, 480.0);
+    EXPECT_EQ(page->recordedBorrowLines(), QStringList{QStringLiteral("From Bo: 50.0")});
+    ASSERT_TRUE(page->element().sendData);
     EXPECT_FALSE(done);
-    auto *back = page->findChild<QPushButton *>();
-    ASSERT_NE(back, nullptr);
-    back->click();
+    page->cancelButton()->click();
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(pages.depth(), 1);
-    EXPECT_TRUE(seat->occupied);
+    EXPECT_TRUE(sent.isEmpty());
     EXPECT_DOUBLE_EQ(seat->buyInChips, 480.0);
+    EXPECT_EQ(seat->borrowList.size(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
