@@ -83,6 +83,7 @@ void ChipsTableState::dispose()
         return;
     m_disposed = true;
     disposeActionSounds();
+    disposeEliminationTimer();
     // The views go before the engine's models they show.
     delete m_actionPanel;
     m_actionPanel = nullptr;

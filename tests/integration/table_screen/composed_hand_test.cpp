@@ -169,6 +169,7 @@ protected:
             break;
         }
         case Move::AllIn:
+        case Move::TimeOut:
             return ::testing::AssertionFailure() << "not used here";
         }
         return ::testing::AssertionSuccess();

@@ -51,6 +51,12 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     engine->timeoutStrikes = 1;
     cg->_resetTimeoutStrikeForSeat(3);
     EXPECT_EQ(engine->timeoutStrikes, 0);
+    cg->onTimeoutFoldFromServer(3);
+    EXPECT_EQ(engine->timeoutStrikes, 1);
+    cg->sitoutFromServer(4, false);
+    EXPECT_TRUE(seat(4).sittingOut);
+    cg->rejoinFromServer(4);
+    EXPECT_FALSE(seat(4).sittingOut);
 
     cg->fold(4);
     EXPECT_TRUE(seat(4).folded);
@@ -109,9 +115,12 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "onePlayerWins",
                               "splitPotWinners",
                               "listenSeatTaken",
-                              "listenSeatLeft"})
+                              "listenSeatLeft",
+                              "onTimeoutFoldFromServer",
+                              "sitoutFromServer",
+                              "rejoinFromServer"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *unbound : {"reconnect", "rejoinFromServer"})
+    for (const char *unbound : {"reconnect", "_onPublicSeatReleased"})
         EXPECT_TRUE(missing.contains(unbound)) << unbound;
 }
 
@@ -121,7 +130,7 @@ TEST_F(EngineTest, TheDispatcherSkipsAnUnboundSlot)
     sit(4, "Bo", 500);
     WebSocketManager socket(QUrl("wss://127.0.0.1:1/ws"), clock.clock);
     CreateGameState state(engine->cg(), socket, *store, clock.clock);
-    state.handleFrame(R"({"type":"rejoin","seatNr":4})");
+    state.handleFrame(R"({"type":"public_seat_released","seatNr":4,"playerName":"Bo"})");
     state.handleFrame(R"({"type":"fold","seatNr":4})");
     QCoreApplication::processEvents();
     EXPECT_TRUE(seat(4).folded);
