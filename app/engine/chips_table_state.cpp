@@ -7,6 +7,7 @@
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
 #include "table/seat_state.h"
+#include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
 
 #include <QAccessible>

@@ -10,6 +10,7 @@
 #include "table/view_key.h"
 #include "management/my_stopwatch.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -295,6 +296,32 @@ public:
                     int amount, const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat);
     void onePlayerWins(double potSize, int seatNr);
     void splitPotWinners(const QMap<int, int> &seatNrToPrize, const std::optional<QMap<int, double>> &seatChipsMap);
+
+    // ---- the table state kept across a restart (engine_persistence.cpp) ----
+    // Stores the own seat, the turn, the current bet, the own stack as it stands now, the manager
+    // role, whether the game has started and whether this device sits out. The store is written
+    // before the task is returned; a failure is logged and ends the writes.
+    QCoro::Task<> saveData();
+    // Restores them (the arguments are not used) and gives the stored seat back to this device's
+    // model; a stored seat outside 1..10 is no seat. A failure is logged.
+    QCoro::Task<> loadData(const QString &gameCode, const QString &alias);
+    // Zeroes them, all but the stack ("buyinchips" keeps the last stack).
+    QCoro::Task<> resetSharedPrefs();
+
+    // ---- session metadata and reconnect (engine_reconnect.cpp) ----
+    // The game code and this device's player name after the server confirmed the game. A fresh
+    // join (reconnect false) forgets any seat and start of an earlier game on this table.
+    void updateAliasAndGameCode(const QString &playerName, const QString &gameCode, bool reconnect);
+    // The server's "reconnect": the seat it holds for this device, with its stack and flags. A seat
+    // outside 1..10 is no seat, a stack that is not a finite number is 0. `manager` is not used:
+    // the role comes from the stored table state.
+    void reconnect(int seatNr, bool manager, double buyInChips, bool eliminated, bool isRunning, bool sittingOut);
+    void _applySessionMetadataToSeats(const QString &playerName, const QString &gameCode, int seatNr);
+
+    // ---- the start panel's replies (engine_start_panel.cpp) ----
+    // The rebuy prompt's "Yes": the player settings of the busted seat (this device's seat when the
+    // prompt names none), where the rebuy is entered.
+    void openRebuySettings(int seatNr);
 
     // ---- eliminations and rebuy (engine_eliminations.cpp) ----
     // After a result has settled the seats (`lastBusts`): with real cards the busted seats are out

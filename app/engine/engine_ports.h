@@ -102,6 +102,23 @@ public:
     virtual ~EnginePublicPlay() = default;
     // The signed-in public account's username, none when nobody is signed in.
     virtual std::optional<QString> signedInUsername() const { return std::nullopt; }
+
+    // The public seat to resume after a restart, kept with the table state of a public table.
+    struct ResumeSeat
+    {
+        QString gameCode;
+        QString playerName;
+        int seatNr = 0;
+        int smallBlind = 0;
+        double buyIn = 0;
+        int maxSeats = 0;
+        bool withFaces = false;
+        bool cameraEnabled = false;
+    };
+    // Stores the public seat to resume (the public-table resume record). May throw StorageError.
+    virtual void saveTableResume(const ResumeSeat &seat) { (void)seat; }
+    // Forgets it. May throw StorageError.
+    virtual void clearTableResume() {}
 };
 
 // One audio player for the short action sounds. Sounds are named by their asset path

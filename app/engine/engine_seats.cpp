@@ -146,6 +146,9 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
     for (Seats *s : getNotifierSeatList())
         refreshSeatViewOf(*s);
     updateActivated();
+    _applySessionMetadataToSeats(t.playerName, t.gameCode, seatNr);
+    // The seat is kept across a restart.
+    saveData();
 
     if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr)
         playersTurnFunc(seatNr, canOnlyCall);

@@ -158,6 +158,8 @@ public:
         _onPublicSeatChanged{this, "_onPublicSeatChanged"};
     Slot<void(const QString & /*message*/)> _onPublicSeatActionError{this, "_onPublicSeatActionError"};
     Slot<void()> openPublicGames{this, "openPublicGames"};
+    // The rebuy prompt's "Yes": the player settings of the busted seat (0: this device's seat).
+    Slot<void(int /*seat*/)> openRebuySettings{this, "openRebuySettings"};
 
     // The engine that bound the slots; once it is destroyed no slot runs.
     QObject *owner() const { return m_owner; }

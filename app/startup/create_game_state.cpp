@@ -14,7 +14,9 @@ CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketMan
     , store(store)
     , m_panel(panel ? std::move(panel) : std::make_shared<CreateGame>(nullptr, false))
     , m_clock(clock)
-{}
+{
+    installReplies();
+}
 
 CreateGameState::~CreateGameState()
 {
@@ -34,6 +36,8 @@ void CreateGameState::dispose()
     if (!m_mounted)
         return;
     m_mounted = false;
+    if (m_lifecycle)
+        m_lifecycle->removeObserver(this);
     if (serverHandler)
         socket.clearGameTableHandlerIf(serverHandler);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/lifecycle_observer.h"
 #include "platform/preference_store.h"
 #include "startup/create_game.h"
+#include "startup/start_panel_presenter.h"
 #include "startup/web_socket_manager.h"
+#include "table/player_settings.h"
 #include "wire/incoming.h"
 #include "wire/wire_json.h"
 
@@ -21,14 +24,16 @@ class Clock;
 // The developer log of incoming server messages.
 Q_DECLARE_LOGGING_CATEGORY(lcServerMessages)
 
-// The start panel's state. This part holds the panel's session fields that the dispatcher reads
-// and writes, and the dispatcher itself: the game-table handler that screens each frame, reads
-// its fields by the catalogue's rules, hands "public_cam" on at once and defers every other
-// message's work to a queued step on the UI thread, so that table updates run in arrival order.
+// The start panel's state. It holds the private game's session (create, join, store, restore and
+// rejoin, clear; create_game_session.cpp) and the dispatcher: the game-table handler that screens
+// each frame, reads its fields by the catalogue's rules, hands "public_cam" on at once and defers
+// every other message's work to a queued step on the UI thread, so that table updates run in
+// arrival order.
 //
 // The replies to creating and joining a game are the start panel's own session logic; the
-// dispatcher does its own share of them and then calls the hooks in `replies`.
-class CreateGameState : public QObject
+// dispatcher does its own share of them and then calls the hooks in `replies`, which the state
+// fills with its own handling (create_game_replies.cpp) and shows through `presenter`.
+class CreateGameState : public QObject, public LifecycleObserver
 {
     Q_OBJECT
 public:
@@ -36,6 +41,78 @@ public:
     CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketManager &socket, PreferenceStore &store, Clock &clock,
                     QObject *parent = nullptr);
     ~CreateGameState() override;
+
+    // ---- the private game's session (create_game_session.cpp) ----
+    // The panel's start on its table screen: a code of a public table left in the game-code field
+    // of a private panel is cleared, the panel hears of the app's life cycle (see
+    // setLifecycleSource), the dispatcher is installed with `context` as its installation context,
+    // and, once the current step is over, the stored session is restored and rejoined (once per run).
+    void initState(QObject *context);
+    // Where the panel hears of the app going away and coming back; null: nowhere. Set before
+    // initState.
+    void setLifecycleSource(LifecycleSource *source);
+
+    // Joins the panel's game with the name and code it holds (or those typed into the fields):
+    // "join_game", with "reconnect" set for a rejoin. At most one per 2 s: a second call while a
+    // join is out is ignored. A rejoin of a game that was asked for on the link's current channel
+    // less than 2 s ago (by any path) is not sent again. Returns whether a frame went out.
+    bool joinGame(bool rejoin);
+    // Creates a game with the name in the name field: "create_game". The name is trimmed and cut to
+    // 12 characters and must be 3 to 12 letters, digits or "_"; otherwise the player is told and
+    // nothing is sent. A second call while a create is out is ignored. Returns whether a frame
+    // went out.
+    bool sendCreateGame();
+    // After the server confirmed the game: the session's name and code, handed to the engine and
+    // stored.
+    QCoro::Task<> updateAliasAndGameCodeAsync(bool reconnect = false);
+    // Clears the stored session, the table state and the game clock's saved times.
+    QCoro::Task<> resetSharedPreferences();
+    // Forgets the session in memory after leaving a game; nothing is restored later in this run.
+    void resetAfterLeave();
+    // The codes are empty and unconfirmed.
+    void reset();
+    // The server's request to start afresh ("recreate_app").
+    QCoro::Task<> _handleRecreateApp();
+    QCoro::Task<> _saveToSharedPreferences(const QString &playerName);
+    QCoro::Task<> _loadFromSharedPreferences();
+    QCoro::Task<> _ensureInitialPrefsLoaded();
+    QCoro::Task<> _handleAppResume();
+    // "set_with_cards" for the panel's game; nothing without a game code.
+    void _sendWithCardsToServer(bool withCards);
+    void didChangeAppLifecycleState(AppLifecycleState state) override;
+
+    // The replies that end in a dialog.
+    void usernameTaken(QObject *context);
+    void gameExists();
+
+    // The text of the game-code field and of the name field, shared by every start panel.
+    static TextController &gameCodeController();
+    static TextController &playerNameController();
+    // Whether the stored session has been read in this run (or is not to be read). A test that
+    // stands for a new run of the program sets it back to false.
+    static bool initialPrefsLoaded();
+    static void setInitialPrefsLoaded(bool loaded);
+
+    // How long a create or join request holds back the next one.
+    static constexpr int kRequestGuardMs = 2000;
+    // The restore's wait for the link: 8 looks, 250 ms apart, then one more try 500 ms later.
+    static constexpr int kRestorePollMs = 250;
+    static constexpr int kRestorePolls = 8;
+    static constexpr int kRestoreRetryMs = 500;
+    // The resume's wait for the link: 10 looks, 250 ms apart.
+    static constexpr int kResumePolls = 10;
+
+    // The panel's own fields of the session.
+    bool privatePageOpen = false;
+    bool publicSignInOpen = false;
+    bool pausedSinceResume = false;
+    bool formOpen = false;
+    // Set while a "create_game" is out.
+    bool createInProgress = false;
+    // Where the replies' notices and dialogs go; the developer log when not set.
+    std::shared_ptr<StartPanelPresenter> presenter;
+    // The signed-in public account's username, none when nobody is signed in.
+    std::function<std::optional<QString>()> signedInUsername;
 
     // The panel's current CreateGame.
     CreateGame &widget() const { return *m_panel; }
@@ -124,6 +201,23 @@ private:
     void clientGameStart();
     void clientGamePause();
     void applyReconnect(const Incoming::Reconnect &message);
+    // The replies (create_game_replies.cpp), installed as the hooks above.
+    void installReplies();
+    void gameCreated(const Incoming::GameCreated &reply);
+    void joinedGame(const Incoming::JoinedGame &reply);
+    void gameCodeNotFound(bool wasRejoin);
+    void clientGameReset(const Incoming::ClientGameReset &reply);
+    void rebuyPrompt(int seatNr);
+    StartPanelPresenter &shown();
+    // The request guards: a guard is released by its own timer only while no newer request took it.
+    void holdJoinGuard();
+    void releaseJoinGuard();
+    void holdCreateGuard();
+    void releaseCreateGuard();
+
+    LifecycleSource *m_lifecycle = nullptr;
+    quint64 m_joinGuard = 0;
+    quint64 m_createGuard = 0;
 
     std::shared_ptr<CreateGame> m_panel;
     Clock &m_clock;

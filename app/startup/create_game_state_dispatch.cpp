@@ -321,7 +321,9 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::joined_game: {
         // The whole reply is read before anything is applied: a malformed reply changes nothing.
         const auto r = Incoming::JoinedGame::fromJson(m);
-        cg->isGameManager(false);
+        // A player who joins is not the game manager; one who rejoins keeps the role it had.
+        if (!r.reconnect)
+            cg->isGameManager(false);
         joinInProgress = false;
         gameCode = r.gameCode;
         cg->gameCode = r.gameCode;

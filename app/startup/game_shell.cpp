@@ -8,6 +8,7 @@
 #include "wire/outgoing.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace GameShell {
 
@@ -15,15 +16,31 @@ namespace {
 constexpr qint64 kRejoinGuardMs = 2000;
 const char *const kRejoinHookName = "rejoinOnEveryChannel";
 
-// The last rejoin that went out: on which link and channel, and when.
+// The last rejoin that went out: on which link and channel, for which game and player, and when. A
+// link that is gone matches no later one.
 struct LastRejoin
 {
-    const WebSocketManager *link = nullptr;
+    QPointer<const WebSocketManager> link;
     quint64 channel = 0;
+    QString gameCode;
+    QString playerName;
     qint64 at = 0;
 };
 LastRejoin g_lastRejoin;
 } // namespace
+
+bool rejoinSentRecently(const WebSocketManager &link, const Clock &clock, const QString &gameCode,
+                        const QString &playerName)
+{
+    return g_lastRejoin.link == &link && g_lastRejoin.channel == link.channelId() && g_lastRejoin.gameCode == gameCode
+           && g_lastRejoin.playerName == playerName && clock.monotonicMs() - g_lastRejoin.at < kRejoinGuardMs;
+}
+
+void noteRejoinSent(const WebSocketManager &link, const Clock &clock, const QString &gameCode,
+                    const QString &playerName)
+{
+    g_lastRejoin = {&link, link.channelId(), gameCode, playerName, clock.monotonicMs()};
+}
 
 void initializeGameApp()
 {
@@ -52,14 +69,12 @@ bool rejoinStoredGame(WebSocketManager &link, Clock &clock)
     const QString name = storage.getFromStorage(SessionKeys::playerName).value_or(QString());
     if (code.isEmpty() || name.isEmpty() || !link.isConnected())
         return false;
-    const qint64 now = clock.monotonicMs();
-    if (g_lastRejoin.link == &link && g_lastRejoin.channel == link.channelId()
-        && now - g_lastRejoin.at < kRejoinGuardMs)
+    if (rejoinSentRecently(link, clock, code, name))
         return false;
     link.lastJoinReconnect = true;
     const bool sent = link.sendData(Wire::dumpQ(Outgoing::joinGame(Wire::toStd(code), Wire::toStd(name), true)));
     if (sent)
-        g_lastRejoin = {&link, link.channelId(), now};
+        noteRejoinSent(link, clock, code, name);
     return sent;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QString>
 
 class Clock;
 class WebSocketManager;
@@ -25,6 +26,13 @@ void handleGlobalAppPause();
 // set and the link is up. A second request on the same channel within 2 s is held back, whichever
 // path asks; a new channel always gets its own. Returns whether a frame was sent.
 bool rejoinStoredGame(WebSocketManager &link, Clock &clock);
+
+// The guard every rejoin path shares: whether a rejoin of this game for this player went out on the
+// link's current channel less than 2 s ago, and noting one that did.
+bool rejoinSentRecently(const WebSocketManager &link, const Clock &clock, const QString &gameCode,
+                        const QString &playerName);
+void noteRejoinSent(const WebSocketManager &link, const Clock &clock, const QString &gameCode,
+                    const QString &playerName);
 
 // Makes every new channel of the link rejoin the stored game, once, whatever opened it: the first
 // connect of the run, an automatic reconnect or a resume. Installing twice changes nothing.

@@ -4,9 +4,12 @@
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
+#include "startup/start_panel_overlays.h"
 #include "startup/storage_service.h"
 #include "startup/web_socket_manager.h"
 #include "table/chips_table.h"
+
+#include <QPointer>
 
 #include <stdexcept>
 
@@ -53,9 +56,16 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     auto *screen = new ChipsTableState(std::move(table), std::move(engine), parent);
 
     // The start panel's state lives as long as the screen and is the game-table handler of the link.
+    // Its replies show over the screen; at its start it restores the stored session and rejoins it.
     auto *panel = new CreateGameState(screen->cg(), link, store, clock, screen);
     panel->setObjectName(QLatin1String(kStartPanelStateName));
-    panel->listenToServer(screen);
+    panel->presenter = std::make_shared<StartPanelOverlays>();
+    QPointer<ChipsTableState> host(screen);
+    panel->signedInUsername = [host]() -> std::optional<QString> {
+        return host ? host->publicPlay().signedInUsername() : std::nullopt;
+    };
+    panel->setLifecycleSource(ports.lifecycle);
+    panel->initState(screen);
     return screen;
 }
 

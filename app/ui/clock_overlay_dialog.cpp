@@ -69,10 +69,12 @@ ClockOverlayDialog *ClockOverlayDialog::open(QWidget *host, const QString &title
     layout->setSpacing(12);
     if (!title.isEmpty()) {
         auto *titleLabel = new QLabel(title, card);
+        titleLabel->setTextFormat(Qt::PlainText);
         titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
         layout->addWidget(titleLabel);
     }
     auto *textLabel = new QLabel(text, card);
+    textLabel->setTextFormat(Qt::PlainText);
     textLabel->setWordWrap(true);
     textLabel->setStyleSheet(QStringLiteral("font-size: 14px; color: #C9D4D9;"));
     layout->addWidget(textLabel);

@@ -41,6 +41,15 @@ void NavigationStack::resetTo(QWidget *home)
     push(home);
 }
 
+bool NavigationStack::resetToNamed(const QString &name)
+{
+    const auto it = m_routes.constFind(name);
+    if (it == m_routes.constEnd() || !*it)
+        return false;
+    resetTo((*it)());
+    return true;
+}
+
 NavigationStack *NavigationStack::of(const QWidget *widget)
 {
     for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {

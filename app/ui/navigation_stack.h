@@ -25,6 +25,8 @@ public:
     void pop();
     // Replaces every page with `home`.
     void resetTo(QWidget *home);
+    // Replaces every page with a fresh page of a named route; false when there is no such route.
+    bool resetToNamed(const QString &name);
     QWidget *top() const { return currentWidget(); }
     int depth() const { return count(); }
     // Whether there is a page below the top one to return to.

@@ -11,6 +11,7 @@
 #include "wire/outgoing.h"
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCoroTask>
 
 #include <functional>
@@ -87,12 +88,14 @@ protected:
     }
 
     // Sends a marker frame after whatever was sent before and waits until its step has run: every
-    // earlier frame has then been handled completely. The marker's own call is removed.
+    // earlier frame has then been handled completely, and so have the steps those frames queued in
+    // turn (a reply that closes the start panel a step later). The marker's own call is removed.
     void settle()
     {
         server.send(QStringLiteral("{\"type\":\"late_reg_player\"}"));
-        ASSERT_TRUE(waitUntil([&] { return !engine->calls.isEmpty() && engine->calls.last() == "lateRegPlayer()"; }));
-        engine->calls.removeLast();
+        ASSERT_TRUE(waitUntil([&] { return engine->calls.contains("lateRegPlayer()"); }));
+        QCoreApplication::sendPostedEvents();
+        engine->calls.removeAt(engine->calls.lastIndexOf("lateRegPlayer()"));
     }
 
     QStringList run(const QString &frame)
@@ -624,9 +627,10 @@ TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
     EXPECT_TRUE(state->joinInProgress);
     EXPECT_TRUE(hooks.isEmpty());
 
+    // A rejoin keeps the manager role the device had; a first join (below) ends it.
     EXPECT_EQ(run(QStringLiteral(
                   R"({"type":"joined_game","playerName":"Ava","gameCode":"AB12","reconnect":true,"withCards":false})")),
-              QStringList{"isGameManager(false)"});
+              QStringList{});
     EXPECT_FALSE(state->joinInProgress);
     EXPECT_EQ(state->gameCode, QStringLiteral("AB12"));
     EXPECT_EQ(engine->panel->gameCode, QStringLiteral("AB12"));
@@ -647,8 +651,11 @@ TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
     run(QStringLiteral(R"({"type":"error","message":"gamecode"})"));
     run(QStringLiteral(R"({"type":"error","message":"other"})"));
     run(QStringLiteral(R"({"type":"username_taken"})"));
+    EXPECT_EQ(run(QStringLiteral(R"({"type":"joined_game","playerName":"Ava","gameCode":"AB12","reconnect":false})")),
+              QStringList{"isGameManager(false)"});
     EXPECT_EQ(hooks, (QStringList{"joined(AB12, true, real)", "notFound(rejoin)", "notFound(join)", "created(ZX9)",
-                                  "reset(Bo)", "rebuy(0)", "rebuy(4)", "gone", "usernameTaken"}));
+                                  "reset(Bo)", "rebuy(0)", "rebuy(4)", "gone", "usernameTaken",
+                                  "joined(AB12, false, unchanged)"}));
 }
 
 TEST_F(DispatcherTest, WithCardsAndReconnectNeedAMountedPanel)
@@ -750,8 +757,9 @@ TEST(CreateGameContract, FieldsStartAsTheContractSays)
     EXPECT_TRUE(cg.gameCode.isEmpty());
     EXPECT_TRUE(cg.gameManager);
     EXPECT_FALSE(cg.publicMode);
-    // Every one of the 49 callbacks must be bound by the engine's builder.
-    EXPECT_EQ(cg.missingSlots().size(), 49);
+    // Every one of the 50 callbacks (the contract's 49 and the rebuy prompt's) must be bound by the
+    // engine's builder.
+    EXPECT_EQ(cg.missingSlots().size(), 50);
     EXPECT_TRUE(cg.missingSlots().contains("call"));
     EXPECT_TRUE(cg.missingSlots().contains("_resetTimeoutStrikeForSeat"));
     Recording::RecordingEngine bound;

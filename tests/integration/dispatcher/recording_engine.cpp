@@ -79,6 +79,7 @@ RecordingEngine::RecordingEngine(bool publicMode)
     REC(_onPublicSeatChanged);
     REC(_onPublicSeatActionError);
     REC(openPublicGames);
+    REC(openRebuySettings);
 #undef REC
 #undef REC_TASK
 }

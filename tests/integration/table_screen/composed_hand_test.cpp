@@ -75,6 +75,8 @@ protected:
     {
         SeatState::setAnimationsEnabled(false);
         SeatValues::setSeatRequestInFlight(false);
+        // The screens open on a game mid-run: no stored session is restored over them.
+        CreateGameState::setInitialPrefsLoaded(true);
         ASSERT_TRUE(server.listen());
         // The server seats whoever asks for a seat and tells every device; it starts the game and
         // sets the blinds the manager's clock announces.

@@ -118,9 +118,17 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "listenSeatLeft",
                               "onTimeoutFoldFromServer",
                               "sitoutFromServer",
-                              "rejoinFromServer"})
+                              "rejoinFromServer",
+                              "saveData",
+                              "loadData",
+                              "resetSharedPrefs",
+                              "updateAliasAndGameCode",
+                              "reconnect",
+                              "closeCreateGameWithSlide",
+                              "gameCodeNotFound",
+                              "openRebuySettings"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *unbound : {"reconnect", "_onPublicSeatReleased"})
+    for (const char *unbound : {"resetFromServer", "_onPublicSeatReleased"})
         EXPECT_TRUE(missing.contains(unbound)) << unbound;
 }
 

@@ -1,0 +1,177 @@
+// Putting a table back in step with the server after this device joins a game: the game code and
+// the player name for the table, the clock, the action panel and the seats, and the server's
+// "reconnect" reply with the seat this device holds.
+
+#include "engine/chips_table_state_backend.h"
+
+#include <cmath>
+
+namespace {
+
+int seatOrNone(int seatNr)
+{
+    return (seatNr >= 1 && seatNr <= 10) ? seatNr : 0;
+}
+
+} // namespace
+
+void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, const QString &gameCode, bool reconnect)
+{
+    ChipsTable &t = widget();
+    const QString code = gameCode.isEmpty() ? t.gameCode : gameCode;
+    const bool inGame = !code.isEmpty();
+    setState([&] {
+        t.gameCode = code;
+        if (!reconnect) {
+            // A new game on this table: nothing of an earlier one's seat or start carries over.
+            t.seatNr = 0;
+            t.hasSeat = false;
+            t.seatButtonsLocked = false;
+            holdsSeat = false;
+            hasStarted = false;
+            _setAllSeatsIsRunning(false);
+        }
+        createPanelClosed = inGame;
+        tableVisible = inGame;
+        clockBarInstant = inGame;
+        clockBarExpanded = inGame;
+        stopwatch().setGameCode(code);
+        if (!playerName.trimmed().isEmpty())
+            t.playerName = playerName;
+        currentClock().refreshState(code, t.playerName);
+        gameAction().gameCode = t.gameCode;
+    });
+    gameAction().notifyChanged();
+    _applySessionMetadataToSeats(t.playerName, code, reconnect ? t.seatNr : 0);
+
+    if (!reconnect) {
+        if (t.withCards) {
+            ensureBoardModels();
+            setState([&] {
+                for (const auto &f : {flop, wideFlop})
+                    if (f)
+                        f->shown = false;
+                for (const auto &c : {turn, river, wideTurn, wideRiver})
+                    if (c)
+                        c->shown = false;
+            });
+            _refreshBoardWidgets();
+        } else {
+            _applyWithCardsMode(false);
+        }
+    }
+    if (clockBarInstant && !t.gameCode.isEmpty()) {
+        addPostFrameCallback([this] {
+            if (isMounted())
+                setState([this] { clockBarInstant = false; });
+        });
+    }
+}
+
+void ChipsTableStateBackend::_applySessionMetadataToSeats(const QString &playerName, const QString &gameCode,
+                                                          int seatNr)
+{
+    seatNr = seatOrNone(seatNr);
+    const bool seated = seatNr != 0;
+    ChipsTable &t = widget();
+    setState([&] {
+        t.hasSeat = seated;
+        t.seatButtonsLocked = seated;
+        if (seated)
+            t.seatNr = seatNr;
+    });
+    for (Seats *s : getNotifierSeatList()) {
+        s->gameCode = gameCode;
+        s->thisDeviceSeated = seated;
+        if (seated && s->seatNrInt == seatNr) {
+            s->playerName = playerName;
+            s->isMine = true;
+            s->occupied = true;
+        }
+    }
+    for (Seats *s : getNotifierSeatList()) {
+        refreshChildStates(s->key);
+        s->notifyChanged();
+    }
+}
+
+void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChips, bool eliminated, bool isRunning,
+                                       bool sittingOutReply)
+{
+    // The role of a returning device comes from its stored table state, not from the reply.
+    (void)manager;
+    seatNr = seatOrNone(seatNr);
+    const double stack = std::isfinite(buyInChips) ? buyInChips : 0.0;
+    ChipsTable &t = widget();
+
+    closeCreateGame();
+    if (!t.gameCode.isEmpty()) {
+        setState([this] {
+            tableVisible = true;
+            clockBarInstant = true;
+            clockBarExpanded = true;
+        });
+        addPostFrameCallback([this] {
+            if (isMounted())
+                setState([this] { clockBarInstant = false; });
+        });
+    }
+
+    // A device that sits out stays out, whatever the reply says.
+    const bool out = sittingOutReply || sittingOut;
+    if (out)
+        notices().showSnackBar(3, QStringLiteral("You've been seated out, please rejoin when you're ready."));
+
+    if (seatNr != 0) {
+        setState([&] {
+            t.seatNr = seatNr;
+            t.hasSeat = true;
+            holdsSeat = true;
+            gameAction().seatNr = seatNr;
+        });
+        _syncGameActionTimerKey(seatNr);
+        getMySeat(seatNr);
+        getMySeatState(seatNr);
+    }
+
+    // A seat that says eliminated but holds chips again (after a rebuy) is not out.
+    const bool gone = eliminated && stack <= 0;
+    if (Seats *own = seat(seatNr)) {
+        own->isMine = true;
+        own->occupied = true;
+        own->buyInChips = stack;
+        own->eliminated = gone;
+        if (!gone)
+            own->rebuyPending = false;
+        own->sittingOut = out;
+    }
+    if (seatNr != 0) {
+        for (Seats *s : getNotifierSeatList())
+            s->thisDeviceSeated = true;
+        if (!hasStarted)
+            _setAllSeatsIsRunning(false);
+    }
+    setState([] {});
+    for (Seats *s : getNotifierSeatList()) {
+        refreshChildStates(s->key);
+        s->notifyChanged();
+    }
+    updateActivated();
+
+    setState([&] {
+        sittingOut = out;
+        if (!out)
+            timeoutStrikes = 0;
+    });
+    saveData();
+
+    if (t.publicMode)
+        t.publicSeatNr = seatNr;
+
+    // A hand is under way: the clock shows as running and the turn is shown again, with the action
+    // panel when the turn is this device's.
+    if (isRunning && seatNr != 0 && t.currentTurnseatNr != 0) {
+        _markStopwatchRunningUi();
+        playersTurnFunc(t.currentTurnseatNr, canOnlyCall);
+    }
+}

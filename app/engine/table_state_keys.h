@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The preference keys of the table state that a private game keeps across a restart.
+namespace TableStateKeys {
+inline const QString seatTaken = QStringLiteral("seatTaken");
+inline const QString currentTurn = QStringLiteral("currentTurn");
+inline const QString currentBet = QStringLiteral("currentBet");
+inline const QString buyinchips = QStringLiteral("buyinchips");
+inline const QString gameManager = QStringLiteral("gameManager");
+inline const QString hasStarted = QStringLiteral("hasStarted");
+inline const QString sittingOut = QStringLiteral("sittingOut");
+} // namespace TableStateKeys

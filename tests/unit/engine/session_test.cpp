@@ -1,0 +1,357 @@
+// The table state kept across a restart, the session's game code and name on the table, and the
+// server's "reconnect" reply that gives a returning device its seat back.
+
+#include "engine/table_state_keys.h"
+#include "engine_fixture.h"
+
+#include <cmath>
+#include <limits>
+
+namespace EngineTest {
+namespace {
+
+namespace Keys = TableStateKeys;
+
+class SessionTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        auto home = ChipsTable::homeTable();
+        home->gameCode = QStringLiteral("QX7K2P");
+        home->playerName = QStringLiteral("Ava");
+        makeEngine(std::move(home));
+    }
+
+    // This device sits at seat n with a stack.
+    void own(int n, double stack)
+    {
+        engine->seatTakenFunc(n);
+        seat(n).buyInChips = stack;
+    }
+
+    // The app starts again over what the store holds: a fresh private home table.
+    void restart()
+    {
+        const QMap<QString, QVariant> kept = store->values;
+        makeEngine(ChipsTable::homeTable());
+        store->values = kept;
+    }
+
+    QVariant stored(const QString &key) const { return store->values.value(key); }
+};
+
+TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
+{
+    own(3, 500);
+    table().currentTurnseatNr = 5;
+    table().currentBet = 40;
+    engine->hasStarted = true;
+    engine->saveData();
+    EXPECT_EQ(stored(Keys::buyinchips).toInt(), 500);
+
+    // The seat wins chips: the next save writes what it holds now, its fraction dropped.
+    seat(3).buyInChips = 740.9;
+    engine->saveData();
+    EXPECT_EQ(stored(Keys::seatTaken).toInt(), 3);
+    EXPECT_EQ(stored(Keys::currentTurn).toInt(), 5);
+    EXPECT_EQ(stored(Keys::currentBet).toInt(), 40);
+    EXPECT_EQ(stored(Keys::buyinchips).toInt(), 740);
+    EXPECT_TRUE(stored(Keys::gameManager).toBool());
+    EXPECT_TRUE(stored(Keys::hasStarted).toBool());
+    EXPECT_FALSE(stored(Keys::sittingOut).toBool());
+
+    restart();
+    engine->gameManager = false;
+    engine->loadData(QString(), QString());
+    EXPECT_EQ(table().seatNr, 3);
+    EXPECT_EQ(table().currentTurnseatNr, 5);
+    EXPECT_EQ(table().currentBet, 40);
+    EXPECT_EQ(engine->myBuyInChips, 740);
+    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_TRUE(engine->gameManager);
+    EXPECT_TRUE(engine->stopwatch().gameManager());
+    EXPECT_TRUE(engine->currentClock().gameManager());
+    EXPECT_TRUE(seat(3).isMine);
+    EXPECT_EQ(seat(3).buyInChips, 740.0);
+    // Whether the seat is taken, the server says.
+    EXPECT_FALSE(seat(3).occupied);
+    EXPECT_FALSE(table().hasSeat);
+}
+
+TEST_F(SessionTest, ARestoredSeatOutsideTheTableIsNoSeat)
+{
+    for (const qint64 stored : {qint64(42), qint64(11), qint64(-3), std::numeric_limits<qint64>::max()}) {
+        SCOPED_TRACE(stored);
+        restart();
+        store->values[Keys::seatTaken] = stored;
+        store->values[Keys::sittingOut] = true;
+        engine->loadData(QString(), QString());
+        EXPECT_EQ(table().seatNr, 0);
+        for (int n = 1; n <= 10; ++n)
+            EXPECT_FALSE(seat(n).isMine) << n;
+        EXPECT_TRUE(engine->sittingOut);
+    }
+}
+
+TEST_F(SessionTest, AnEmptyStoreRestoresAnEmptyTable)
+{
+    restart();
+    store->values.clear();
+    engine->loadData(QString(), QString());
+    EXPECT_EQ(table().seatNr, 0);
+    EXPECT_EQ(table().currentTurnseatNr, 0);
+    EXPECT_EQ(table().currentBet, 0);
+    EXPECT_EQ(engine->myBuyInChips, 0);
+    EXPECT_FALSE(engine->hasStarted);
+    EXPECT_FALSE(engine->gameManager);
+    EXPECT_FALSE(engine->sittingOut);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_FALSE(seat(n).isMine) << n;
+}
+
+TEST_F(SessionTest, AResetKeepsOnlyTheStack)
+{
+    own(2, 620);
+    engine->sittingOut = true;
+    engine->saveData();
+    engine->resetSharedPrefs();
+    EXPECT_EQ(stored(Keys::seatTaken).toInt(), 0);
+    EXPECT_EQ(stored(Keys::currentTurn).toInt(), 0);
+    EXPECT_EQ(stored(Keys::currentBet).toInt(), 0);
+    EXPECT_FALSE(stored(Keys::gameManager).toBool());
+    EXPECT_FALSE(stored(Keys::hasStarted).toBool());
+    EXPECT_FALSE(stored(Keys::sittingOut).toBool());
+    EXPECT_EQ(stored(Keys::buyinchips).toInt(), 620);
+
+    restart();
+    engine->loadData(QString(), QString());
+    EXPECT_EQ(engine->myBuyInChips, 620);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_FALSE(seat(n).isMine) << n;
+}
+
+TEST_F(SessionTest, SavingWithoutASeatKeepsTheLastStack)
+{
+    engine->myBuyInChips = 333;
+    engine->saveData();
+    EXPECT_EQ(stored(Keys::seatTaken).toInt(), 0);
+    EXPECT_EQ(stored(Keys::buyinchips).toInt(), 333);
+
+    // A stack that is not a number is not written over the last good one (the 500 of the seat
+    // when it was taken).
+    own(4, std::numeric_limits<double>::quiet_NaN());
+    engine->saveData();
+    EXPECT_EQ(stored(Keys::buyinchips).toInt(), 500);
+}
+
+TEST_F(SessionTest, AStoreThatFailsNeverFailsTheTable)
+{
+    own(4, 500);
+    store->failWrites = true;
+    EXPECT_NO_THROW(engine->saveData());
+    EXPECT_NO_THROW(engine->resetSharedPrefs());
+    store->failWrites = false;
+    store->values[Keys::seatTaken] = QStringLiteral("not a number");
+    EXPECT_NO_THROW(engine->loadData(QString(), QString()));
+    EXPECT_EQ(table().seatNr, 0);
+}
+
+// ---- the game code and name on the table ----
+
+TEST_F(SessionTest, AFreshJoinForgetsTheEarlierSeatAndStart)
+{
+    own(6, 500);
+    engine->hasStarted = true;
+    engine->currentClock().setIsRunning(true);
+    engine->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("NEW123"), false);
+    EXPECT_EQ(table().gameCode, QStringLiteral("NEW123"));
+    EXPECT_EQ(table().seatNr, 0);
+    EXPECT_FALSE(table().hasSeat);
+    EXPECT_FALSE(engine->holdsSeat);
+    EXPECT_FALSE(engine->hasStarted);
+    EXPECT_FALSE(engine->currentClock().isRunning());
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_FALSE(seat(n).isRunning) << n;
+        EXPECT_FALSE(seat(n).thisDeviceSeated) << n;
+        EXPECT_EQ(seat(n).gameCode, QStringLiteral("NEW123")) << n;
+    }
+    EXPECT_TRUE(engine->createPanelClosed);
+    EXPECT_TRUE(engine->tableVisible);
+    EXPECT_TRUE(engine->clockBarExpanded);
+    EXPECT_EQ(engine->stopwatch().gameCode(), QStringLiteral("NEW123"));
+    EXPECT_EQ(engine->currentClock().playerName(), QStringLiteral("Ava"));
+    EXPECT_EQ(engine->gameAction().gameCode, QStringLiteral("NEW123"));
+    // The clock bar moves without animation until the next frame.
+    EXPECT_TRUE(engine->clockBarInstant);
+    engine->runPostFrame();
+    EXPECT_FALSE(engine->clockBarInstant);
+}
+
+TEST_F(SessionTest, ARejoinKeepsTheRestoredSeatAndAnEmptyCodeOrBlankNameKeepTheTables)
+{
+    table().seatNr = 6;
+    engine->hasStarted = true;
+    engine->updateAliasAndGameCode(QStringLiteral("   "), QString(), true);
+    EXPECT_EQ(table().gameCode, QStringLiteral("QX7K2P"));
+    EXPECT_EQ(table().playerName, QStringLiteral("Ava"));
+    EXPECT_EQ(table().seatNr, 6);
+    EXPECT_TRUE(table().hasSeat);
+    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_TRUE(seat(6).isMine);
+    EXPECT_TRUE(seat(6).occupied);
+    EXPECT_EQ(seat(6).playerName, QStringLiteral("Ava"));
+}
+
+// ---- the "reconnect" reply ----
+
+TEST_F(SessionTest, ReconnectGivesTheSeatBackWithTheServersStack)
+{
+    engine->reconnect(4, false, 812.0, false, false, false);
+    EXPECT_EQ(table().seatNr, 4);
+    EXPECT_TRUE(table().hasSeat);
+    EXPECT_TRUE(engine->holdsSeat);
+    EXPECT_EQ(engine->gameAction().seatNr, 4);
+    EXPECT_EQ(engine->gameAction().timerKey, engine->getTimerKey(4));
+    EXPECT_EQ(engine->mySeatNotifier, &seat(4));
+    EXPECT_TRUE(seat(4).isMine);
+    EXPECT_TRUE(seat(4).occupied);
+    EXPECT_EQ(seat(4).buyInChips, 812.0);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(seat(n).thisDeviceSeated) << n;
+    EXPECT_TRUE(engine->createPanelClosed);
+    EXPECT_TRUE(engine->tableVisible);
+    // The seat is stored at once.
+    EXPECT_EQ(stored(Keys::seatTaken).toInt(), 4);
+    EXPECT_EQ(stored(Keys::buyinchips).toInt(), 812);
+    EXPECT_TRUE(notices->shown.isEmpty());
+}
+
+struct ReconnectCase
+{
+    const char *what;
+    bool sittingOutHere;
+    bool sittingOutReply;
+    bool eliminated;
+    double stack;
+    bool expectOut;
+    bool expectEliminated;
+};
+
+TEST_F(SessionTest, ReconnectCases)
+{
+    const ReconnectCase cases[] = {
+        {"sitting out here, not in the reply", true, false, false, 500, true, false},
+        {"sitting out in the reply", false, true, false, 500, true, false},
+        {"eliminated with chips again after a rebuy", false, false, true, 150, false, false},
+        {"eliminated without chips", false, false, true, 0, false, true},
+    };
+    for (const ReconnectCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        engine->sittingOut = c.sittingOutHere;
+        engine->timeoutStrikes = 1;
+        seat(2).rebuyPending = true;
+        engine->reconnect(2, true, c.stack, c.eliminated, false, c.sittingOutReply);
+        EXPECT_EQ(engine->sittingOut, c.expectOut);
+        EXPECT_EQ(seat(2).sittingOut, c.expectOut);
+        EXPECT_EQ(seat(2).eliminated, c.expectEliminated);
+        EXPECT_EQ(seat(2).rebuyPending, c.expectEliminated);
+        EXPECT_EQ(engine->timeoutStrikes, c.expectOut ? 1 : 0);
+        EXPECT_EQ(notices->texts().contains(QStringLiteral("You've been seated out, please rejoin when you're ready.")),
+                  c.expectOut);
+    }
+}
+
+TEST_F(SessionTest, ReconnectMidHandShowsTheTurnAgain)
+{
+    table().currentTurnseatNr = 7;
+    engine->hasStarted = true;
+    engine->reconnect(7, false, 300, false, true, false);
+    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(seat(7).isTurn);
+    EXPECT_TRUE(engine->currentClock().isRunning());
+
+    // Another seat's turn: no action panel on this device.
+    SetUp();
+    table().currentTurnseatNr = 2;
+    engine->hasStarted = true;
+    engine->reconnect(7, false, 300, false, true, false);
+    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_TRUE(seat(2).isTurn);
+}
+
+TEST_F(SessionTest, AReconnectSeatOutsideTheTableOrAStackThatIsNotANumberTakesNothing)
+{
+    for (const int bogus : {11, 42, -1}) {
+        SCOPED_TRACE(bogus);
+        SetUp();
+        table().currentTurnseatNr = 3;
+        engine->reconnect(bogus, false, 500, false, true, false);
+        EXPECT_EQ(table().seatNr, 0);
+        EXPECT_FALSE(table().hasSeat);
+        EXPECT_FALSE(engine->holdsSeat);
+        EXPECT_FALSE(engine->myTurnActive);
+        for (int n = 1; n <= 10; ++n) {
+            EXPECT_FALSE(seat(n).thisDeviceSeated) << n;
+            EXPECT_FALSE(seat(n).isMine) << n;
+        }
+        EXPECT_EQ(stored(Keys::seatTaken).toInt(), 0);
+    }
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        SetUp();
+        engine->reconnect(5, false, bad, true, false, false);
+        EXPECT_EQ(seat(5).buyInChips, 0.0);
+        EXPECT_TRUE(seat(5).eliminated);
+        EXPECT_EQ(stored(Keys::buyinchips).toInt(), 0);
+    }
+}
+
+TEST_F(SessionTest, AfterANewGameTheTableHasNoSeatAndIsNotRunning)
+{
+    own(8, 500);
+    engine->hasStarted = true;
+    for (Seats *s : engine->getSeatList())
+        s->isRunning = true;
+    engine->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("GAME22"), false);
+    engine->reconnect(0, true, 0, false, false, false);
+    EXPECT_EQ(table().seatNr, 0);
+    EXPECT_FALSE(engine->hasStarted);
+    for (Seats *s : engine->getSeatList())
+        EXPECT_FALSE(s->isRunning) << s->seatNrInt;
+}
+
+// ---- the panels ----
+
+TEST_F(SessionTest, ThePanelSlidesOutAndTheTableShowsUnlessANewerTransitionCame)
+{
+    engine->closeCreateGameWithSlide();
+    EXPECT_TRUE(engine->createPanelClosed);
+    EXPECT_TRUE(engine->panelSliding);
+    clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
+    EXPECT_FALSE(engine->panelSliding);
+    EXPECT_TRUE(engine->tableVisible);
+    EXPECT_TRUE(engine->clockBarExpanded);
+
+    // A reopen within the slide wins: the table is not revealed and the panel ends open.
+    makeEngine(ChipsTable::homeTable());
+    engine->closeCreateGameWithSlide();
+    engine->_reopenCreateGamePanel();
+    clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
+    EXPECT_FALSE(engine->tableVisible);
+    EXPECT_FALSE(engine->createPanelClosed);
+    EXPECT_TRUE(engine->createPanelShown);
+
+    // Without a game code a private table brings the panel back after the slide.
+    makeEngine(ChipsTable::homeTable());
+    engine->createPanelShown = true;
+    engine->closeCreateGameWithSlide();
+    clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
+    EXPECT_FALSE(engine->createPanelClosed);
+    EXPECT_FALSE(engine->createPanelShown);
+    clock.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
+    EXPECT_TRUE(engine->createPanelShown);
+}
+
+} // namespace
+} // namespace EngineTest
