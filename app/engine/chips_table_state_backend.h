@@ -478,7 +478,6 @@ private:
     // The own seat while sitting out: `seatNr`, or at a public table the public seat.
     int sitoutSeatNr() const;
     void setOwnSeatSittingOut(bool sittingOutFlag);
-    void saveTableState();
     std::unique_ptr<MyStopwatch> makeFirstClock();
     // Makes a clock with the engine's callbacks, registered for the app's pause and resume.
     std::unique_ptr<MyStopwatch> makeClock(MyStopwatch::Settings settings);

@@ -4,7 +4,6 @@
 
 #include "engine/chips_table_state_backend.h"
 #include "platform/guarded_store.h"
-#include "startup/create_game.h"
 #include "table/game_action_state.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
@@ -30,12 +29,6 @@ void ChipsTableStateBackend::setOwnSeatSittingOut(bool sittingOutFlag)
     }
     if (SeatPort *view = seatView(own))
         view->sitout(sittingOutFlag);
-}
-
-void ChipsTableStateBackend::saveTableState()
-{
-    // The table state is kept through the start panel's slot, which holds the engine's own save.
-    cg()->saveData();
 }
 
 void ChipsTableStateBackend::sitout(bool out)
@@ -149,7 +142,7 @@ void ChipsTableStateBackend::sitoutFromServer(int seatNr, bool alone)
             menuCardOpen = false;
         });
         timeoutStrikes = 0;
-        saveTableState();
+        saveData();
     }
     if (t.publicMode && (alone || _occupiedSeatCount() <= 1))
         _setWaitingForMorePlayers(true);
@@ -163,7 +156,7 @@ void ChipsTableStateBackend::rejoinFromServer(int seatNr)
     if (seatNr > 0 && seatNr == t.seatNr) {
         setState([this] { sittingOut = false; });
         timeoutStrikes = 0;
-        saveTableState();
+        saveData();
     }
     if (t.publicMode) {
         int active = 0;

@@ -4,32 +4,14 @@
 // "Yes" opens the player's own settings, the rebuy reaches every device, and the player plays the
 // next hand from the action panel.
 
-#include "engine/chips_table_state.h"
-#include "engine_doubles.h"
-#include "game_server_double.h"
-#include "hand_script.h"
-#include "manual_clock.h"
-#include "management/stopwatch_state.h"
-#include "startup/table_screen_builder.h"
-#include "startup/web_socket_manager.h"
-#include "table/panel/action_panel.h"
+#include "composed_table.h"
 #include "table/seat_services.h"
-#include "table/seat_shared_values.h"
-#include "table/seat_state.h"
-#include "table_rules.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
-#include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-
-#include <memory>
 
 using HandScript::Move;
 using TestingSupport::pump;
@@ -37,185 +19,13 @@ using TestingSupport::waitUntil;
 
 namespace {
 
-struct Device
-{
-    std::unique_ptr<WebSocketManager> link;
-    TestDoubles::MemoryStore store;
-    TestDoubles::FakeLifecycle lifecycle;
-    QStringList log;
-    std::unique_ptr<ChipsTableState> screen;
-    int connection = -1;
-};
-
-class ComposedRebuyTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        SeatState::setAnimationsEnabled(false);
-        SeatValues::setSeatRequestInFlight(false);
-        ASSERT_TRUE(server.listen());
-        server.addObserver([this](int, const GameServerDouble::Json &m) {
-            const std::string type = m.value("type", "");
-            if (type == "seat_taken")
-                server.broadcast({{"type", "player_taken_seat"},
-                                  {"seat_nr", m["seat_nr"]},
-                                  {"playerName", m["playerName"]},
-                                  {"buyinchips", 500}});
-            else if (type == "game_start")
-                server.broadcast({{"type", "client_game_start"}});
-        });
-    }
-
-    void TearDown() override
-    {
-        for (auto &d : devices)
-            d->screen.reset();
-        resetSeatServices();
-        SeatValues::setSeatRequestInFlight(false);
-    }
-
-    Device &join(const QString &name)
-    {
-        auto device = std::make_unique<Device>();
-        Device &d = *device;
-        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports;
-        ports.link = d.link.get();
-        ports.store = &d.store;
-        ports.lifecycle = &d.lifecycle;
-        ports.clock = &time.clock;
-        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-        ports.debugLog = [log = &d.log](const QString &line) { log->append(line); };
-        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
-        table->gameCode = QStringLiteral("HAND01");
-        table->playerName = name;
-        table->cashGame = false;
-        d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-        d.screen->resize(1280, 720);
-        d.screen->show();
-        d.link->establishConnection();
-        d.connection = int(devices.size());
-        devices.push_back(std::move(device));
-        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
-        if (d.connection > 0) {
-            server.sendTo(d.connection, {{"type", "joined_game"},
-                                         {"playerName", name.toStdString()},
-                                         {"gameCode", "HAND01"},
-                                         {"reconnect", false}});
-            EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
-        }
-        return d;
-    }
-
-    static void click(QWidget *widget)
-    {
-        const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-
-    Device *deviceFor(int seat) { return seat == 1 ? devices[0].get() : seat == 3 ? devices[1].get() : nullptr; }
-
-    // Plays the hand, each device acting from its own action panel: a call or a check, or a fold.
-    ::testing::AssertionResult play(HandScript::HandPlayer &player)
-    {
-        player.bindClient(1, devices[0]->connection);
-        player.bindClient(3, devices[1]->connection);
-        player.start();
-        for (int guard = 0; guard < 40 && !player.finished(); ++guard) {
-            Device *turn = nullptr;
-            const bool up = waitUntil([&] {
-                if (player.finished())
-                    return true;
-                turn = deviceFor(player.waitingForSeat());
-                return turn && turn->screen->actionPanel()->isVisible();
-            });
-            if (!up)
-                return ::testing::AssertionFailure() << "the hand stalls waiting for seat " << player.waitingForSeat()
-                                                     << "; " << player.errors().join("; ").toStdString();
-            if (player.finished())
-                break;
-            const int played = player.stepsPlayed();
-            ActionPanel *panel = turn->screen->actionPanel();
-            switch (player.pendingStep()->move) {
-            case Move::Fold:
-                panel->foldButton()->click();
-                break;
-            case Move::Check:
-            case Move::Call:
-                panel->checkOrCallButton()->click();
-                break;
-            default:
-                return ::testing::AssertionFailure() << "not played from the panel here";
-            }
-            if (!waitUntil([&] { return player.stepsPlayed() > played || !player.errors().isEmpty(); }))
-                return ::testing::AssertionFailure() << "the action did not reach the server";
-        }
-        if (!player.finished())
-            return ::testing::AssertionFailure() << "the hand did not finish";
-        if (!player.errors().isEmpty())
-            return ::testing::AssertionFailure() << player.errors().join("; ").toStdString();
-        return ::testing::AssertionSuccess();
-    }
-
-    ::testing::AssertionResult stacks(const std::map<int, qint64> &expected)
-    {
-        for (auto &d : devices) {
-            const bool shown = waitUntil([&] {
-                for (const auto &[seat, chips] : expected)
-                    if (d->screen->seat(seat)->buyInChips != double(chips))
-                        return false;
-                return true;
-            });
-            if (!shown)
-                return ::testing::AssertionFailure() << "device " << d->connection << " shows other stacks";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    static bool showsText(QWidget *root, const QString &text)
-    {
-        for (QLabel *label : root->findChildren<QLabel *>())
-            if (label->isVisible() && label->text() == text)
-                return true;
-        return false;
-    }
-
-    static void grab(QWidget *widget, const QString &name)
-    {
-        const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR);
-        QDir().mkpath(dir);
-        widget->grab().save(dir + QLatin1Char('/') + name);
-    }
-
-    ScopedManualClock time;
-    GameServerDouble server;
-    HandScript::TableRules rules{server};
-    std::vector<std::unique_ptr<Device>> devices;
-};
+using ComposedRebuyTest = Composed::ComposedTable;
 
 TEST_F(ComposedRebuyTest, APlayerBustsAndRebuys)
 {
-    Device &ava = join(QStringLiteral("Ava"));
-    Device &bo = join(QStringLiteral("Bo"));
-    click(ava.screen->seatWidget(1));
-    ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(1)->occupied && ava.screen->widget().seatNr == 1; }));
-    SeatValues::setSeatRequestInFlight(false);
-    click(bo.screen->seatWidget(3));
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied && bo.screen->widget().seatNr == 3; }));
-    server.broadcast({{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}});
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(5)->occupied && bo.screen->seat(5)->occupied; }));
-
-    ava.screen->clockView()->startPauseButton()->click();
-    ClockOverlayDialog *start = ClockOverlayDialog::openOver(ava.screen.get());
-    ASSERT_NE(start, nullptr);
-    start->button(QStringLiteral("Use defaults"))->click();
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted && bo.screen->hasStarted; }));
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatAndStart(ava, bo));
 
     // Cy (played by the server) goes all in, Ava folds, Bo calls with all he has, and Cy wins.
     HandScript::Script bust;
@@ -249,9 +59,11 @@ TEST_F(ComposedRebuyTest, APlayerBustsAndRebuys)
     seatServices().openPlayerSettings = [&](QWidget *,
                                             PlayerSettingsRequest request) -> QCoro::Task<std::optional<BoxedReturns>> {
         opened.append(request);
-        bo.link->sendData(Wire::dumpQ(Outgoing::configPlayer(request.seatNr, QStringLiteral("HAND01"),
-                                                             QStringLiteral("Bo"), {}, QStringLiteral("0"),
-                                                             QStringLiteral("500"), false, QStringLiteral("500"))));
+        // The buy-in stays what the seat came with; the rebuy is the 500 entered.
+        const QString buyIn = QString::number(request.initialBuyIn);
+        bo.link->sendData(
+            Wire::dumpQ(Outgoing::configPlayer(request.seatNr, QStringLiteral("HAND01"), QStringLiteral("Bo"), {},
+                                               buyIn, QStringLiteral("500"), false, buyIn)));
         BoxedReturns saved;
         saved.saved = true;
         co_return saved;
@@ -280,9 +92,7 @@ TEST_F(ComposedRebuyTest, APlayerBustsAndRebuys)
     EXPECT_EQ(opened[0].seatNr, 3);
     EXPECT_TRUE(opened[0].eliminated);
     ASSERT_TRUE(waitUntil([&] { return rules.rebought(3) == 500.0; }));
-    ASSERT_TRUE(waitUntil([&] {
-        return ava.screen->seat(3)->rebuyPending && bo.screen->seat(3)->rebuyPending;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->rebuyPending && bo.screen->seat(3)->rebuyPending; }));
     for (auto &d : devices)
         EXPECT_FALSE(d->screen->seat(3)->eliminated) << d->connection;
 

@@ -162,6 +162,7 @@ TEST_F(Eliminations, TheWaitSeesChipsAndRebuysThatArrive)
     table().withCards = true;
     bust({1, 4});
     engine->stacksSyncFromServer({{4, 300.0}}, {});
+    engine->hasStarted = true;
     engine->configPlayer(1, 500, 0, 0, {}, false); // the own rebuy, granted while the game runs
     ASSERT_TRUE(seat(1).rebuyPending);
     clock.clock.advance(kDisplayMs);

@@ -2,9 +2,6 @@
 // the server's sit-out and rejoin of any seat, and two turn time-outs in a row.
 
 #include "engine_fixture.h"
-#include "startup/create_game.h"
-
-#include <QCoroTask>
 
 using namespace EngineTest;
 
@@ -26,11 +23,13 @@ protected:
         for (int n : {3, 5, 7})
             sit(n, QStringLiteral("P%1").arg(n), 500);
         makeOwnSeat(3);
-        // The table state is saved through the start panel's slot.
-        engine->cg()->saveData = [this]() -> QCoro::Task<> {
-            ++saves;
-            co_return;
-        };
+    }
+    // The "sittingOut" the table state holds in the store, or nothing while it was never saved.
+    std::optional<bool> storedSittingOut() const
+    {
+        if (!store->values.contains("sittingOut"))
+            return std::nullopt;
+        return store->values.value("sittingOut").toBool();
     }
     // The sit-out control: it sets the flag, then asks the engine.
     void pressSitOut()
@@ -45,8 +44,6 @@ protected:
     }
     QList<Wire::Json> sent(const char *subtype) const { return link->sentOfType("game_action", subtype); }
     static constexpr const char *kAutoNotice = "You timed out twice in a row and were automatically sat out.";
-
-    int saves = 0;
 };
 
 // Two timed-out folds of the own seat in a row sit it out; anything between them, other seats'
@@ -62,8 +59,8 @@ TEST_F(Sitout, TwoTimeOutsInARowSitThePlayerOut)
     };
     for (const Case &c : {
              Case{"two in a row", {}, 3, true},
-             Case{"a call between", [](ChipsTableStateBackend &e) { e.callFromServer(3, 20, 480, false, false, false,
-                                                                                      false, 40.0, 20); },
+             Case{"a call between",
+                  [](ChipsTableStateBackend &e) { e.callFromServer(3, 20, 480, false, false, false, false, 40.0, 20); },
                   3, false},
              Case{"a fold of its own between", [](ChipsTableStateBackend &e) { e._resetTimeoutStrikeForSeat(3); }, 3,
                   false},
@@ -142,24 +139,23 @@ TEST_F(Sitout, ASitOutThatCannotBeSentIsUndone)
     struct Case
     {
         const char *what;
-        std::function<void(Sitout &)> arrange;
+        std::function<void()> arrange;
         const char *line; // the developer line, or empty
         const char *notice;
     };
     for (const Case &c : {
-             Case{"no game code, none stored",
-                  [](Sitout &t) { t.table().gameCode.clear(); },
+             Case{"no game code, none stored", [this] { table().gameCode.clear(); },
                   "⚠️ sitoutToServer aborted: missing gameCode (seatNr=3)",
                   "You can only sit out at a seat in a game."},
-             Case{"no seat", [](Sitout &t) { t.makeOwnSeat(0); }, "⚠️ sitoutToServer aborted: seatNr is 0",
+             Case{"no seat", [this] { makeOwnSeat(0); }, "⚠️ sitoutToServer aborted: seatNr is 0",
                   "You can only sit out at a seat in a game."},
-             Case{"the link dropped it", [](Sitout &t) { t.link->up = false; }, "",
+             Case{"the link dropped it", [this] { link->up = false; }, "",
                   "Not connected to the game server. Please wait a moment and try again."},
          }) {
         SCOPED_TRACE(c.what);
         SetUp();
         FakeSeatView own(seat(3).key, &seat(3));
-        c.arrange(*this);
+        c.arrange();
         engine->myTurnActive = true;
         pressSitOut();
         EXPECT_TRUE(link->frames.isEmpty());
@@ -167,8 +163,9 @@ TEST_F(Sitout, ASitOutThatCannotBeSentIsUndone)
         EXPECT_FALSE(seat(3).sittingOut);
         EXPECT_TRUE(engine->myTurnActive) << "the turn is the player's again";
         EXPECT_EQ(notices->texts().last(), c.notice);
-        if (*c.line)
+        if (*c.line) {
             EXPECT_TRUE(doubles->log.contains(c.line)) << doubles->log.join('\n').toStdString();
+        }
     }
 }
 
@@ -191,9 +188,9 @@ TEST_F(Sitout, TheOwnRejoin)
     pressSitOut();
     pressRejoin();
     ASSERT_EQ(sent("rejoin").size(), 1);
-    EXPECT_EQ(link->last().dump(),
-              Wire::Json({{"type", "game_action"}, {"subtype", "rejoin"}, {"seatNr", 3}, {"gameCode", "QX7K2P"}})
-                  .dump());
+    EXPECT_EQ(
+        link->last().dump(),
+        Wire::Json({{"type", "game_action"}, {"subtype", "rejoin"}, {"seatNr", 3}, {"gameCode", "QX7K2P"}}).dump());
     EXPECT_FALSE(seat(3).sittingOut);
     EXPECT_FALSE(engine->sittingOut);
 
@@ -220,7 +217,7 @@ TEST_F(Sitout, TheServersSitOutAndRejoin)
     engine->sitoutFromServer(5, false);
     EXPECT_TRUE(seat(5).sittingOut);
     EXPECT_FALSE(engine->sittingOut);
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(storedSittingOut(), std::nullopt);
 
     engine->timeoutStrikes = 1;
     engine->myTurnActive = true;
@@ -230,17 +227,19 @@ TEST_F(Sitout, TheServersSitOutAndRejoin)
     EXPECT_FALSE(engine->myTurnActive);
     EXPECT_TRUE(engine->createPanelClosed);
     EXPECT_EQ(engine->timeoutStrikes, 0);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(storedSittingOut(), true);
+    EXPECT_EQ(store->values.value("seatTaken").toInt(), 3);
 
     engine->timeoutStrikes = 1;
     engine->rejoinFromServer(3);
     EXPECT_FALSE(seat(3).sittingOut);
     EXPECT_FALSE(engine->sittingOut);
     EXPECT_EQ(engine->timeoutStrikes, 0);
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(storedSittingOut(), false);
+    const int writes = store->writes;
     engine->rejoinFromServer(5);
     EXPECT_FALSE(seat(5).sittingOut);
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(store->writes, writes) << "another seat's rejoin is not saved";
     EXPECT_TRUE(link->frames.isEmpty()) << "the server's word is not answered";
 }
 
@@ -253,7 +252,7 @@ TEST_F(Sitout, ASitOutOfSeatZeroTouchesNobody)
     engine->sitoutFromServer(0, false);
     engine->rejoinFromServer(0);
     EXPECT_FALSE(engine->sittingOut);
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(storedSittingOut(), std::nullopt);
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).sittingOut) << n;
 
