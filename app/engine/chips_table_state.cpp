@@ -8,6 +8,7 @@
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
 #include "table/seat_state.h"
+#include "table/sit_out_bar.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
 
@@ -91,9 +92,12 @@ void ChipsTableState::dispose()
         return;
     m_disposed = true;
     disposeActionSounds();
+    disposeEliminationTimer();
     // The views go before the engine's models they show.
     delete m_actionPanel;
     m_actionPanel = nullptr;
+    delete m_sitOutBar;
+    m_sitOutBar = nullptr;
     delete m_clockView;
     m_clockView = nullptr;
     delete m_board;
@@ -144,6 +148,12 @@ void ChipsTableState::buildTable()
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
 
+    // The bottom bar: sitting out and rejoining.
+    m_sitOutBar = new SitOutBar(this);
+    column->addWidget(m_sitOutBar);
+    QObject::connect(m_sitOutBar, &SitOutBar::sitOutTapped, this, [this] { _handleSitOutTap(); });
+    QObject::connect(m_sitOutBar, &SitOutBar::rejoinTapped, this, [this] { rejoinFromBanner(); });
+
     // The action panel rides over the table while it is the player's turn.
     ActionPanelServices services;
     services.sendData = [this](const QString &frame) { return link().sendData(frame); };
@@ -185,6 +195,54 @@ void ChipsTableState::syncOverlays()
     }
     if (m_board)
         m_board->setPot(widget().potInt > 0 ? std::optional<qint64>(widget().potInt) : std::nullopt);
+    syncSitOutBar();
+}
+
+void ChipsTableState::syncSitOutBar()
+{
+    if (!m_sitOutBar)
+        return;
+    const ChipsTable &t = widget();
+    const bool inGame = !t.gameCode.isEmpty();
+    // The bar gives way to the action panel on the own turn, unless the player sits out.
+    const bool barShown = inGame && (!myTurnActive || sittingOut);
+    SitOutBar::Look look;
+    look.pillShown = inGame && !t.publicMode;
+    look.sittingOut = sittingOut;
+    look.bannerShown = sittingOut && iHaveASeat() && inGame;
+    look.wide = width() >= 850;
+    m_sitOutBar->setLook(look);
+    m_sitOutBar->setVisible(barShown && (look.pillShown || look.bannerShown));
+}
+
+void ChipsTableState::_handleSitOutTap()
+{
+    const ChipsTable &t = widget();
+    const bool seated = iHaveASeat();
+    if (sittingOut) {
+        setState([this] { sittingOut = false; });
+        if (!t.publicMode || seated)
+            sitout(false);
+        else
+            rejoinToServer();
+        return;
+    }
+    if (seated) {
+        setState([this] { sittingOut = true; });
+        sitout(true);
+    } else if (t.publicMode) {
+        rejoinToServer();
+    } else {
+        notices().showSnackBar(3, QStringLiteral("Please take a seat first."));
+    }
+}
+
+void ChipsTableState::rejoinFromBanner()
+{
+    if (!sittingOut)
+        return;
+    setState([this] { sittingOut = false; });
+    sitout(false);
 }
 
 void ChipsTableState::placeActionPanel()
@@ -200,6 +258,7 @@ void ChipsTableState::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeActionPanel();
+    syncSitOutBar();
 }
 
 void ChipsTableState::updatePotLabel()

@@ -14,13 +14,15 @@ class BoardView;
 class DealerAndChipsState;
 class QLabel;
 class SeatState;
+class SitOutBar;
 class StopwatchState;
 
 // The table screen's state: the widget that carries the table engine and shows the table. It
 // gives the engine its four host hooks (a redraw, whether it is on screen, a step after the next
 // frame, dropping the focus), shows the ten seats with their chip and dealer markers in the private
 // ten-seat arrangement with the board in the middle, the game clock above the table once a game is
-// on, and the action panel over the table on the player's own turn; it plays the action sounds
+// on, the action panel over the table on the player's own turn and the bottom bar with the sit-out
+// pill in a game; it plays the action sounds
 // through Qt Multimedia. Everything it shows acts through the engine and the engine's link.
 class ChipsTableState : public QWidget, public ChipsTableStateBackend
 {
@@ -42,6 +44,11 @@ public:
     BoardView *boardView() const { return m_board; }
     StopwatchState *clockView() const { return m_clockView; }
     ActionPanel *actionPanel() const { return m_actionPanel; }
+    SitOutBar *sitOutBar() const { return m_sitOutBar; }
+
+    // The sit-out pill: sits the player out, or back in while sitting out. At a public table without
+    // a seat it asks for the seat back; at a private table without a seat it says to take one first.
+    void _handleSitOutTap();
     int redrawCount() const { return m_redraws; }
 
 signals:
@@ -59,6 +66,9 @@ private:
     // Shows what the engine's state asks for: the clock bar, the action panel on the own turn.
     void syncOverlays();
     void placeActionPanel();
+    void syncSitOutBar();
+    // The banner's "Rejoin".
+    void rejoinFromBanner();
     void dispose();
 
     std::array<SeatState *, 10> m_seatViews{};
@@ -67,6 +77,7 @@ private:
     BoardView *m_board = nullptr;
     StopwatchState *m_clockView = nullptr;
     ActionPanel *m_actionPanel = nullptr;
+    SitOutBar *m_sitOutBar = nullptr;
     bool m_panelShownForTurn = false;
     bool m_disposed = false;
     int m_redraws = 0;

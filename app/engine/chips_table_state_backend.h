@@ -374,6 +374,42 @@ public:
     // prompt names none), where the rebuy is entered.
     void openRebuySettings(int seatNr);
 
+    // ---- eliminations and rebuy (engine_eliminations.cpp) ----
+    // After a result has settled the seats (`lastBusts`): with real cards the busted seats are out
+    // at once, the own player is offered a rebuy and the game manager's device reports them; with
+    // in-app cards the same happens once the board has been on show for a while.
+    void applyEliminations();
+    // "eliminated_players" for these seats; returns whether it went out (a lost one is not repeated).
+    bool action_eliminated(const QList<int> &seatNrs);
+    // "You've been eliminated": "Yes" opens this device's player settings, where the rebuy is
+    // entered. Offered only at a private table that allows individual rebuys.
+    void showRebuyDialog();
+    bool rebuyPossible() const;
+    void _scheduleDeferredEliminationUi(const QList<int> &busted, bool ownSeatBusted);
+    // The elimination display of the last result: the seats still without chips and without a
+    // rebuy pending are out. Runs when the display's time is up, and at once when a new hand starts
+    // before that, so that no elimination is lost.
+    void _confirmDeferredEliminations();
+    static constexpr int kEliminationDisplayMs = 2800;
+
+    // ---- sit-out, rejoin and turn time-outs (engine_sitout.cpp) ----
+    // This device's player sits out (true) or rejoins (false); the caller has set `sittingOut`.
+    void sitout(bool out);
+    // Sends "sitout" for the own seat. When it cannot go out (no game, no seat, the link dropped it)
+    // the sit-out is undone and the player is told; returns whether it went out.
+    bool sitoutToServer(bool wasMyTurn);
+    // Sends "rejoin" for the own seat. When the link dropped it the player still sits out and is
+    // told; returns whether it went out.
+    bool rejoinToServer();
+    // The server's "sitout" and "rejoin" of a seat; only a seat above 0 that is this device's
+    // changes this device's own state.
+    void sitoutFromServer(int seatNr, bool alone);
+    void rejoinFromServer(int seatNr);
+    void _applySittingOutToSeat(int seatNr, bool sittingOutFlag);
+    // A fold of the seat that the server forced when its turn ran out. Two in a row of this
+    // device's seat sit the player out.
+    void onTimeoutFoldFromServer(int seatNr);
+
     // ---- action sounds ----
     void initActionSounds();
     void playActionSound(const QString &path);
@@ -482,6 +518,8 @@ public:
         bool ownSeat = false;
     };
     Busted lastBusts;
+    // The busted seats of the elimination display still to come (with `eliminationUiTimer`).
+    Busted pendingEliminations;
 
 private:
     void ensureSeats();
@@ -492,6 +530,9 @@ private:
                            int playersTotal);
     void postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat, std::optional<int> turnSeat);
     void applyBustRule(Seats &s, Busted &result);
+    // The own seat while sitting out: `seatNr`, or at a public table the public seat.
+    int sitoutSeatNr() const;
+    void setOwnSeatSittingOut(bool sittingOutFlag);
     std::unique_ptr<MyStopwatch> makeFirstClock();
     // Makes a clock with the engine's callbacks, registered for the app's pause and resume.
     std::unique_ptr<MyStopwatch> makeClock(MyStopwatch::Settings settings);

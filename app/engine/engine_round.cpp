@@ -56,6 +56,7 @@ void ChipsTableStateBackend::disposeEliminationTimer()
     if (eliminationUiTimer)
         eliminationUiTimer->stop();
     eliminationUiTimer.reset();
+    pendingEliminations = {};
 }
 
 void ChipsTableStateBackend::currentDealerAndBlinds(int seatNr)
@@ -157,6 +158,10 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
                                       int /*bigBlind*/, std::optional<int> currentTurnseatNr, int currentBetSize,
                                       int playersTotal, int pot)
 {
+    // A new hand does not wait for the last hand's elimination display: the busted seats are out
+    // now, before this hand's blinds change any stack.
+    if (subtype == QLatin1String("preflop") && eliminationUiTimer)
+        _confirmDeferredEliminations();
     if (!currentTurnseatNr) {
         qInfo().noquote() << "Warning: currentTurnseatNr is null";
         return;

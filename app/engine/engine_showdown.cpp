@@ -32,7 +32,9 @@ QString lostLabel(double change)
 void ChipsTableStateBackend::applyBustRule(Seats &s, Busted &result)
 {
     const double stack = s.buyInChips;
-    if (!(stack <= 0.0)) { // above 0, or not a number
+    // A stack above 0 (or not a number) is in play. An empty seat has nobody to eliminate, and a
+    // seat whose rebuy is granted but not yet in its stack stays in the game.
+    if (!(stack <= 0.0) || !s.occupied || s.rebuyPending) {
         s.eliminated = false;
         return;
     }
@@ -119,6 +121,7 @@ void ChipsTableStateBackend::playerWins(bool /*splitPot*/, const QList<int> &win
         }
     });
     lastBusts = busts;
+    applyEliminations();
     refreshSeatsFun();
     setState([] {});
     _markPotPaidOut();
@@ -194,6 +197,7 @@ void ChipsTableStateBackend::splitPotWinners(const QMap<int, int> &seatNrToPrize
         }
     });
     lastBusts = busts;
+    applyEliminations();
     refreshSeatsFun();
     setState([] {});
     _markPotPaidOut();

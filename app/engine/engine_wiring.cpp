@@ -23,6 +23,9 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.raiseFromServer = std::bind_front(&E::raiseFromServer, this);
     panel.fold = std::bind_front(static_cast<void (E::*)(int)>(&E::fold), this);
     panel._resetTimeoutStrikeForSeat = std::bind_front(&E::_resetTimeoutStrikeForSeat, this);
+    panel.onTimeoutFoldFromServer = std::bind_front(&E::onTimeoutFoldFromServer, this);
+    panel.sitoutFromServer = std::bind_front(&E::sitoutFromServer, this);
+    panel.rejoinFromServer = std::bind_front(&E::rejoinFromServer, this);
     panel.onePlayerError = std::bind_front(&E::onePlayerError, this);
     panel.waitingForRebuy = std::bind_front(&E::waitingForRebuy, this);
     panel.stopwatchListenStart = std::bind_front(&E::stopwatchListenStart, this);

@@ -63,7 +63,11 @@ public:
     void setIDontHaveASeat() override;
     void thisDeviceSitAlready(bool seated) override;
     void setShowdownCards(const QStringList &cards) override;
-    QCoro::Task<> navigateAndDisplaySelection() override { co_return; }
+    QCoro::Task<> navigateAndDisplaySelection() override
+    {
+        ++settingsOpened;
+        co_return;
+    }
     bool countdownRunning() const override { return running; }
     int secondsLeft() const override { return 30; }
     double buyInChips() override { return m_model ? m_model->buyInChips : 0.0; }
@@ -71,6 +75,7 @@ public:
     int refreshes = 0;
     int timerResets = 0;
     int pauses = 0;
+    int settingsOpened = 0; // the player settings page was opened from the seat
     bool running = false;
 
 private:

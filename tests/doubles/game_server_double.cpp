@@ -96,12 +96,20 @@ int GameServerDouble::openConnections() const
 
 void GameServerDouble::send(const QString &frame)
 {
-    for (auto it = m_clients.rbegin(); it != m_clients.rend(); ++it) {
-        if (*it && (*it)->state() == QAbstractSocket::ConnectedState) {
-            (*it)->sendTextMessage(frame);
+    for (int i = int(m_clients.size()) - 1; i >= 0; --i) {
+        QWebSocket *socket = m_clients.at(i);
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->sendTextMessage(frame);
+            ++m_framesSent[i];
             return;
         }
     }
+}
+
+int GameServerDouble::framesSentTo(int connection) const
+{
+    const auto it = m_framesSent.find(connection);
+    return it == m_framesSent.end() ? 0 : it->second;
 }
 
 void GameServerDouble::send(const Json &message)
@@ -112,9 +120,13 @@ void GameServerDouble::send(const Json &message)
 void GameServerDouble::broadcast(const Json &message)
 {
     const QString text = QString::fromStdString(message.dump());
-    for (auto &c : m_clients)
-        if (c && c->state() == QAbstractSocket::ConnectedState)
-            c->sendTextMessage(text);
+    for (int i = 0; i < m_clients.size(); ++i) {
+        QWebSocket *socket = m_clients.at(i);
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->sendTextMessage(text);
+            ++m_framesSent[i];
+        }
+    }
 }
 
 bool GameServerDouble::sendTo(int connection, const Json &message)
@@ -125,6 +137,7 @@ bool GameServerDouble::sendTo(int connection, const Json &message)
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return false;
     socket->sendTextMessage(QString::fromStdString(message.dump()));
+    ++m_framesSent[connection];
     return true;
 }
 

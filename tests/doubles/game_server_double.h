@@ -61,6 +61,8 @@ public:
     void closeAll();
 
     int connectionCount() const { return m_connectionCount; }
+    // Frames sent to one connection so far, by any of the sending calls.
+    int framesSentTo(int connection) const;
     // Messages of one type that came on one connection.
     int receivedOn(int connection, const std::string &type) const;
     int openConnections() const;
@@ -82,6 +84,7 @@ private:
     std::map<std::string, Reply> m_replies;
     std::vector<Observer> m_observers;
     int m_connectionCount = 0;
+    std::map<int, int> m_framesSent;
     quint16 m_lastPort = 0;
 };
 

@@ -43,6 +43,8 @@ QString moveName(Move move)
         return QStringLiteral("bet");
     case Move::AllIn:
         return QStringLiteral("all-in");
+    case Move::TimeOut:
+        return QStringLiteral("time-out");
     }
     return {};
 }
@@ -243,6 +245,7 @@ qint64 HandPlayer::paymentFor(const Step &step) const
     switch (step.move) {
     case Move::Fold:
     case Move::Check:
+    case Move::TimeOut:
         return 0;
     case Move::Call:
         return std::clamp<qint64>(m_currentBet - s.putIn, 0, s.stack);
@@ -406,9 +409,12 @@ void HandPlayer::applyStep(const Step &step, const Json *clientMessage, int clie
         bb = clientMessage->value("bb", false);
     }
 
-    if (step.move == Move::Fold) {
+    if (step.move == Move::Fold || step.move == Move::TimeOut) {
         s.folded = true;
-        broadcast(Json{{"type", "fold"}, {"seatNr", step.seat}});
+        Json fold{{"type", "fold"}, {"seatNr", step.seat}};
+        if (step.move == Move::TimeOut)
+            fold["timedOut"] = true;
+        broadcast(fold);
         return;
     }
     if (step.move == Move::Check && s.putIn != m_currentBet)
@@ -548,6 +554,12 @@ void HandPlayer::onClientAction(int connection, const Json &message)
                   .arg(step.seat));
         return;
     }
+    if (step.move == Move::TimeOut) {
+        error(QStringLiteral("seat %1 sent \"%2\" on a turn that was to run out")
+                  .arg(step.seat)
+                  .arg(QString::fromStdString(subtype)));
+        return;
+    }
     const qint64 payment = paymentFor(step);
     QString want;
     switch (step.move) {
@@ -563,6 +575,8 @@ void HandPlayer::onClientAction(int connection, const Json &message)
         break;
     case Move::AllIn:
         want = m_seats[step.seat].putIn + payment > m_currentBet ? QStringLiteral("raise") : QStringLiteral("call");
+        break;
+    case Move::TimeOut:
         break;
     }
     if (QString::fromStdString(subtype) != want)
@@ -581,6 +595,20 @@ void HandPlayer::onClientAction(int connection, const Json &message)
     }
     m_waiting.reset();
     applyStep(step, &message, connection);
+    ++m_step;
+    endOfStep();
+    runSteps();
+}
+
+void HandPlayer::expireTurn()
+{
+    if (!m_waiting || m_waiting->move != Move::TimeOut) {
+        error(QStringLiteral("no turn is to run out"));
+        return;
+    }
+    const Step step = *m_waiting;
+    m_waiting.reset();
+    applyStep(step, nullptr, -1);
     ++m_step;
     endOfStep();
     runSteps();

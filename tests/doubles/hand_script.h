@@ -29,6 +29,9 @@ enum class Move {
     Call,
     BetTo, // bet or raise to a total put-in for the street (`to`)
     AllIn, // the whole stack, as a raise when it tops the bet, else as a call
+    // The turn runs out: the server folds the seat and says so ("timedOut"). A client's seat waits
+    // until the test lets its time run out (expireTurn); a seat the double plays times out at once.
+    TimeOut,
 };
 
 struct Step
@@ -114,6 +117,8 @@ public:
     std::optional<Step> pendingStep() const { return m_waiting; }
     // The chips the seat's client should move for the pending step (what a panel would pay).
     qint64 pendingPayment() const;
+    // The pending client's turn runs out (a TimeOut step): the server folds the seat.
+    void expireTurn();
     bool awaitingShowdownAnswer() const { return m_awaitingShowdown; }
     // Steps played so far (a client's turn counts once its action has been applied).
     int stepsPlayed() const { return m_stepsPlayed; }

@@ -80,6 +80,8 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
     ports.link = d.link.get();
     ports.store = &d.store;
     ports.dialogs = d.dialogs;
+    d.notices = std::make_shared<TestDoubles::FakeNotices>();
+    ports.notices = d.notices;
     d.clock = std::make_unique<FrameClock>(m_clock);
     ports.clock = d.clock.get();
     ports.debugLog = [log = &d.log](const QString &line) { log->append(line); };
@@ -155,6 +157,8 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
         }
         break;
     }
+    case Move::TimeOut:
+        return ::testing::AssertionFailure() << "a turn that runs out is not the player's action";
     }
     if (engine.myTurnActive)
         return ::testing::AssertionFailure() << "seat " << step.seat << "'s action did not end its turn";
@@ -173,7 +177,7 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
                 return true;
             turn = deviceFor(player.waitingForSeat());
             return turn && turn->engine->myTurnActive && turn->engine->widget().currentTurnseatNr == turn->seat
-                   && turn->framesHandled == player.framesSentTo(turn->connection);
+                   && turn->framesHandled == m_server.framesSentTo(turn->connection);
         });
         if (!moved) {
             return ::testing::AssertionFailure()
@@ -184,24 +188,28 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
         if (player.finished())
             break;
         const int played = player.stepsPlayed();
-        if (auto r = act(*turn, *player.pendingStep()); !r)
+        if (player.pendingStep()->move == Move::TimeOut)
+            player.expireTurn();
+        else if (auto r = act(*turn, *player.pendingStep()); !r)
             return r;
         if (!waitUntil([&] { return player.stepsPlayed() > played || !player.errors().isEmpty(); }))
             return ::testing::AssertionFailure() << "seat " << turn->seat << "'s action did not reach the server";
     }
     if (!player.finished())
         return ::testing::AssertionFailure() << "the hand did not finish";
-    const bool applied = waitUntil([&] {
-        for (auto &d : m_devices)
-            if (d->framesHandled != player.framesSentTo(d->connection))
-                return false;
-        return true;
-    });
-    if (!applied)
+    if (!waitUntil([&] { return allFramesApplied(); }))
         return ::testing::AssertionFailure() << "a device did not apply every frame of the hand";
     if (!player.errors().isEmpty())
         return ::testing::AssertionFailure() << player.errors().join(QStringLiteral("; ")).toStdString();
     return ::testing::AssertionSuccess();
+}
+
+bool HandTable::allFramesApplied() const
+{
+    for (const auto &d : m_devices)
+        if (d->framesHandled != m_server.framesSentTo(d->connection))
+            return false;
+    return true;
 }
 
 ::testing::AssertionResult chipCheckClean(const Device &d)

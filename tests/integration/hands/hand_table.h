@@ -60,6 +60,17 @@ public:
     void showDialogWithCheckButtons(const QString &gameCode, const QList<Seats *> &inHand, qint64 pot,
                                     std::function<void()> refreshSeats, const QList<SplitPot> &splitPots) override;
     void showPlayerRankingDialog(const QString &gameCode, const QList<Seats *> &inHand, int playerCount) override;
+    // Questions over the table (the rebuy offer): kept unanswered in `confirms`.
+    void showConfirmDialog(const EngineConfirm &dialog, std::function<void(bool)> onAnswer) override
+    {
+        confirms.append({dialog, std::move(onAnswer)});
+    }
+    struct Confirm
+    {
+        EngineConfirm dialog;
+        std::function<void(bool)> onAnswer;
+    };
+    QList<Confirm> confirms;
 
     WebSocketManager *link = nullptr;
     QList<int> picks;
@@ -81,6 +92,7 @@ struct Device
     std::unique_ptr<Host> engine;
     std::unique_ptr<CreateGameState> panel;
     std::shared_ptr<ScriptedDialogs> dialogs;
+    std::shared_ptr<TestDoubles::FakeNotices> notices;
     QStringList log;
     int framesHandled = 0;
 };
@@ -98,12 +110,15 @@ public:
     // is the game manager's.
     Device &join(const HandScript::Script &script, int seat);
 
-    // Plays the hand: each device acts on its own turns with the figures its action panel shows.
-    // Returns when the player finished and every device has applied every frame it was sent.
+    // Plays the hand: each device acts on its own turns with the figures its action panel shows, and
+    // a turn that is to run out runs out once the device shows it. Returns when the player finished
+    // and every device has applied every frame the server sent it.
     ::testing::AssertionResult play(HandScript::HandPlayer &player);
 
     std::vector<std::unique_ptr<Device>> &devices() { return m_devices; }
     Device *deviceFor(int seat);
+    // Whether every device has applied every frame the server sent it.
+    bool allFramesApplied() const;
 
 private:
     ::testing::AssertionResult act(Device &device, const HandScript::Step &step);

@@ -171,6 +171,7 @@ protected:
             break;
         }
         case Move::AllIn:
+        case Move::TimeOut:
             return ::testing::AssertionFailure() << "not used here";
         }
         return ::testing::AssertionSuccess();
@@ -264,6 +265,13 @@ TEST_F(ComposedHandTest, TwoDevicesPlayAWholeHandOnTheComposedScreens)
     pump(20);
     EXPECT_TRUE(ava.screen->currentClock().isRunning());
     EXPECT_GE(ava.screen->currentClock().currentTotalElapsedSeconds(), before + 5 * 60);
+
+    // The resume waits for the link in short polls: let them run out, so that nothing is left
+    // waiting when the screens go.
+    for (int i = 0; i < CreateGameState::kResumePolls; ++i) {
+        time.clock.advance(CreateGameState::kRestorePollMs);
+        pump(5);
+    }
 }
 
 } // namespace

@@ -51,6 +51,12 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     engine->timeoutStrikes = 1;
     cg->_resetTimeoutStrikeForSeat(3);
     EXPECT_EQ(engine->timeoutStrikes, 0);
+    cg->onTimeoutFoldFromServer(3);
+    EXPECT_EQ(engine->timeoutStrikes, 1);
+    cg->sitoutFromServer(4, false);
+    EXPECT_TRUE(seat(4).sittingOut);
+    cg->rejoinFromServer(4);
+    EXPECT_FALSE(seat(4).sittingOut);
 
     cg->fold(4);
     EXPECT_TRUE(seat(4).folded);
@@ -111,6 +117,9 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "listenSeatTaken",
                               "listenSeatLeft",
                               "resetSeats",
+                              "onTimeoutFoldFromServer",
+                              "sitoutFromServer",
+                              "rejoinFromServer",
                               "saveData",
                               "loadData",
                               "resetSharedPrefs",
@@ -120,7 +129,7 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "gameCodeNotFound",
                               "openRebuySettings"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *unbound : {"rejoinFromServer", "resetFromServer"})
+    for (const char *unbound : {"resetFromServer", "_onPublicSeatReleased"})
         EXPECT_TRUE(missing.contains(unbound)) << unbound;
 }
 
@@ -130,7 +139,7 @@ TEST_F(EngineTest, TheDispatcherSkipsAnUnboundSlot)
     sit(4, "Bo", 500);
     WebSocketManager socket(QUrl("wss://127.0.0.1:1/ws"), clock.clock);
     CreateGameState state(engine->cg(), socket, *store, clock.clock);
-    state.handleFrame(R"({"type":"rejoin","seatNr":4})");
+    state.handleFrame(R"({"type":"public_seat_released","seatNr":4,"playerName":"Bo"})");
     state.handleFrame(R"({"type":"fold","seatNr":4})");
     QCoreApplication::processEvents();
     EXPECT_TRUE(seat(4).folded);

@@ -6,10 +6,12 @@
 #include "platform_doubles.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/seat_state.h"
+#include "table/sit_out_bar.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -108,6 +110,52 @@ TEST_F(ChipsTableStateTest, AfterTheNextFrame)
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
+}
+
+// The bottom bar's sit-out pill on a narrow screen: it sits the player out and back in, gives way
+// to the action panel on the own turn, and asks a player without a seat to take one first.
+TEST_F(ChipsTableStateTest, TheSitOutPill)
+{
+    SitOutBar *bar = screen->sitOutBar();
+    screen->holdsSeat = true;
+    screen->setState([] {});
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->pill()->text(), "Sit out");
+
+    bar->pill()->click();
+    ASSERT_EQ(link.sentOfType("game_action", "sitout").size(), 1);
+    EXPECT_TRUE(screen->sittingOut);
+    EXPECT_TRUE(screen->seat(1)->sittingOut);
+    EXPECT_EQ(bar->pill()->text(), "Rejoin");
+    EXPECT_TRUE(bar->bannerText()->isVisible());
+    EXPECT_FALSE(bar->bannerRejoin()->isVisible()) << "narrow, the banner's text stands alone";
+    ASSERT_TRUE(screen->grab().save(QDir::current().absoluteFilePath("engine_sitting_out_narrow.png")));
+
+    // Sitting out, the bar stays up even on the own turn; playing, it gives way to the panel.
+    screen->setState([&] { screen->myTurnActive = true; });
+    EXPECT_TRUE(bar->isVisible());
+    bar->pill()->click();
+    EXPECT_EQ(link.sentOfType("game_action", "rejoin").size(), 1);
+    EXPECT_FALSE(screen->sittingOut);
+    EXPECT_FALSE(bar->isVisible());
+    screen->setState([&] { screen->myTurnActive = false; });
+    EXPECT_TRUE(bar->isVisible());
+
+    // Without a seat there is nothing to sit out of.
+    screen->holdsSeat = false;
+    screen->widget().seatNr = 0;
+    screen->widget().hasSeat = false;
+    bar->pill()->click();
+    EXPECT_FALSE(screen->sittingOut);
+    EXPECT_EQ(link.sentOfType("game_action", "sitout").size(), 1);
+    bool told = false;
+    for (QLabel *l : screen->findChildren<QLabel *>())
+        told = told || (l->isVisible() && l->text() == "Please take a seat first.");
+    EXPECT_TRUE(told);
+
+    // Before a game there is no bar.
+    screen->setState([&] { screen->widget().gameCode.clear(); });
+    EXPECT_FALSE(bar->isVisible());
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The private table's bottom bar: the sit-out pill ("Sit out", or "Rejoin" while the player sits
+// out) and, above it while the own seat sits out, the banner "You are sitting out. Rejoin when
+// you're ready." On a wide screen the banner carries its own "Rejoin" pill. The bar only shows what
+// it is told; the taps go to the table screen.
+class SitOutBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SitOutBar(QWidget *parent = nullptr);
+
+    struct Look
+    {
+        bool pillShown = false;   // a private table with a game code
+        bool sittingOut = false;  // this device's player sits out
+        bool bannerShown = false; // sitting out at an own seat in a game
+        bool wide = false;        // the wide-screen layout: the banner has its own "Rejoin"
+    };
+    void setLook(const Look &look);
+    const Look &look() const { return m_look; }
+
+    QPushButton *pill() const { return m_pill; }
+    QPushButton *bannerRejoin() const { return m_bannerRejoin; }
+    QLabel *bannerText() const { return m_bannerText; }
+
+signals:
+    // The sit-out pill was tapped (it says "Sit out" or "Rejoin").
+    void sitOutTapped();
+    // The banner's "Rejoin" was tapped.
+    void rejoinTapped();
+
+private:
+    QWidget *m_banner = nullptr;
+    QLabel *m_bannerText = nullptr;
+    QPushButton *m_bannerRejoin = nullptr;
+    QPushButton *m_pill = nullptr;
+    Look m_look;
+    bool m_lookSet = false;
+};

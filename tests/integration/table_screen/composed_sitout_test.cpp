@@ -1,0 +1,129 @@
+// A player is away, on the table screens as the running program builds them, on real links to the
+// game-server double: two turns run out in a row and the player's device sits the player out, the
+// server tells every device, the screen shows the sitting-out banner and "Rejoin", and the bottom
+// bar's pills sit the player out and back in.
+
+#include "composed_table.h"
+#include "table/sit_out_bar.h"
+#include "test_support.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using HandScript::Move;
+using TestingSupport::waitUntil;
+
+namespace {
+
+using ComposedSitoutTest = Composed::ComposedTable;
+
+constexpr const char *kBanner = "You are sitting out. Rejoin when you're ready.";
+
+TEST_F(ComposedSitoutTest, TwoTimeOutsSitThePlayerOutAndThePillsBringThemBack)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatAndStart(ava, bo));
+    SitOutBar *bar = bo.screen->sitOutBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->pill()->text(), "Sit out");
+    EXPECT_FALSE(bar->bannerText()->isVisible());
+
+    // Hand 1: Cy raises, Ava folds, Bo's turn runs out on his screen.
+    HandScript::Script first;
+    first.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Cy", 500}};
+    first.dealer = 5;
+    first.smallBlindSeat = 1;
+    first.bigBlindSeat = 3;
+    first.streets = {{"preflop", {{5, Move::BetTo, 60}, {1, Move::Fold}, {3, Move::TimeOut}}}};
+    first.expected = {{1, 490}, {3, 480}, {5, 530}};
+    {
+        HandScript::HandPlayer player(server, first);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(first.expected));
+    EXPECT_FALSE(bo.screen->sittingOut) << "one time-out is not enough";
+
+    // Hand 2: Ava folds and Bo's turn runs out again.
+    HandScript::Script second;
+    second.seats = {{1, "Ava", 490}, {3, "Bo", 480}, {5, "Cy", 530}};
+    second.dealer = 1;
+    second.smallBlindSeat = 3;
+    second.bigBlindSeat = 5;
+    second.streets = {{"preflop", {{1, Move::Fold}, {3, Move::TimeOut}}}};
+    second.expected = {{1, 490}, {3, 470}, {5, 540}};
+    {
+        HandScript::HandPlayer player(server, second);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(second.expected));
+
+    // Bo's device sat him out and told the server, which told every device.
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->sittingOut && bo.screen->seat(3)->sittingOut; }));
+    const auto sitouts = server.receivedOfType("game_action", "sitout");
+    ASSERT_EQ(sitouts.size(), 1);
+    EXPECT_EQ(sitouts[0]["seatNr"], 3);
+    EXPECT_EQ(sitouts[0]["fold"], false) << "the server folded the seat already";
+    EXPECT_TRUE(bo.screen->sittingOut);
+    EXPECT_FALSE(ava.screen->sittingOut);
+    EXPECT_EQ(bo.store.values.value("sittingOut").toBool(), true) << "the sit-out is kept across a restart";
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(showsText(bo.screen.get(), kBanner));
+    EXPECT_FALSE(showsText(ava.screen.get(), kBanner));
+    EXPECT_EQ(bar->pill()->text(), "Rejoin");
+    EXPECT_TRUE(bar->bannerRejoin()->isVisible()) << "the wide screen's banner has its own pill";
+    grab(bo.screen.get(), QStringLiteral("sitting_out.png"));
+
+    // The banner's "Rejoin": the server deals Bo in again.
+    bar->bannerRejoin()->click();
+    ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(3)->sittingOut && !bo.screen->seat(3)->sittingOut; }));
+    EXPECT_EQ(server.receivedOfType("game_action", "rejoin").size(), 1);
+    EXPECT_FALSE(bo.screen->sittingOut);
+    EXPECT_FALSE(showsText(bo.screen.get(), kBanner));
+    EXPECT_EQ(bar->pill()->text(), "Sit out");
+    EXPECT_EQ(bo.store.values.value("sittingOut").toBool(), false);
+    grab(bo.screen.get(), QStringLiteral("playing_again.png"));
+
+    // The pill sits him out by choice, and back in.
+    bar->pill()->click();
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->sittingOut; }));
+    ASSERT_EQ(server.receivedOfType("game_action", "sitout").size(), 2);
+    EXPECT_EQ(server.receivedOfType("game_action", "sitout")[1]["fold"], false) << "it was not his turn";
+    EXPECT_EQ(bar->pill()->text(), "Rejoin");
+    bar->pill()->click();
+    ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(3)->sittingOut; }));
+    EXPECT_EQ(server.receivedOfType("game_action", "rejoin").size(), 2);
+
+    // Hand 3: Bo plays his turn from his panel again.
+    HandScript::Script third;
+    third.seats = {{1, "Ava", 490}, {3, "Bo", 470}, {5, "Cy", 540}};
+    third.dealer = 3;
+    third.smallBlindSeat = 5;
+    third.bigBlindSeat = 1;
+    third.streets = {{"preflop", {{3, Move::Fold}, {5, Move::Fold}}}};
+    third.expected = {{1, 500}, {3, 470}, {5, 530}};
+    {
+        HandScript::HandPlayer player(server, third);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(third.expected));
+    EXPECT_TRUE(rules.errors().isEmpty()) << rules.errors().join("; ").toStdString();
+}
+
+// A sit-out that the link drops is undone on the screen: the player still plays, and is told.
+TEST_F(ComposedSitoutTest, ASitOutTheLinkDropsIsUndone)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatAndStart(ava, bo));
+    server.closeAll();
+    ASSERT_TRUE(waitUntil([&] { return !bo.link->isConnected(); }));
+    SitOutBar *bar = bo.screen->sitOutBar();
+    bar->pill()->click();
+    EXPECT_FALSE(bo.screen->sittingOut);
+    EXPECT_FALSE(bo.screen->seat(3)->sittingOut);
+    EXPECT_EQ(bar->pill()->text(), "Sit out");
+    EXPECT_TRUE(showsText(bo.screen.get(), "Not connected to the game server. Please wait a moment and try again."));
+}
+
+} // namespace
