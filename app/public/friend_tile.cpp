@@ -36,9 +36,9 @@ FriendTile::FriendTile(const FriendSummary &friendSummary, QWidget *parent)
     QPalette pal = name->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     name->setPalette(pal);
-    texts->addWidget(name);
+    texts->addWidget(name, 0, Qt::AlignLeft);
     m_presence = new PresenceStatusLabel(m_friend.online, atTable, true, this);
-    texts->addWidget(m_presence);
+    texts->addWidget(m_presence, 0, Qt::AlignLeft);
     row->addLayout(texts, 1);
 
     if (canJoin(m_friend)) {
@@ -46,6 +46,7 @@ FriendTile::FriendTile(const FriendSummary &friendSummary, QWidget *parent)
         m_join->setObjectName(QStringLiteral("friendJoin"));
         m_join->setAccessibleName(QStringLiteral("Join %1").arg(m_friend.displayName));
         m_join->setCursor(Qt::PointingHandCursor);
+        m_join->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_join->setFont(LobbyStyle::font(14, 700));
         m_join->setStyleSheet(QStringLiteral("QPushButton { color: #00E5FF; background: transparent; border: none;"
                                              " padding: 6px 12px; border-radius: 8px; }"

@@ -83,12 +83,10 @@ OwnProfilePage::OwnProfilePage(SocialPorts ports, QWidget *parent)
     m_emptyBox = new QWidget(this);
 
     m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    SocialStyle::styleScroll(m_scroll);
     m_scroll->setWidget(new CentredColumn(buildBody(), kColumnMaxWidth, QMargins(20, 20, 20, 40)));
+    // The page's own colour shows through (the scroll area fills its widget by default).
+    m_scroll->widget()->setAutoFillBackground(false);
 
     m_stack->addWidget(m_loadingBox);
     m_stack->addWidget(m_errorBox);

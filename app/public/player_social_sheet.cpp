@@ -97,13 +97,11 @@ PlayerSocialSheet::PlayerSocialSheet(SocialPorts ports, std::optional<QString> u
     m_emptyBox->setFixedHeight(0);
 
     m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    SocialStyle::styleScroll(m_scroll);
     m_column = buildProfileBody();
     m_scroll->setWidget(m_column);
+    // The sheet's own colour shows through (the scroll area fills its widget by default).
+    m_column->setAutoFillBackground(false);
 
     m_stack->addWidget(m_loadingBox);
     m_stack->addWidget(m_errorBox);
@@ -143,10 +141,10 @@ QWidget *PlayerSocialSheet::buildProfileBody()
     m_handle = SocialStyle::label(QString(), LobbyStyle::font(13, 500), QColor(255, 255, 255, 150), column);
     m_handle->setObjectName(QStringLiteral("sheetUsername"));
     m_presence = new PresenceStatusLabel(false, false, false, column);
-    who->addWidget(m_name);
-    who->addWidget(m_handle);
+    who->addWidget(m_name, 0, Qt::AlignLeft);
+    who->addWidget(m_handle, 0, Qt::AlignLeft);
     who->addSpacing(2);
-    who->addWidget(m_presence);
+    who->addWidget(m_presence, 0, Qt::AlignLeft);
     row->addLayout(who, 1);
 
     m_addFriend = new QPushButton(QStringLiteral("Add friend"), column);
@@ -154,14 +152,16 @@ QWidget *PlayerSocialSheet::buildProfileBody()
     m_addFriend->setIcon(SocialGlyphs::icon(SocialGlyph::personAdd, LobbyStyle::cyan()));
     SocialStyle::styleOutlined(m_addFriend, LobbyStyle::cyan());
     m_addFriend->setMinimumHeight(38);
+    m_addFriend->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_addFriend, &QPushButton::clicked, this, [this] { _addFriend(); });
     row->addWidget(m_addFriend, 0, Qt::AlignVCenter);
 
     auto *chip = new QFrame(column);
     chip->setObjectName(QStringLiteral("sheetFriendChip"));
     chip->setAccessibleName(QStringLiteral("Friend"));
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     chip->setStyleSheet(QStringLiteral("#sheetFriendChip { background: rgba(74, 222, 128, 28); border: 1px solid "
-                                       "rgba(74, 222, 128, 140); border-radius: 15px; }"));
+                                       "rgba(74, 222, 128, 140); border-radius: 12px; }"));
     auto *chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(10, 5, 12, 5);
     chipRow->setSpacing(6);

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace SocialStyle {
 
@@ -89,6 +90,22 @@ void styleText(QPushButton *button, const QColor &colour)
                                          "QPushButton:focus { border: 1px solid %1; }"
                                          "QPushButton:disabled { color: %3; }")
                               .arg(colour.name(), rgba(colour, 0.12), rgba(colour, 0.35)));
+}
+
+void styleScroll(QScrollArea *scroll)
+{
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
+                                         "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                                         "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70);"
+                                         " border-radius: 2px; min-height: 40px; }"
+                                         "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 120); }"
+                                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
+                                         " background: transparent; }"));
 }
 
 } // namespace SocialStyle

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 // The look shared by the own profile page and the player sheet.
@@ -26,5 +27,7 @@ void stylePrimary(QPushButton *button);
 void styleOutlined(QPushButton *button, const QColor &colour);
 // A borderless text button in `colour`.
 void styleText(QPushButton *button, const QColor &colour);
+// A transparent scroll area with a thin light scrollbar.
+void styleScroll(QScrollArea *scroll);
 
 } // namespace SocialStyle
