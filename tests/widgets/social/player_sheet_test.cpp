@@ -64,7 +64,8 @@ TEST_F(PlayerSheetTest, LooksUpTheDisplayNameWhenThereIsNoUsername)
     open(QStringLiteral("  "), QStringLiteral(" Anna B "));
     const auto lookups = requestsTo("GET", QStringLiteral("/api/social/lookup"));
     ASSERT_EQ(lookups.size(), 1);
-    EXPECT_TRUE(lookups.first().query.startsWith(QStringLiteral("name=Anna%20B"))) << lookups.first().query.toStdString();
+    EXPECT_TRUE(lookups.first().query.startsWith(QStringLiteral("name=Anna%20B")))
+        << lookups.first().query.toStdString();
     EXPECT_EQ(lookups.first().queryValue(QStringLiteral("viewer")), QStringLiteral("uid-ava"));
     EXPECT_EQ(PlayerSocialSheet::lookupKey(QStringLiteral(" anna_b "), QStringLiteral("Anna B")),
               QStringLiteral("anna_b"));

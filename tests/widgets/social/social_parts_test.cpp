@@ -1,5 +1,6 @@
 // The social building blocks: portraits, presence, the gift strip, stored photos and the photo
 // prepared for upload.
+#include "file_selector/desktop_file_picker.h"
 #include "public/gift_kind.h"
 #include "public/photo_base64.h"
 #include "public/portrait_photo_cache.h"
@@ -248,6 +249,16 @@ TEST(ProfilePhotoEncoderTest, KeepsTransparencyAsPngWithoutTextChunks)
     EXPECT_EQ(decoded(out.bytes).pixelColor(5, 5).alpha(), 120);
     // An opaque picture goes out as a JPEG, whatever it came as.
     EXPECT_EQ(ProfilePhotoEncoder::encodeForUpload(Pictures::encoded(QSize(30, 30), "PNG")).format, QByteArray("jpeg"));
+}
+
+TEST(ProfilePhotoEncoderTest, TheOpenFileDialogOffersTheImageFormats)
+{
+    const QString filter =
+        DesktopFilePicker::nameFilter({QStringLiteral("Images"), ProfilePhotoEncoder::pickerExtensions()});
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("Images (*.jpg *.JPG *.jpeg *.JPEG *.png *.PNG ")))
+        << filter.toStdString();
+    for (const char *extension : {"bmp", "webp", "gif", "tif", "tiff", "apng"})
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.") + QLatin1String(extension))) << extension;
 }
 
 TEST(ProfilePhotoEncoderTest, RefusesWhatIsNoPictureOrTooLarge)
