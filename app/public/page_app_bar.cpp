@@ -40,6 +40,7 @@ PageAppBar::PageAppBar(const QString &title, QColor background, bool centreTitle
     m_title->setPalette(pal);
 
     auto *row = new QHBoxLayout(this);
+    m_row = row;
     row->setContentsMargins(6, 0, 16, 0);
     row->setSpacing(12);
     row->addWidget(m_back, 0, Qt::AlignVCenter);
@@ -52,6 +53,12 @@ PageAppBar::PageAppBar(const QString &title, QColor background, bool centreTitle
         m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         row->addWidget(m_title, 1);
     }
+}
+
+void PageAppBar::addAction(QWidget *action)
+{
+    action->setParent(this);
+    m_row->addWidget(action, 0, Qt::AlignVCenter);
 }
 
 void PageAppBar::paintEvent(QPaintEvent *)

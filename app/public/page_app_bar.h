@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -17,6 +18,8 @@ public:
     QToolButton *backButton() const { return m_back; }
     QLabel *titleLabel() const { return m_title; }
     QColor background() const { return m_background; }
+    // Places `action` at the bar's right end.
+    void addAction(QWidget *action);
 
     static constexpr int kHeight = 56;
 
@@ -30,4 +33,5 @@ private:
     QColor m_background;
     QToolButton *m_back = nullptr;
     QLabel *m_title = nullptr;
+    QHBoxLayout *m_row = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "public_play_services.h"
 
+#include "file_selector/desktop_file_picker.h"
 #include "platform/clock.h"
 #include "platform/local_deep_link_channel.h"
 #include "platform/preferred_secret_store.h"
@@ -22,6 +23,8 @@ PublicPlayServices::PublicPlayServices(Setup setup, QObject *parent)
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_secrets(std::move(setup.secrets))
     , m_deepLinks(std::move(setup.deepLinks))
+    , m_filePicker(std::move(setup.filePicker))
+    , m_clock(setup.clock)
 {
     Clock &clock = *setup.clock;
     m_authSlot = std::make_unique<PublicAuthSlot>(std::make_unique<MockAuth>(*m_preferences, clock));
@@ -62,9 +65,15 @@ PublicPlayServices *PublicPlayServices::startForProgram(const QStringList &argum
     setup.deepLinks = std::move(channel);
     setup.accountConfig = std::make_shared<AccountServiceConfig>(AccountService::defaultConfig());
     setup.firebaseOptions = std::make_shared<FirebaseOptions>(FirebaseOptions::fromBuildSettings());
+    setup.filePicker = std::make_unique<DesktopFilePicker>();
     auto *services = new PublicPlayServices(std::move(setup), parent);
     services->restoreForResume();
     return services;
+}
+
+SocialPorts PublicPlayServices::socialPorts() const
+{
+    return SocialPorts{m_session, m_filePicker.get(), m_clock};
 }
 
 QCoro::Task<bool> PublicPlayServices::restoreForResume()

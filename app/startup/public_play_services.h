@@ -1,5 +1,7 @@
 #pragma once
 
+#include "public/social_ports.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
@@ -9,6 +11,7 @@
 class AccountService;
 class Clock;
 class DeepLinkSource;
+class FilePicker;
 class FirebaseBootstrap;
 class LocalDeepLinkChannel;
 class PreferenceStore;
@@ -37,6 +40,8 @@ public:
         std::shared_ptr<AccountServiceConfig> accountConfig;
         // The cloud sign-in's options.
         std::shared_ptr<FirebaseOptions> firebaseOptions;
+        // Lets the player choose files (the profile photo); may be null (no photo upload).
+        std::unique_ptr<FilePicker> filePicker;
     };
 
     explicit PublicPlayServices(Setup setup, QObject *parent = nullptr);
@@ -54,6 +59,9 @@ public:
     AccountService &accounts() { return *m_accounts; }
     PublicSession &session() { return *m_session; }
     DeepLinkSource &deepLinks() { return *m_deepLinks; }
+    // What the own profile page and the player sheet are opened with (openOwnProfilePage,
+    // showPublicPlayerSheet): the session, the file picker and the clock.
+    SocialPorts socialPorts() const;
 
     // With a public seat stored for resuming, restores the public session (true when signed in);
     // false at once without one.
@@ -68,4 +76,6 @@ private:
     std::unique_ptr<AccountService> m_accounts;
     PublicSession *m_session = nullptr;
     std::unique_ptr<DeepLinkSource> m_deepLinks;
+    std::unique_ptr<FilePicker> m_filePicker;
+    Clock *m_clock = nullptr;
 };

@@ -4,6 +4,13 @@ NavigationStack::NavigationStack(QWidget *parent)
     : QStackedWidget(parent)
 {}
 
+NavigationStack::~NavigationStack()
+{
+    // The pages go after this object's members: they must not reach back into them.
+    for (auto it = m_resultHandlers.cbegin(); it != m_resultHandlers.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+}
+
 bool NavigationStack::pushNamed(const QString &name)
 {
     const auto it = m_routes.constFind(name);
@@ -21,24 +28,55 @@ void NavigationStack::push(QWidget *page)
     setCurrentWidget(page);
 }
 
+void NavigationStack::pushForResult(QWidget *page, ResultHandler onClosed)
+{
+    if (!page)
+        return;
+    if (onClosed) {
+        m_resultHandlers.insert(page, std::move(onClosed));
+        // A page deleted by someone else takes its handler with it, untold.
+        connect(page, &QObject::destroyed, this, [this, page] { m_resultHandlers.remove(page); });
+    }
+    push(page);
+}
+
 void NavigationStack::pop()
+{
+    popWithResult(QVariant());
+}
+
+void NavigationStack::popWithResult(const QVariant &result)
 {
     if (count() <= 1)
         return;
-    QWidget *page = widget(count() - 1);
+    removePage(widget(count() - 1), result);
+}
+
+void NavigationStack::removePage(QWidget *page, const QVariant &result)
+{
     removeWidget(page);
     page->deleteLater();
-    setCurrentIndex(count() - 1);
+    if (count() > 0)
+        setCurrentIndex(count() - 1);
+    // Told last: the opener may push another page.
+    const ResultHandler handler = m_resultHandlers.take(page);
+    if (handler)
+        handler(result);
 }
 
 void NavigationStack::resetTo(QWidget *home)
 {
+    QList<ResultHandler> openers;
     while (count() > 0) {
         QWidget *page = widget(0);
         removeWidget(page);
         page->deleteLater();
+        if (ResultHandler handler = m_resultHandlers.take(page))
+            openers.append(std::move(handler));
     }
     push(home);
+    for (const ResultHandler &handler : openers)
+        handler(QVariant());
 }
 
 bool NavigationStack::resetToNamed(const QString &name)
@@ -61,9 +99,14 @@ NavigationStack *NavigationStack::of(const QWidget *widget)
 
 bool NavigationStack::popPage(QWidget *page)
 {
+    return popPageWithResult(page, QVariant());
+}
+
+bool NavigationStack::popPageWithResult(QWidget *page, const QVariant &result)
+{
     NavigationStack *stack = of(page);
     if (!stack || stack->top() != page || !stack->canPop())
         return false;
-    stack->pop();
+    stack->popWithResult(result);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStackedWidget>
+#include <QVariant>
 
 #include <functional>
 
@@ -12,8 +13,12 @@ class NavigationStack : public QStackedWidget
     Q_OBJECT
 public:
     using PageFactory = std::function<QWidget *()>;
+    // Told once, when a page opened for a result leaves the stack: the result it was closed with,
+    // or an invalid QVariant when it was closed without one (back, or every page replaced).
+    using ResultHandler = std::function<void(const QVariant &result)>;
 
     explicit NavigationStack(QWidget *parent = nullptr);
+    ~NavigationStack() override;
 
     void setRoutes(QHash<QString, PageFactory> routes) { m_routes = std::move(routes); }
     bool hasRoute(const QString &name) const { return m_routes.contains(name); }
@@ -21,8 +26,12 @@ public:
     // Pushes the page of a named route; false when there is no such route.
     bool pushNamed(const QString &name);
     void push(QWidget *page);
-    // Removes the top page (never the home page).
+    // Pushes `page`; onClosed runs once when the page leaves the stack.
+    void pushForResult(QWidget *page, ResultHandler onClosed);
+    // Removes the top page (never the home page); a page opened for a result closes without one.
     void pop();
+    // Removes the top page with `result` (never the home page).
+    void popWithResult(const QVariant &result);
     // Replaces every page with `home`.
     void resetTo(QWidget *home);
     // Replaces every page with a fresh page of a named route; false when there is no such route.
@@ -36,7 +45,13 @@ public:
     static NavigationStack *of(const QWidget *widget);
     // Closes `page` when it is the top page of its stack and a page lies below it; false otherwise.
     static bool popPage(QWidget *page);
+    // The same, handing `result` to the page's opener.
+    static bool popPageWithResult(QWidget *page, const QVariant &result);
 
 private:
+    // Removes `page` and tells its opener `result`.
+    void removePage(QWidget *page, const QVariant &result);
+
     QHash<QString, PageFactory> m_routes;
+    QHash<QWidget *, ResultHandler> m_resultHandlers;
 };

@@ -1,4 +1,4 @@
-#include "ui/clock_overlay_dialog.h"
+#include "ui/overlay_dialog.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -14,7 +14,7 @@ namespace {
 
 const char *kOverlayName = "clockOverlayDialog";
 
-QString buttonStyle(const ClockOverlayDialog::Button &b)
+QString buttonStyle(const OverlayDialog::Button &b)
 {
     const QString colour = b.destructive ? QStringLiteral("#E5484D") : QStringLiteral("#3BA7A0");
     if (b.primary || b.destructive)
@@ -29,10 +29,10 @@ QString buttonStyle(const ClockOverlayDialog::Button &b)
 
 } // namespace
 
-ClockOverlayDialog::ClockOverlayDialog(QWidget *window, bool dismissible, std::function<void(int)> onAnswer)
+OverlayDialog::OverlayDialog(QWidget *window, const Options &options, std::function<void(int)> onAnswer)
     : QWidget(window)
     , m_window(window)
-    , m_dismissible(dismissible)
+    , m_options(options)
     , m_onAnswer(std::move(onAnswer))
 {
     setObjectName(QLatin1String(kOverlayName));
@@ -42,27 +42,26 @@ ClockOverlayDialog::ClockOverlayDialog(QWidget *window, bool dismissible, std::f
     setGeometry(window->rect());
 }
 
-ClockOverlayDialog *ClockOverlayDialog::open(QWidget *host, const QString &title, const QString &text, QWidget *extra,
-                                             const QList<Button> &buttons, bool dismissible,
-                                             std::function<void(int)> onAnswer)
+OverlayDialog *OverlayDialog::open(QWidget *host, const QString &title, const QString &text, QWidget *extra,
+                                   const QList<Button> &buttons, bool dismissible, std::function<void(int)> onAnswer)
 {
-    QWidget *window = host->window();
-    auto *dialog = new ClockOverlayDialog(window, dismissible, std::move(onAnswer));
+    Options options;
+    options.dismissible = dismissible;
+    return open(host, title, text, extra, buttons, options, std::move(onAnswer));
+}
 
-    auto *outer = new QVBoxLayout(dialog);
-    outer->setAlignment(Qt::AlignCenter);
-    auto *card = new QFrame(dialog);
-    dialog->m_card = card;
+OverlayDialog *OverlayDialog::open(QWidget *host, const QString &title, const QString &text, QWidget *extra,
+                                   const QList<Button> &buttons, const Options &options,
+                                   std::function<void(int)> onAnswer)
+{
+    auto *card = new QFrame;
     card->setObjectName(QStringLiteral("clockDialogCard"));
     card->setStyleSheet(QStringLiteral("QWidget { background: transparent; }"
                                        "#clockDialogCard { background: #1F2A30; border: 1px solid #3A4A52;"
                                        " border-radius: 14px; }"
                                        "QLabel { color: #EEF3F5; background: transparent; }"));
-    card->setMaximumWidth(420);
-    card->setMinimumWidth(280);
     card->setAccessibleName(title.isEmpty() ? text : title);
     card->setAccessibleDescription(text);
-    outer->addWidget(card, 0, Qt::AlignCenter);
 
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(22, 20, 22, 18);
@@ -86,38 +85,63 @@ ClockOverlayDialog *ClockOverlayDialog::open(QWidget *host, const QString &title
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     row->addStretch(1);
+    QList<QPair<QPushButton *, int>> made;
     for (const Button &b : buttons) {
         auto *button = new QPushButton(b.label, card);
         button->setAccessibleName(b.label);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(buttonStyle(b));
-        const int answer = b.answer;
-        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, answer] { dialog->answer(answer); });
         row->addWidget(button);
-        dialog->m_buttons.append(button);
+        made.append({button, b.answer});
     }
     layout->addLayout(row);
 
+    OverlayDialog *dialog = openCard(host, card, options, std::move(onAnswer));
+    for (const auto &[button, answer] : made) {
+        const int value = answer;
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, value] { dialog->answer(value); });
+        dialog->addButton(button);
+    }
+    return dialog;
+}
+
+OverlayDialog *OverlayDialog::openCard(QWidget *host, QFrame *card, const Options &options,
+                                       std::function<void(int)> onAnswer)
+{
+    QWidget *window = host->window();
+    auto *dialog = new OverlayDialog(window, options, std::move(onAnswer));
+    dialog->place(card);
     dialog->show();
     dialog->raise();
     dialog->setFocus();
     return dialog;
 }
 
-ClockOverlayDialog *ClockOverlayDialog::openOver(QWidget *host)
+void OverlayDialog::place(QFrame *card)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setAlignment(Qt::AlignCenter);
+    card->setParent(this);
+    card->setMaximumWidth(m_options.maxCardWidth);
+    card->setMinimumWidth(qMin(m_options.minCardWidth, m_options.maxCardWidth));
+    outer->addWidget(card, 0, Qt::AlignCenter);
+    m_card = card;
+}
+
+OverlayDialog *OverlayDialog::openOver(QWidget *host)
 {
     if (!host)
         return nullptr;
     const auto dialogs =
-        host->window()->findChildren<ClockOverlayDialog *>(QLatin1String(kOverlayName), Qt::FindDirectChildrenOnly);
-    for (ClockOverlayDialog *d : dialogs) {
+        host->window()->findChildren<OverlayDialog *>(QLatin1String(kOverlayName), Qt::FindDirectChildrenOnly);
+    for (OverlayDialog *d : dialogs) {
         if (!d->m_answered)
             return d;
     }
     return nullptr;
 }
 
-QPushButton *ClockOverlayDialog::button(const QString &label) const
+QPushButton *OverlayDialog::button(const QString &label) const
 {
     for (QPushButton *b : m_buttons) {
         if (b->text() == label)
@@ -126,7 +150,7 @@ QPushButton *ClockOverlayDialog::button(const QString &label) const
     return nullptr;
 }
 
-void ClockOverlayDialog::answer(int value)
+void OverlayDialog::answer(int value)
 {
     if (m_answered)
         return;
@@ -141,30 +165,32 @@ void ClockOverlayDialog::answer(int value)
         onAnswer(value);
 }
 
-bool ClockOverlayDialog::eventFilter(QObject *watched, QEvent *event)
+bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize)
         setGeometry(m_window->rect());
     return QWidget::eventFilter(watched, event);
 }
 
-void ClockOverlayDialog::paintEvent(QPaintEvent *)
+void OverlayDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(5, 13, 26, 170));
+    QColor barrier = m_options.barrierColor;
+    barrier.setAlphaF(float(qBound(0.0, m_options.barrierOpacity, 1.0)));
+    p.fillRect(rect(), barrier);
 }
 
-void ClockOverlayDialog::mousePressEvent(QMouseEvent *event)
+void OverlayDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (m_dismissible && !m_card->geometry().contains(event->position().toPoint()))
+    if (m_options.dismissible && !m_card->geometry().contains(event->position().toPoint()))
         answer(kDismissed);
     event->accept();
 }
 
-void ClockOverlayDialog::keyPressEvent(QKeyEvent *event)
+void OverlayDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (m_dismissible)
+        if (m_options.dismissible)
             answer(kDismissed);
         event->accept();
         return;

@@ -1,0 +1,192 @@
+#include "ui/bottom_sheet.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *kSheetName = "bottomSheet";
+
+// The panel: a rounded top, square bottom, in the sheet's colour.
+class SheetPanel : public QWidget
+{
+public:
+    SheetPanel(QWidget *parent, QColor background, int radius)
+        : QWidget(parent)
+        , m_background(background)
+        , m_radius(radius)
+    {
+        setObjectName(QStringLiteral("bottomSheetPanel"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        QPainterPath path;
+        path.addRoundedRect(r.adjusted(0, 0, 0, m_radius), m_radius, m_radius);
+        p.setClipRect(r);
+        p.fillPath(path, m_background);
+    }
+
+private:
+    QColor m_background;
+    int m_radius;
+};
+
+} // namespace
+
+BottomSheet::BottomSheet(QWidget *window, QWidget *content, const Options &options, std::function<void()> onClosed)
+    : QWidget(window)
+    , m_window(window)
+    , m_content(content)
+    , m_options(options)
+    , m_onClosed(std::move(onClosed))
+{
+    setObjectName(QLatin1String(kSheetName));
+    setFocusPolicy(Qt::StrongFocus);
+    m_panel = new SheetPanel(this, options.background, options.cornerRadius);
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(m_panel);
+    layout->addWidget(content);
+    m_panel->installEventFilter(this);
+    content->installEventFilter(this);
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+}
+
+BottomSheet *BottomSheet::open(QWidget *host, QWidget *content, const Options &options, std::function<void()> onClosed)
+{
+    QWidget *window = host->window();
+    auto *sheet = new BottomSheet(window, content, options, std::move(onClosed));
+    sheet->relayout();
+    sheet->show();
+    sheet->raise();
+    sheet->setFocus();
+    return sheet;
+}
+
+BottomSheet *BottomSheet::openOver(QWidget *host)
+{
+    if (!host)
+        return nullptr;
+    const auto sheets =
+        host->window()->findChildren<BottomSheet *>(QLatin1String(kSheetName), Qt::FindDirectChildrenOnly);
+    for (BottomSheet *s : sheets) {
+        if (!s->m_dismissed)
+            return s;
+    }
+    return nullptr;
+}
+
+QRect BottomSheet::panelGeometry() const
+{
+    return m_panel->geometry();
+}
+
+int BottomSheet::maxPanelHeight() const
+{
+    return int(height() * m_options.maxHeightFraction);
+}
+
+void BottomSheet::relayout()
+{
+    if (m_window)
+        setGeometry(m_window->rect());
+    const int w = qMin(width(), m_options.maxWidth);
+    int wanted = m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : m_content->sizeHint().height();
+    wanted = qMax(wanted, m_content->minimumSizeHint().height());
+    const int h = qBound(0, wanted, maxPanelHeight());
+    m_panel->setGeometry((width() - w) / 2, height() - h + m_dragOffset, w, h);
+}
+
+void BottomSheet::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    hide();
+    deleteLater();
+    auto onClosed = std::move(m_onClosed);
+    if (onClosed)
+        onClosed();
+}
+
+bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        relayout();
+    } else if ((watched == m_content || watched == m_panel) && event->type() == QEvent::LayoutRequest) {
+        // The content's wanted height may have changed.
+        relayout();
+    } else if (watched == m_panel) {
+        // A press that no control took reaches the panel: dragging it down closes the sheet.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() == Qt::LeftButton) {
+                m_dragging = true;
+                m_dragStartY = e->globalPosition().y();
+            }
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!m_dragging)
+                break;
+            auto *e = static_cast<QMouseEvent *>(event);
+            m_dragOffset = qMax(0, int(e->globalPosition().y() - m_dragStartY));
+            relayout();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!m_dragging)
+                break;
+            m_dragging = false;
+            const bool far = m_dragOffset >= m_options.dragCloseDistance;
+            m_dragOffset = 0;
+            if (far)
+                dismiss();
+            else
+                relayout();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BottomSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor barrier = m_options.barrierColor;
+    barrier.setAlphaF(float(qBound(0.0, m_options.barrierOpacity, 1.0)));
+    p.fillRect(rect(), barrier);
+}
+
+void BottomSheet::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        dismiss();
+    event->accept();
+}
+
+void BottomSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// A sheet that rises from the bottom of the window over a barrier and holds one content widget.
+// It never blocks: when it closes (a click on the barrier, Escape, a downward drag, or dismiss()),
+// onClosed runs once and the sheet removes itself with its content.
+class BottomSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QColor background = QColor::fromRgba(0xFF0A1628);
+        QColor barrierColor = Qt::black;
+        double barrierOpacity = 0.54;
+        // The sheet is at most this share of the window's height; its content scrolls within.
+        double maxHeightFraction = 0.88;
+        // At most this wide (logical pixels), centred.
+        int maxWidth = 640;
+        int cornerRadius = 20;
+        // A drag of the sheet downwards by at least this many pixels closes it.
+        int dragCloseDistance = 80;
+    };
+
+    // Opens `content` in a sheet over `host`'s window; the sheet takes the content.
+    static BottomSheet *open(QWidget *host, QWidget *content, const Options &options, std::function<void()> onClosed);
+    // The sheet open over `host`'s window, if any.
+    static BottomSheet *openOver(QWidget *host);
+
+    QWidget *content() const { return m_content; }
+    // The rounded panel that holds the content.
+    QWidget *panel() const { return m_panel; }
+    QRect panelGeometry() const;
+    int maxPanelHeight() const;
+    // Closes the sheet (onClosed runs once).
+    void dismiss();
+    bool isDismissed() const { return m_dismissed; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    BottomSheet(QWidget *window, QWidget *content, const Options &options, std::function<void()> onClosed);
+    void relayout();
+
+    QPointer<QWidget> m_window;
+    QWidget *m_panel = nullptr;
+    QWidget *m_content = nullptr;
+    Options m_options;
+    std::function<void()> m_onClosed;
+    bool m_dismissed = false;
+    bool m_dragging = false;
+    double m_dragStartY = 0;
+    int m_dragOffset = 0;
+};

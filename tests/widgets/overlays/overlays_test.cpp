@@ -1,0 +1,177 @@
+// The shared overlays: the in-window dialog with its barrier and outside-click rule, the bottom
+// sheet, and the screen stack's pages opened for a result.
+#include "test_support.h"
+#include "ui/bottom_sheet.h"
+#include "ui/navigation_stack.h"
+#include "ui/overlay_dialog.h"
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void flush()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void clickAt(QWidget *widget, QPointF at)
+{
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+void escape(QWidget *widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+class OverlaysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(600, 500);
+        auto *layout = new QVBoxLayout(&window);
+        stack = new NavigationStack(&window);
+        layout->addWidget(stack);
+        home = new QLabel(QStringLiteral("home"));
+        stack->push(home);
+        window.show();
+        flush();
+    }
+
+    QWidget window;
+    NavigationStack *stack = nullptr;
+    QWidget *home = nullptr;
+};
+
+TEST_F(OverlaysTest, ADialogsBarrierAndOutsideClickRuleAreItsOwn)
+{
+    struct Case
+    {
+        bool dismissible;
+        double opacity;
+    };
+    QImage bare(window.size(), QImage::Format_ARGB32);
+    window.render(&bare);
+    const int base = bare.pixelColor(3, 3).red();
+    for (const Case c : {Case{true, 0.62}, Case{false, 0.3}}) {
+        std::optional<int> answer;
+        OverlayDialog::Options options;
+        options.dismissible = c.dismissible;
+        options.barrierColor = Qt::black;
+        options.barrierOpacity = c.opacity;
+        OverlayDialog *dialog =
+            OverlayDialog::open(home, QStringLiteral("Title"), QStringLiteral("Text"), nullptr,
+                                {{QStringLiteral("OK"), 7, false, true}}, options, [&](int a) { answer = a; });
+        flush();
+        EXPECT_EQ(OverlayDialog::openOver(home), dialog);
+        // The barrier: black at the given opacity over the window.
+        QImage shot(window.size(), QImage::Format_ARGB32);
+        window.render(&shot);
+        const int expected = int(std::lround(base * (1 - c.opacity)));
+        EXPECT_NEAR(shot.pixelColor(3, 3).red(), expected, 3);
+
+        clickAt(dialog, QPointF(3, 3));
+        escape(dialog);
+        flush();
+        if (c.dismissible) {
+            EXPECT_EQ(answer, OverlayDialog::kDismissed);
+        } else {
+            EXPECT_FALSE(answer.has_value());
+            dialog->button(QStringLiteral("OK"))->click();
+            EXPECT_EQ(answer, 7);
+        }
+        flush();
+        EXPECT_EQ(OverlayDialog::openOver(home), nullptr);
+    }
+}
+
+TEST_F(OverlaysTest, ACardBuiltByTheCallerAnswersThroughTheDialog)
+{
+    auto *card = new QFrame;
+    auto *layout = new QVBoxLayout(card);
+    auto *yes = new QPushButton(QStringLiteral("Yes"), card);
+    layout->addWidget(yes);
+    std::optional<int> answer;
+    OverlayDialog::Options options;
+    options.maxCardWidth = 200;
+    OverlayDialog *dialog = OverlayDialog::openCard(home, card, options, [&](int a) { answer = a; });
+    dialog->addButton(yes);
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog] { dialog->answer(1); });
+    flush();
+    EXPECT_LE(card->width(), 200);
+    EXPECT_EQ(dialog->button(QStringLiteral("Yes")), yes);
+    yes->click();
+    yes->click();
+    EXPECT_EQ(answer, 1);
+}
+
+TEST_F(OverlaysTest, TheSheetRisesFromTheBottomAndClosesOnce)
+{
+    auto *content = new QLabel(QStringLiteral("a very tall sheet"));
+    content->setMinimumHeight(2000);
+    int closings = 0;
+    BottomSheet *sheet = BottomSheet::open(home, content, {}, [&] { ++closings; });
+    flush();
+    EXPECT_EQ(BottomSheet::openOver(home), sheet);
+    // Capped at 88 % of the window's height, at its bottom.
+    EXPECT_EQ(sheet->panelGeometry().height(), int(window.height() * 0.88));
+    EXPECT_EQ(sheet->panelGeometry().bottom(), window.height() - 1);
+    window.resize(900, 700);
+    flush();
+    EXPECT_EQ(sheet->panelGeometry().height(), int(700 * 0.88));
+    EXPECT_LE(sheet->panelGeometry().width(), 640);
+    escape(content);
+    sheet->dismiss();
+    flush();
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(BottomSheet::openOver(home), nullptr);
+}
+
+TEST_F(OverlaysTest, APageOpenedForAResultTellsItsOpenerOnce)
+{
+    std::vector<QVariant> told;
+    auto *first = new QLabel(QStringLiteral("first"));
+    stack->pushForResult(first, [&](const QVariant &v) { told.push_back(v); });
+    EXPECT_EQ(stack->top(), first);
+    EXPECT_TRUE(NavigationStack::popPageWithResult(first, QStringLiteral("logout")));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].toString(), QStringLiteral("logout"));
+    EXPECT_EQ(stack->top(), home);
+    // The home page is never popped.
+    EXPECT_FALSE(NavigationStack::popPageWithResult(home, 1));
+
+    // Back gives no result.
+    auto *second = new QLabel(QStringLiteral("second"));
+    stack->pushForResult(second, [&](const QVariant &v) { told.push_back(v); });
+    stack->pop();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_FALSE(told[1].isValid());
+
+    // A page under another one cannot close itself; replacing every page tells the opener none.
+    auto *third = new QLabel(QStringLiteral("third"));
+    stack->pushForResult(third, [&](const QVariant &v) { told.push_back(v); });
+    stack->push(new QLabel(QStringLiteral("over it")));
+    EXPECT_FALSE(NavigationStack::popPageWithResult(third, 3));
+    auto *fresh = new QLabel(QStringLiteral("fresh home"));
+    stack->resetTo(fresh);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_FALSE(told[2].isValid());
+    EXPECT_EQ(stack->top(), fresh);
+    flush();
+}
+
+} // namespace
