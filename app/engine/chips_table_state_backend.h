@@ -381,6 +381,8 @@ public:
     void applyEliminations();
     // "eliminated_players" for these seats; returns whether it went out (a lost one is not repeated).
     bool action_eliminated(const QList<int> &seatNrs);
+    // Notes a seat in the table's order of eliminations (`eliminatedSeats`), once.
+    void recordElimination(int seatNr);
     // "You've been eliminated": "Yes" opens this device's player settings, where the rebuy is
     // entered. Offered only at a private table that allows individual rebuys.
     void showRebuyDialog();

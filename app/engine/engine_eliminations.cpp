@@ -33,6 +33,15 @@ void ChipsTableStateBackend::applyEliminations()
         action_eliminated(busts.eliminated);
 }
 
+void ChipsTableStateBackend::recordElimination(int seatNr)
+{
+    // The report ranks eliminated players by when they went out. A seat that stays out is busted
+    // again by every later result and keeps its place; one that came back was taken off the list
+    // by the result that gave it chips (applyBustRule).
+    if (!widget().eliminatedSeats.contains(seatNr))
+        addEliminated(seatNr);
+}
+
 bool ChipsTableStateBackend::action_eliminated(const QList<int> &seatNrs)
 {
     const ChipsTable &t = widget();
@@ -105,6 +114,7 @@ void ChipsTableStateBackend::_confirmDeferredEliminations()
                 continue;
             s->eliminated = true;
             confirmed.append(s->seatNrInt);
+            recordElimination(s->seatNrInt);
             s->notifyChanged();
         }
     });

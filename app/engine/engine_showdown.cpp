@@ -36,6 +36,8 @@ void ChipsTableStateBackend::applyBustRule(Seats &s, Busted &result)
     // seat whose rebuy is granted but not yet in its stack stays in the game.
     if (!(stack <= 0.0) || !s.occupied || s.rebuyPending) {
         s.eliminated = false;
+        if (stack > 0.0)
+            removeEliminated(s.seatNrInt);
         return;
     }
     result.busted.append(s.seatNrInt);
@@ -45,6 +47,7 @@ void ChipsTableStateBackend::applyBustRule(Seats &s, Busted &result)
     } else {
         s.eliminated = true;
         result.eliminated.append(s.seatNrInt);
+        recordElimination(s.seatNrInt);
     }
     if (s.seatNrInt == widget().seatNr)
         result.ownSeat = true;

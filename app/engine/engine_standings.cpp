@@ -83,7 +83,14 @@ QMap<int, Seats *> ChipsTableStateBackend::getSeatRank3()
 
 QMap<int, Seats *> ChipsTableStateBackend::getSeatRank2()
 {
-    QList<int> seatNrs = widget().eliminatedSeats;
+    // The order of eliminations first; a seat that came back with a rebuy is listed with the
+    // players still in the game instead, never twice.
+    QList<int> seatNrs;
+    for (int seatNr : widget().eliminatedSeats) {
+        const Seats *s = seat(seatNr);
+        if (s && s->occupied && s->eliminated && !seatNrs.contains(seatNr))
+            seatNrs.append(seatNr);
+    }
     for (Seats *s : getNotifierSeatList()) {
         if (s->occupied && !s->eliminated)
             seatNrs.append(s->seatNrInt);

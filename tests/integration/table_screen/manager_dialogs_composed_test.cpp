@@ -241,6 +241,7 @@ protected:
             panel->betButton()->click();
             break;
         case Move::AllIn:
+        case Move::TimeOut:
             return ::testing::AssertionFailure() << "not played from a panel here";
         }
         return ::testing::AssertionSuccess();

@@ -227,3 +227,42 @@ TEST_F(Eliminations, DisposingTheScreenDropsThePendingDisplay)
 }
 
 } // namespace
+
+namespace {
+
+// The report ranks players by when they went out: both kinds of cards note the order, a seat that
+// stays out keeps its place through later results, and a player who came back with a rebuy is
+// listed with the players still in, then at the end when out again.
+TEST_F(Eliminations, TheOrderOfEliminationsReachesTheReport)
+{
+    const auto standings = [&] {
+        QStringList out;
+        const QMap<int, Seats *> r = engine->getSeatRank2();
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            out.append(it.value()->playerName);
+        return out;
+    };
+    table().withCards = false;
+    bust({4});
+    EXPECT_EQ(table().eliminatedSeats, QList<int>{4});
+
+    table().withCards = true;
+    bust({1, 4});
+    clock.clock.advance(kDisplayMs);
+    EXPECT_EQ(table().eliminatedSeats, (QList<int>{4, 1}));
+    EXPECT_EQ(standings(), (QStringList{"P2", "P1", "P4"}));
+
+    // P4 rebuys; the next result finds chips on the seat.
+    table().withCards = false;
+    engine->playerWins(false, {2}, {}, 100.0, 100, {{2, 1100.0}, {4, 300.0}, {1, 0.0}}, {{2, 100}});
+    EXPECT_FALSE(seat(4).eliminated);
+    EXPECT_EQ(table().eliminatedSeats, QList<int>{1});
+    EXPECT_EQ(standings(), (QStringList{"P4", "P2", "P1"}));
+
+    // ... and busts again: now the last one out.
+    bust({4, 1});
+    EXPECT_EQ(table().eliminatedSeats, (QList<int>{1, 4}));
+    EXPECT_EQ(standings(), (QStringList{"P2", "P4", "P1"}));
+}
+
+} // namespace
