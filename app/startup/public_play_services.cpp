@@ -10,6 +10,7 @@
 #include "public/public_auth_slot.h"
 #include "public/public_session.h"
 #include "public/public_table_session.h"
+#include "startup/public_sign_in_access.h"
 #include "startup/storage_service.h"
 
 #include <QDebug>
@@ -41,6 +42,26 @@ PublicPlayServices::~PublicPlayServices()
     m_startUp = nullptr;
 }
 
+namespace {
+
+QPointer<PublicPlayServices> &applicationServices()
+{
+    static QPointer<PublicPlayServices> services;
+    return services;
+}
+
+} // namespace
+
+PublicPlayServices *PublicPlayServices::application()
+{
+    return applicationServices().data();
+}
+
+std::shared_ptr<PublicSignInAccess> PublicPlayServices::signInAccess()
+{
+    return PublicSignInAccess::of(*m_session);
+}
+
 PublicPlayServices *PublicPlayServices::startForProgram(const QStringList &arguments, QObject *parent)
 {
     const std::optional<QUrl> link = LocalDeepLinkChannel::linkFromArguments(arguments);
@@ -63,6 +84,7 @@ PublicPlayServices *PublicPlayServices::startForProgram(const QStringList &argum
     setup.accountConfig = std::make_shared<AccountServiceConfig>(AccountService::defaultConfig());
     setup.firebaseOptions = std::make_shared<FirebaseOptions>(FirebaseOptions::fromBuildSettings());
     auto *services = new PublicPlayServices(std::move(setup), parent);
+    applicationServices() = services;
     services->restoreForResume();
     return services;
 }

@@ -14,6 +14,7 @@ class LocalDeepLinkChannel;
 class PreferenceStore;
 class PublicAuthSlot;
 class PublicSession;
+class PublicSignInAccess;
 class QNetworkAccessManager;
 class SecretStore;
 struct AccountServiceConfig;
@@ -48,12 +49,16 @@ public:
     // to do. Otherwise the services are made, the channel listens for later links, and a stored
     // public seat has its session restored.
     static PublicPlayServices *startForProgram(const QStringList &arguments, QObject *parent);
+    // The services startForProgram made for this run, or null (tests, or none made yet).
+    static PublicPlayServices *application();
 
     PublicAuthSlot &authSlot() { return *m_authSlot; }
     FirebaseBootstrap &startUp() { return *m_startUp; }
     AccountService &accounts() { return *m_accounts; }
     PublicSession &session() { return *m_session; }
     DeepLinkSource &deepLinks() { return *m_deepLinks; }
+    // The sign-in as the start screens use it (the session gate and the start panel).
+    std::shared_ptr<PublicSignInAccess> signInAccess();
 
     // With a public seat stored for resuming, restores the public session (true when signed in);
     // false at once without one.

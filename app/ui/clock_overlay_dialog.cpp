@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char *kOverlayName = "clockOverlayDialog";
@@ -33,6 +35,7 @@ ClockOverlayDialog::ClockOverlayDialog(QWidget *window, bool dismissible, std::f
     : QWidget(window)
     , m_window(window)
     , m_dismissible(dismissible)
+    , m_veil(Look{}.veil)
     , m_onAnswer(std::move(onAnswer))
 {
     setObjectName(QLatin1String(kOverlayName));
@@ -46,8 +49,16 @@ ClockOverlayDialog *ClockOverlayDialog::open(QWidget *host, const QString &title
                                              const QList<Button> &buttons, bool dismissible,
                                              std::function<void(int)> onAnswer)
 {
+    return open(host, Look{}, title, text, extra, buttons, dismissible, std::move(onAnswer));
+}
+
+ClockOverlayDialog *ClockOverlayDialog::open(QWidget *host, const Look &look, const QString &title, const QString &text,
+                                             QWidget *extra, const QList<Button> &buttons, bool dismissible,
+                                             std::function<void(int)> onAnswer)
+{
     QWidget *window = host->window();
     auto *dialog = new ClockOverlayDialog(window, dismissible, std::move(onAnswer));
+    dialog->m_veil = look.veil;
 
     auto *outer = new QVBoxLayout(dialog);
     outer->setAlignment(Qt::AlignCenter);
@@ -58,8 +69,8 @@ ClockOverlayDialog *ClockOverlayDialog::open(QWidget *host, const QString &title
                                        "#clockDialogCard { background: #1F2A30; border: 1px solid #3A4A52;"
                                        " border-radius: 14px; }"
                                        "QLabel { color: #EEF3F5; background: transparent; }"));
-    card->setMaximumWidth(420);
-    card->setMinimumWidth(280);
+    card->setMaximumWidth(look.maxWidth);
+    card->setMinimumWidth(std::min(280, look.maxWidth));
     card->setAccessibleName(title.isEmpty() ? text : title);
     card->setAccessibleDescription(text);
     outer->addWidget(card, 0, Qt::AlignCenter);
@@ -67,6 +78,14 @@ ClockOverlayDialog *ClockOverlayDialog::open(QWidget *host, const QString &title
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(22, 20, 22, 18);
     layout->setSpacing(12);
+    if (!look.heading.isEmpty()) {
+        auto *heading = new QLabel(look.heading, card);
+        heading->setObjectName(QStringLiteral("clockDialogHeading"));
+        heading->setTextFormat(Qt::PlainText);
+        heading->setStyleSheet(
+            QStringLiteral("font-size: 11px; font-weight: 700; letter-spacing: 3px; color: #D4AF37;"));
+        layout->addWidget(heading);
+    }
     if (!title.isEmpty()) {
         auto *titleLabel = new QLabel(title, card);
         titleLabel->setTextFormat(Qt::PlainText);
@@ -151,7 +170,7 @@ bool ClockOverlayDialog::eventFilter(QObject *watched, QEvent *event)
 void ClockOverlayDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(5, 13, 26, 170));
+    p.fillRect(rect(), m_veil);
 }
 
 void ClockOverlayDialog::mousePressEvent(QMouseEvent *event)

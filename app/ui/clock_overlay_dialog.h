@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -26,10 +27,23 @@ public:
         bool primary = false;     // drawn filled
     };
 
+    // How the card and the veil look.
+    struct Look
+    {
+        // A small heading above the title; none when empty.
+        QString heading;
+        int maxWidth = 420;
+        QColor veil = QColor(5, 13, 26, 170);
+    };
+
     // Opens the dialog over `host`'s window. `extra` (may be null) is placed between the text and
     // the buttons. A dismissible dialog answers kDismissed on a click outside the card or Escape.
     static ClockOverlayDialog *open(QWidget *host, const QString &title, const QString &text, QWidget *extra,
                                     const QList<Button> &buttons, bool dismissible, std::function<void(int)> onAnswer);
+    // The same with its own look.
+    static ClockOverlayDialog *open(QWidget *host, const Look &look, const QString &title, const QString &text,
+                                    QWidget *extra, const QList<Button> &buttons, bool dismissible,
+                                    std::function<void(int)> onAnswer);
 
     // The dialog currently open over `host`'s window, if any.
     static ClockOverlayDialog *openOver(QWidget *host);
@@ -52,6 +66,7 @@ private:
     QFrame *m_card = nullptr;
     QList<QPushButton *> m_buttons;
     bool m_dismissible = true;
+    QColor m_veil;
     bool m_answered = false;
     std::function<void(int)> m_onAnswer;
 };

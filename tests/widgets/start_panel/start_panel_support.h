@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/chips_table_state.h"
+#include "engine_doubles.h"
+#include "game_server_double.h"
+#include "manual_clock.h"
+#include "startup/table_screen_builder.h"
+#include "startup/web_socket_manager.h"
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace StartPanelSupport {
+
+// Saves a grab of `widget` as `name`.png under the build's test-output folder; with `settle`, after
+// the events waiting to be handled (layouts, and any queued step).
+void savePicture(QWidget *widget, const QString &name, bool settle = true);
+// Clicks the middle of `widget`.
+void click(QWidget *widget);
+// Sends a key press and release to `widget` (unhandled keys travel up to its parents).
+void pressKey(QWidget *widget, int key);
+// What a screen reader hears for `widget`.
+QString accessibleName(QWidget *widget);
+// The text of the top notice on screen, or empty.
+QString noticeText();
+
+// A home table screen on a real link to the game-server double, as the running program builds it,
+// with its own preference store and the test's manual clock.
+struct Device
+{
+    std::unique_ptr<WebSocketManager> link;
+    std::shared_ptr<TestDoubles::MemoryStore> store = std::make_shared<TestDoubles::MemoryStore>();
+    TestDoubles::FakeLifecycle lifecycle;
+    std::unique_ptr<ChipsTableState> screen;
+};
+
+// The ports of a device's screens.
+TableScreenPorts portsFor(Device &device, Clock &clock);
+
+} // namespace StartPanelSupport
