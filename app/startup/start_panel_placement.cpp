@@ -2,6 +2,7 @@
 
 #include "engine/chips_table_state.h"
 #include "startup/start_panel_screen.h"
+#include "ui/clock_overlay_dialog.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/lobby/luxury_lobby_panel.h"
 
@@ -109,12 +110,26 @@ void StartPanelPlacement::sync(int animateMs)
         }
     }
 
-    if (place && !m_wasInPlace && visible) {
-        m_panel->raise();
-        m_panel->setFocus(Qt::OtherFocusReason);
-    }
+    if (place && !m_wasInPlace && visible)
+        takeFocus();
     m_wasInPlace = place;
     m_synced = true;
+}
+
+void StartPanelPlacement::takeFocus()
+{
+    m_panel->raise();
+    // A dialog over the window keeps the keyboard (and stays on top); the panel takes it once the
+    // dialog has been answered.
+    if (ClockOverlayDialog *dialog = ClockOverlayDialog::openOver(m_panel)) {
+        dialog->raise();
+        connect(dialog, &QObject::destroyed, this, [this] {
+            if (m_panel && inPlace() && m_panel->isVisible())
+                m_panel->setFocus(Qt::OtherFocusReason);
+        });
+        return;
+    }
+    m_panel->setFocus(Qt::OtherFocusReason);
 }
 
 bool StartPanelPlacement::eventFilter(QObject *watched, QEvent *event)

@@ -14,7 +14,7 @@ class StartPanelScreen;
 // wide it is centred and at most 400 wide, else as wide as the screen. Otherwise it lies below the
 // screen, moved down by the screen's height plus 48, and slides there in 500 ms. It is shown while
 // the table has no game code, or while it slides away; it takes no input while closed, and takes the
-// keyboard focus when it comes into place.
+// keyboard focus when it comes into place (after a dialog over the window has been answered).
 class StartPanelPlacement : public QObject
 {
     Q_OBJECT
@@ -41,6 +41,7 @@ protected:
 
 private:
     void sync(int animateMs);
+    void takeFocus();
 
     QPointer<ChipsTableState> m_screen;
     QPointer<StartPanelScreen> m_panel;

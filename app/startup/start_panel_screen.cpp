@@ -768,6 +768,11 @@ void StartPanelScreen::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
+        // Enter on a focused icon button presses it; anywhere else it submits.
+        if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget()); button && isAncestorOf(button)) {
+            button->animateClick();
+            return;
+        }
         submit();
         return;
     case Qt::Key_Escape:

@@ -12,8 +12,6 @@
 #include "ui/lobby/felthaven_loading_view.h"
 #include <gtest/gtest.h>
 
-#include <QCoroSignal>
-
 #include <optional>
 
 using StartPanelSupport::Device;
@@ -21,32 +19,6 @@ using TestingSupport::pump;
 using TestingSupport::waitUntil;
 
 namespace {
-
-// A sign-in whose restore answers when the test says so, and a signed-in player's table name.
-class FakeSignIn : public QObject, public PublicSignInAccess
-{
-    Q_OBJECT
-public:
-    bool isSignedIn() const override { return signedIn; }
-    QCoro::Task<bool> tryRestore() override
-    {
-        ++restores;
-        if (holdRestore)
-            co_await qCoro(this, &FakeSignIn::released);
-        co_return signedIn;
-    }
-    QString tableDisplayName() const override { return displayName; }
-
-    void release() { emit released(); }
-
-    bool signedIn = false;
-    bool holdRestore = false;
-    QString displayName;
-    int restores = 0;
-
-signals:
-    void released();
-};
 
 struct Record
 {
@@ -104,7 +76,7 @@ protected:
     ScopedManualClock time;
     GameServerDouble server;
     Device device;
-    std::shared_ptr<FakeSignIn> signIn = std::make_shared<FakeSignIn>();
+    std::shared_ptr<StartPanelSupport::FakeSignIn> signIn = std::make_shared<StartPanelSupport::FakeSignIn>();
     QPointer<GameSessionGate> gate;
     QList<QWidget *> offers;
 };
@@ -229,5 +201,3 @@ TEST_F(SessionGateTest, AFailedRestoreStillOpensThePublicTable)
 }
 
 } // namespace
-
-#include "session_gate_test.moc"

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCoroSignal>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,6 +55,15 @@ QString noticeText()
 {
     TopNotice *notice = Globals::currentNotice();
     return notice ? notice->message() : QString();
+}
+
+QCoro::Task<bool> FakeSignIn::tryRestore()
+{
+    ++restores;
+    if (holdRestore)
+        co_await qCoro(this, &FakeSignIn::released);
+    // Signed in after the restore when the test says so.
+    co_return signedIn || restoreSignsIn;
 }
 
 TableScreenPorts portsFor(Device &device, Clock &clock)

@@ -4,9 +4,11 @@
 #include "engine_doubles.h"
 #include "game_server_double.h"
 #include "manual_clock.h"
+#include "startup/public_sign_in_access.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
 
+#include <QObject>
 #include <QSize>
 #include <QString>
 
@@ -27,6 +29,28 @@ void pressKey(QWidget *widget, int key);
 QString accessibleName(QWidget *widget);
 // The text of the top notice on screen, or empty.
 QString noticeText();
+
+// A sign-in whose restore answers when the test says so, and a signed-in player's table name.
+class FakeSignIn : public QObject, public PublicSignInAccess
+{
+    Q_OBJECT
+public:
+    bool isSignedIn() const override { return signedIn; }
+    QCoro::Task<bool> tryRestore() override;
+    QString tableDisplayName() const override { return displayName; }
+
+    void release() { emit released(); }
+
+    bool signedIn = false;
+    // The restore signs the player in.
+    bool restoreSignsIn = false;
+    bool holdRestore = false;
+    QString displayName;
+    int restores = 0;
+
+signals:
+    void released();
+};
 
 // A home table screen on a real link to the game-server double, as the running program builds it,
 // with its own preference store and the test's manual clock.

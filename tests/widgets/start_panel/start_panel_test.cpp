@@ -11,6 +11,7 @@
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "test_support.h"
+#include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
 #include "ui/lobby/lobby_switch.h"
 #include "ui/lobby/luxury_lobby_action_button.h"
@@ -62,19 +63,23 @@ protected:
     }
 
     // The home table with its start panel come into view, the link up unless asked otherwise.
-    void open(bool connected = true, QSize size = QSize(1280, 720))
+    void open(bool connected = true, QSize size = QSize(1280, 720), bool untilPanelShown = true)
     {
         device.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
         if (connected) {
             device.link->establishConnection();
             ASSERT_TRUE(waitUntil([&] { return device.link->isConnected(); }));
         }
-        device.screen.reset(buildHomeTableScreen(StartPanelSupport::portsFor(device, time.clock)));
+        TableScreenPorts ports = StartPanelSupport::portsFor(device, time.clock);
+        ports.publicSignIn = signIn;
+        device.screen.reset(buildHomeTableScreen(std::move(ports)));
         device.screen->resize(size);
         device.screen->show();
         device.screen->activateWindow();
         QApplication::setActiveWindow(device.screen.get());
         pump(10);
+        if (!untilPanelShown)
+            return;
         time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
         pump(10);
     }
@@ -105,6 +110,7 @@ protected:
     ScopedManualClock time;
     GameServerDouble server;
     Device device;
+    std::shared_ptr<StartPanelSupport::FakeSignIn> signIn = std::make_shared<StartPanelSupport::FakeSignIn>();
 };
 
 TEST_F(StartPanelTest, RestsAtTheBottomEdgeAndTakesTheFocus)
@@ -126,6 +132,60 @@ TEST_F(StartPanelTest, RestsAtTheBottomEdgeAndTakesTheFocus)
     EXPECT_EQ(p.width(), 420);
     EXPECT_EQ(p.geometry().bottom() + 1, 820);
     savePicture(device.screen.get(), QStringLiteral("chooser_narrow"));
+}
+
+TEST_F(StartPanelTest, ADialogOverTheWindowKeepsTheKeyboardUntilItIsAnswered)
+{
+    // The shortcut offer comes up before the panel has slid into view.
+    open(true, QSize(1280, 720), false);
+    ClockOverlayDialog *dialog =
+        ClockOverlayDialog::open(device.screen.get(), QStringLiteral("Desktop shortcut"), QStringLiteral("?"), nullptr,
+                                 {{QStringLiteral("Not now"), 0, false, false}}, true, [](int) {});
+    time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
+    pump(10);
+    StartPanelScreen &p = panel();
+    ASSERT_TRUE(p.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog);
+    pressKey(dialog, Qt::Key_Return);
+    EXPECT_EQ(p.page(), Page::chooser);
+    EXPECT_EQ(Globals::currentNotice(), nullptr);
+    click(dialog->button(QStringLiteral("Not now")));
+    pump(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pump(10);
+    EXPECT_EQ(QApplication::focusWidget(), &p);
+}
+
+TEST_F(StartPanelTest, PlayOnlineOpensTheLobbyForASignedInPlayerElseTheSignInPage)
+{
+    const struct
+    {
+        const char *what;
+        bool signedIn;
+        bool restoreSignsIn;
+        int lobbies;
+        Page page;
+        int restores;
+    } cases[] = {
+        {"signed in", true, false, 1, Page::chooser, 0},
+        {"signed in again by the restore", false, true, 1, Page::chooser, 1},
+        {"nobody to restore", false, false, 0, Page::signIn, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        signIn->signedIn = c.signedIn;
+        signIn->restoreSignsIn = c.restoreSignsIn;
+        signIn->restores = 0;
+        open();
+        int lobbies = 0;
+        state().widget().openPublicGames = [&lobbies] { ++lobbies; };
+        press(QStringLiteral("Play online"));
+        pump(10);
+        EXPECT_EQ(lobbies, c.lobbies);
+        EXPECT_EQ(panel().page(), c.page);
+        EXPECT_EQ(signIn->restores, c.restores);
+        device.screen.reset();
+    }
 }
 
 TEST_F(StartPanelTest, PagesFollowTheirControlsAndEscapeGoesBack)
@@ -375,12 +435,10 @@ TEST_F(StartPanelTest, OnlyTheNewestHelpBubbleStays)
     savePicture(device.screen.get(), QStringLiteral("help_bubble"));
 
     time.clock.advance(10'000);
-    auto *help = p.findChild<QToolButton *>();
     QToolButton *managerHelp = nullptr;
     for (QToolButton *b : p.findChildren<QToolButton *>())
         if (b->toolTip() == StartPanelScreen::kManagerHelpText)
             managerHelp = b;
-    ASSERT_NE(help, nullptr);
     ASSERT_NE(managerHelp, nullptr);
     click(managerHelp);
     QPointer<StartPanelHelpBubble> second = p.helpBubble();
