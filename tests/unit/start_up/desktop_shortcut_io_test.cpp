@@ -66,6 +66,8 @@ TEST_F(DesktopShortcutIoTest, PathsFollowTheUsersFolders)
     } cases[] = {
         {"XDG folders", h, h + "/d", h + "/c", h + "/d/applications", h + "/c/Felthaven/desktop_shortcut_asked"},
         {"defaults", h, {}, {}, h + "/.local/share/applications", h + "/.config/Felthaven/desktop_shortcut_asked"},
+        {"folders ending in a slash", h + "/", h + "/d/", h + "/c/", h + "/d/applications",
+         h + "/c/Felthaven/desktop_shortcut_asked"},
         {"relative XDG folders count as unset", h, "d", "c", h + "/.local/share/applications",
          h + "/.config/Felthaven/desktop_shortcut_asked"},
         {"no home folder", {}, {}, {}, {}, QDir::tempPath() + "/Felthaven/desktop_shortcut_asked"},
