@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool dbus-x11 openssl poppler-utils imagemagick
   at-spi2-core python3-pyatspi
+  # desktop-file-validate and update-desktop-database for the desktop launcher
+  desktop-file-utils
   # a desktop secret store (Secret Service) for the tests of the sign-in's secret store
   gnome-keyring
   # Windows runner: cross compiler and Wine

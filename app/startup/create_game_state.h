@@ -102,6 +102,10 @@ public:
     // The resume's wait for the link: 10 looks, 250 ms apart.
     static constexpr int kResumePolls = 10;
 
+    // Which form the start panel shows: "create", "join" or the empty text for none. Shared by
+    // every start panel of the run.
+    static inline QString _formMode;
+
     // The panel's own fields of the session.
     bool privatePageOpen = false;
     bool publicSignInOpen = false;

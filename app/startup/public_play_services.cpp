@@ -11,6 +11,7 @@
 #include "public/public_auth_slot.h"
 #include "public/public_session.h"
 #include "public/public_table_session.h"
+#include "startup/public_sign_in_access.h"
 #include "startup/storage_service.h"
 
 #include <QDebug>
@@ -44,6 +45,26 @@ PublicPlayServices::~PublicPlayServices()
     m_startUp = nullptr;
 }
 
+namespace {
+
+QPointer<PublicPlayServices> &applicationServices()
+{
+    static QPointer<PublicPlayServices> services;
+    return services;
+}
+
+} // namespace
+
+PublicPlayServices *PublicPlayServices::application()
+{
+    return applicationServices().data();
+}
+
+std::shared_ptr<PublicSignInAccess> PublicPlayServices::signInAccess()
+{
+    return PublicSignInAccess::of(*m_session);
+}
+
 PublicPlayServices *PublicPlayServices::startForProgram(const QStringList &arguments, QObject *parent)
 {
     const std::optional<QUrl> link = LocalDeepLinkChannel::linkFromArguments(arguments);
@@ -67,6 +88,7 @@ PublicPlayServices *PublicPlayServices::startForProgram(const QStringList &argum
     setup.firebaseOptions = std::make_shared<FirebaseOptions>(FirebaseOptions::fromBuildSettings());
     setup.filePicker = std::make_unique<DesktopFilePicker>();
     auto *services = new PublicPlayServices(std::move(setup), parent);
+    applicationServices() = services;
     services->restoreForResume();
     return services;
 }

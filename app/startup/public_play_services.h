@@ -17,6 +17,7 @@ class LocalDeepLinkChannel;
 class PreferenceStore;
 class PublicAuthSlot;
 class PublicSession;
+class PublicSignInAccess;
 class QNetworkAccessManager;
 class SecretStore;
 struct AccountServiceConfig;
@@ -53,6 +54,8 @@ public:
     // to do. Otherwise the services are made, the channel listens for later links, and a stored
     // public seat has its session restored.
     static PublicPlayServices *startForProgram(const QStringList &arguments, QObject *parent);
+    // The services startForProgram made for this run, or null (tests, or none made yet).
+    static PublicPlayServices *application();
 
     PublicAuthSlot &authSlot() { return *m_authSlot; }
     FirebaseBootstrap &startUp() { return *m_startUp; }
@@ -62,6 +65,8 @@ public:
     // What the own profile page and the player sheet are opened with (openOwnProfilePage,
     // showPublicPlayerSheet): the session, the file picker and the clock.
     SocialPorts socialPorts() const;
+    // The sign-in as the start screens use it (the session gate and the start panel).
+    std::shared_ptr<PublicSignInAccess> signInAccess();
 
     // With a public seat stored for resuming, restores the public session (true when signed in);
     // false at once without one.

@@ -1,15 +1,16 @@
 #include "root_screen.h"
 
+#include "engine/chips_table_state.h"
 #include "platform/clock.h"
 #include "platform/guarded_store.h"
 #include "platform/wake_lock.h"
 #include "public/delete_account_page.h"
 #include "public/privacy_policy.h"
-#include "ui/app_constants.h"
+#include "startup/desktop_shortcut_offer.h"
 #include "startup/game_session_gate.h"
-#include "engine/chips_table_state.h"
 #include "startup/game_shell.h"
 #include "startup/storage_service.h"
+#include "ui/app_constants.h"
 #include "ui/navigation_stack.h"
 #include "url_launcher/desktop_url_launcher.h"
 
@@ -52,9 +53,8 @@ MyApp::MyApp(PortsSource ports, QWidget *parent)
 
 QWidget *MyApp::makeGate()
 {
-    return new GameSessionGate([this](QWidget *parent) -> QWidget * {
-        return buildHomeTableScreen(m_ports(), parent);
-    });
+    return new GameSessionGate(m_ports,
+                               [](QWidget *context) { DesktopShortcut::maybeOfferWindowsDesktopShortcut(context); });
 }
 
 MyApp::~MyApp()

@@ -4,7 +4,11 @@
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
+#include "startup/public_play_services.h"
+#include "startup/public_sign_in_access.h"
 #include "startup/start_panel_overlays.h"
+#include "startup/start_panel_placement.h"
+#include "startup/start_panel_screen.h"
 #include "startup/storage_service.h"
 #include "startup/web_socket_manager.h"
 #include "table/chips_table.h"
@@ -16,6 +20,7 @@
 namespace {
 
 constexpr const char *kStartPanelStateName = "CreateGameState";
+constexpr const char *kStartPanelScreenName = "StartPanelScreen";
 
 PreferenceStore &applicationStore()
 {
@@ -32,6 +37,8 @@ TableScreenPorts TableScreenPorts::application()
     ports.store = &applicationStore();
     ports.lifecycle = &AppLifecycle::instance();
     ports.clock = &Clock::instance();
+    if (PublicPlayServices *services = PublicPlayServices::application())
+        ports.publicSignIn = services->signInAccess();
     return ports;
 }
 
@@ -66,6 +73,11 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     };
     panel->setLifecycleSource(ports.lifecycle);
     panel->initState(screen);
+
+    // The start panel's screen rides on the table screen, kept alive for the table's whole life.
+    auto *panelScreen = new StartPanelScreen(*panel, std::move(ports.publicSignIn), clock, screen);
+    panelScreen->setObjectName(QLatin1String(kStartPanelScreenName));
+    new StartPanelPlacement(*screen, *panelScreen);
     return screen;
 }
 
@@ -79,4 +91,11 @@ CreateGameState *startPanelStateOf(const ChipsTableState *screen)
     if (!screen)
         return nullptr;
     return screen->findChild<CreateGameState *>(QLatin1String(kStartPanelStateName), Qt::FindDirectChildrenOnly);
+}
+
+StartPanelScreen *startPanelScreenOf(const ChipsTableState *screen)
+{
+    if (!screen)
+        return nullptr;
+    return screen->findChild<StartPanelScreen *>(QLatin1String(kStartPanelScreenName), Qt::FindDirectChildrenOnly);
 }

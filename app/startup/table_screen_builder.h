@@ -11,6 +11,8 @@ class ChipsTable;
 class ChipsTableState;
 class Clock;
 class CreateGameState;
+class PublicSignInAccess;
+class StartPanelScreen;
 class QWidget;
 class WebSocketManager;
 
@@ -30,17 +32,22 @@ struct TableScreenPorts
     std::unique_ptr<ActionSoundPlayer> sounds;
     // Empty: the engine's debug lines go to the developer log.
     std::function<void(const QString &line)> debugLog;
+    // The public player's sign-in, for the start panel's "Play online" and the session gate; empty:
+    // nobody signs in.
+    std::shared_ptr<PublicSignInAccess> publicSignIn;
 
     // The application's link, preference store, life cycle and clock.
     static TableScreenPorts application();
 };
 
 // The one place where a table screen meets its link, store and life cycle: the table engine with its
-// ports, the seat views, the board, the action panel and the game clock wired to it, and the start
-// panel's dispatcher installed on the link as the game-table handler.
-ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreenPorts ports,
-                                  QWidget *parent = nullptr);
+// ports, the seat views, the board, the action panel and the game clock wired to it, the start
+// panel's dispatcher installed on the link as the game-table handler, and the start panel's screen
+// at the table's bottom edge.
+ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreenPorts ports, QWidget *parent = nullptr);
 // The private home table: an empty private ten-seat table.
 ChipsTableState *buildHomeTableScreen(TableScreenPorts ports, QWidget *parent = nullptr);
 // The start panel's state (with its dispatcher) of a screen the builder made, or null.
 CreateGameState *startPanelStateOf(const ChipsTableState *screen);
+// The start panel's screen over a table screen the builder made, or null.
+StartPanelScreen *startPanelScreenOf(const ChipsTableState *screen);

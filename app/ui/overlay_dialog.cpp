@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char *kOverlayName = "clockOverlayDialog";
@@ -66,6 +68,14 @@ OverlayDialog *OverlayDialog::open(QWidget *host, const QString &title, const QS
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(22, 20, 22, 18);
     layout->setSpacing(12);
+    if (!options.heading.isEmpty()) {
+        auto *heading = new QLabel(options.heading, card);
+        heading->setObjectName(QStringLiteral("clockDialogHeading"));
+        heading->setTextFormat(Qt::PlainText);
+        heading->setStyleSheet(
+            QStringLiteral("font-size: 11px; font-weight: 700; letter-spacing: 3px; color: #D4AF37;"));
+        layout->addWidget(heading);
+    }
     if (!title.isEmpty()) {
         auto *titleLabel = new QLabel(title, card);
         titleLabel->setTextFormat(Qt::PlainText);

@@ -37,6 +37,8 @@ public:
         // Width bounds of the card (logical pixels).
         int minCardWidth = 280;
         int maxCardWidth = 420;
+        // A small heading above the title; none when empty.
+        QString heading;
     };
 
     // Opens the dialog over `host`'s window. `extra` (may be null) is placed between the text and

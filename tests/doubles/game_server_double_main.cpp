@@ -1,9 +1,14 @@
 // The game-server double as a program, for a manual session or a test of the real host program:
-//   game_server_double [--port N] [--script FILE]
+//   game_server_double [--port N] [--script FILE] [--game CODE [--seat N:NAME:CHIPS]...]
 // It listens on 127.0.0.1 (a free port unless given) with the test certificate, prints the URL to
 // point the client at (FELTHAVEN_GAME_SERVER_URL), sends every line of the script (one JSON object
 // per line; empty lines and lines starting with "#" are skipped) to each client that connects,
 // answers "ping" with nothing, and prints every frame it receives.
+//
+// With --game it holds a private game of that code with the given seated players: a "join_game" for
+// the code is answered with "joined_game" and a "player_taken_seat" for every seated player (any
+// other code with "game_code_not_found"), and a "seat_taken" seats its player for everyone with
+// 500 chips.
 #include "game_server_double.h"
 
 #include <QCommandLineParser>
@@ -12,6 +17,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -23,9 +30,32 @@ int main(int argc, char **argv)
     const QCommandLineOption scriptOption(QStringLiteral("script"),
                                           QStringLiteral("Frames to send to each client that connects."),
                                           QStringLiteral("file"));
+    const QCommandLineOption gameOption(QStringLiteral("game"), QStringLiteral("Hold a private game of this code."),
+                                        QStringLiteral("code"));
+    const QCommandLineOption seatOption(QStringLiteral("seat"),
+                                        QStringLiteral("A player seated in the held game (N:NAME:CHIPS)."),
+                                        QStringLiteral("seat"));
     parser.addOption(portOption);
     parser.addOption(scriptOption);
+    parser.addOption(gameOption);
+    parser.addOption(seatOption);
     parser.process(app);
+
+    struct Seated
+    {
+        int seat;
+        std::string name;
+        qint64 chips;
+    };
+    std::vector<Seated> seated;
+    for (const QString &spec : parser.values(seatOption)) {
+        const QStringList parts = spec.split(QLatin1Char(':'));
+        if (parts.size() != 3) {
+            std::fprintf(stderr, "a seat is N:NAME:CHIPS, not %s\n", qPrintable(spec));
+            return 2;
+        }
+        seated.push_back({parts[0].toInt(), parts[1].toStdString(), parts[2].toLongLong()});
+    }
 
     QStringList frames;
     if (parser.isSet(scriptOption)) {
@@ -43,6 +73,33 @@ int main(int argc, char **argv)
     }
 
     GameServerDouble server;
+    if (parser.isSet(gameOption)) {
+        const std::string code = parser.value(gameOption).toStdString();
+        server.onType("join_game", [code, seated](const GameServerDouble::Json &m) {
+            std::vector<GameServerDouble::Json> replies;
+            if (m.value("gameCode", "") != code) {
+                replies.push_back({{"type", "game_code_not_found"}});
+                return replies;
+            }
+            replies.push_back({{"type", "joined_game"},
+                               {"playerName", m.value("playerName", "")},
+                               {"gameCode", code},
+                               {"reconnect", m.value("reconnect", false)}});
+            for (const Seated &s : seated)
+                replies.push_back({{"type", "player_taken_seat"},
+                                   {"seat_nr", s.seat},
+                                   {"playerName", s.name},
+                                   {"buyinchips", s.chips}});
+            return replies;
+        });
+        server.addObserver([&server](int, const GameServerDouble::Json &m) {
+            if (m.value("type", "") == "seat_taken")
+                server.broadcast({{"type", "player_taken_seat"},
+                                  {"seat_nr", m.value("seat_nr", 0)},
+                                  {"playerName", m.value("playerName", "")},
+                                  {"buyinchips", 500}});
+        });
+    }
     if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "cannot listen\n");
         return 1;

@@ -4,10 +4,13 @@
 #include "lobby_text.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <qdrawutil.h>
 
 #include <cmath>
 
@@ -19,6 +22,43 @@ constexpr double kWideCircle = 36;
 constexpr double kChevron = 20;
 constexpr double kSubtitlePx = 12;
 constexpr double kLineGap = 2;
+
+// Rings of the colour, fainter outwards, a little below the face.
+void paintGlow(QPainter &p, const QRectF &face, const QColor &colour, double radius)
+{
+    for (int i = kGlow; i >= 1; --i) {
+        const double t = double(i) / kGlow;
+        p.setBrush(LobbyStyle::withAlpha(colour, 0.09 * (1.0 - t) + 0.015));
+        p.drawRoundedRect(face.adjusted(-i, -i + 1, i, i + 1), radius + i, radius + i);
+    }
+}
+
+// Beyond this margin from the button's edge the glow is the same along each edge and inside.
+int glowPatchMargin(double radius)
+{
+    return 2 * kGlow + int(std::ceil(radius)) + 4;
+}
+
+// The glow of a small button, drawn once per colour, corner and device scale and stretched over any
+// button in nine parts.
+QPixmap glowPatch(const QColor &colour, double radius, double dpr)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1/%2/%3").arg(colour.rgba()).arg(radius).arg(qRound(dpr * 100));
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+    const int side = 2 * glowPatchMargin(radius) + 2;
+    QPixmap patch(QSize(side, side) * dpr);
+    patch.setDevicePixelRatio(dpr);
+    patch.fill(Qt::transparent);
+    QPainter p(&patch);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    paintGlow(p, QRectF(0, 0, side, side).adjusted(kGlow, kGlow, -kGlow, -kGlow), colour, radius);
+    p.end();
+    cache.insert(key, patch);
+    return patch;
+}
 
 } // namespace
 
@@ -205,10 +245,12 @@ void LuxuryLobbyActionButton::paintEvent(QPaintEvent *)
 
     // The glow of the palette's colour.
     p.setPen(Qt::NoPen);
-    for (int i = kGlow; i >= 1; --i) {
-        const double t = double(i) / kGlow;
-        p.setBrush(LobbyStyle::withAlpha(c.end, 0.09 * (1.0 - t) + 0.015));
-        p.drawRoundedRect(face.adjusted(-i, -i + 1, i, i + 1), m.radius + i, m.radius + i);
+    const int patchMargin = glowPatchMargin(m.radius);
+    if (width() > 2 * patchMargin && height() > 2 * patchMargin) {
+        qDrawBorderPixmap(&p, rect(), QMargins(patchMargin, patchMargin, patchMargin, patchMargin),
+                          glowPatch(c.end, m.radius, devicePixelRatioF()));
+    } else {
+        paintGlow(p, face, c.end, m.radius);
     }
 
     QPainterPath shape;

@@ -10,13 +10,17 @@
 #include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
 #include "startup/storage_service.h"
+#include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
 #include "test_support.h"
+#include "ui/clock_overlay_dialog.h"
 #include "ui/navigation_stack.h"
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -38,6 +42,10 @@ protected:
     // once, pointed at the double and driven by the manual clock.
     static void SetUpTestSuite()
     {
+        // A user of its own: the shortcut offer and the preference store stay out of the real home.
+        s_home = new QTemporaryDir;
+        qputenv("XDG_DATA_HOME", (s_home->path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (s_home->path() + QStringLiteral("/config")).toUtf8());
         s_clock = new ManualClock;
         Clock::setInstance(s_clock);
         s_server = new GameServerDouble;
@@ -52,6 +60,7 @@ protected:
         delete s_server;
         Clock::setInstance(nullptr);
         delete s_clock;
+        delete s_home;
     }
 
     void SetUp() override
@@ -77,6 +86,7 @@ protected:
         }
     }
 
+    static inline QTemporaryDir *s_home = nullptr;
     static inline ManualClock *s_clock = nullptr;
     static inline GameServerDouble *s_server = nullptr;
     RecordingWakeLock wake;
@@ -123,6 +133,30 @@ TEST_F(RootScreenTest, OpensOnTheSessionGateAndKnowsItsRoutes)
 
     EXPECT_FALSE(nav->pushNamed(QStringLiteral("/nowhere")));
     EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(RootScreenTest, TheGateOpensTheHomeTableWithTheStartPanelThenOffersTheShortcutOnce)
+{
+    MyApp app;
+    app.resize(1280, 720);
+    app.show();
+    auto *gate = qobject_cast<GameSessionGate *>(app.navigator()->top());
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return gate->screen() != nullptr; }));
+    EXPECT_FALSE(gate->screen()->widget().publicMode);
+    EXPECT_NE(startPanelScreenOf(gate->screen()), nullptr);
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return ClockOverlayDialog::openOver(&app) != nullptr; }));
+    ClockOverlayDialog *offer = ClockOverlayDialog::openOver(&app);
+    ASSERT_NE(offer->button(QStringLiteral("Not now")), nullptr);
+    offer->button(QStringLiteral("Not now"))->click();
+    EXPECT_TRUE(QFileInfo::exists(s_home->path() + QStringLiteral("/config/Felthaven/desktop_shortcut_asked")));
+
+    // A fresh start screen decides again, and does not ask again.
+    ASSERT_TRUE(app.navigator()->resetToNamed(QStringLiteral("/play")));
+    auto *again = qobject_cast<GameSessionGate *>(app.navigator()->top());
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return again->screen() != nullptr; }));
+    TestingSupport::pump(50);
+    EXPECT_EQ(ClockOverlayDialog::openOver(&app), nullptr);
 }
 
 TEST_F(RootScreenTest, KeepsTheScreenAwakeWhileItLives)

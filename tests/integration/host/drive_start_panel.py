@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+# Drives the running program through accessibility (AT-SPI), as a screen-reader user would, from the
+# desktop shortcut offer to a seat at a private game the game-server double holds:
+#   drive_start_panel.py APP_NAME PLAYER GAME_CODE OPEN_SEAT SEATED...
+# SEATED are the accessible names of the seats the double holds ("Seat 1, Ava, 500 chips"). Prints
+# each step; exits 1 with what it saw when a step does not come within its time.
+import sys
+import time
+
+import pyatspi
+
+TIMEOUT = 30.0
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and (app.name or "").lower() == name.lower():
+            return app
+    return None
+
+
+def nodes(node, depth=0):
+    if node is None or depth > 40:
+        return
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    yield node
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from nodes(child, depth + 1)
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def wait_for(app_name, test, what):
+    deadline = time.monotonic() + TIMEOUT
+    seen = []
+    while time.monotonic() < deadline:
+        app = application(app_name)
+        seen = []
+        for node in nodes(app):
+            try:
+                name = node.name or ""
+            except Exception:
+                continue
+            seen.append(name)
+            if test(node, name) and showing(node):
+                return node
+        time.sleep(0.3)
+    print("not found: %s; the tree held: %s" % (what, [n for n in seen if n][:80]), file=sys.stderr)
+    sys.exit(1)
+
+
+def named(app_name, text, exact=True):
+    return wait_for(app_name, lambda node, name: name == text if exact else name.startswith(text), repr(text))
+
+
+def press(app_name, text, exact=True):
+    node = named(app_name, text, exact)
+    action = node.queryAction()
+    if action.nActions < 1:
+        print("%r has no action" % text, file=sys.stderr)
+        sys.exit(1)
+    action.doAction(0)
+    print("pressed %r" % node.name)
+
+
+def type_into(app_name, field, text):
+    node = named(app_name, field)
+    node.queryEditableText().setTextContents(text)
+    print("typed %r into %r" % (text, field))
+
+
+def main():
+    app_name, player, code, open_seat = sys.argv[1:5]
+    seated = sys.argv[5:]
+    press(app_name, "Not now")
+    press(app_name, "Private games")
+    press(app_name, "Join with game code")
+    type_into(app_name, "Your username", player)
+    type_into(app_name, "Game code", code)
+    press(app_name, "Join table")
+    for name in seated:
+        print("sees %r" % named(app_name, name, exact=False).name)
+    press(app_name, "Seat %s, empty, press to take this seat" % open_seat)
+    print("sees %r" % named(app_name, "Seat %s, %s, 500 chips" % (open_seat, player), exact=False).name)
+    return 0
+
+
+sys.exit(main())

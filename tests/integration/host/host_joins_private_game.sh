@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The real program from its launch to a seat at a private game, on a virtual X server, driven through
+# accessibility: the game-server double holds a game with two seated players; the user answers the
+# desktop shortcut offer "Not now", opens the private games, joins with the game code, sees the two
+# players and takes an open seat.
+set -euo pipefail
+program="$1"
+double="$2"
+certs="$3"
+output="$4"
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${double_pid:-}" ] && kill "$double_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$output"
+
+"$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 > "$work/double.log" 2>&1 &
+double_pid=$!
+url=""
+for _ in $(seq 1 100); do
+  url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
+  [ -n "$url" ] && break
+  sleep 0.1
+done
+[ -n "$url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; exit 1; }
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+program="$1"; work="$2"; url="$3"; certs="$4"; output="$5"; here="$6"
+unset QT_QPA_PLATFORM
+# A user of its own: nothing of the real home folder is read or written.
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$work/home/.config"
+export XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$HOME"
+export FELTHAVEN_GAME_SERVER_URL="$url"
+export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export NO_AT_BRIDGE=0
+launcher=""
+for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+  [ -x "$candidate" ] && { launcher=$candidate; break; }
+done
+[ -n "$launcher" ] || { echo "no AT-SPI bus launcher"; exit 1; }
+"$launcher" --launch-immediately &
+sleep 1
+"$program" >"$work/out.log" 2>&1 &
+pid=$!
+status=0
+/usr/bin/python3 "$here/drive_start_panel.py" felthaven Cyra 4711XY 3 "Seat 1, Ava, 500 chips" "Seat 2, Bo, 500 chips" \
+  || status=1
+# "Not now" was remembered; no launcher was made.
+[ -f "$XDG_CONFIG_HOME/Felthaven/desktop_shortcut_asked" ] || { echo "the offer's answer was not kept"; status=1; }
+[ ! -e "$XDG_DATA_HOME/applications/felthaven.desktop" ] || { echo "a launcher was made after Not now"; status=1; }
+sleep 0.5
+wid=$(xdotool search --onlyvisible --name '^Felthaven$' 2>/dev/null | tail -n1 || true)
+if [ -n "$wid" ]; then
+  xwd -id "$wid" -silent > "$work/window.xwd" && /usr/bin/convert "$work/window.xwd" "$output/host_joined_private_game.png" || true
+fi
+kill -TERM "$pid" 2>/dev/null || true
+wait "$pid" || true
+if [ "$status" -ne 0 ]; then cat "$work/out.log"; fi
+exit $status
+INSIDE
+
+status=0
+xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$url" "$certs" \
+  "$output" "$here" || status=$?
+# The double heard the join with the typed code and name, and the seat taken.
+grep -q '"type":"join_game","gameCode":"4711XY","playerName":"Cyra","reconnect":false' "$work/double.log" \
+  || { echo "no join_game for the typed code and name"; status=1; }
+grep -q '"type":"seat_taken","gameCode":"4711XY","playerName":"Cyra","seat_nr":3' "$work/double.log" \
+  || { echo "no seat_taken for seat 3"; status=1; }
+[ "$status" -eq 0 ] || cat "$work/double.log"
+exit $status

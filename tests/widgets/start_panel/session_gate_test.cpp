@@ -1,0 +1,203 @@
+// The session gate: the loading ring, then the decision between a stored public seat and the private
+// home table, the table it opens, and the shortcut offer after its first frame.
+
+#include "public/public_table_session.h"
+#include "start_panel_support.h"
+#include "startup/create_game_state.h"
+#include "startup/game_session_gate.h"
+#include "startup/public_sign_in_access.h"
+#include "startup/start_panel_placement.h"
+#include "table/chips_table.h"
+#include "test_support.h"
+#include "ui/lobby/felthaven_loading_view.h"
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using StartPanelSupport::Device;
+using TestingSupport::pump;
+using TestingSupport::waitUntil;
+
+namespace {
+
+struct Record
+{
+    QString name;
+    qint64 smallBlind = 10;
+    qint64 buyIn = 800;
+    qint64 maxSeats = 6;
+};
+
+void storeRecord(TestDoubles::MemoryStore &store, const Record &r)
+{
+    PublicTableSession(store).save({QStringLiteral("PUB42"), r.name, 4, int(r.smallBlind), double(r.buyIn),
+                                    int(r.maxSeats), r.maxSeats == 6, true});
+}
+
+class SessionGateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartPanelPlacement::setAnimationsEnabled(false);
+        CreateGameState::setInitialPrefsLoaded(true);
+        ASSERT_TRUE(server.listen());
+        device.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+    }
+    void TearDown() override
+    {
+        delete gate;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        StartPanelPlacement::setAnimationsEnabled(true);
+    }
+
+    // A gate over the device's store, with the sign-in, recording its shortcut offers.
+    GameSessionGate *makeGate()
+    {
+        gate = new GameSessionGate(
+            [this] {
+                TableScreenPorts ports = StartPanelSupport::portsFor(device, time.clock);
+                ports.publicSignIn = signIn;
+                return ports;
+            },
+            [this](QWidget *context) { offers.append(context); });
+        gate->resize(1280, 720);
+        gate->show();
+        return gate;
+    }
+
+    ChipsTable *openedTable()
+    {
+        if (!waitUntil([&] { return gate && gate->screen(); }, 3000))
+            return nullptr;
+        return &gate->screen()->widget();
+    }
+
+    ScopedManualClock time;
+    GameServerDouble server;
+    Device device;
+    std::shared_ptr<StartPanelSupport::FakeSignIn> signIn = std::make_shared<StartPanelSupport::FakeSignIn>();
+    QPointer<GameSessionGate> gate;
+    QList<QWidget *> offers;
+};
+
+TEST_F(SessionGateTest, WithoutAStoredSeatTheHomeTableOpensAfterTheLoadingRing)
+{
+    makeGate();
+    // The decision runs after the loading ring's first frame.
+    ASSERT_NE(gate->loadingView(), nullptr);
+    EXPECT_EQ(gate->screen(), nullptr);
+    StartPanelSupport::savePicture(gate, QStringLiteral("gate_loading"), false);
+    EXPECT_EQ(gate->screen(), nullptr);
+
+    ChipsTable *table = openedTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(gate->loadingView(), nullptr);
+    EXPECT_FALSE(table->publicMode);
+    EXPECT_EQ(table->blindIncrease, 2);
+    EXPECT_EQ(table->blindIncreaseInterval, 20);
+    EXPECT_EQ(table->duration, 6);
+    EXPECT_EQ(table->smallBlind, 2);
+    EXPECT_EQ(table->buyIn, 20.0);
+    EXPECT_EQ(table->startingChips, 500.0);
+    EXPECT_EQ(signIn->restores, 0);
+    // The shortcut offer follows the table's first frame, once.
+    EXPECT_TRUE(offers.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return offers.size() == 1; }));
+    EXPECT_EQ(offers[0], gate.data());
+    pump(20);
+    EXPECT_EQ(offers.size(), 1);
+}
+
+TEST_F(SessionGateTest, AStoredPublicSeatOpensItsTable)
+{
+    const struct
+    {
+        const char *what;
+        Record record;
+        QString displayName;
+        // The table that opens; none: the private home table.
+        std::optional<qint64> smallBlind;
+        double chips;
+        int seats;
+        QString playerName;
+    } cases[] = {
+        {"as stored", {"Ava", 10, 800, 6}, {}, 10, 800.0, 6, QStringLiteral("Ava")},
+        {"a duel", {"Ava", 5, 300, 2}, {}, 5, 300.0, 2, QStringLiteral("Ava")},
+        {"zeros", {"Ava", 0, 0, 0}, {}, 2, 500.0, 10, QStringLiteral("Ava")},
+        {"999 seats", {"Ava", 10, 800, 999}, {}, 10, 800.0, 10, QStringLiteral("Ava")},
+        {"7 seats", {"Ava", 10, 800, 7}, {}, 10, 800.0, 10, QStringLiteral("Ava")},
+        {"negative seats", {"Ava", 10, 800, -3}, {}, 10, 800.0, 10, QStringLiteral("Ava")},
+        {"no name, a signed-in player",
+         {"", 10, 800, 10},
+         QStringLiteral("  Maximilian_Alexander "),
+         10,
+         800.0,
+         10,
+         QStringLiteral("Maximilian_A")},
+        {"no name, a short table name", {"", 10, 800, 10}, QStringLiteral("Bo"), 10, 800.0, 10, QStringLiteral("Bo")},
+        {"no name and nobody signed in", {"", 10, 800, 10}, {}, std::nullopt, 0, 0, {}},
+        {"no name, a blank table name", {"", 10, 800, 10}, QStringLiteral("   "), std::nullopt, 0, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        device.store = std::make_shared<TestDoubles::MemoryStore>();
+        storeRecord(*device.store, c.record);
+        signIn->displayName = c.displayName;
+        signIn->restores = 0;
+        makeGate();
+        ChipsTable *table = openedTable();
+        ASSERT_NE(table, nullptr);
+        // The sign-in is restored before a stored seat is resumed, whatever it answers.
+        EXPECT_EQ(signIn->restores, 1);
+        if (!c.smallBlind) {
+            EXPECT_FALSE(table->publicMode);
+            EXPECT_EQ(table->startingChips, 500.0);
+            EXPECT_EQ(table->smallBlind, 2);
+        } else {
+            EXPECT_TRUE(table->publicMode);
+            EXPECT_TRUE(table->publicResume);
+            EXPECT_EQ(table->publicGameCode, QStringLiteral("PUB42"));
+            EXPECT_EQ(table->publicSeatNr, 4);
+            EXPECT_EQ(table->smallBlind, *c.smallBlind);
+            EXPECT_EQ(table->buyIn, c.chips);
+            EXPECT_EQ(table->startingChips, c.chips);
+            EXPECT_EQ(table->publicMaxSeats, c.seats);
+            EXPECT_EQ(table->maxSeats(), c.seats);
+            EXPECT_EQ(table->publicPlayerName, c.playerName);
+            EXPECT_TRUE(table->publicCameraEnabled);
+            EXPECT_EQ(table->blindIncrease, 0);
+            EXPECT_EQ(table->duration, 0);
+        }
+        delete gate;
+        pump(5);
+    }
+}
+
+TEST_F(SessionGateTest, AGateGoneDuringItsDecisionOpensNothingAndOffersNothing)
+{
+    storeRecord(*device.store, {"Ava", 10, 800, 6});
+    signIn->holdRestore = true;
+    makeGate();
+    ASSERT_TRUE(waitUntil([&] { return signIn->restores == 1; }));
+    EXPECT_EQ(gate->screen(), nullptr);
+    delete gate;
+    // The restore answers after the gate went: no table is built, no offer is made.
+    signIn->release();
+    pump(30);
+    EXPECT_TRUE(offers.isEmpty());
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST_F(SessionGateTest, AFailedRestoreStillOpensThePublicTable)
+{
+    storeRecord(*device.store, {"Ava", 10, 800, 6});
+    signIn->signedIn = false;
+    makeGate();
+    ChipsTable *table = openedTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->publicMode);
+    EXPECT_EQ(table->publicPlayerName, QStringLiteral("Ava"));
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "start_panel_support.h"
+
+#include "test_support.h"
+#include "ui/globals.h"
+#include "ui/top_notice.h"
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCoroSignal>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace StartPanelSupport {
+
+void savePicture(QWidget *widget, const QString &name, bool settle)
+{
+    const QString dir = QStringLiteral(START_PANEL_OUTPUT_DIR);
+    QDir().mkpath(dir);
+    if (settle)
+        QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+}
+
+void click(QWidget *widget)
+{
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+    TestingSupport::pump(5);
+}
+
+void pressKey(QWidget *widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    TestingSupport::pump(5);
+}
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *iface = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QString noticeText()
+{
+    TopNotice *notice = Globals::currentNotice();
+    return notice ? notice->message() : QString();
+}
+
+QCoro::Task<bool> FakeSignIn::tryRestore()
+{
+    ++restores;
+    if (holdRestore)
+        co_await qCoro(this, &FakeSignIn::released);
+    // Signed in after the restore when the test says so.
+    co_return signedIn || restoreSignsIn;
+}
+
+TableScreenPorts portsFor(Device &device, Clock &clock)
+{
+    TableScreenPorts ports;
+    ports.link = device.link.get();
+    ports.store = device.store.get();
+    ports.lifecycle = &device.lifecycle;
+    ports.clock = &clock;
+    ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
+    ports.debugLog = [](const QString &) {};
+    return ports;
+}
+
+} // namespace StartPanelSupport
