@@ -1,8 +1,8 @@
 #pragma once
 
 #include "startup/desktop_shortcut_io.h"
+#include "ui/clock_overlay_dialog.h"
 
-class ClockOverlayDialog;
 class QWidget;
 
 namespace DesktopShortcut {
