@@ -2,6 +2,7 @@
 
 #include "engine/action_sound_player.h"
 #include "engine/table_screen_dialogs.h"
+#include "engine/table_screen_pages.h"
 #include "management/stopwatch_state.h"
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
@@ -54,6 +55,8 @@ EnginePorts ChipsTableState::withScreenPorts(EnginePorts ports)
         ports.sounds = std::make_unique<QtActionSoundPlayer>();
     if (!ports.dialogs)
         ports.dialogs = std::make_shared<TableScreenDialogs>();
+    if (!ports.pages)
+        ports.pages = std::make_shared<TableScreenPages>();
     return ports;
 }
 
@@ -65,6 +68,8 @@ ChipsTableState::ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts 
         screenNotices->setScreen(this);
     if (auto *screenDialogs = dynamic_cast<TableScreenDialogs *>(&dialogs()))
         screenDialogs->setScreen(this);
+    if (auto *screenPages = dynamic_cast<TableScreenPages *>(&pages()))
+        screenPages->setScreen(this);
     setObjectName(QStringLiteral("ChipsTableState"));
     setAccessibleName(QStringLiteral("Table"));
     // The engine's start comes first, then the screen's own.
