@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int kLabelPixels = 12;
+// Names longer than this are cut with an ellipsis on the axis (the tooltip shows them whole).
+constexpr double kMaxNameWidth = 120;
 constexpr double kTooltipPadding = 10;
 // A drag shorter than this is a tap.
 constexpr double kDragThreshold = 6;
@@ -51,6 +53,9 @@ BarDefault::BarDefault(const ChartDataHolder &data, QWidget *parent)
 {
     setObjectName(QStringLiteral("BarDefault"));
     setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(Qt::NoBrush);
+    setStyleSheet(QStringLiteral("background: transparent;"));
     setFocusPolicy(Qt::StrongFocus);
     setMaximumHeight(kMaxHeight);
     setMinimumHeight(200);
@@ -70,6 +75,9 @@ BarDefault::~BarDefault()
 void BarDefault::buildChart()
 {
     auto *chart = new QChart;
+    chart->setTheme(QChart::ChartThemeDark);
+    chart->setBackgroundBrush(QColor(0x0E, 0x1A, 0x22));
+    chart->setBackgroundRoundness(10);
     chart->setTitle(title());
     QFont titleFont = chart->titleFont();
     titleFont.setPixelSize(16);
@@ -88,18 +96,21 @@ void BarDefault::buildChart()
     m_series->append(m_chipStacks);
     m_series->append(m_totalBuyIns);
     m_series->setBarWidth(0.8);
-    m_series->setLabelsVisible(true);
     m_series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     m_series->setLabelsFormat(QStringLiteral("@value"));
     m_series->setLabelsPrecision(12);
     chart->addSeries(m_series);
 
+    // The player axis: a tick on every row; the names are drawn by the chart itself (see
+    // updateCategoryLabels), as plain text, turned by 45 degrees, those that would collide left out.
     m_categoryAxis = new QCategoryAxis;
-    m_categoryAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    m_categoryAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_categoryAxis->setReverse(true); // the first row at the top
-    m_categoryAxis->setLabelsAngle(-45);
-    m_categoryAxis->setLabelsFont(labelFont());
+    m_categoryAxis->setLabelsVisible(false);
     m_categoryAxis->setGridLineVisible(false);
+    m_categoryAxis->setStartValue(-0.5);
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_categoryAxis->append(QString::number(i), i);
     chart->addAxis(m_categoryAxis, Qt::AlignLeft);
     m_series->attachAxis(m_categoryAxis);
 
@@ -110,6 +121,23 @@ void BarDefault::buildChart()
     chart->addAxis(m_valueAxis, Qt::AlignBottom);
     m_series->attachAxis(m_valueAxis);
     buildValueAxis();
+
+    // Room at the left for the longest name turned by 45 degrees.
+    const QFontMetricsF metrics(labelFont());
+    double nameRoom = 0;
+    for (const ChartSampleData &row : m_rows) {
+        auto *name = new QGraphicsSimpleTextItem(
+            metrics.elidedText(row.playerName, Qt::ElideRight, kMaxNameWidth), chart);
+        name->setFont(labelFont());
+        name->setBrush(m_valueAxis->labelsBrush());
+        name->hide();
+        m_nameItems.append(name);
+        nameRoom = std::max(nameRoom, (name->boundingRect().width() + name->boundingRect().height()) * std::sqrt(0.5));
+    }
+    QMargins margins = chart->margins();
+    margins.setLeft(int(std::ceil(nameRoom)) + 12);
+    margins.setRight(std::max(margins.right(), 24)); // the last value label
+    chart->setMargins(margins);
 
     setChart(chart);
     m_viewStart = -0.5;
@@ -156,25 +184,33 @@ void BarDefault::updateCategoryLabels()
     const double band = plot.height() > 0 && span > 0 ? plot.height() / span : 0;
     int step = 1;
     if (band > 0) {
-        // Labels turned by 45 degrees collide when the distance between them across their slant is
-        // less than a line; and never more than ten labels on a hundred pixels.
-        const double line = QFontMetricsF(labelFont()).height();
+        // Names turned by 45 degrees lie parallel: two collide when the distance between them across
+        // their slant is less than a line (with a little air). And never more than ten names on a hundred pixels.
+        const double line = QFontMetricsF(labelFont()).height() * 1.25;
         step = std::max({1, int(std::ceil(line / (band * std::sqrt(0.5)) - 1e-9)), int(std::ceil(10.0 / band - 1e-9))});
     }
-    if (step == m_labelStep && m_categoryAxis->count() == m_rows.size())
-        return;
     m_labelStep = step;
-    for (const QString &label : m_categoryAxis->categoriesLabels())
-        m_categoryAxis->remove(label);
+    // A bar's value is written at its end while the bar is thick enough to carry it.
+    const bool valuesFit = band * 0.4 >= QFontMetricsF(labelFont()).height() * 0.8;
+    if (m_series->isLabelsVisible() != valuesFit)
+        m_series->setLabelsVisible(valuesFit);
     m_shownLabels.clear();
-    m_categoryAxis->setStartValue(-0.5);
     for (int i = 0; i < m_rows.size(); ++i) {
-        const bool shown = i % step == 0;
+        const bool inView = i >= m_viewStart && i <= m_viewEnd;
+        const bool shown = band > 0 && inView && (i - int(std::ceil(m_viewStart))) % step == 0;
         m_shownLabels.append(shown ? m_rows[i].playerName : QString());
-        // Axis labels are drawn as rich text: names are escaped so that they show as typed. Every
-        // label must differ, so a hidden one is a distinct run of blanks.
-        m_categoryAxis->append(shown ? m_rows[i].playerName.toHtmlEscaped() : QString(i + 1, QLatin1Char(' ')),
-                               i + 0.5);
+        QGraphicsSimpleTextItem *name = m_nameItems.value(i);
+        if (!name)
+            continue;
+        name->setVisible(shown);
+        if (!shown)
+            continue;
+        // The name ends just left of the axis at its row's middle and rises to the left.
+        const QRectF box = name->boundingRect();
+        const double y = chart()->mapToPosition(QPointF(0, i), m_series).y();
+        name->setTransformOriginPoint(box.width(), box.height() / 2);
+        name->setRotation(-45);
+        name->setPos(plot.left() - 8 - box.width(), y - box.height() / 2);
     }
 }
 

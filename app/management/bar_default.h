@@ -55,8 +55,8 @@ public:
     void zoomCategories(double factor);
     // Moves the view along the category axis by `rows` (positive: towards the later rows).
     void panCategories(double rows);
-    // The category labels the axis shows: names that would collide with their neighbours are left
-    // blank.
+    // The names the player axis shows, one per row: rows out of view and names that would collide
+    // with their neighbours are left blank.
     QStringList shownCategoryLabels() const;
 
 protected:
@@ -83,6 +83,7 @@ private:
     QBarSet *m_totalBuyIns = nullptr;
     QCategoryAxis *m_categoryAxis = nullptr;
     QCategoryAxis *m_valueAxis = nullptr;
+    QList<QGraphicsSimpleTextItem *> m_nameItems;
     QGraphicsRectItem *m_tooltip = nullptr;
     QGraphicsSimpleTextItem *m_tooltipText = nullptr;
     double m_viewStart = -0.5;

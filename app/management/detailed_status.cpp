@@ -137,6 +137,7 @@ DetailedStatus::DetailedStatus(GameStatus status, QWidget *parent)
 
     m_cards = {buildHeaderCard(), buildSummaryCard(), buildChartCard(), buildRankingsCard(), buildDetailsCard()};
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the lobby background shows through
     column->addWidget(m_scroll, 1);
 
     auto *outer = new QVBoxLayout(this);
@@ -280,6 +281,7 @@ QWidget *DetailedStatus::buildRankingsCard()
     m_rankings->setSelectionMode(QAbstractItemView::NoSelection);
     m_rankings->setFocusPolicy(Qt::StrongFocus);
     m_rankings->setWordWrap(true);
+    m_rankings->setTabKeyNavigation(false); // Tab moves on to the next control
     m_rankings->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_rankings->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rankings->setStyleSheet(
@@ -302,6 +304,7 @@ QWidget *DetailedStatus::buildRankingsCard()
     }
     m_rankings->resizeColumnsToContents();
     m_rankings->horizontalHeader()->setMinimumSectionSize(60);
+    m_rankings->setColumnWidth(1, std::max(m_rankings->columnWidth(1), 150));
     m_rankings->horizontalHeader()->setStretchLastSection(true);
     m_rankings->resizeRowsToContents();
     int height = m_rankings->horizontalHeader()->sizeHint().height() + 2 * m_rankings->frameWidth() + 18;

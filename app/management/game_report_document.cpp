@@ -4,12 +4,12 @@
 
 #include <QBuffer>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -47,7 +47,8 @@ public:
         , m_width(widthPt)
         , m_height(heightPt)
     {
-        m_painter.setClipRect(QRectF(0, 0, dots(widthPt), dots(heightPt)));
+        // Nothing is drawn past the margins, whatever a long name or code holds.
+        m_painter.setClipRect(QRectF(-dots(1), -dots(1), dots(widthPt + 2), dots(heightPt + 2)));
     }
 
     static double dots(double points) { return points * kDotsPerPoint; }
@@ -74,16 +75,22 @@ public:
             return;
         m_painter.setFont(font(sizePt, bold));
         m_painter.setPen(colour);
-        const QRectF area(0, dots(m_y), dots(m_width), dots(m_height - m_y) + dots(sizePt) * 4);
-        QRectF used;
-        m_painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
-        m_y += used.height() / kDotsPerPoint;
+        QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const QRectF area(0, dots(m_y), dots(m_width), 1e7);
+        const double height = m_painter.boundingRect(area, text, wrap).height() / kDotsPerPoint;
+        if (m_y + height > m_height) {
+            m_y = m_height; // what does not fit whole is left out: the page is full
+            return;
+        }
+        m_painter.drawText(area, text, wrap);
+        m_y += height;
     }
 
     // A thin black line across the column.
     void divider()
     {
-        if (full())
+        if (full() || m_y + 7 > m_height)
             return;
         m_y += 3;
         m_painter.setPen(QPen(Qt::black, dots(0.5)));
@@ -92,38 +99,47 @@ public:
     }
 
     // A table with a black frame of 1 point around every cell and 4 points of room inside. The first
-    // row is the header, in bold.
+    // row is the header, in bold. Rows that do not fit above the bottom margin are left out whole.
     void table(const QList<QStringList> &rows, const QList<double> &columnShares, double sizePt = 12)
     {
         const double pad = 4;
-        QList<double> widths;
+        QList<double> edges{0};
         for (const double share : columnShares)
-            widths.append(m_width * share);
-        for (int r = 0; r < rows.size() && !full(); ++r) {
-            const QFont f = font(sizePt, r == 0);
-            m_painter.setFont(f);
-            const QFontMetricsF metrics(f, m_painter.device());
-            double rowHeight = 0;
-            for (int c = 0; c < rows[r].size() && c < widths.size(); ++c) {
-                const QRectF bound =
-                    metrics.boundingRect(QRectF(0, 0, dots(widths[c] - 2 * pad), 1e7),
-                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, rows[r][c]);
-                rowHeight = std::max(rowHeight, bound.height() / kDotsPerPoint);
+            edges.append(edges.last() + m_width * share);
+        QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QList<double> rowEdges{m_y};
+        for (int r = 0; r < rows.size(); ++r) {
+            m_painter.setFont(font(sizePt, r == 0));
+            double textHeight = 0;
+            for (int c = 0; c < rows[r].size() && c + 1 < edges.size(); ++c) {
+                const QRectF room(0, 0, dots(edges[c + 1] - edges[c] - 2 * pad), 1e7);
+                textHeight = std::max(textHeight, m_painter.boundingRect(room, rows[r][c], wrap).height());
             }
-            rowHeight += 2 * pad;
-            double x = 0;
-            for (int c = 0; c < rows[r].size() && c < widths.size(); ++c) {
-                const QRectF cell(dots(x), dots(m_y), dots(widths[c]), dots(rowHeight));
-                m_painter.setPen(QPen(Qt::black, dots(1)));
-                m_painter.setBrush(Qt::NoBrush);
-                m_painter.drawRect(cell);
-                m_painter.setPen(Qt::black);
-                m_painter.drawText(cell.adjusted(dots(pad), dots(pad), -dots(pad), -dots(pad)),
-                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, rows[r][c]);
-                x += widths[c];
+            const double top = rowEdges.last();
+            const double bottom = top + textHeight / kDotsPerPoint + 2 * pad;
+            if (bottom > m_height) {
+                m_y = m_height; // the page is full
+                break;
             }
-            m_y += rowHeight;
+            m_painter.setPen(Qt::black);
+            for (int c = 0; c < rows[r].size() && c + 1 < edges.size(); ++c) {
+                const QRectF cell(dots(edges[c] + pad), dots(top + pad), dots(edges[c + 1] - edges[c] - 2 * pad),
+                                  dots(bottom - top - 2 * pad));
+                m_painter.drawText(cell, rows[r][c], wrap);
+            }
+            rowEdges.append(bottom);
         }
+        if (rowEdges.size() < 2)
+            return;
+        // Every line once, so shared edges are as thin as the outer ones.
+        m_painter.setPen(QPen(Qt::black, dots(1), Qt::SolidLine, Qt::SquareCap));
+        for (const double y : rowEdges)
+            m_painter.drawLine(QPointF(0, dots(y)), QPointF(dots(edges.last()), dots(y)));
+        for (const double x : edges)
+            m_painter.drawLine(QPointF(dots(x), dots(rowEdges.first())), QPointF(dots(x), dots(rowEdges.last())));
+        if (!full())
+            m_y = rowEdges.last();
     }
 
 private:
@@ -233,7 +249,7 @@ void drawReport(PageColumn &page, const GameReportFigures &figures, const GameRe
     if (figures.publicMode)
         page.table(rankingRows(figures), {0.2, 0.5, 0.3});
     else
-        page.table(rankingRows(figures), {0.16, 0.44, 0.2, 0.2});
+        page.table(rankingRows(figures), {0.14, 0.42, 0.24, 0.2});
     if (!figures.publicMode)
         detailSections(page, figures);
 }

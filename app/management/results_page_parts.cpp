@@ -8,9 +8,9 @@
 
 namespace {
 
-const QColor kCardColour(0x0E, 0x1A, 0x22, 215);
+const QColor kCardColour(0x0E, 0x1A, 0x22, 238);
 const QColor kCardBorder(0x2E, 0x4A, 0x55);
-const QColor kTileColour(0x16, 0x26, 0x30, 230);
+const QColor kTileColour(0x16, 0x26, 0x30, 245);
 const QColor kMuted(0xA9, 0xB8, 0xC0);
 
 } // namespace
@@ -173,7 +173,7 @@ ExpandableListSection::ExpandableListSection(const QString &title, const QList<Q
     column->setSpacing(6);
 
     m_header = new QToolButton(this);
-    m_header->setText(title);
+    m_header->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"))); // no mnemonic
     m_header->setAccessibleName(title);
     m_header->setCheckable(true);
     m_header->setChecked(false);
