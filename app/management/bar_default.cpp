@@ -126,8 +126,8 @@ void BarDefault::buildChart()
     const QFontMetricsF metrics(labelFont());
     double nameRoom = 0;
     for (const ChartSampleData &row : m_rows) {
-        auto *name = new QGraphicsSimpleTextItem(
-            metrics.elidedText(row.playerName, Qt::ElideRight, kMaxNameWidth), chart);
+        auto *name =
+            new QGraphicsSimpleTextItem(metrics.elidedText(row.playerName, Qt::ElideRight, kMaxNameWidth), chart);
         name->setFont(labelFont());
         name->setBrush(m_valueAxis->labelsBrush());
         name->hide();

@@ -1,6 +1,7 @@
 #include "startup/table_screen_builder.h"
 
 #include "engine/chips_table_state.h"
+#include "engine/table_screen_pages.h"
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
@@ -32,6 +33,8 @@ TableScreenPorts TableScreenPorts::application()
     ports.store = &applicationStore();
     ports.lifecycle = &AppLifecycle::instance();
     ports.clock = &Clock::instance();
+    // The results page opens over the screen, on the window's page stack.
+    ports.pages = std::make_shared<TableScreenPages>();
     return ports;
 }
 

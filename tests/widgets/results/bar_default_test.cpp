@@ -2,6 +2,7 @@
 // a tapped bar, and zooming and panning along the player axis only.
 
 #include "management/bar_default.h"
+
 #include "results_support.h"
 #include "test_support.h"
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QHorizontalBarSeries>
 #include <QLegend>
 #include <QMouseEvent>
+#include <QPointingDevice>
 
 using namespace ResultsTesting;
 
@@ -130,8 +132,8 @@ TEST(BarDefaultTest, ZoomAndPanMoveAlongThePlayersOnly)
     EXPECT_DOUBLE_EQ(chart.viewEnd(), 11.5);
 
     // The wheel is the page's: nothing moves.
-    QWheelEvent wheel(QPointF(100, 100), chart.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(100, 100), chart.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(chart.viewport(), &wheel);
     EXPECT_DOUBLE_EQ(chart.viewEnd() - chart.viewStart(), 12.0);
 
@@ -155,6 +157,13 @@ TEST(BarDefaultTest, ZoomAndPanMoveAlongThePlayersOnly)
     release(chart.viewport(), QPointF(300, 90));
     EXPECT_GT(chart.viewStart(), 0.5);
     EXPECT_NEAR(chart.viewEnd() - chart.viewStart(), span, 1e-9);
+
+    // A trackpad's zoom gesture zooms too.
+    const double before = chart.viewEnd() - chart.viewStart();
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(300, 150),
+                              QPointF(300, 150), chart.viewport()->mapToGlobal(QPointF(300, 150)), 0.5, QPointF());
+    QApplication::sendEvent(chart.viewport(), &pinch);
+    EXPECT_NEAR(chart.viewEnd() - chart.viewStart(), before / 1.5, 1e-9);
 
     // Zooming out stops at all rows; in, at one row.
     for (int i = 0; i < 20; ++i)

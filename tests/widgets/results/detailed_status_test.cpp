@@ -1,8 +1,9 @@
 // The results page: its heading and figures by mode, the rankings and the three detail lists, one or
 // two columns at 980, the report it saves, and every control reached by keys alone.
 
-#include "management/bar_default.h"
 #include "management/detailed_status.h"
+
+#include "management/bar_default.h"
 #include "management/game_report_pdf.h"
 #include "management/results_page_parts.h"
 #include "manual_clock.h"
@@ -161,8 +162,8 @@ TEST_F(DetailedStatusTest, DetailsListBuyInsRebuysAndBorrowing)
     EXPECT_EQ(sections[1]->shownTexts(),
               (QStringList{"Seat 1 • Ava", "Rebuys/Add-ons: 1", "Total buy-in chips: 1000.0"}));
     sections[2]->setExpanded(true);
-    EXPECT_EQ(sections[2]->shownTexts(), (QStringList{"Ava (Seat 1) borrowed from Cy (Seat 6): 20.0",
-                                                      "Bo (Seat 3) borrowed from Zed: 7.5"}));
+    EXPECT_EQ(sections[2]->shownTexts(),
+              (QStringList{"Ava (Seat 1) borrowed from Cy (Seat 6): 20.0", "Bo (Seat 3) borrowed from Zed: 7.5"}));
 }
 
 TEST_F(DetailedStatusTest, TwoColumnsFromABodyOf980)
@@ -201,10 +202,11 @@ TEST_F(DetailedStatusTest, DownloadTwiceWritesTwoReports)
     show(privateGame());
     page->downloadButton()->click();
     page->downloadButton()->click();
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return QDir(folders.downloads()).entryList(QDir::Files).size() == 2; },
-                                          20000));
-    EXPECT_EQ(QDir(folders.downloads()).entryList(QDir::Files),
-              (QStringList{"poker_game_report_AB12CD_1772701620123.pdf", "poker_game_report_AB12CD_1772701620123_2.pdf"}));
+    ASSERT_TRUE(
+        TestingSupport::waitUntil([&] { return QDir(folders.downloads()).entryList(QDir::Files).size() == 2; }, 20000));
+    EXPECT_EQ(
+        QDir(folders.downloads()).entryList(QDir::Files),
+        (QStringList{"poker_game_report_AB12CD_1772701620123.pdf", "poker_game_report_AB12CD_1772701620123_2.pdf"}));
     ASSERT_TRUE(TestingSupport::waitUntil([&] { return BottomNotice::current(page.get()) != nullptr; }));
     EXPECT_TRUE(BottomNotice::current(page.get())->text().startsWith("PDF saved to " + folders.downloads()));
     const QString text = pdfText(QDir(folders.downloads()).filePath("poker_game_report_AB12CD_1772701620123.pdf"));
@@ -218,8 +220,11 @@ TEST_F(DetailedStatusTest, EveryControlIsReachedAndUsedByKeys)
     page->activateWindow();
     page->backButton()->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), page->backButton());
-    const QList<QWidget *> order = {page->downloadButton(), page->chart(), page->rankingsTable(),
-                                    page->detailSections()[0]->header(), page->detailSections()[1]->header(),
+    const QList<QWidget *> order = {page->downloadButton(),
+                                    page->chart(),
+                                    page->rankingsTable(),
+                                    page->detailSections()[0]->header(),
+                                    page->detailSections()[1]->header(),
                                     page->detailSections()[2]->header()};
     for (QWidget *next : order) {
         key(nullptr, Qt::Key_Tab);
@@ -237,8 +242,8 @@ TEST_F(DetailedStatusTest, EveryControlIsReachedAndUsedByKeys)
     // Enter on "Download" writes a report.
     page->downloadButton()->setFocus();
     key(nullptr, Qt::Key_Space, " ");
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return !QDir(folders.downloads()).entryList(QDir::Files).isEmpty(); },
-                                          20000));
+    ASSERT_TRUE(
+        TestingSupport::waitUntil([&] { return !QDir(folders.downloads()).entryList(QDir::Files).isEmpty(); }, 20000));
 
     // Escape closes the page.
     bool closed = false;
