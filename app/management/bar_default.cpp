@@ -35,10 +35,10 @@ QFont labelFont()
     return f;
 }
 
-// A step of 1, 2, 2.5 or 5 times a power of ten that splits `span` into about five parts.
-double niceStep(double span)
+// A step of 1, 2, 2.5 or 5 times a power of ten that splits `span` into about `parts` parts.
+double niceStep(double span, int parts)
 {
-    const double raw = span / 5.0;
+    const double raw = span / std::max(1, parts);
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     const double fraction = raw / power;
     const double nice = fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 2.5 ? 2.5 : fraction <= 5 ? 5 : 10;
@@ -111,6 +111,8 @@ void BarDefault::buildChart()
     m_categoryAxis->setStartValue(-0.5);
     for (int i = 0; i < m_rows.size(); ++i)
         m_categoryAxis->append(QString::number(i), i);
+    if (m_rows.isEmpty())
+        m_categoryAxis->append(QStringLiteral("0"), 0.5); // an axis without players still shows its line
     chart->addAxis(m_categoryAxis, Qt::AlignLeft);
     m_series->attachAxis(m_categoryAxis);
 
@@ -120,7 +122,7 @@ void BarDefault::buildChart()
     m_valueAxis->setGridLineVisible(false);
     chart->addAxis(m_valueAxis, Qt::AlignBottom);
     m_series->attachAxis(m_valueAxis);
-    buildValueAxis();
+    buildValueAxis(5);
 
     // Room at the left for the longest name turned by 45 degrees.
     const QFontMetricsF metrics(labelFont());
@@ -157,18 +159,24 @@ void BarDefault::buildChart()
     m_tooltip->hide();
 }
 
-void BarDefault::buildValueAxis()
+void BarDefault::buildValueAxis(int parts)
 {
+    if (parts == m_valueParts)
+        return;
+    m_valueParts = parts;
+    for (const QString &label : m_valueAxis->categoriesLabels())
+        m_valueAxis->remove(label);
     double top = 0;
     for (const ChartSampleData &row : m_rows)
         top = std::max({top, double(row.chips), double(row.totalBuyIns)});
-    // Room at the end of the longest bar for its value.
-    const double step = top > 0 ? niceStep(top * 1.15) : 0.25;
-    const double end = top > 0 ? std::ceil(top * 1.15 / step) * step : 1.0;
-    m_valueAxis->setStartValue(-step * 1e-6);
-    for (double v = 0; v <= end + step / 2; v += step)
+    // Room at the end of the longest bar for its value, and half a step beyond the last label so
+    // that it is never cut at the chart's edge.
+    const double step = top > 0 ? niceStep(top * 1.15, parts) : 0.25;
+    const double lastTick = top > 0 ? std::ceil(top * 1.15 / step) * step : 1.0;
+    m_valueAxis->setStartValue(0);
+    for (double v = step; v <= lastTick + step / 2; v += step)
         m_valueAxis->append(StandingsText::compactNumber(v), v);
-    m_valueAxis->setRange(0, end);
+    m_valueAxis->setRange(0, lastTick + step / 2);
 }
 
 void BarDefault::applyCategoryRange()
@@ -180,6 +188,9 @@ void BarDefault::applyCategoryRange()
 void BarDefault::updateCategoryLabels()
 {
     const QRectF plot = chart() ? chart()->plotArea() : QRectF();
+    // About one value label to every 70 pixels, so that none is cut short.
+    if (plot.width() > 0)
+        buildValueAxis(std::clamp(int(plot.width() / 70), 2, 6));
     const double span = m_viewEnd - m_viewStart;
     const double band = plot.height() > 0 && span > 0 ? plot.height() / span : 0;
     int step = 1;

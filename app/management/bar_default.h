@@ -70,7 +70,7 @@ protected:
 
 private:
     void buildChart();
-    void buildValueAxis();
+    void buildValueAxis(int parts);
     void applyCategoryRange();
     void updateCategoryLabels();
     void updateAccessibleText();
@@ -89,6 +89,7 @@ private:
     double m_viewStart = -0.5;
     double m_viewEnd = 0.5;
     int m_labelStep = 0;
+    int m_valueParts = 0;
     QStringList m_shownLabels;
     // Dragging along the category axis.
     bool m_pressed = false;

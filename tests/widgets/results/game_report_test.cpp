@@ -118,6 +118,10 @@ TEST_F(GameReportTest, APrivateReportListsTheStandingsAndTheDetails)
     EXPECT_EQ(qRound(size.captured(1).toDouble()), 595);
     EXPECT_EQ(qRound(size.captured(2).toDouble()), 842);
     EXPECT_TRUE(QFileInfo::exists(renderPdf(path, "report_private")));
+    // No title, author or creator of its own.
+    EXPECT_FALSE(
+        info.contains(QRegularExpression("^(Title|Author|Creator): +\\S", QRegularExpression::MultilineOption)))
+        << info.toStdString();
 
     // The green notice names the file and goes after 3 seconds.
     BottomNotice *notice = BottomNotice::current(&screen);
