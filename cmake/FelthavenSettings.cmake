@@ -11,6 +11,8 @@ set(FELTHAVEN_STUN_HOST_2 "stun2.l.google.com" CACHE STRING "Second STUN host na
 set(FELTHAVEN_CONTACT_EMAIL "support@felthaven.app" CACHE STRING "Contact mail address")
 set(FELTHAVEN_WEB_URL "https://felthaven.app" CACHE STRING "The product's web address")
 set(FELTHAVEN_STORE_ID "app.felthaven.client" CACHE STRING "The product's store identifier")
+# The web site name on the first line of the game report.
+set(FELTHAVEN_REPORT_SITE_NAME "felthaven.app" CACHE STRING "Site name printed at the top of the game report")
 # The version the footer prints is the project's own.
 set(FELTHAVEN_VERSION "${PROJECT_VERSION}")
 

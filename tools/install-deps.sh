@@ -26,6 +26,8 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   # fonts for rendering
   fonts-dejavu-core
+  # the report's Helvetica-compatible face, built into the library
+  fonts-liberation2
 )
 
 missing=()

@@ -51,6 +51,10 @@ public:
     void _handleSitOutTap();
     int redrawCount() const { return m_redraws; }
 
+    // Saves the game report with the table's figures of this moment (the menus' "PDF"): the
+    // standings in play first, then the eliminated players, the last eliminated first.
+    QCoro::Task<> generateAndDownloadPDF();
+
 signals:
     // A state change of the engine: everything the screen shows may have changed.
     void stateChanged();

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 // The engine's pages pushed over the table screen, on the page stack that holds the screen: the
-// game settings page. The other pages are added with them; until then they open nothing.
+// game settings and results pages. The other pages are added with them; until then they open nothing.
 class TableScreenPages : public EnginePages
 {
 public:
@@ -15,6 +15,7 @@ public:
     QWidget *screen() const { return m_screen; }
 
     QCoro::Task<std::optional<ResultData>> openGameSettings(GameSettingsRequest request) override;
+    void openGameStatus(const GameStatus &status) override;
 
 private:
     QPointer<QWidget> m_screen;

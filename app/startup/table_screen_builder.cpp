@@ -1,6 +1,7 @@
 #include "startup/table_screen_builder.h"
 
 #include "engine/chips_table_state.h"
+#include "engine/table_screen_pages.h"
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
@@ -39,6 +40,8 @@ TableScreenPorts TableScreenPorts::application()
     ports.clock = &Clock::instance();
     if (PublicPlayServices *services = PublicPlayServices::application())
         ports.publicSignIn = services->signInAccess();
+    // The results page opens over the screen, on the window's page stack.
+    ports.pages = std::make_shared<TableScreenPages>();
     return ports;
 }
 
