@@ -357,6 +357,20 @@ QList<int> seatList(const Json &list, std::string_view what)
     return out;
 }
 
+double chips(double value, std::string_view what)
+{
+    if (value < 0)
+        throw ReadError("\"" + std::string(what) + "\": a figure of chips below zero");
+    return value;
+}
+
+int chips(int value, std::string_view what)
+{
+    if (value < 0)
+        throw ReadError("\"" + std::string(what) + "\": a figure of chips below zero");
+    return value;
+}
+
 QMap<int, double> lenientStacks(const Json &object, std::string_view what)
 {
     QMap<int, double> out;
@@ -365,7 +379,7 @@ QMap<int, double> lenientStacks(const Json &object, std::string_view what)
     for (auto it = object.begin(); it != object.end(); ++it) {
         const double value = finiteNumber(it.value(), what);
         const int seat = parseInt(it.key()).value_or(0);
-        if (isSeat(seat))
+        if (isSeat(seat) && value >= 0)
             out.insert(seat, value);
     }
     return out;
@@ -380,7 +394,9 @@ QMap<int, int> lenientRounded(const Json &object, std::string_view what)
         const int seat = parseInt(it.key()).value_or(0);
         if (!isSeat(seat))
             continue;
-        out.insert(seat, roundToInt(finiteNumber(it.value(), what), what));
+        const int value = roundToInt(finiteNumber(it.value(), what), what);
+        if (value >= 0)
+            out.insert(seat, value);
     }
     return out;
 }
@@ -404,7 +420,7 @@ QMap<int, double> strictSeatMapFloat(const Json &object, std::string_view what)
     QMap<int, double> out;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const int seat = strictKey(it.key(), what);
-        const double value = finiteNumber(it.value(), what);
+        const double value = chips(finiteNumber(it.value(), what), what);
         if (isSeat(seat))
             out.insert(seat, value);
     }
@@ -418,7 +434,7 @@ QMap<int, int> strictSeatMapInt(const Json &object, std::string_view what)
     QMap<int, int> out;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const int seat = strictKey(it.key(), what);
-        const int value = wholeNumber(it.value(), what);
+        const int value = chips(wholeNumber(it.value(), what), what);
         if (isSeat(seat))
             out.insert(seat, value);
     }
