@@ -24,18 +24,18 @@ seeds=$root/tests/fuzz/corpus
 dict=$root/tests/fuzz/message.dict
 
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# AddressSanitizer only: clang 14's UndefinedBehaviorSanitizer cannot compile the coroutines ("Cannot
+# represent a difference across sections"); the CI's g++ build keeps both.
+flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address" \
     -DFELTHAVEN_LIBFUZZER=ON -DFELTHAVEN_BUILD_BENCH=OFF -DFELTHAVEN_SANITIZE=OFF -DFELTHAVEN_WERROR=OFF
 fi
 cmake --build "$build" -j"$cores" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
