@@ -1,5 +1,7 @@
 #include "incoming.h"
 
+#include "wire/chip_figures.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "read.h"
 
+#include "wire/chip_figures.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -355,20 +357,6 @@ QList<int> seatList(const Json &list, std::string_view what)
             out.append(seat);
     }
     return out;
-}
-
-double chips(double value, std::string_view what)
-{
-    if (value < 0)
-        throw ReadError("\"" + std::string(what) + "\": a figure of chips below zero");
-    return value;
-}
-
-int chips(int value, std::string_view what)
-{
-    if (value < 0)
-        throw ReadError("\"" + std::string(what) + "\": a figure of chips below zero");
-    return value;
 }
 
 QMap<int, double> lenientStacks(const Json &object, std::string_view what)

@@ -94,27 +94,17 @@ int checkedSeat(int seat, std::string_view what);
 // A strict list of whole numbers (every element must be one); elements outside 1..10 are dropped.
 QList<int> seatList(const Json &list, std::string_view what);
 
-// Chips. No figure of chips the server sends is below zero (only the correction of
-// "chipsPutInDifference" is a difference and may be): a chip figure read strictly fails the
-// message when it is negative, one read leniently falls back to its default, and a seat-keyed map
-// of chips drops such an entry as it drops a key that is not a seat.
-double chips(double value, std::string_view what);
-int chips(int value, std::string_view what);
-
 // The two lenient seat maps of the stack sync: stacks (floats) and put-in (rounded).
 struct SeatMaps
 {
     QMap<int, double> stacks;
     QMap<int, int> putIn;
 };
-// Lenient seat map, float values: every value must be a number; keys that are not seats, and
-// negative values, are dropped.
+// Lenient seat map, float values: every value must be a number; keys that are not seats are dropped.
 QMap<int, double> lenientStacks(const Json &object, std::string_view what);
-// Lenient seat map, rounded values: only entries whose key is a seat are read; negative values are
-// dropped.
+// Lenient seat map, rounded values: only entries whose key is a seat are read.
 QMap<int, int> lenientRounded(const Json &object, std::string_view what);
-// Strict seat map: every key must parse as a decimal integer and every value must be chips (0 or
-// more); keys that are not seats are dropped.
+// Strict seat map: every key must parse as a decimal integer; keys that are not seats are dropped.
 QMap<int, double> strictSeatMapFloat(const Json &object, std::string_view what);
 QMap<int, int> strictSeatMapInt(const Json &object, std::string_view what);
 

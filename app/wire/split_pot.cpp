@@ -1,5 +1,6 @@
 #include "split_pot.h"
 
+#include "wire/chip_figures.h"
 #include "wire/read.h"
 
 SplitPot SplitPot::fromJson(const Wire::Json &object)
