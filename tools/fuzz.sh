@@ -35,7 +35,9 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" -j"$cores" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=1
+# A small quarantine and no allocation stacks: several times the executions per second. Rerun a
+# crash with the default options for the full report.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=1:quarantine_size_mb=16:malloc_context_size=0
 export QT_QPA_PLATFORM=offscreen
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
@@ -47,14 +49,16 @@ for target in "${targets[@]}"; do
   if [ "$cores" -gt 1 ]; then
     jobs=(-jobs="$cores" -workers="$cores")
   fi
+  # With -jobs the workers write fuzz-<n>.log in the current folder: give them one of their own.
+  work=$build/work-$target
+  mkdir -p "$work"
   set +e
-  "$build/fuzz_$target" "$corpus" "$seeds" -dict="$dict" -max_total_time=$((minutes * 60)) \
+  (cd "$work" && "$build/fuzz_$target" "$corpus" "$seeds" -dict="$dict" -max_total_time=$((minutes * 60)) \
     -max_len=8192 -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$crashes/" -print_final_stats=1 \
-    "${jobs[@]}" >"$log" 2>&1
+    "${jobs[@]}") >"$log" 2>&1
   status=$?
   set -e
-  # With -jobs the workers write fuzz-<n>.log in the current folder.
-  for worker in fuzz-*.log; do
+  for worker in "$work"/fuzz-*.log; do
     [ -f "$worker" ] && { cat "$worker" >>"$log"; rm -f "$worker"; }
   done
   grep -E "^#[0-9]+.*(DONE|pulse)|stat::number_of_executed_units|stat::average_exec_per_sec|cov:" "$log" | tail -4

@@ -296,7 +296,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const double spent = Fuzz::threadCpuMs() - started;
     if (spent > Fuzz::kFrameTimeBoundMs)
         v.add(QStringLiteral("the frame took %1 ms, over the bound of %2 ms").arg(spent).arg(Fuzz::kFrameTimeBoundMs));
-    if (utf8.size() < 64 * 1024)
+    // nlohmann's parser ends the text at a NUL byte, where the frame parser (rightly) reads on.
+    if (utf8.size() < 64 * 1024 && utf8.find('\0') == std::string::npos)
         compareWithReferenceParser(utf8, parsed, v);
     if (!v.empty())
         Fuzz::fail(QStringLiteral("catalogue"), v, input);
