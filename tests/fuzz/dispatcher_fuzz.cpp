@@ -50,9 +50,12 @@ public:
         , m_v(v)
     {}
 
-    void run(const QString &when)
+    // `when` and `frame` name the moment ("after frame", 3); the texts are made only for a break,
+    // as the check runs before every step.
+    void run(const char *when, int frame)
     {
         m_when = when;
+        m_frame = frame;
         ChipsTable &t = m_engine.widget();
         seatOrNone("table.seatNr", t.seatNr);
         seatOrNone("table.currentTurnseatNr", t.currentTurnseatNr);
@@ -70,24 +73,23 @@ public:
         for (int n = 1; n <= 10; ++n) {
             const Seats *s = m_engine.seat(n);
             if (!s) {
-                m_v.add(QStringLiteral("%1: seat %2 has no model").arg(m_when).arg(n));
+                m_v.add(at("no model", n));
                 continue;
             }
-            const QString at = QStringLiteral("seat %1").arg(n);
             if (s->seatNrInt != n)
-                m_v.add(QStringLiteral("%1: %2 holds seat number %3").arg(m_when, at).arg(s->seatNrInt));
+                m_v.add(at("seat.seatNrInt", n) + QStringLiteral(" = %1").arg(s->seatNrInt));
             // What the chip check reads: the stack, the put-in, the first buy-in and the rebuys.
-            chips(at + QStringLiteral(".buyInChips"), s->buyInChips);
-            chips(at + QStringLiteral(".chipsPutIn"), double(s->chipsPutIn));
-            finite(at + QStringLiteral(".initialBuyIn"), double(s->initialBuyIn));
+            chips("seat.buyInChips", s->buyInChips, n);
+            chips("seat.chipsPutIn", double(s->chipsPutIn), n);
+            finite("seat.initialBuyIn", double(s->initialBuyIn), n);
             for (double r : s->rebuyChips)
-                finite(at + QStringLiteral(".rebuyChips"), r);
-            finite(at + QStringLiteral(".buyInMoney"), s->buyInMoney);
+                finite("seat.rebuyChips", r, n);
+            finite("seat.buyInMoney", s->buyInMoney, n);
             for (double b : s->borrowList)
-                finite(at + QStringLiteral(".borrowList"), b);
+                finite("seat.borrowList", b, n);
         }
         for (const auto &d : m_engine.departedSeats)
-            finite(QStringLiteral("departed.buyInChips"), d->buyInChips);
+            finite("departed.buyInChips", d->buyInChips, d->seatNrInt);
 
         GameAction &a = m_engine.gameAction();
         chips("action.currentBet", double(a.currentBet));
@@ -105,32 +107,38 @@ public:
     }
 
 private:
+    QString at(const char *what, int seat) const
+    {
+        QString where = QStringLiteral("%1 %2: %3").arg(QLatin1String(m_when)).arg(m_frame).arg(QLatin1String(what));
+        if (seat > 0)
+            where += QStringLiteral(" of seat %1").arg(seat);
+        return where;
+    }
     void seatOrNone(const char *what, int s)
     {
         if (s < 0 || s > 10)
-            m_v.add(QStringLiteral("%1: %2 = %3, outside 0..10").arg(m_when, QLatin1String(what)).arg(s));
+            m_v.add(at(what, 0) + QStringLiteral(" = %1, outside 0..10").arg(s));
     }
     void seat(const char *what, int s)
     {
         if (s < 1 || s > 10)
-            m_v.add(QStringLiteral("%1: %2 holds %3, outside 1..10").arg(m_when, QLatin1String(what)).arg(s));
+            m_v.add(at(what, 0) + QStringLiteral(" holds %1, outside 1..10").arg(s));
     }
-    void finite(const QString &what, double value)
+    void finite(const char *what, double value, int seat = 0)
     {
         if (!std::isfinite(value))
-            m_v.add(QStringLiteral("%1: %2 = %3, not finite").arg(m_when, what).arg(value));
+            m_v.add(at(what, seat) + QStringLiteral(" = %1, not finite").arg(value));
     }
-    void chips(const QString &what, double value)
+    void chips(const char *what, double value, int seat = 0)
     {
         if (!std::isfinite(value) || value < 0)
-            m_v.add(QStringLiteral("%1: %2 = %3, not a finite figure of 0 or more").arg(m_when, what).arg(value));
+            m_v.add(at(what, seat) + QStringLiteral(" = %1, not a finite figure of 0 or more").arg(value));
     }
-    void finite(const char *what, double value) { finite(QLatin1String(what), value); }
-    void chips(const char *what, double value) { chips(QLatin1String(what), value); }
 
     ChipsTableStateBackend &m_engine;
     Fuzz::Violations &m_v;
-    QString m_when;
+    const char *m_when = "";
+    int m_frame = 0;
 };
 
 // Checks the models before every queued step of the panel and of the engine.
@@ -140,13 +148,13 @@ public:
     StepWatch(ChipsTableStateBackend &engine, Fuzz::Violations &v)
         : m_check(engine, v)
     {}
-    QString frame;
+    int frame = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::MetaCall)
-            m_check.run(QStringLiteral("before a step of frame %1").arg(frame));
+            m_check.run("before a step of frame", frame);
         return false;
     }
 
@@ -216,7 +224,7 @@ struct Table
     // One frame with its steps; returns the CPU time spent.
     double handle(std::string_view frame, int index)
     {
-        watch->frame = QString::number(index);
+        watch->frame = index;
         const QString text = QString::fromUtf8(frame.data(), static_cast<qsizetype>(frame.size()));
         const double started = Fuzz::threadCpuMs();
         panel->handleFrame(text);
@@ -275,7 +283,7 @@ Fuzz::Violations play(Table &table, std::string_view input)
                                      .arg(i)
                                      .arg(spent)
                                      .arg(Fuzz::kFrameTimeBoundMs));
-        ModelCheck(*table.engine, table.violations).run(QStringLiteral("after frame %1").arg(i));
+        ModelCheck(*table.engine, table.violations).run("after frame", int(i));
     }
     return table.violations;
 }
