@@ -93,7 +93,8 @@ void read(Fuzz::Violations &v, const char *name, const std::function<void()> &re
         reader();
     } catch (const Wire::Read::ReadError &) {
     } catch (const std::exception &e) {
-        v.add(QStringLiteral("%1: threw %2 instead of a read error").arg(QLatin1String(name), QString::fromUtf8(e.what())));
+        v.add(QStringLiteral("%1: threw %2 instead of a read error")
+                  .arg(QLatin1String(name), QString::fromUtf8(e.what())));
     }
 }
 
@@ -113,7 +114,8 @@ void readEveryRecord(const Json &m, Fuzz::Violations &v)
     read(v, "client_game_reset", [&] { ClientGameReset::fromJson(m); });
     read(v, "rebuy_prompt", [&] { c.seatOrNone("rebuy_prompt.seatNr", RebuyPrompt::fromJson(m).seatNr); });
     read(v, "joined_game", [&] { JoinedGame::fromJson(m); });
-    read(v, "configuration", [&] { c.finite("configuration.blindIncrease", Configuration::fromJson(m).blindIncrease); });
+    read(v, "configuration",
+         [&] { c.finite("configuration.blindIncrease", Configuration::fromJson(m).blindIncrease); });
     read(v, "board_cards", [&] { BoardCards::fromJson(m); });
     read(v, "hole_cards", [&] { c.seatOrNone("hole_cards.seatNr", HoleCards::fromJson(m).seatNr); });
     read(v, "showdown_cards", [&] {
@@ -215,9 +217,8 @@ void readEveryRecord(const Json &m, Fuzz::Violations &v)
     });
     read(v, "error", [&] { ErrorReport::fromJson(m); });
     read(v, "public_tables", [&] { PublicTables::fromJson(m); });
-    read(v, "public_join_assigned", [&] {
-        c.seatOrNone("public_join_assigned.seatNr", PublicJoinAssigned::fromJson(m).seatNr);
-    });
+    read(v, "public_join_assigned",
+         [&] { c.seatOrNone("public_join_assigned.seatNr", PublicJoinAssigned::fromJson(m).seatNr); });
     read(v, "pot of the turn", [&] {
         if (const auto pot = _optionalPotSizeFromPayload(m))
             c.finite("_optionalPotSizeFromPayload", *pot);
@@ -290,7 +291,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (parsed.status == Wire::ParsedFrame::Status::ok && parsed.value.is_object())
         readEveryRecord(parsed.value, v);
     // The shorthand the rest of the library uses agrees with the parser.
-    if (Wire::parseObject(frame).has_value() != (parsed.status == Wire::ParsedFrame::Status::ok && parsed.value.is_object()))
+    if (Wire::parseObject(frame).has_value()
+        != (parsed.status == Wire::ParsedFrame::Status::ok && parsed.value.is_object()))
         v.add(QStringLiteral("parseObject and parseFrame disagree"));
 
     const double spent = Fuzz::threadCpuMs() - started;

@@ -22,11 +22,11 @@ namespace {
 QStringList seating(const Script &s, int ownSeat)
 {
     QStringList frames;
-    Wire::Json config = {{"type", "configuration"},  {"gameCode", Wire::toStd(s.gameCode)},
-                         {"blindIncrease", 2.0},     {"blindIncreaseInterval", 20},
-                         {"startingChips", 500},     {"smallBlind", s.smallBlind},
-                         {"duration", 6},            {"cashGame", false},
-                         {"automatically", true},    {"individualConfig", true},
+    Wire::Json config = {{"type", "configuration"}, {"gameCode", Wire::toStd(s.gameCode)},
+                         {"blindIncrease", 2.0},    {"blindIncreaseInterval", 20},
+                         {"startingChips", 500},    {"smallBlind", s.smallBlind},
+                         {"duration", 6},           {"cashGame", false},
+                         {"automatically", true},   {"individualConfig", true},
                          {"withCards", s.withCards}};
     frames << Wire::dumpQ(config);
     for (const HandScript::SeatSpec &seat : s.seats)
@@ -71,7 +71,8 @@ void record(const char *name, const Script &s, int ownSeat)
     QDir().mkpath(dir);
     QFile out(dir + QLatin1Char('/') + QLatin1String(name));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const QString separator = QString::fromLatin1(Fuzz::kFrameSeparator.data(), qsizetype(Fuzz::kFrameSeparator.size()));
+    const QString separator =
+        QString::fromLatin1(Fuzz::kFrameSeparator.data(), qsizetype(Fuzz::kFrameSeparator.size()));
     out.write(frames.join(separator).toUtf8() + '\n');
 }
 

@@ -2,7 +2,6 @@
 // A chip figure read strictly drops the message, one read leniently takes its default, and a seat
 // map of chips drops the entry. Found by the dispatcher's fuzz target (tests/fuzz).
 #include "wire/incoming.h"
-
 #include "wire/read.h"
 #include <gtest/gtest.h>
 
@@ -31,7 +30,8 @@ TEST(ChipFigures, ANegativeChipFigureReadStrictlyDropsTheMessage)
         {R"({"seatNr":3,"canOnlyCall":false,"currentBet":-20})", [](const Json &m) { PlayersTurn::fromJson(m); }},
         {R"({"subtype":"preflop","smallBlindSeatNr":1,"smallBlind":10,"currentBetSize":-20})",
          [](const Json &m) { NewRound::fromJson(m); }},
-        {R"({"subtype":"preflop","smallBlindSeatNr":1,"smallBlind":-10})", [](const Json &m) { NewRound::fromJson(m); }},
+        {R"({"subtype":"preflop","smallBlindSeatNr":1,"smallBlind":-10})",
+         [](const Json &m) { NewRound::fromJson(m); }},
         {R"({"seatChipsMap":{"3":-760},"winnersNoSplitPot":[3],"potSize":500,"amount":500,"splitPot":false})",
          [](const Json &m) { Winners::fromJson(m); }},
         {R"({"seatChipsMap":{"3":760},"winnersNoSplitPot":[3],"potSize":-500,"amount":500,"splitPot":false})",
@@ -60,14 +60,15 @@ TEST(ChipFigures, ANegativeChipFigureReadLenientlyTakesItsDefault)
     EXPECT_EQ(OnePlayerWins::fromJson(Json::parse(R"({"seatNr":3,"potSize":"-120.5"})")).potSize, 0.0);
     EXPECT_EQ(PublicSeatReleased::fromJson(Json::parse(R"({"seatNr":4,"stack":-1490})")).stack, 0.0);
     EXPECT_EQ(PublicSeatChanged::fromJson(Json::parse(R"({"oldSeat":3,"seatNr":4,"stack":"-1"})")).stack, 0.0);
-    EXPECT_EQ(Reconnect::fromJson(Json::parse(
-                                      R"({"seatNr":3,"manager":false,"buyinchips":-480,"eliminated":false,"isRunning":true})"))
+    EXPECT_EQ(Reconnect::fromJson(
+                  Json::parse(R"({"seatNr":3,"manager":false,"buyinchips":-480,"eliminated":false,"isRunning":true})"))
                   .buyinchips,
               0.0);
     // The pot of a turn or a new street: a negative one is no pot.
     EXPECT_FALSE(_optionalPotSizeFromPayload(Json::parse(R"({"potsize":-30})")).has_value());
-    EXPECT_EQ(NewRound::fromJson(Json::parse(R"({"subtype":"flop","smallBlindSeatNr":1,"smallBlind":10,"potSize":-30})")).pot,
-              0);
+    EXPECT_EQ(
+        NewRound::fromJson(Json::parse(R"({"subtype":"flop","smallBlindSeatNr":1,"smallBlind":10,"potSize":-30})")).pot,
+        0);
 }
 
 TEST(ChipFigures, ASeatMapOfChipsDropsANegativeEntry)
