@@ -6,6 +6,7 @@
 #include "management/poker_lobby_screen.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <array>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class ActionPanel;
-class QPushButton;
 class BoardView;
 class DealerAndChipsState;
 class QLabel;
