@@ -9,10 +9,10 @@
 #include "management/menu_glyphs.h"
 #include "management/table_menu_entries.h"
 #include "startup/create_game.h"
-#include "ui/navigation_stack.h"
 #include "ui/placeholder_page.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -27,6 +27,39 @@ bool &menuAnimations()
 }
 
 constexpr int kMenuCardSlideMs = 500;
+
+// Draws the menus again when the screen is put on a page stack or shown: whether "Back" can close
+// the table depends on where the screen stands.
+class MenuLayerWatcher : public QObject
+{
+public:
+    MenuLayerWatcher(QObject *screen, std::function<void()> rebuild)
+        : QObject(screen)
+        , m_rebuild(std::move(rebuild))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+            m_rebuild();
+        return false;
+    }
+
+private:
+    std::function<void()> m_rebuild;
+};
+
+template <class T>
+void retire(QPointer<T> &view)
+{
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+    view = nullptr;
+}
 
 } // namespace
 
@@ -127,14 +160,14 @@ void ChipsTableState::_buildMenuLayers()
     // The app bar: only in a game or at a public table.
     const bool game = inGame();
     const bool barShown = game || t.publicMode;
-    const NavigationStack *stack = NavigationStack::of(this);
     const QString barLook = barShown ? QStringLiteral("%1%2%3").arg(int(game)).arg(int(t.publicMode)).arg(
-                                           int(stack && stack->canPop()))
+                                           int(Meny::canGoBack(this)))
                                      : QString();
     if (barLook != m_appBarLook) {
         m_appBarLook = barLook;
         const bool hadFocus = m_appBar && m_appBar->isAncestorOf(QApplication::focusWidget());
-        delete m_appBar;
+        // A view may be replaced while one of its own buttons is still being handled: it goes later.
+        retire(m_appBar);
         if (barShown) {
             m_appBar = Meny(menyOperations()).setAppBar(this, game, t.publicMode);
             m_appBar->setParent(this);
@@ -158,6 +191,7 @@ void ChipsTableState::_buildMenuLayers()
 
     // The "Menu" button that brings the menu card up, at the bottom right of a private table in a game.
     if (!m_menuButton) {
+        installEventFilter(new MenuLayerWatcher(this, [this] { _buildMenuLayers(); }));
         m_menuButton = new QPushButton(QStringLiteral("Menu"), this);
         m_menuButton->setObjectName(QStringLiteral("tableMenuButton"));
         m_menuButton->setAccessibleName(QStringLiteral("Menu"));
@@ -185,7 +219,7 @@ void ChipsTableState::_buildMenuLayers()
         m_menuCardLook = cardLook;
         QWidget *focused = QApplication::focusWidget();
         const bool cardHadFocus = m_menuCard && (!focused || m_menuCard->isAncestorOf(focused));
-        delete m_menuCard;
+        retire(m_menuCard);
         if (cardShown) {
             m_menuCard = new PokerLobbyScreen(menuCardFields(), this);
             m_menuCard->show();

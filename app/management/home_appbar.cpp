@@ -33,6 +33,18 @@ QColor appBarColor()
 
 namespace {
 
+// The page of `stack` that holds `context`, or null.
+QWidget *routeOf(const NavigationStack *stack, const QWidget *context)
+{
+    if (!stack)
+        return nullptr;
+    for (const QWidget *w = context; w; w = w->parentWidget()) {
+        if (w->parentWidget() == stack)
+            return const_cast<QWidget *>(w);
+    }
+    return nullptr;
+}
+
 QString &logoPath()
 {
     static QString path = QStringLiteral(":/assets/images/felthavenseptember.png");
@@ -138,6 +150,13 @@ MenyAppBar *Meny::setAppBar(QWidget *context, bool hasGame, bool publicMode) con
     return new MenyAppBar(context, m_operations, hasGame, publicMode);
 }
 
+bool Meny::canGoBack(const QWidget *context)
+{
+    const NavigationStack *stack = context ? NavigationStack::of(context) : nullptr;
+    const QWidget *route = routeOf(stack, context);
+    return route && stack->indexOf(const_cast<QWidget *>(route)) > 0;
+}
+
 QString Meny::logoAsset()
 {
     return logoPath();
@@ -155,9 +174,8 @@ MenyAppBar::MenyAppBar(QWidget *context, const Meny::Operations &operations, boo
     setObjectName(QStringLiteral("MenyAppBar"));
     setAccessibleName(QStringLiteral("App bar"));
     setFixedHeight(Meny::kBarHeight);
-    const NavigationStack *stack = context ? NavigationStack::of(context) : nullptr;
     const TableMenuEntries::AppBarEntries shown =
-        TableMenuEntries::appBar(hasGame, publicMode, stack && stack->canPop(), bool(operations.profile));
+        TableMenuEntries::appBar(hasGame, publicMode, Meny::canGoBack(context), bool(operations.profile));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 10, 1);
@@ -179,9 +197,10 @@ MenyAppBar::MenyAppBar(QWidget *context, const Meny::Operations &operations, boo
                                             "QPushButton:hover { background: rgba(255,255,255,26); }"
                                             "QPushButton:focus { border: 2px solid #F2C14E; }"));
     if (m_back) {
+        // Back closes the table's own page, and only while it is the top one.
         connect(m_leading, &QPushButton::clicked, this, [this] {
-            if (NavigationStack *s = m_context ? NavigationStack::of(m_context) : nullptr)
-                s->pop();
+            if (QWidget *route = m_context ? routeOf(NavigationStack::of(m_context), m_context) : nullptr)
+                NavigationStack::popPage(route);
         });
     } else {
         connect(m_leading, &QPushButton::clicked, this, &MenyAppBar::menuRequested);

@@ -48,6 +48,9 @@ public:
 
     const Operations &operations() const { return m_operations; }
 
+    // Whether a page lies below the page that holds `context` on its page stack.
+    static bool canGoBack(const QWidget *context);
+
     // The logo's resource path; tests point it at a missing file.
     static QString logoAsset();
     static void setLogoAsset(const QString &path);

@@ -179,13 +179,14 @@ TEST_F(TableMenus, AMissingLogoGivesTheIconAndTheName)
 
 TEST_F(TableMenus, TheNameIsCutWithAnEllipsisWhenShortOfRoom)
 {
-    window->resize(250, 640);
+    window->resize(330, 640);
     MenyAppBar *bar = placeBar(rec.meny(false), true, false);
-    bar->setGeometry(0, 0, 250, Meny::kBarHeight);
+    bar->setGeometry(0, 0, 330, Meny::kBarHeight);
     pump(5);
     // Every button keeps its size; the name gives way.
     for (QPushButton *b : bar->actions())
         EXPECT_EQ(b->width(), 36);
+    EXPECT_GT(bar->titleLabel()->width(), 0);
     EXPECT_LT(bar->titleLabel()->width(), bar->titleLabel()->fontMetrics().horizontalAdvance("Felthaven"));
     savePicture(bar, QStringLiteral("app_bar_narrow.png"));
 }
