@@ -98,6 +98,8 @@ private:
     // Puts the app bar, the drawer and the menu card on the screen as the engine's state asks.
     void _buildMenuLayers();
     void placeMenuLayers();
+    // An operation for the menus that does nothing once the screen is gone.
+    std::function<void()> guard(std::function<void()> op);
 
     std::array<SeatState *, 10> m_seatViews{};
     std::array<DealerAndChipsState *, 10> m_markerViews{};

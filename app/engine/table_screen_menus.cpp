@@ -5,7 +5,6 @@
 // stand-ins here: a page opens its placeholder, an action writes one line to the debug log.
 
 #include "engine/chips_table_state.h"
-
 #include "management/menu_glyphs.h"
 #include "management/table_menu_entries.h"
 #include "startup/create_game.h"
@@ -36,8 +35,7 @@ public:
     MenuLayerWatcher(QObject *screen, std::function<void()> rebuild)
         : QObject(screen)
         , m_rebuild(std::move(rebuild))
-    {
-    }
+    {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -69,6 +67,16 @@ void ChipsTableState::setMenuAnimationsEnabled(bool enabled)
     NavigationDrawerWidget::setAnimationsEnabled(enabled);
 }
 
+std::function<void()> ChipsTableState::guard(std::function<void()> op)
+{
+    // The leave confirmation and the pages opened from the menus may outlive the screen.
+    QPointer<ChipsTableState> self(this);
+    return [self, op = std::move(op)] {
+        if (self && !self->m_disposed && op)
+            op();
+    };
+}
+
 bool ChipsTableState::inGame()
 {
     const ChipsTable &t = widget();
@@ -80,14 +88,15 @@ bool ChipsTableState::inGame()
 Meny::Operations ChipsTableState::menyOperations()
 {
     Meny::Operations ops;
-    ops.gameStatus = [this] { gameStatus(); };
-    ops.gameSettings = [this] { configureGameOnpressed2(); };
-    ops.cashier = [this] { showPlayerSettings(); };
+    ops.gameStatus = guard([this] { gameStatus(); });
+    ops.gameSettings = guard([this] { configureGameOnpressed2(); });
+    ops.cashier = guard([this] { showPlayerSettings(); });
     // Stand-in until leaving a game is built: (void)leaveGame(QString()).
-    ops.leaveGame = [this] { debugLog(QStringLiteral("[menu] leaveGame: leaving a game is not available yet")); };
+    ops.leaveGame =
+        guard([this] { debugLog(QStringLiteral("[menu] leaveGame: leaving a game is not available yet")); });
     if (widget().publicMode) {
         // Stand-in until the own profile opens from the table: openOwnPublicProfileFromTable().
-        ops.profile = [this] { PlaceholderPage::open(this, QStringLiteral("Profile")); };
+        ops.profile = guard([this] { PlaceholderPage::open(this, QStringLiteral("Profile")); });
     }
     return ops;
 }
@@ -95,19 +104,19 @@ Meny::Operations ChipsTableState::menyOperations()
 NavigationDrawerWidget::Fields ChipsTableState::drawerFields()
 {
     NavigationDrawerWidget::Fields f;
-    f.gameStatus = [this] { gameStatus(); };
-    f.pdf = [this] { (void)generateAndDownloadPDF(); };
-    f.playerSettings = [this] { showPlayerSettings(); };
-    f.removePlayers = [this] { removePlayers(); };
-    f.spectate = [this] { spectate(); };
+    f.gameStatus = guard([this] { gameStatus(); });
+    f.pdf = guard([this] { (void)generateAndDownloadPDF(); });
+    f.playerSettings = guard([this] { showPlayerSettings(); });
+    f.removePlayers = guard([this] { removePlayers(); });
+    f.spectate = guard([this] { spectate(); });
     // The role may have gone since the drawer was drawn: the engine's flag decides once more.
-    f.rotateTurn = [this] {
+    f.rotateTurn = guard([this] {
         if (gameManager)
             rotate_turn();
-    };
+    });
     f.publicMode = widget().publicMode;
     // Stand-in until the public cashier is built: showPublicCashier().
-    f.publicCashier = [this] { PlaceholderPage::open(this, QStringLiteral("Cashier")); };
+    f.publicCashier = guard([this] { PlaceholderPage::open(this, QStringLiteral("Cashier")); });
     f.gameManager = gameManager;
     return f;
 }
@@ -115,29 +124,29 @@ NavigationDrawerWidget::Fields ChipsTableState::drawerFields()
 PokerLobbyScreen::Fields ChipsTableState::menuCardFields()
 {
     PokerLobbyScreen::Fields f;
-    f.close = [this] { closeCreateGame(); };
+    f.close = guard([this] { closeCreateGame(); });
     f.gameCode = widget().gameCode;
-    f.becomeManager = [this] { takeOwnershipGamemanager(); };
-    f.removePlayers = [this] { removePlayers(); };
-    f.spectate = [this] { spectate(); };
-    f.gameSettings = [this] { configureGameOnpressed2(); };
+    f.becomeManager = guard([this] { takeOwnershipGamemanager(); });
+    f.removePlayers = guard([this] { removePlayers(); });
+    f.spectate = guard([this] { spectate(); });
+    f.gameSettings = guard([this] { configureGameOnpressed2(); });
     if (widget().publicMode) {
         // Stand-in until the public cashier is built: showPublicCashier().
-        f.cashier = [this] { PlaceholderPage::open(this, QStringLiteral("Cashier")); };
+        f.cashier = guard([this] { PlaceholderPage::open(this, QStringLiteral("Cashier")); });
     } else {
-        f.cashier = [this] { showPlayerSettings(); };
+        f.cashier = guard([this] { showPlayerSettings(); });
     }
-    f.gameStatus = [this] { gameStatus(); };
-    f.pdf = [this] { (void)generateAndDownloadPDF(); };
+    f.gameStatus = guard([this] { gameStatus(); });
+    f.pdf = guard([this] { (void)generateAndDownloadPDF(); });
     f.gameManager = gameManager;
     // Stand-in until leaving a game is built: leaveGame3().
-    f.leave = [this] { debugLog(QStringLiteral("[menu] leaveGame3: leaving a game is not available yet")); };
-    f.rotateTurn = [this] {
+    f.leave = guard([this] { debugLog(QStringLiteral("[menu] leaveGame3: leaving a game is not available yet")); });
+    f.rotateTurn = guard([this] {
         if (gameManager)
             rotate_turn();
         else
             notices().showSnackBar(TableMenuEntries::kManagerOnlySeconds, TableMenuEntries::kManagerOnly);
-    };
+    });
     f.publicMode = widget().publicMode;
     return f;
 }
@@ -160,9 +169,9 @@ void ChipsTableState::_buildMenuLayers()
     // The app bar: only in a game or at a public table.
     const bool game = inGame();
     const bool barShown = game || t.publicMode;
-    const QString barLook = barShown ? QStringLiteral("%1%2%3").arg(int(game)).arg(int(t.publicMode)).arg(
-                                           int(Meny::canGoBack(this)))
-                                     : QString();
+    const QString barLook =
+        barShown ? QStringLiteral("%1%2%3").arg(int(game)).arg(int(t.publicMode)).arg(int(Meny::canGoBack(this)))
+                 : QString();
     if (barLook != m_appBarLook) {
         m_appBarLook = barLook;
         const bool hadFocus = m_appBar && m_appBar->isAncestorOf(QApplication::focusWidget());
@@ -206,14 +215,13 @@ void ChipsTableState::_buildMenuLayers()
         connect(m_menuButton, &QPushButton::clicked, this, [this] { setState([this] { menuCardOpen = true; }); });
     }
     const bool cardShown = menuCardOpen && !t.gameCode.isEmpty() && !myTurnActive;
-    const bool menuButtonShown = !t.publicMode && !t.gameCode.isEmpty() && createPanelClosed && !cardShown &&
-                                 (!myTurnActive || sittingOut);
+    const bool menuButtonShown =
+        !t.publicMode && !t.gameCode.isEmpty() && createPanelClosed && !cardShown && (!myTurnActive || sittingOut);
     m_menuButton->setVisible(menuButtonShown);
 
     // The menu card, while the menu is open, there is a game code and it is not the own turn.
     const QString cardLook =
-        cardShown ? QStringLiteral("%1|%2|%3").arg(int(t.publicMode)).arg(int(gameManager)).arg(t.gameCode)
-                  : QString();
+        cardShown ? QStringLiteral("%1|%2|%3").arg(int(t.publicMode)).arg(int(gameManager)).arg(t.gameCode) : QString();
     if (cardLook != m_menuCardLook) {
         const bool wasShown = !m_menuCardLook.isEmpty();
         m_menuCardLook = cardLook;

@@ -120,8 +120,7 @@ public:
         : QObject(dialog)
         , m_dialog(dialog)
         , m_cancel(cancelAnswer)
-    {
-    }
+    {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -142,8 +141,7 @@ private:
 
 Meny::Meny(Operations operations)
     : m_operations(std::move(operations))
-{
-}
+{}
 
 MenyAppBar *Meny::setAppBar(QWidget *context, bool hasGame, bool publicMode) const
 {
@@ -193,9 +191,10 @@ MenyAppBar::MenyAppBar(QWidget *context, const Meny::Operations &operations, boo
     m_leading->setFixedSize(40, 40);
     m_leading->setAutoDefault(true);
     m_leading->setCursor(Qt::PointingHandCursor);
-    m_leading->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 20px; }"
-                                            "QPushButton:hover { background: rgba(255,255,255,26); }"
-                                            "QPushButton:focus { border: 2px solid #F2C14E; }"));
+    m_leading->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 20px; }"
+                       "QPushButton:hover { background: rgba(255,255,255,26); }"
+                       "QPushButton:focus { border: 2px solid #F2C14E; }"));
     if (m_back) {
         // Back closes the table's own page, and only while it is the top one.
         connect(m_leading, &QPushButton::clicked, this, [this] {
@@ -243,14 +242,14 @@ MenyAppBar::MenyAppBar(QWidget *context, const Meny::Operations &operations, boo
         else if (tooltip == TableMenuEntries::kProfile)
             hudIcon(int(MenuGlyph::person), m_operations.profile, tooltip);
         else if (tooltip == TableMenuEntries::kLeaveGame)
-            hudIcon(int(MenuGlyph::logout), [this] { confirmLeave(); }, tooltip, Meny::kLeaveRed);
+            hudIcon(
+                int(MenuGlyph::logout), [this] { confirmLeave(); }, tooltip, Meny::kLeaveRed);
     }
     for (QPushButton *b : std::as_const(m_actions))
         row->addWidget(b);
 }
 
-QPushButton *MenyAppBar::hudIcon(int icon, std::function<void()> onPressed, const QString &tooltip,
-                                 const QColor &color)
+QPushButton *MenyAppBar::hudIcon(int icon, std::function<void()> onPressed, const QString &tooltip, const QColor &color)
 {
     auto *button = new QPushButton(this);
     button->setIcon(MenuGlyphs::icon(MenuGlyph(icon), color, 18));

@@ -126,8 +126,8 @@ void paint(QPainter &p, MenuGlyph glyph, const QRectF &box, const QColor &colour
     case MenuGlyph::dice:
         p.drawRoundedRect(QRectF(4, 4, 16, 16), 3, 3);
         p.setBrush(colour);
-        for (const QPointF &pip : {QPointF(8.5, 8.5), QPointF(12, 12), QPointF(15.5, 15.5), QPointF(15.5, 8.5),
-                                   QPointF(8.5, 15.5)})
+        for (const QPointF &pip :
+             {QPointF(8.5, 8.5), QPointF(12, 12), QPointF(15.5, 15.5), QPointF(15.5, 8.5), QPointF(8.5, 15.5)})
             p.drawEllipse(pip, 1.2, 1.2);
         break;
     case MenuGlyph::close:

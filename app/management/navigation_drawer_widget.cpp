@@ -77,8 +77,7 @@ void NavigationDrawerWidget::build()
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("drawerPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(
-        QStringLiteral("#drawerPanel { background: %1; }").arg(HomeAppbar::appBarColor().name()));
+    m_panel->setStyleSheet(QStringLiteral("#drawerPanel { background: %1; }").arg(HomeAppbar::appBarColor().name()));
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 24, 0, 16);
     column->setSpacing(0);
@@ -94,7 +93,8 @@ void NavigationDrawerWidget::build()
             continue;
         }
         const int index = e.index;
-        column->addWidget(buildMenuItem(int(glyphFor(index)), [this, index] { selectedItem(m_host, index); }, e.title));
+        column->addWidget(buildMenuItem(
+            int(glyphFor(index)), [this, index] { selectedItem(m_host, index); }, e.title));
     }
     column->addStretch(1);
     m_version = new QLabel(AppIdentity::versionText(), m_panel);

@@ -30,7 +30,7 @@ public:
         std::function<void()> cashier; // the public cashier at a public table, else the player settings
         std::function<void()> gameStatus;
         std::function<void()> pdf;
-        bool gameManager = false; // as the screen last drew it
+        bool gameManager = false;    // as the screen last drew it
         std::function<void()> leave; // asks first, then leaves
         std::function<void()> rotateTurn;
         bool publicMode = false;

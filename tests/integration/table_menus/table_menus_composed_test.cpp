@@ -131,8 +131,8 @@ protected:
     {
         ASSERT_NE(widget, nullptr);
         const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &press);
@@ -206,9 +206,12 @@ TEST_F(TableMenusComposedTest, TheEntriesOpenTheirPages)
     saveShot(ava.screen, QStringLiteral("table_app_bar_private.png"));
     MenyAppBar *bar = ava.screen->appBar();
 
-    EXPECT_TRUE(opensPage<ConfigureGameState>(ava, [&] { click(bar->action("Game settings")); }, "Game settings"));
-    EXPECT_TRUE(opensPage<DetailedStatus>(ava, [&] { click(bar->action("Game status")); }, "Game status"));
-    EXPECT_TRUE(opensPage<ConfigurePlayerState>(ava, [&] { click(bar->action("Cashier")); }, "Cashier"));
+    EXPECT_TRUE(opensPage<ConfigureGameState>(
+        ava, [&] { click(bar->action("Game settings")); }, "Game settings"));
+    EXPECT_TRUE(opensPage<DetailedStatus>(
+        ava, [&] { click(bar->action("Game status")); }, "Game status"));
+    EXPECT_TRUE(opensPage<ConfigurePlayerState>(
+        ava, [&] { click(bar->action("Cashier")); }, "Cashier"));
 
     // The drawer from the menu button.
     click(bar->leadingButton());
@@ -216,13 +219,14 @@ TEST_F(TableMenusComposedTest, TheEntriesOpenTheirPages)
     ASSERT_TRUE(ava.screen->drawer()->isOpen());
     pump(10);
     saveShot(ava.screen, QStringLiteral("table_drawer_open.png"));
-    EXPECT_TRUE(opensPage<aboutPage>(ava, [&] { click(ava.screen->drawer()->entry("About page")); }, "About page"));
+    EXPECT_TRUE(opensPage<aboutPage>(
+        ava, [&] { click(ava.screen->drawer()->entry("About page")); }, "About page"));
     click(bar->leadingButton());
-    EXPECT_TRUE(opensPage<ConfigurePlayerState>(ava, [&] { click(ava.screen->drawer()->entry("Cashier")); },
-                                                "drawer Cashier"));
+    EXPECT_TRUE(opensPage<ConfigurePlayerState>(
+        ava, [&] { click(ava.screen->drawer()->entry("Cashier")); }, "drawer Cashier"));
     click(bar->leadingButton());
-    EXPECT_TRUE(
-        opensPage<DetailedStatus>(ava, [&] { click(ava.screen->drawer()->entry("Game status")); }, "drawer status"));
+    EXPECT_TRUE(opensPage<DetailedStatus>(
+        ava, [&] { click(ava.screen->drawer()->entry("Game status")); }, "drawer status"));
 
     // The menu card from "Menu".
     ASSERT_TRUE(ava.screen->menuButton()->isVisible());
@@ -233,10 +237,10 @@ TEST_F(TableMenusComposedTest, TheEntriesOpenTheirPages)
     EXPECT_EQ(ava.screen->menuCard()->button("Become gamemanager"), nullptr);
     pump(10);
     saveShot(ava.screen, QStringLiteral("table_menu_card_manager.png"));
-    EXPECT_TRUE(opensPage<DetailedStatus>(ava, [&] { click(ava.screen->menuCard()->button("Leaderboard")); },
-                                          "card Leaderboard"));
-    EXPECT_TRUE(opensPage<ConfigureGameState>(ava, [&] { click(ava.screen->menuCard()->button("Game settings")); },
-                                              "card Game settings"));
+    EXPECT_TRUE(opensPage<DetailedStatus>(
+        ava, [&] { click(ava.screen->menuCard()->button("Leaderboard")); }, "card Leaderboard"));
+    EXPECT_TRUE(opensPage<ConfigureGameState>(
+        ava, [&] { click(ava.screen->menuCard()->button("Game settings")); }, "card Game settings"));
     // The close button hides the card and changes nothing else.
     const int sent = int(server.receivedOfType("game_action").size());
     click(ava.screen->menuCard()->closeButton());

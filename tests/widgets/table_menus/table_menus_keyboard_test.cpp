@@ -95,8 +95,8 @@ TEST_F(TableMenusKeyboard, EveryEntryIsReachedAndRunByKeys)
     };
     int n = 0;
     for (const Row &row : rows) {
-        const std::string name = row.entry.toStdString() + (row.publicMode ? " public" : " private") +
-                                 (row.manager ? " manager" : " player");
+        const std::string name = row.entry.toStdString() + (row.publicMode ? " public" : " private")
+                                 + (row.manager ? " manager" : " player");
         // Enter and Space take turns.
         const int run = (n++ % 2) ? Qt::Key_Space : Qt::Key_Return;
         TearDown();

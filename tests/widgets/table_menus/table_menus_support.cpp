@@ -105,9 +105,8 @@ MenyAppBar *Fixture::placeBar(const Meny::Operations &ops, bool hasGame, bool pu
     bar->setGeometry(0, 0, window->width(), Meny::kBarHeight);
     bar->show();
     if (drawerFields) {
-        QObject::connect(bar, &MenyAppBar::menuRequested, window.get(), [this, bar, drawerFields] {
-            m_drawer = openDrawer(drawerFields(), bar->leadingButton());
-        });
+        QObject::connect(bar, &MenyAppBar::menuRequested, window.get(),
+                         [this, bar, drawerFields] { m_drawer = openDrawer(drawerFields(), bar->leadingButton()); });
     }
     TestingSupport::pump(5);
     return bar;

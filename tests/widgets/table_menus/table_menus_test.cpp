@@ -92,8 +92,8 @@ TEST(TableMenuEntries, TheMenuCardsButtons)
     // The role makes no difference at a public table.
     EXPECT_EQ(TableMenuEntries::menuCard(true, true), TableMenuEntries::menuCard(true, false));
     EXPECT_EQ(TableMenuEntries::menuCard(false, false),
-              (QStringList{"Become gamemanager", "Remove a player", "Rotate turn (AFK player)", "change seat / spectate",
-                           "Cashier", "PDF", "Leaderboard", "Leave game"}));
+              (QStringList{"Become gamemanager", "Remove a player", "Rotate turn (AFK player)",
+                           "change seat / spectate", "Cashier", "PDF", "Leaderboard", "Leave game"}));
     EXPECT_EQ(TableMenuEntries::menuCard(false, true),
               (QStringList{"Remove a player", "Rotate turn (AFK player)", "change seat / spectate", "Cashier", "PDF",
                            "Leaderboard", "Game settings", "Leave game"}));
@@ -196,9 +196,8 @@ TEST_F(TableMenus, TheNameIsCutWithAnEllipsisWhenShortOfRoom)
 TEST_F(TableMenus, EveryAppBarButtonRunsExactlyItsOperation)
 {
     MenyAppBar *bar = placeBar(rec.meny(true), true, false);
-    const QList<QPair<QString, QString>> rows{{kSettings, "configureGameOnpressed2"},
-                                               {kStatus, "gameStatus"},
-                                               {kCashier, "showPlayerSettings"}};
+    const QList<QPair<QString, QString>> rows{
+        {kSettings, "configureGameOnpressed2"}, {kStatus, "gameStatus"}, {kCashier, "showPlayerSettings"}};
     for (const auto &[tooltip, op] : rows) {
         rec.calls.clear();
         click(bar->action(tooltip));
@@ -260,8 +259,9 @@ TEST_F(TableMenus, EveryDrawerEntryClosesTheDrawerAndThenRunsItsOperation)
         {false, false, "Rotate turn (AFK player)", {}},
     };
     for (const Row &row : rows) {
-        const std::string name = (row.entry + (row.publicMode ? " public" : " private") +
-                                  (row.manager ? " manager" : " player")).toStdString();
+        const std::string name =
+            (row.entry + (row.publicMode ? " public" : " private") + (row.manager ? " manager" : " player"))
+                .toStdString();
         rec.calls.clear();
         rec.drawerOpen.clear();
         Globals::_hideTopNotice();
@@ -319,16 +319,17 @@ TEST_F(TableMenus, EveryMenuCardButtonRunsExactlyItsOperation)
         {true, false, "Leave game", {"leaveGame3"}},
     };
     for (const Row &row : rows) {
-        const std::string name = (row.button + (row.publicMode ? " public" : " private") +
-                                  (row.manager ? " manager" : " player")).toStdString();
+        const std::string name =
+            (row.button + (row.publicMode ? " public" : " private") + (row.manager ? " manager" : " player"))
+                .toStdString();
         rec.calls.clear();
         Globals::_hideTopNotice();
         PokerLobbyScreen *card = placeCard(rec.card(row.publicMode, row.manager));
         ASSERT_NE(card->button(row.button), nullptr) << name;
         click(card->button(row.button));
         EXPECT_EQ(rec.calls, row.calls) << name;
-        EXPECT_EQ(noticeText(), row.calls.isEmpty() ? QStringLiteral("You need to be game manager to use this button.")
-                                                    : QString())
+        EXPECT_EQ(noticeText(),
+                  row.calls.isEmpty() ? QStringLiteral("You need to be game manager to use this button.") : QString())
             << name;
         delete card;
     }
