@@ -279,7 +279,8 @@ QCoro::Task<PublicTableCamera::PeerHandle> PublicTableCamera::_peer(QString play
 QCoro::Task<void> PublicTableCamera::_offer(QString player, PeerHandle peer)
 {
     QPointer<PublicTableCamera> self(this);
-    const WebRtc::SessionDescription offer = co_await peer->connection->createOffer(WebRtc::OfferOptions{});
+    const WebRtc::OfferOptions options;
+    const WebRtc::SessionDescription offer = co_await peer->connection->createOffer(options);
     if (!self)
         co_return;
     co_await peer->connection->setLocalDescription(offer);
@@ -335,7 +336,8 @@ QCoro::Task<void> PublicTableCamera::_onSignal(QString sender, Wire::Json signal
             if (!self)
                 co_return;
         }
-        co_await peer->connection->setRemoteDescription({QStringLiteral("offer"), signal.sdp});
+        const WebRtc::SessionDescription offer{QStringLiteral("offer"), signal.sdp};
+        co_await peer->connection->setRemoteDescription(offer);
         if (!self)
             co_return;
         co_await flushCandidates(peer);
@@ -349,7 +351,8 @@ QCoro::Task<void> PublicTableCamera::_onSignal(QString sender, Wire::Json signal
             co_return;
         _sendSignal(sender, PublicCam::answer(answer.sdp));
     } else if (signal.type == QLatin1String("answer")) {
-        co_await peer->connection->setRemoteDescription({QStringLiteral("answer"), signal.sdp});
+        const WebRtc::SessionDescription answer{QStringLiteral("answer"), signal.sdp};
+        co_await peer->connection->setRemoteDescription(answer);
         if (!self)
             co_return;
         co_await flushCandidates(peer);
@@ -434,7 +437,8 @@ QCoro::Task<bool> PublicTableCamera::enable()
     QPointer<PublicTableCamera> self(this);
     try {
         if (!m_localStream) {
-            WebRtc::StreamPtr stream = co_await factory()->getUserMedia(WebRtc::MediaConstraints{});
+            const WebRtc::MediaConstraints constraints;
+            WebRtc::StreamPtr stream = co_await factory()->getUserMedia(constraints);
             if (!self)
                 co_return false;
             m_localStream = std::move(stream);
