@@ -74,6 +74,12 @@ WebRtc::Factory *PublicTableCamera::factory() const
     throw WebRtc::Error("no WebRTC plug-in is registered");
 }
 
+std::unique_ptr<WebRtc::VideoRenderer> PublicTableCamera::createRenderer() const
+{
+    WebRtc::Factory *f = m_ports.webrtc ? m_ports.webrtc : WebRtc::platformFactory();
+    return f ? f->createVideoRenderer() : nullptr;
+}
+
 void PublicTableCamera::debug(const QString &line) const
 {
     if (m_ports.debugLog)

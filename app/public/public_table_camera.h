@@ -69,6 +69,9 @@ public:
     // what that player sends (none when nothing came).
     WebRtc::StreamPtr streamFor(const QString &playerName, bool isSelf) const;
 
+    // A renderer for a view of the camera; null without a WebRTC facility.
+    std::unique_ptr<WebRtc::VideoRenderer> createRenderer() const;
+
     bool bound() const { return m_bound; }
     bool feedEnabled() const { return m_feedEnabled; }
     const QString &gameCode() const { return m_gameCode; }
