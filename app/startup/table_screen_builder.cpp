@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
+#include "startup/public_camera_play.h"
+#include "startup/public_camera_services.h"
 #include "startup/public_play_services.h"
 #include "startup/public_sign_in_access.h"
 #include "startup/start_panel_overlays.h"
@@ -42,6 +44,9 @@ TableScreenPorts TableScreenPorts::application()
         ports.publicSignIn = services->signInAccess();
     // The results page opens over the screen, on the window's page stack.
     ports.pages = std::make_shared<TableScreenPages>();
+    // The live table camera, behind the engine's public-play port.
+    ports.camera = &PublicCameraServices::applicationCamera();
+    ports.publicPlay = std::make_shared<PublicCameraPlay>(std::move(ports.publicPlay), ports.camera);
     return ports;
 }
 
@@ -81,6 +86,10 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     auto *panelScreen = new StartPanelScreen(*panel, std::move(ports.publicSignIn), clock, screen);
     panelScreen->setObjectName(QLatin1String(kStartPanelScreenName));
     new StartPanelPlacement(*screen, *panelScreen);
+
+    // At face tables: the camera's seat source, the remote-audio bridge, unbinding on disposal.
+    if (ports.camera)
+        PublicCameraServices::attachToTableScreen(*ports.camera, *screen);
     return screen;
 }
 

@@ -12,6 +12,7 @@ class ChipsTableState;
 class Clock;
 class CreateGameState;
 class PublicSignInAccess;
+class PublicTableCamera;
 class StartPanelScreen;
 class QWidget;
 class WebSocketManager;
@@ -35,6 +36,8 @@ struct TableScreenPorts
     // The public player's sign-in, for the start panel's "Play online" and the session gate; empty:
     // nobody signs in.
     std::shared_ptr<PublicSignInAccess> publicSignIn;
+    // The live table camera; null: no camera parts (face tiles, remote audio) on the screen.
+    PublicTableCamera *camera = nullptr;
 
     // The application's link, preference store, life cycle and clock.
     static TableScreenPorts application();
