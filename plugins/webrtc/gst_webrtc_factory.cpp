@@ -228,8 +228,9 @@ private:
     int m_renderers = 0;
 };
 
-class Stream : public WebRtc::MediaStream
+class Stream : public QObject, public WebRtc::MediaStream
 {
+    Q_OBJECT
 public:
     Stream()
         : m_id(newId())
@@ -266,8 +267,16 @@ public:
                 return t;
         return nullptr;
     }
-    void addTrack(std::shared_ptr<Track> track) { m_tracks.append(std::move(track)); }
+    void addTrack(std::shared_ptr<Track> track)
+    {
+        m_tracks.append(std::move(track));
+        emit tracksChanged();
+    }
     void setPipeline(GstElement *pipeline) { m_pipeline = pipeline; }
+
+signals:
+    // A track joined the stream (a received one arrives after the first).
+    void tracksChanged();
 
 private:
     void stopPipeline()
@@ -959,35 +968,51 @@ public:
     {
         if (stream == m_source)
             return;
-        attachAudio(-1);
-        if (m_video)
-            disconnect(m_video, nullptr, this, nullptr);
-        m_video = nullptr;
+        if (auto *old = dynamic_cast<Stream *>(m_source.get()))
+            disconnect(old, nullptr, this, nullptr);
         m_source = std::move(stream);
-        attachAudio(+1);
-        if (m_source && !m_source->videoTracks().isEmpty()) {
-            if (auto *track = dynamic_cast<Track *>(m_source->videoTracks().first().get())) {
-                m_video = track;
-                connect(track, &Track::frameChanged, this, &WebRtc::VideoRenderer::frameChanged);
-            }
-        }
-        emit frameChanged();
+        if (auto *now = dynamic_cast<Stream *>(m_source.get()))
+            connect(now, &Stream::tracksChanged, this, &Renderer::sync);
+        sync();
     }
     WebRtc::StreamPtr source() const override { return m_source; }
     QImage frame() const override { return m_video ? m_video->frame() : QImage(); }
     void release() override { setSource(nullptr); }
 
 private:
-    void attachAudio(int delta)
+    // Follows the source's tracks: its first video track's frames, and its received audio, which
+    // plays while this renderer holds it.
+    void sync()
     {
-        if (!m_source)
-            return;
-        for (const WebRtc::TrackPtr &t : m_source->audioTracks()) {
-            if (auto *track = dynamic_cast<Track *>(t.get()))
-                track->attachRenderer(delta);
+        QList<std::shared_ptr<Track>> audio;
+        if (m_source) {
+            for (const WebRtc::TrackPtr &t : m_source->audioTracks())
+                if (auto track = std::dynamic_pointer_cast<Track>(t))
+                    audio.append(track);
         }
+        for (const auto &track : std::as_const(m_audio))
+            if (!audio.contains(track))
+                track->attachRenderer(-1);
+        for (const auto &track : std::as_const(audio))
+            if (!m_audio.contains(track))
+                track->attachRenderer(+1);
+        m_audio = audio;
+
+        Track *video = nullptr;
+        if (m_source && !m_source->videoTracks().isEmpty())
+            video = dynamic_cast<Track *>(m_source->videoTracks().first().get());
+        if (video != m_video.data()) {
+            if (m_video)
+                disconnect(m_video, nullptr, this, nullptr);
+            m_video = video;
+            if (video)
+                connect(video, &Track::frameChanged, this, &WebRtc::VideoRenderer::frameChanged);
+        }
+        emit frameChanged();
     }
+
     WebRtc::StreamPtr m_source;
+    QList<std::shared_ptr<Track>> m_audio;
     QPointer<Track> m_video;
 };
 
