@@ -64,6 +64,7 @@ protected:
 QWidget *fact(CameraGlyph glyph, const QString &text, QWidget *parent)
 {
     auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("cameraConsentFact"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -113,7 +114,9 @@ void showSixMaxCameraConsent(QWidget *host, std::function<void(CameraConsentChoi
     card->setObjectName(QStringLiteral("cameraConsentCard"));
     card->setAccessibleName(QStringLiteral("Camera consent"));
     card->setStyleSheet(QStringLiteral("#cameraConsentCard { background: rgba(14, 26, 43, 235); border: 1px solid "
-                                       "rgba(212, 175, 55, 150); border-radius: 20px; }"));
+                                       "rgba(212, 175, 55, 150); border-radius: 20px; }"
+                                       "#cameraConsentCard QLabel { background: transparent; }"
+                                       "#cameraConsentCard QWidget#cameraConsentFact { background: transparent; }"));
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(22, 22, 22, 18);
     layout->setSpacing(10);
@@ -143,12 +146,13 @@ void showSixMaxCameraConsent(QWidget *host, std::function<void(CameraConsentChoi
     layout->addSpacing(4);
 
     auto *share = new QPushButton(CameraGlyphs::icon(CameraGlyph::camera, QColor(0x05, 0x0D, 0x1A)),
-                                  QStringLiteral("Share camera & microphone"), card);
+                                  QStringLiteral("Share camera && microphone"), card);
     auto *without = new QPushButton(CameraGlyphs::icon(CameraGlyph::cameraOff, Qt::white),
                                     QStringLiteral("Play without sharing"), card);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), card);
     for (QPushButton *b : {share, without, cancel}) {
-        b->setAccessibleName(b->text());
+        // The shown text, without the doubled "&" that keeps it from being a shortcut mark.
+        b->setAccessibleName(b->text().replace(QLatin1String("&&"), QLatin1String("&")));
         b->setCursor(Qt::PointingHandCursor);
         b->setFont(LobbyStyle::font(15, 600));
         b->setFixedHeight(b == cancel ? 36 : 46);

@@ -190,7 +190,7 @@ QCoro::Task<WebRtc::StreamPtr> Factory::getUserMedia(WebRtc::MediaConstraints c)
 
 std::unique_ptr<WebRtc::VideoRenderer> Factory::createVideoRenderer()
 {
-    auto renderer = std::make_unique<Renderer>(holdRenderers);
+    auto renderer = std::make_unique<Renderer>(holdRenderers, &rendererReleases);
     renderers.append(renderer.get());
     return renderer;
 }

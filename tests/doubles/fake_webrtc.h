@@ -106,15 +106,20 @@ class Renderer : public WebRtc::VideoRenderer
 {
     Q_OBJECT
 public:
-    explicit Renderer(bool holdInitialization)
+    Renderer(bool holdInitialization, int *releases)
         : m_hold(holdInitialization)
+        , m_releases(releases)
     {}
     ~Renderer() override;
     QCoro::Task<void> initialize() override;
     void setSource(WebRtc::StreamPtr stream) override { m_source = std::move(stream); ++sourcesSet; }
     WebRtc::StreamPtr source() const override { return m_source; }
     QImage frame() const override { return m_frame; }
-    void release() override { released = true; }
+    void release() override
+    {
+        released = true;
+        ++*m_releases;
+    }
     // Finishes a held initialisation.
     void finishInitialization();
     // Shows a frame as if decoded from the source.
@@ -132,6 +137,7 @@ signals:
 
 private:
     bool m_hold;
+    int *m_releases;
     WebRtc::StreamPtr m_source;
     QImage m_frame;
 };
@@ -160,6 +166,7 @@ public:
     bool deferOperations = false;
     bool holdRenderers = false;
     int speakerphoneCalls = 0;
+    int rendererReleases = 0;
 };
 
 } // namespace FakeWebRtc

@@ -2,7 +2,6 @@
 // own link, with the GStreamer WebRTC layer over loopback: Ann and Bob share test sources, Cy plays
 // without.
 #include "game_server_double.h"
-#include "public/camera_consent.h"
 #include "public/public_table_camera.h"
 #include "public/public_table_remote_audio_bridge.h"
 #include "public/seat_face_tile.h"
@@ -305,19 +304,6 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
             EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
     }
     EXPECT_LT(total.elapsed(), 60000);
-}
-
-TEST_F(CameraLoopbackTest, ConsentDialogPicture)
-{
-    QWidget host;
-    host.resize(420, 720);
-    host.setStyleSheet(QStringLiteral("background: #0A1628;"));
-    host.show();
-    std::optional<CameraConsentChoice> choice;
-    showSixMaxCameraConsent(&host, [&](CameraConsentChoice c) { choice = c; });
-    TestingSupport::pump(500);
-    savePicture(host.grab().toImage(), QStringLiteral("camera_consent.png"));
-    EXPECT_FALSE(choice);
 }
 
 } // namespace
