@@ -31,9 +31,7 @@ std::unique_ptr<ChipsTable> ChipsTable::resumedPublicTable(const PublicResumeSet
     const qint64 smallBlind = resume.smallBlind < 1 ? 2 : resume.smallBlind;
     const double buyIn = resume.buyIn > 0.0 ? resume.buyIn : kDefaultStartingChips;
     PublicTableOptions options;
-    // Camera and microphone are shared only after the player chose so at this start: a reopened
-    // table starts with the own feed off, and the own face tile's button turns it on.
-    options.publicCameraEnabled = false;
+    options.publicCameraEnabled = resume.cameraEnabled;
     options.publicGameCode = resume.gameCode;
     options.publicMaxSeats = resume.maxSeats < 1 ? 10 : resume.maxSeats;
     options.publicMode = true;

@@ -165,8 +165,7 @@ TEST_F(SessionGateTest, AStoredPublicSeatOpensItsTable)
             EXPECT_EQ(table->publicMaxSeats, c.seats);
             EXPECT_EQ(table->maxSeats(), c.seats);
             EXPECT_EQ(table->publicPlayerName, c.playerName);
-            // The stored camera choice is not taken up again: the feed starts off.
-            EXPECT_FALSE(table->publicCameraEnabled);
+            EXPECT_TRUE(table->publicCameraEnabled);
             EXPECT_EQ(table->blindIncrease, 0);
             EXPECT_EQ(table->duration, 0);
         }
