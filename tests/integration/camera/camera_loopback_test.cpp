@@ -83,7 +83,8 @@ protected:
         options.videoSource = QStringLiteral("videotestsrc is-live=true pattern=smpte");
         options.audioSource = QStringLiteral("audiotestsrc is-live=true wave=sine");
         options.audioSink = QStringLiteral("fakesink sync=false");
-        options.audioProcessing = false;
+        // The microphone's noise suppression and gain run as in the program.
+        options.audioProcessing = true;
         factory = GstWebRtc::createFactory(options);
         ASSERT_TRUE(factory);
         ASSERT_TRUE(server.listen());
