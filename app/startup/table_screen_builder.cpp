@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
+#include "startup/public_login_wiring.h"
 #include "startup/public_play_services.h"
 #include "startup/public_sign_in_access.h"
 #include "startup/start_panel_overlays.h"
@@ -38,8 +39,10 @@ TableScreenPorts TableScreenPorts::application()
     ports.store = &applicationStore();
     ports.lifecycle = &AppLifecycle::instance();
     ports.clock = &Clock::instance();
-    if (PublicPlayServices *services = PublicPlayServices::application())
+    if (PublicPlayServices *services = PublicPlayServices::application()) {
         ports.publicSignIn = services->signInAccess();
+        ports.publicSignInForm = PublicLoginWiring::embeddedForm(services);
+    }
     // The results page opens over the screen, on the window's page stack.
     ports.pages = std::make_shared<TableScreenPages>();
     return ports;
@@ -80,6 +83,7 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     // The start panel's screen rides on the table screen, kept alive for the table's whole life.
     auto *panelScreen = new StartPanelScreen(*panel, std::move(ports.publicSignIn), clock, screen);
     panelScreen->setObjectName(QLatin1String(kStartPanelScreenName));
+    panelScreen->setSignInForm(std::move(ports.publicSignInForm));
     new StartPanelPlacement(*screen, *panelScreen);
     return screen;
 }

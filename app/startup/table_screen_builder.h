@@ -35,6 +35,9 @@ struct TableScreenPorts
     // The public player's sign-in, for the start panel's "Play online" and the session gate; empty:
     // nobody signs in.
     std::shared_ptr<PublicSignInAccess> publicSignIn;
+    // Makes the public sign-in form the start panel's sign-in page embeds, handed the page's
+    // play-private and signed-in actions; empty: the page says online play is not available.
+    std::function<QWidget *(std::function<void()> onPlayPrivate, std::function<void()> onSignedIn)> publicSignInForm;
 
     // The application's link, preference store, life cycle and clock.
     static TableScreenPorts application();

@@ -64,6 +64,25 @@ void NavigationStack::removePage(QWidget *page, const QVariant &result)
         handler(result);
 }
 
+bool NavigationStack::replace(QWidget *page, QWidget *with)
+{
+    const int index = page ? indexOf(page) : -1;
+    if (index < 0 || !with || with == page)
+        return false;
+    const bool wasCurrent = currentWidget() == page;
+    insertWidget(index, with);
+    if (ResultHandler handler = m_resultHandlers.take(page)) {
+        disconnect(page, &QObject::destroyed, this, nullptr);
+        m_resultHandlers.insert(with, std::move(handler));
+        connect(with, &QObject::destroyed, this, [this, with] { m_resultHandlers.remove(with); });
+    }
+    if (wasCurrent)
+        setCurrentWidget(with);
+    removeWidget(page);
+    page->deleteLater();
+    return true;
+}
+
 void NavigationStack::resetTo(QWidget *home)
 {
     QList<ResultHandler> openers;
