@@ -166,7 +166,7 @@ private:
     void _stopVerifyPoll();
     QCoro::Task<> _tryCompleteAfterResume();
     QCoro::Task<> _completeVerifiedSignIn();
-    QCoro::Task<> _completeVerifiedStep();
+    QCoro::Task<> _completeVerifiedStep(std::shared_ptr<bool> completed);
     void _cancelVerification();
     QCoro::Task<> _resendVerification();
     QCoro::Task<> _forgotPassword();

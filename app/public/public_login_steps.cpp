@@ -310,14 +310,15 @@ QCoro::Task<> PublicLoginPage::_completeVerifiedSignIn()
     if (m_busy || m_closed)
         co_return;
     QPointer<PublicLoginPage> self(this);
-    std::function<QCoro::Task<>()> step = [this] { return _completeVerifiedStep(); };
+    auto completed = std::make_shared<bool>(false);
+    std::function<QCoro::Task<>()> step = [this, completed] { return _completeVerifiedStep(completed); };
     co_await _run(std::move(step));
-    // A failed completion leaves the verification view, and its poll runs again.
-    if (shown(self) && m_verifying)
+    // A completion that failed leaves the verification view, and its poll runs again.
+    if (shown(self) && m_verifying && !*completed)
         _startVerifyPoll();
 }
 
-QCoro::Task<> PublicLoginPage::_completeVerifiedStep()
+QCoro::Task<> PublicLoginPage::_completeVerifiedStep(std::shared_ptr<bool> completed)
 {
     QPointer<PublicLoginPage> self(this);
     FirebaseBootstrap &startUp = *m_ports.startUp;
@@ -353,6 +354,7 @@ QCoro::Task<> PublicLoginPage::_completeVerifiedStep()
     }
     _stopVerifyPoll();
     co_await _finishSignIn(*user, username);
+    *completed = true;
 }
 
 void PublicLoginPage::_cancelVerification()

@@ -65,7 +65,9 @@ QCoro::Task<> ScriptedAuth::sendEmailVerification()
 QCoro::Task<std::optional<AuthIdentity>> ScriptedAuth::reloadCurrentUser()
 {
     ++reloads;
-    co_return current;
+    // A copy: the task takes what it is given by moving it.
+    std::optional<AuthIdentity> user = current;
+    co_return user;
 }
 
 QCoro::Task<AuthIdentity> ScriptedAuth::completeSocialLinkWithPassword(QString password)

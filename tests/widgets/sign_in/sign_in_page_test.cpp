@@ -27,10 +27,10 @@ namespace {
 class SignInPageTest : public SignInFixture
 {
 protected:
-    // The error line once the step has ended.
+    // The error line once a step has ended with one.
     static QString errorAfterStep(PublicLoginPage *page)
     {
-        EXPECT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+        EXPECT_TRUE(waitUntil([&] { return page->errorText().has_value() && !page->isBusy(); }));
         return page->errorText().value_or(QString());
     }
 
@@ -93,8 +93,6 @@ TEST_F(SignInPageTest, SwitchingModesEmptiesBothPasswordFieldsAndKeepsTheOthers)
     page->usernameField()->setText(QStringLiteral("ava"));
     page->emailField()->setText(QStringLiteral("ava@example.com"));
     page->passwordField()->setText(QStringLiteral("secret1"));
-    page->confirmField()->setText(QStringLiteral("secret1"));
-    click(page->primaryButton());
     // A refused step leaves its line; the switch clears it.
     page->confirmField()->setText(QStringLiteral("nope"));
     click(page->primaryButton());
@@ -532,6 +530,9 @@ TEST_F(SignInPageTest, PicturesOfBothModesEmbeddedAndAsAPage)
     page->setRegisterMode(false);
     page->identifierField()->setText(QStringLiteral("ava"));
     page->passwordField()->setText(QStringLiteral("secret1"));
+    auth->social = [](const QString &provider) -> AuthIdentity {
+        throw PublicAuthException(provider + PublicLoginPage::socialRefusalSuffix());
+    };
     click(page->googleButton());
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
     savePicture(window.get(), QStringLiteral("embedded_sign_in_error_440x900"));
