@@ -92,10 +92,7 @@ AuthModeSwitch::AuthModeSwitch(QWidget *parent)
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(LobbyStyle::font(14, 700));
         button->setMinimumHeight(36);
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { background: transparent; border: none; color: rgba(244, 233, 201, 170); }"
-            "QPushButton:checked { color: #050D1A; }"
-            "QPushButton:focus { outline: none; text-decoration: underline; }"));
+
         connect(button, &QPushButton::clicked, this, [this, registerMode] {
             // The segment's own check state follows the owner, not the click.
             updateSegments();
@@ -113,6 +110,7 @@ AuthModeSwitch::AuthModeSwitch(QWidget *parent)
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_position = value.toDouble();
+        updateSegments();
         update();
     });
     updateSegments();
@@ -136,6 +134,17 @@ void AuthModeSwitch::updateSegments()
 {
     m_registerSegment->setChecked(m_register);
     m_signInSegment->setChecked(!m_register);
+    // The label the highlight lies under is dark; the other one light.
+    const bool underRegister = m_position < 0.5;
+    for (QPushButton *segment : {m_registerSegment, m_signInSegment}) {
+        const bool under = (segment == m_registerSegment) == underRegister;
+        const QString style =
+            QStringLiteral("QPushButton { background: transparent; border: none; color: %1; }"
+                           "QPushButton:focus { outline: none; text-decoration: underline; }")
+                .arg(under ? QStringLiteral("#050D1A") : QStringLiteral("rgba(244, 233, 201, 190)"));
+        if (segment->styleSheet() != style)
+            segment->setStyleSheet(style);
+    }
 }
 
 QSize AuthModeSwitch::sizeHint() const

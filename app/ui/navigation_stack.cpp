@@ -55,6 +55,8 @@ void NavigationStack::popWithResult(const QVariant &result)
 void NavigationStack::removePage(QWidget *page, const QVariant &result)
 {
     removeWidget(page);
+    // The page goes later, maybe after this stack: it must not reach back into it.
+    disconnect(page, &QObject::destroyed, this, nullptr);
     page->deleteLater();
     if (count() > 0)
         setCurrentIndex(count() - 1);
@@ -79,6 +81,7 @@ bool NavigationStack::replace(QWidget *page, QWidget *with)
     if (wasCurrent)
         setCurrentWidget(with);
     removeWidget(page);
+    disconnect(page, &QObject::destroyed, this, nullptr);
     page->deleteLater();
     return true;
 }
@@ -89,6 +92,7 @@ void NavigationStack::resetTo(QWidget *home)
     while (count() > 0) {
         QWidget *page = widget(0);
         removeWidget(page);
+        disconnect(page, &QObject::destroyed, this, nullptr);
         page->deleteLater();
         if (ResultHandler handler = m_resultHandlers.take(page))
             openers.append(std::move(handler));

@@ -5,6 +5,7 @@
 #include "cloud_auth_fixture.h"
 #include "engine/chips_table_state.h"
 #include "game_server_double.h"
+#include "platform/file_picker.h"
 #include "platform/local_deep_link_channel.h"
 #include "platform/tls_trust.h"
 #include "platform_doubles.h"
@@ -253,7 +254,7 @@ TEST_F(PublicLoginCloudTest, ANewPlayerRegistersConfirmsThroughTheMailsLinkAndIs
     const QString email = AuthEmulator::uniqueEmail(QStringLiteral("nova"));
     registerOn(page, QStringLiteral("nova_1"), email);
     ASSERT_TRUE(waitUntil([&] { return page->isVerifying() && !page->isBusy(); }, kNetworkMs))
-        << page->errorText().value_or(QString());
+        << page->errorText().value_or(QString()).toStdString();
     EXPECT_TRUE(page->verifyText()->text().contains(email));
     StartPanelSupport::savePicture(window.get(), QStringLiteral("cloud_verify_embedded_440x900"));
 
@@ -261,7 +262,7 @@ TEST_F(PublicLoginCloudTest, ANewPlayerRegistersConfirmsThroughTheMailsLinkAndIs
     const QString code = AuthEmulator::latestCode(email, QStringLiteral("VERIFY_EMAIL"));
     ASSERT_FALSE(code.isEmpty());
     ASSERT_EQ(secondStart(actionLink(QStringLiteral("verifyEmail"), code)), 0);
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << page->errorText().value_or(QString());
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << page->errorText().value_or(QString()).toStdString();
 
     PublicSession &session = services->session();
     ASSERT_TRUE(session.isSignedIn());
@@ -289,7 +290,7 @@ TEST_F(PublicLoginCloudTest, AnAddressConfirmedWithoutALinkIsSignedInByThePollAf
     pump(300);
     EXPECT_EQ(signedInRuns, 0);
     clock.advance(PublicLoginPage::kVerifyPollMs);
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << page->errorText().value_or(QString());
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << page->errorText().value_or(QString()).toStdString();
     EXPECT_TRUE(services->session().isSignedIn());
     ASSERT_EQ(logins().size(), 1);
     EXPECT_EQ(logins().at(0).first["username"], "poller");
@@ -304,7 +305,7 @@ TEST_F(PublicLoginCloudTest, APlayerSignsInByUsernameOrByAnAddressInCapitals)
 
     PublicLoginPage *page = embedded();
     signInOn(page, QStringLiteral("zoe_7"), QStringLiteral("secret1"));
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << page->errorText().value_or(QString());
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << page->errorText().value_or(QString()).toStdString();
     EXPECT_EQ(services->session().identity()->uid, zoe.uid);
     int resolves = 0;
     for (const auto &r : server.requests())
@@ -312,14 +313,14 @@ TEST_F(PublicLoginCloudTest, APlayerSignsInByUsernameOrByAnAddressInCapitals)
     EXPECT_EQ(resolves, 1);
     // The address the username stands for is shown nowhere on the page.
     for (QLabel *label : page->findChildren<QLabel *>())
-        EXPECT_FALSE(label->text().contains(email, Qt::CaseInsensitive)) << label->text();
+        EXPECT_FALSE(label->text().contains(email, Qt::CaseInsensitive)) << label->text().toStdString();
     for (QLineEdit *field : page->findChildren<QLineEdit *>())
         EXPECT_FALSE(field->text().contains(email, Qt::CaseInsensitive));
 
     ASSERT_EQ(run(services->session().signOut()).error, nullptr);
     PublicLoginPage *again = embedded();
     signInOn(again, email.toUpper(), QStringLiteral("secret1"));
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 2; }, kNetworkMs)) << again->errorText().value_or(QString());
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 2; }, kNetworkMs)) << again->errorText().value_or(QString()).toStdString();
     EXPECT_EQ(services->session().identity()->uid, zoe.uid);
     EXPECT_EQ(services->session().identity()->email, email.toLower());
 }
@@ -411,7 +412,7 @@ TEST_F(PublicLoginCloudTest, OpeningWhileSignedInGoesStraightOn)
     verifiedAccount(email);
     PublicLoginPage *first = embedded();
     signInOn(first, email, QStringLiteral("secret1"));
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << first->errorText().value_or(QString());
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << first->errorText().value_or(QString()).toStdString();
 
     // Embedded: its signed-in action runs without a tap.
     embedded();
@@ -505,7 +506,7 @@ TEST_F(StartPanelSignInTest, TheStartPanelsSignInPageSignsInAndOpensPublicPlay)
     ASSERT_NE(page, nullptr);
 
     signInOn(page, email, QStringLiteral("secret1"));
-    ASSERT_TRUE(waitUntil([&] { return openings == 1; }, kNetworkMs)) << page->errorText().value_or(QString());
+    ASSERT_TRUE(waitUntil([&] { return openings == 1; }, kNetworkMs)) << page->errorText().value_or(QString()).toStdString();
     EXPECT_EQ(panel.page(), StartPanelScreen::Page::chooser);
     EXPECT_TRUE(services->session().isSignedIn());
     EXPECT_EQ(logins().size(), 1);

@@ -3,6 +3,7 @@
 #include "platform/tls_trust.h"
 #include "ui/navigation_stack.h"
 #include "ui/overlay_dialog.h"
+#include "public/auth_form_parts.h"
 #include "public/luxury_auth_dialog.h"
 
 #include <QApplication>
@@ -131,6 +132,8 @@ void SignInFixture::flush()
 
 QString SignInFixture::savePicture(QWidget *widget, const QString &name)
 {
+    // The mode switch's slide ends first.
+    TestingSupport::pump(AuthModeSwitch::kSlideMs + 60);
     flush();
     const QString folder = QStringLiteral(SIGN_IN_OUTPUT_DIR);
     QDir().mkpath(folder);
