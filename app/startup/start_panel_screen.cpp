@@ -392,8 +392,12 @@ QWidget *StartPanelScreen::buildSignInPage()
     m_signInBox->setWidgetResizable(true);
     m_signInBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_signInBox->setFocusPolicy(Qt::NoFocus);
-    m_signInBox->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_signInBox->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(212, 175, 55, 130); border-radius: 4px; min-height: 40px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(8, 8, 8, 8);

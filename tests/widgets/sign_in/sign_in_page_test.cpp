@@ -414,6 +414,28 @@ TEST_F(SignInPageTest, ASocialIdentityMeetingAPasswordAccountIsLinkedWithThatPas
     EXPECT_EQ(signedInRuns, 1);
 }
 
+TEST_F(SignInPageTest, OpeningFinishesASocialSignInLeftPendingOrShowsWhyItCannot)
+{
+    auth->pending = []() -> std::optional<AuthIdentity> {
+        throw PublicAuthException(QStringLiteral("Sign-in expired. Tap Google or Facebook again."));
+    };
+    PublicLoginPage *page = embedded();
+    ASSERT_TRUE(waitUntil([&] { return page->errorText().has_value(); }));
+    EXPECT_EQ(*page->errorText(), QStringLiteral("Sign-in expired. Tap Google or Facebook again."));
+    EXPECT_FALSE(page->isBusy());
+
+    server.on("GET", QStringLiteral("/api/users/g-7"), Response::json(200, Json{{"username", "gina"}}));
+    auth->pending = [] {
+        return std::optional<AuthIdentity>(
+            socialIdentity(QStringLiteral("g-7"), QStringLiteral("google"), QStringLiteral("gina@example.com")));
+    };
+    embedded();
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }));
+    EXPECT_EQ(dialog(), nullptr);
+    ASSERT_EQ(logins().size(), 1);
+    EXPECT_EQ(logins().at(0)["externalId"], "g-7");
+}
+
 TEST_F(SignInPageTest, TheResetDialogClosesOnAnOutsideClickAndSendsTheTrimmedAnswer)
 {
     server.on("POST", QStringLiteral("/api/users/resolve-login"), [](const AccountServiceDouble::Request &r) {
