@@ -157,6 +157,9 @@ protected:
     PublicLoginPage *embedded(PublicLoginPorts p)
     {
         auto *host = new QWidget;
+        host->setObjectName(QStringLiteral("hostPanel"));
+        host->setStyleSheet(QStringLiteral("#hostPanel { background: #0A1628; }"));
+        host->setAttribute(Qt::WA_StyledBackground);
         auto *column = new QVBoxLayout(host);
         auto *page = new PublicLoginPage(
             std::move(p), [] {}, [this] { ++signedInRuns; }, true, host);
