@@ -98,8 +98,9 @@ QCoro::Task<> signOutQuietly(PublicAuth &auth)
 {
     try {
         co_await auth.signOut();
-    } catch (const std::exception &e) {
-        qInfo().noquote() << "[sign-in] signing out after the verification view failed:" << e.what();
+    } catch (...) {
+        qInfo().noquote() << "[sign-in] signing out after the verification view failed:"
+                          << kindOf(std::current_exception());
     }
 }
 
@@ -294,7 +295,7 @@ QCoro::Task<> PublicLoginPage::_tryCompleteAfterResume()
         co_await startUp.ensureFirebaseAuthOrThrow();
         user = co_await slot.current().reloadCurrentUser();
         checked = true;
-    } catch (const std::exception &) {
+    } catch (...) {
         // A failed check shows nothing; the next tick tries again.
     }
     if (!self)
@@ -489,14 +490,14 @@ QCoro::Task<> PublicLoginPage::_bootstrap()
     std::optional<AuthIdentity> user;
     try {
         user = co_await slot.current().reloadCurrentUser();
-    } catch (const std::exception &) {
+    } catch (...) {
     }
     if (!shown(self))
         co_return;
     if (user && isUnverifiedEmail(*user)) {
         try {
             co_await _beginEmailVerification(*user, std::nullopt);
-        } catch (const std::exception &) {
+        } catch (...) {
         }
         co_return;
     }
@@ -506,7 +507,7 @@ QCoro::Task<> PublicLoginPage::_bootstrap()
     if (!signedIn) {
         try {
             signedIn = co_await session.tryRestore();
-        } catch (const std::exception &) {
+        } catch (...) {
             signedIn = false;
         }
     }
