@@ -89,6 +89,10 @@ MysteryBoxOverlay::MysteryBoxOverlay(QWidget *window, qint64 chips, const QStrin
     m_ticker->setSingleShot(false);
     connect(m_ticker.get(), &Timer::timeout, this, &MysteryBoxOverlay::tick);
     m_ticker->start(kTickMs);
+    m_end = m_clock.createTimer();
+    m_end->setSingleShot(true);
+    connect(m_end.get(), &Timer::timeout, this, &MysteryBoxOverlay::finishRun);
+    m_end->start(MysteryBoxPhases::kAnimationMs);
 }
 
 QString MysteryBoxOverlay::amountText(qint64 chips)
@@ -117,10 +121,15 @@ double MysteryBoxOverlay::fade() const
 void MysteryBoxOverlay::tick()
 {
     update();
-    if (m_ran || progress() < 1.0)
+}
+
+void MysteryBoxOverlay::finishRun()
+{
+    if (m_ran)
         return;
     m_ran = true;
     m_ticker->stop();
+    update();
     QPointer<MysteryBoxOverlay> self(this);
     m_clock.singleShot(MysteryBoxPhases::kCloseAfterMs, this, [self] {
         if (self)
@@ -134,6 +143,7 @@ void MysteryBoxOverlay::_dismiss()
         return;
     m_dismissed = true;
     m_ticker->stop();
+    m_end->stop();
     if (m_window)
         m_window->removeEventFilter(this);
     hide();

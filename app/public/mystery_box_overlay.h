@@ -48,6 +48,7 @@ protected:
 private:
     MysteryBoxOverlay(QWidget *window, qint64 chips, const QString &kind, Clock &clock, std::function<void()> onClosed);
     void tick();
+    void finishRun();
     void paintChest(QPainter &painter, const QRectF &box, const MysteryBoxPhases::Phases &phases) const;
 
     QPointer<QWidget> m_window;
@@ -59,6 +60,7 @@ private:
     bool m_ran = false;
     bool m_dismissed = false;
     std::unique_ptr<Timer> m_ticker;
+    std::unique_ptr<Timer> m_end;
 };
 
 // Shows the overlay over `context`'s screen; onClosed (may be empty) runs when it has closed.

@@ -45,19 +45,19 @@ TEST_F(LobbyEntry, SixMaxWithCameraBuysInTakesTheSeatStoresItAndOpensTheTable)
     // The buy-in at the preview's stake; the service chooses the amount.
     ASSERT_EQ(bodiesTo("/buyin").size(), 1);
     EXPECT_EQ(bodiesTo("/buyin").first(), (Json{{"amount", nullptr}, {"smallBlind", 25}, {"roomId", nullptr}}));
-    EXPECT_EQ(lastSeatFrame(), "{\"type\":\"public_auto_join\",\"playerName\":\"ava\",\"smallBlind\":25,"
+    EXPECT_EQ(lastSeatFrame(), "{\"type\":\"public_auto_join\",\"playerName\":\"Ava\",\"smallBlind\":25,"
                                "\"buyIn\":2500,\"balance\":1500,\"seats\":6,\"username\":\"ava\"}");
     // The resume record, with the face flag of a six-seat request and the camera shared.
     const auto stored = PublicTableSession(store).load();
     ASSERT_TRUE(stored);
-    EXPECT_EQ(*stored, (PublicTableResume{"PUB1", "ava", 3, 25, 2500.0, 6, true, true}));
+    EXPECT_EQ(*stored, (PublicTableResume{"PUB1", "Ava", 3, 25, 2500.0, 6, true, true}));
     const LobbyTableEntry &entry = opened.first();
     EXPECT_EQ(entry.assignment.gameCode, "PUB1");
     EXPECT_EQ(entry.assignment.seatNr, 3);
     EXPECT_EQ(entry.maxSeats, 6);
     EXPECT_TRUE(entry.withFaces);
     EXPECT_TRUE(entry.cameraEnabled);
-    EXPECT_EQ(entry.seatName, "ava");
+    EXPECT_EQ(entry.seatName, "Ava");
     // At the table: not busy, no refresh, no lobby handler, no list request.
     EXPECT_FALSE(page->state().busy);
     EXPECT_TRUE(page->state().inTable);
@@ -193,7 +193,7 @@ TEST_F(LobbyEntry, AResumeRecordThatCannotBeStoredGivesTheSeatBackAndRefunds)
     ASSERT_TRUE(waitFor([&] { return bodiesTo("/cashout").size() == 1; }));
     ASSERT_TRUE(waitFor([&] { return !game.receivedOfType("leave_game").isEmpty(); }));
     EXPECT_EQ(game.receivedOfType("leave_game").first(),
-              (Json{{"type", "leave_game"}, {"seatNr", 3}, {"playerName", "ava"}, {"gameCode", "PUB1"}}));
+              (Json{{"type", "leave_game"}, {"seatNr", 3}, {"playerName", "Ava"}, {"gameCode", "PUB1"}}));
     ASSERT_TRUE(waitFor([&] { return !bottomNotice().isEmpty(); }));
     EXPECT_EQ(bottomNotice(), "Something went wrong.");
     EXPECT_TRUE(opened.isEmpty());
@@ -208,7 +208,7 @@ TEST_F(LobbyEntry, ATableClosedWithLogoutSignsOutWithoutListingAgain)
     closeTable(QStringLiteral("logout"));
     ASSERT_TRUE(waitFor([&] { return signedOut == 1; }));
     EXPECT_FALSE(session->isSignedIn());
-    EXPECT_EQ(bodiesTo("/presence").last(), (Json{{"displayName", "ava"}, {"clearTable", true}, {"online", false}}));
+    EXPECT_EQ(bodiesTo("/presence").last(), (Json{{"displayName", "Ava"}, {"clearTable", true}, {"online", false}}));
     SocialFixture::flush();
     EXPECT_EQ(lobby.listRequests(), lists);
 }

@@ -31,7 +31,7 @@ TEST_F(LobbyList, TheLobbyOpensListsTablesInOrderAndRefreshesEveryFourSeconds)
     EXPECT_EQ(link->publicLobbyHandler, page->state().handler());
     // Presence at once, as online and at no table.
     ASSERT_TRUE(waitFor([&] { return !bodiesTo("/presence").isEmpty(); }));
-    EXPECT_EQ(bodiesTo("/presence").first(), (Json{{"displayName", "ava"}, {"clearTable", true}, {"online", true}}));
+    EXPECT_EQ(bodiesTo("/presence").first(), (Json{{"displayName", "Ava"}, {"clearTable", true}, {"online", true}}));
 
     const int lists = lobby.listRequests();
     app.clock.advance(3999);

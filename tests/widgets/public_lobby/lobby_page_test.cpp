@@ -275,7 +275,7 @@ TEST_F(LobbyPage, TheLobbyOpensTheComposedPublicTableScreen)
     EXPECT_EQ(table.publicMaxSeats, 10);
     EXPECT_EQ(table.smallBlind, 25);
     EXPECT_DOUBLE_EQ(table.buyIn, 2500.0);
-    EXPECT_EQ(table.publicPlayerName, "ava");
+    EXPECT_EQ(table.publicPlayerName, "Ava");
     // The table's dispatcher took the game frames; lobby frames no longer reach the lobby.
     EXPECT_EQ(link->publicLobbyHandler, nullptr);
     NavigationStack::popPage(screen);
