@@ -18,19 +18,44 @@ const QString kSuits[4] = {QStringLiteral("\u2660"), QStringLiteral("\u2665"), Q
 
 } // namespace
 
+// One pass over the entry's keys: a list of many tables is read often (every 4 s).
 PublicTable PublicTable::fromJson(const Json &entry)
 {
     PublicTable t;
-    t.gameCode = AccountJson::text(entry, "gameCode");
-    t.smallBlind = AccountJson::number(entry, "smallBlind");
-    t.bigBlind = AccountJson::number(entry, "bigBlind");
-    t.maxSeats = intOf(entry, "maxSeats");
-    t.withFaces = AccountJson::flag(entry, "withFaces") || t.maxSeats == 6;
-    t.seatsOpen = intOf(entry, "seatsOpen");
-    t.humanCount = intOf(entry, "humanCount");
-    t.botCount = intOf(entry, "botCount");
-    t.live = AccountJson::flag(entry, "live") || t.humanCount >= 1;
-    t.running = AccountJson::flag(entry, "running");
+    bool withFaces = false;
+    bool live = false;
+    if (entry.is_object()) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const std::string &key = it.key();
+            const Json &value = it.value();
+            if (key == "gameCode") {
+                if (value.is_string())
+                    t.gameCode = QString::fromStdString(value.get_ref<const std::string &>());
+                else if (!value.is_null())
+                    t.gameCode = AccountJson::text(Json{{"v", value}}, "v");
+            } else if (key == "smallBlind") {
+                t.smallBlind = AccountJson::number(value);
+            } else if (key == "bigBlind") {
+                t.bigBlind = AccountJson::number(value);
+            } else if (key == "maxSeats") {
+                t.maxSeats = AccountJson::clampToInt(AccountJson::number(value));
+            } else if (key == "withFaces") {
+                withFaces = value.is_boolean() && value.get<bool>();
+            } else if (key == "seatsOpen") {
+                t.seatsOpen = AccountJson::clampToInt(AccountJson::number(value));
+            } else if (key == "humanCount") {
+                t.humanCount = AccountJson::clampToInt(AccountJson::number(value));
+            } else if (key == "botCount") {
+                t.botCount = AccountJson::clampToInt(AccountJson::number(value));
+            } else if (key == "live") {
+                live = value.is_boolean() && value.get<bool>();
+            } else if (key == "running") {
+                t.running = value.is_boolean() && value.get<bool>();
+            }
+        }
+    }
+    t.withFaces = withFaces || t.maxSeats == 6;
+    t.live = live || t.humanCount >= 1;
     return t;
 }
 
