@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -229,6 +230,17 @@ void PublicTableListView::setCurrentIndex(int index)
     if (old >= 0)
         update(tileRect(old).adjusted(-2, -2, 2, 2));
     update(tileRect(m_current).adjusted(-2, -2, 2, 2));
+    // Keep the current tile in sight when the list scrolls inside a scroll area.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            if (QWidget *inner = area->widget()) {
+                const QRect r = tileRect(m_current);
+                const QPoint centre = mapTo(inner, r.center());
+                area->ensureVisible(centre.x(), centre.y(), r.width() / 2, r.height() / 2 + kGap);
+            }
+            break;
+        }
+    }
     announceCurrent();
 }
 

@@ -112,5 +112,17 @@ TEST_F(LobbyList, TilesAreReachedByKeyboardAndReadByScreenReaders)
     EXPECT_EQ(lobby.seatRequests().first().value("gameCode", ""), "PUBA");
 }
 
+TEST_F(LobbyList, AThousandTablesReachTheLobbyThroughTheLink)
+{
+    open();
+    Json tables = Json::array();
+    for (int i = 0; i < 1000; ++i)
+        tables.push_back(Table::table("PUB" + std::to_string(i), 10 + i % 50, i % 3));
+    game.send(Json{{"type", "public_tables"}, {"tables", tables}});
+    ASSERT_TRUE(waitFor([&] { return page->tableList()->rowCount() == 1000; }));
+    EXPECT_TRUE(page->tableList()->tables().first().live);
+    EXPECT_FALSE(page->tableList()->tables().last().live);
+}
+
 } // namespace
 } // namespace LobbyTesting

@@ -4,6 +4,8 @@
 #include "engine_doubles.h"
 #include "ui/lobby/play_private_instead_button.h"
 #include "public/mystery_box_overlay.h"
+#include "public/own_profile_page.h"
+#include "ui/overlay_dialog.h"
 #include "public/public_table_list_view.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
@@ -221,6 +223,41 @@ TEST_F(LobbyPage, AMysteryBoxFromTheReconcileShowsOnceAndClosesByItself)
     app.clock.advance(5000);
     flush();
     EXPECT_FALSE(MysteryBoxOverlay::openOver(page));
+}
+
+TEST_F(LobbyPage, TheProfileStaysOpenWhileBusyAndALogOutThereSignsOutAtOnce)
+{
+    serveOwnProfile(socialJson(QStringLiteral("ava"), QStringLiteral("Ava")));
+    lobby.seatAnswer = PublicLobbyScript::SeatAnswer::nothing;
+    open(440);
+    ASSERT_TRUE(waitFor([&] { return page->state().preview.has_value(); }));
+    clickCentre(page->tenMaxCard());
+    ASSERT_TRUE(waitFor([&] { return lobby.seatRequests().size() == 1; }));
+    ASSERT_TRUE(page->state().busy);
+    clickCentre(page->logOutButton());
+    flush();
+    EXPECT_FALSE(OverlayDialog::openOver(page)) << "no log-out question while busy";
+    clickCentre(page->profileButton());
+    auto *profile = qobject_cast<OwnProfilePage *>(stack->top());
+    ASSERT_TRUE(profile);
+    profile->finish(OwnProfileResult::logout());
+    ASSERT_TRUE(waitFor([&] { return signedOut == 1; }));
+    EXPECT_FALSE(session->isSignedIn());
+}
+
+TEST_F(LobbyPage, AFriendsTableChosenOnTheProfileIsEntered)
+{
+    serveOwnProfile(socialJson(QStringLiteral("ava"), QStringLiteral("Ava")));
+    open(440);
+    ASSERT_TRUE(waitFor([&] { return page->state().preview.has_value(); }));
+    page->openProfile();
+    auto *profile = qobject_cast<OwnProfilePage *>(stack->top());
+    ASSERT_TRUE(profile);
+    profile->finish(OwnProfileResult::joinTable(
+        FriendTableJoin::fromPresence(QStringLiteral("Bo"), QStringLiteral("PUBBO"), 10, 50, false)));
+    ASSERT_TRUE(waitFor([&] { return opened.size() == 1; }));
+    EXPECT_EQ(lobby.seatRequests().last().value("gameCode", ""), "PUBBO");
+    EXPECT_EQ(lobby.seatRequests().last().value("smallBlind", 0), 50);
 }
 
 TEST_F(LobbyPage, BackAndEscapeLeaveTheLobbyAndTheHandlerGoesWithIt)
