@@ -372,6 +372,12 @@ QCoro::Task<> PublicLobbyPageState::_enterTable(EntryRequest request)
         std::rethrow_exception(storeFailure);
     }
     if (!m_mounted || !m_view.openTable) {
+        // The seat is given back, so the stored record must not offer it for resuming either.
+        try {
+            PublicTableSession(*m_services.store).clear();
+        } catch (const std::exception &e) {
+            qInfo().noquote() << "[lobby] the resume record was not cleared:" << e.what();
+        }
         co_await _settle(bought.buyIn, seat, seatName);
         co_return;
     }

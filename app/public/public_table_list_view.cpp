@@ -20,6 +20,24 @@ QColor tileFill()
     return QColor(10, 22, 40, 200);
 }
 
+// The tile's fonts and their metrics, made once.
+struct TileFonts
+{
+    QFont suit = LobbyStyle::font(22, 700);
+    QFont action = LobbyStyle::font(13, 800);
+    QFont heading = LobbyStyle::font(10.5, 800);
+    QFont stakes = LobbyStyle::font(18, 800);
+    QFont line = LobbyStyle::font(12.5, 500);
+    QFontMetricsF actionMetrics{action};
+    QFontMetricsF lineMetrics{line};
+};
+
+const TileFonts &tileFonts()
+{
+    static const TileFonts fonts;
+    return fonts;
+}
+
 // One tile as a screen reader sees it.
 class TableTileAccessible : public QAccessibleInterface
 {
@@ -318,7 +336,7 @@ void PublicTableListView::paintTile(QPainter &p, int index) const
         p.setPen(QPen(LobbyStyle::withAlpha(LobbyStyle::gold(), 0.8), 1.4));
         p.setBrush(QColor(245, 240, 228));
         p.drawEllipse(medallion);
-        p.setFont(LobbyStyle::font(22, 700));
+        p.setFont(tileFonts().suit);
         p.setPen(PublicLobbyTables::isRedSuit(index) ? QColor(0xC6, 0x28, 0x28) : QColor(0x10, 0x10, 0x10));
         p.drawText(medallion, Qt::AlignCenter, PublicLobbyTables::medallionSuit(index));
         left = medallion.right() + 12;
@@ -326,13 +344,13 @@ void PublicTableListView::paintTile(QPainter &p, int index) const
 
     // "Join" or "Full" at the right end.
     const QString action = PublicLobbyTables::actionText(t);
-    const QFont actionFont = LobbyStyle::font(13, 800);
-    const double actionWidth = QFontMetricsF(actionFont).horizontalAdvance(action) + 28;
+    const TileFonts &fonts = tileFonts();
+    const double actionWidth = fonts.actionMetrics.horizontalAdvance(action) + 28;
     const QRectF pill(r.right() - 14 - actionWidth, r.center().y() - 16, actionWidth, 32);
     p.setPen(Qt::NoPen);
     p.setBrush(full ? QColor(255, 255, 255, 30) : LobbyStyle::gold());
     p.drawRoundedRect(pill, 16, 16);
-    p.setFont(actionFont);
+    p.setFont(fonts.action);
     p.setPen(full ? QColor(255, 255, 255, 140) : LobbyStyle::pageColor());
     p.drawText(pill, Qt::AlignCenter, action);
 
@@ -340,7 +358,7 @@ void PublicTableListView::paintTile(QPainter &p, int index) const
     const QColor bright = t.live ? QColor(255, 255, 255) : QColor(255, 255, 255, 215);
     double y = r.top() + 10;
     if (t.live) {
-        p.setFont(LobbyStyle::font(10.5, 800));
+        p.setFont(fonts.heading);
         p.setPen(LobbyStyle::headingColor());
         p.drawText(QRectF(left, y, textRight - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
                    PublicLobbyTables::liveHeading());
@@ -348,16 +366,16 @@ void PublicTableListView::paintTile(QPainter &p, int index) const
     } else {
         y += 7;
     }
-    p.setFont(LobbyStyle::font(18, 800));
+    p.setFont(fonts.stakes);
     p.setPen(bright);
     p.drawText(QRectF(left, y, textRight - left, 24), Qt::AlignLeft | Qt::AlignVCenter,
                PublicLobbyTables::stakesText(t));
     y += 25;
-    const QFont lineFont = LobbyStyle::font(12.5, 500);
-    p.setFont(lineFont);
+    p.setFont(fonts.line);
     p.setPen(t.live ? QColor(220, 240, 255) : QColor(255, 255, 255, 170));
-    const QString line = QFontMetricsF(lineFont).elidedText(PublicLobbyTables::statusLine(t), Qt::ElideRight,
-                                                            textRight - left);
+    QString line = PublicLobbyTables::statusLine(t);
+    if (fonts.lineMetrics.horizontalAdvance(line) > textRight - left)
+        line = fonts.lineMetrics.elidedText(line, Qt::ElideRight, textRight - left);
     p.drawText(QRectF(left, y, textRight - left, 18), Qt::AlignLeft | Qt::AlignVCenter, line);
     p.restore();
 }

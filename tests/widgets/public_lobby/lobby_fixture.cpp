@@ -111,6 +111,13 @@ void LobbyFixture::closeTable(const QVariant &result)
     flush();
 }
 
+void LobbyFixture::picture(const QString &name)
+{
+    for (int i = 0; i < 3; ++i)
+        flush();
+    savePicture(window.get(), name);
+}
+
 void LobbyFixture::clickTile(int index)
 {
     PublicTableListView *list = page->tableList();

@@ -38,6 +38,8 @@ protected:
     QList<Json> bodiesTo(const QString &suffix) const;
     // Closes the table the lobby opened with `result` (none: back).
     void closeTable(const QVariant &result = QVariant());
+    // Lays the window out and saves a grab of it under the test-output folder.
+    void picture(const QString &name);
     // A click in the middle of a tile of the table list.
     void clickTile(int index);
 

@@ -55,7 +55,7 @@ TEST_F(LobbyList, NoAnswerShowsTheEmptyStateAfterSixSecondsAndALateListStillRepl
     flush();
     EXPECT_TRUE(page->tablesEmpty()->isVisible());
     EXPECT_EQ(page->tablesEmpty()->text(), "No open tables yet \u2014 hit Auto-join to start one.");
-    SocialFixture::savePicture(window.get(), "lobby_empty.png");
+    picture(QStringLiteral("lobby_empty.png"));
 
     game.send(Json{{"type", "public_tables"}, {"tables", Json::array({Table::table("PUBLATE", 10, 1)})}});
     ASSERT_TRUE(waitFor([&] { return page->tableList()->rowCount() == 1; }));
@@ -79,7 +79,7 @@ TEST_F(LobbyList, AServerThatIsDownShowsTheOfflineTextAtOnce)
     EXPECT_TRUE(page->state().serverOffline);
     EXPECT_TRUE(page->tablesEmpty()->isVisible());
     EXPECT_EQ(page->tablesEmpty()->text(), "Game server offline. Try again later.");
-    SocialFixture::savePicture(window.get(), "lobby_offline.png");
+    picture(QStringLiteral("lobby_offline.png"));
 }
 
 TEST_F(LobbyList, TilesAreReachedByKeyboardAndReadByScreenReaders)

@@ -44,7 +44,7 @@ TEST_F(LobbyPage, EightHundredFiftyIsWideAndEightHundredFortyNineIsNarrow)
     EXPECT_EQ(page->balanceLabel()->text(), "Balance");
     EXPECT_EQ(page->balanceValue()->text(), "4000");
     EXPECT_EQ(page->tablesTitle()->text(), "Live tables");
-    SocialFixture::savePicture(window.get(), "lobby_wide.png");
+    picture(QStringLiteral("lobby_wide.png"));
 
     window->resize(849, 860);
     flush();
@@ -59,7 +59,7 @@ TEST_F(LobbyPage, EightHundredFiftyIsWideAndEightHundredFortyNineIsNarrow)
     EXPECT_TRUE(page->tableList()->isNarrow());
     window->resize(440, 1400);
     flush();
-    SocialFixture::savePicture(window.get(), "lobby_narrow_day.png");
+    picture(QStringLiteral("lobby_narrow_day.png"));
 }
 
 TEST_F(LobbyPage, TheEveningLookIsStoredAndSurvivesARestart)
@@ -81,7 +81,7 @@ TEST_F(LobbyPage, TheEveningLookIsStoredAndSurvivesARestart)
     ASSERT_TRUE(waitFor([&] { return page->tableList()->rowCount() == 1; }));
     window->resize(440, 1400);
     flush();
-    SocialFixture::savePicture(window.get(), "lobby_narrow_evening.png");
+    picture(QStringLiteral("lobby_narrow_evening.png"));
 }
 
 TEST_F(LobbyPage, TheRefillFollowsTheServiceAndTheShopBuysOnlyAChoice)
@@ -108,7 +108,7 @@ TEST_F(LobbyPage, TheRefillFollowsTheServiceAndTheShopBuysOnlyAChoice)
     page->buyChips();
     BottomSheet *sheet = BottomSheet::openOver(page);
     ASSERT_TRUE(sheet);
-    SocialFixture::savePicture(window.get(), "lobby_shop_sheet.png");
+    picture(QStringLiteral("lobby_shop_sheet.png"));
     sheet->dismiss();
     flush();
     EXPECT_FALSE(page->state().busy);
@@ -159,7 +159,7 @@ TEST_F(LobbyPage, WhileBusyTheCardsDimAndTheControlsRest)
     EXPECT_EQ(consentAsked, 0);
     window->resize(440, 1400);
     flush();
-    SocialFixture::savePicture(window.get(), "lobby_busy.png");
+    picture(QStringLiteral("lobby_busy.png"));
     app.clock.advance(15000);
     ASSERT_TRUE(waitFor([&] { return !page->state().busy; }));
     EXPECT_TRUE(page->buyButton()->isEnabled());
@@ -198,7 +198,7 @@ TEST_F(LobbyPage, AMysteryBoxFromTheReconcileShowsOnceAndClosesByItself)
     EXPECT_EQ(MysteryBoxOverlay::kindText(QString()), "Low balance refill \u2014 good luck!");
     app.clock.advance(1800);
     flush();
-    SocialFixture::savePicture(window.get(), "lobby_mystery_box_midway.png");
+    picture(QStringLiteral("lobby_mystery_box_midway.png"));
     // Reloading the preview with the same box on the service: the session already handed it out once
     // and the service's next grant is what counts; here it grants none.
     serveProfile(profileJson(4000, false, 0));
