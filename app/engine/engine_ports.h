@@ -122,6 +122,18 @@ public:
     virtual void saveTableResume(const ResumeSeat &seat) { (void)seat; }
     // Forgets it. May throw StorageError.
     virtual void clearTableResume() {}
+
+    // The live camera of a face table. Binding attaches it to the table (with the own feed on or
+    // off) and greets the other seats; unbinding leaves the table and releases everything.
+    virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
+    {
+        (void)cameraEnabled, (void)gameCode, (void)playerName;
+        co_return;
+    }
+    virtual QCoro::Task<void> enableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> disableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> unbindCamera() { co_return; }
+    virtual bool isCameraBound() const { return false; }
 };
 
 // One audio player for the short action sounds. Sounds are named by their asset path

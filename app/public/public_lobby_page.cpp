@@ -741,6 +741,12 @@ void PublicLobbyPage::resizeEvent(QResizeEvent *event)
     refresh();
 }
 
+void PublicLobbyPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    start();
+}
+
 void PublicLobbyPage::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

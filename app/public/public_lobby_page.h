@@ -43,7 +43,8 @@ public:
                     QWidget *parent = nullptr);
     ~PublicLobbyPage() override;
 
-    // Starts the state (preview, list, refresh, presence). Called once the page is on screen.
+    // Starts the state (preview, list, refresh, presence), once. A page that was not started by its
+    // opener starts when it is first shown.
     void start();
 
     PublicLobbyPageState &state() const { return *m_state; }
@@ -92,6 +93,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

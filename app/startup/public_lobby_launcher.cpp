@@ -1,6 +1,7 @@
 #include "startup/public_lobby_launcher.h"
 
 #include "platform/clock.h"
+#include "public/camera_consent.h"
 #include "public/public_lobby_page.h"
 #include "public/public_session.h"
 #include "startup/public_play_services.h"
@@ -62,22 +63,30 @@ LobbyLink &lobbyLinkOf(WebSocketManager &link)
 
 PublicLobbyLaunch PublicLobbyLaunch::application()
 {
+    if (PublicPlayServices *services = PublicPlayServices::application())
+        return forServices(*services);
     PublicLobbyLaunch launch;
     launch.link = &WebSocketManager::instance();
     launch.store = programStore();
     launch.clock = &Clock::instance();
-    if (PublicPlayServices *services = PublicPlayServices::application()) {
-        launch.session = &services->session();
-        launch.social = services->socialPorts();
-    }
     return launch;
 }
 
-PublicLobbyPage *openPublicLobby(QWidget *context, PublicLobbyLaunch launch)
+PublicLobbyLaunch PublicLobbyLaunch::forServices(PublicPlayServices &services)
 {
-    NavigationStack *stack = context ? NavigationStack::of(context) : nullptr;
-    if (!stack || !launch.session || !launch.link) {
-        qWarning().noquote() << "[lobby] the public lobby cannot open here (no screen stack or no public session)";
+    PublicLobbyLaunch launch;
+    launch.link = &WebSocketManager::instance();
+    launch.store = programStore();
+    launch.clock = &Clock::instance();
+    launch.session = &services.session();
+    launch.social = services.socialPorts();
+    return launch;
+}
+
+PublicLobbyPage *makePublicLobbyPage(PublicLobbyLaunch launch)
+{
+    if (!launch.session || !launch.link) {
+        qWarning().noquote() << "[lobby] the public lobby cannot open without a public session and a link";
         return nullptr;
     }
     PublicLobbyServices services;
@@ -93,8 +102,8 @@ PublicLobbyPage *openPublicLobby(QWidget *context, PublicLobbyLaunch launch)
     PublicLobbyHooks hooks;
     hooks.cameraConsent = launch.cameraConsent;
     if (!hooks.cameraConsent) {
-        hooks.cameraConsent = [](QWidget *, std::function<void(CameraConsentChoice)> onChoice) {
-            onChoice(CameraConsentChoice::playWithout);
+        hooks.cameraConsent = [](QWidget *host, std::function<void(CameraConsentChoice)> onChoice) {
+            showSixMaxCameraConsent(host, std::move(onChoice));
         };
     }
     hooks.buildTable = launch.buildTable;
@@ -124,6 +133,19 @@ PublicLobbyPage *openPublicLobby(QWidget *context, PublicLobbyLaunch launch)
     };
     auto *page = new PublicLobbyPage(services, launch.social, std::move(hooks));
     *pageRef = page;
+    return page;
+}
+
+PublicLobbyPage *openPublicLobby(QWidget *context, PublicLobbyLaunch launch)
+{
+    NavigationStack *stack = context ? NavigationStack::of(context) : nullptr;
+    if (!stack) {
+        qWarning().noquote() << "[lobby] the public lobby cannot open here (no screen stack)";
+        return nullptr;
+    }
+    PublicLobbyPage *page = makePublicLobbyPage(std::move(launch));
+    if (!page)
+        return nullptr;
     stack->push(page);
     page->start();
     return page;

@@ -10,6 +10,7 @@
 class Clock;
 class PreferenceStore;
 class PublicLobbyPage;
+class PublicPlayServices;
 class PublicSession;
 class QWidget;
 class WebSocketManager;
@@ -23,8 +24,7 @@ struct PublicLobbyLaunch
     PreferenceStore *store = nullptr;
     Clock *clock = nullptr;
     SocialPorts social;
-    // The camera question before a face table. Empty: the table opens with the camera off, without
-    // asking (nothing is shared without the player's yes).
+    // The camera question before a face table. Empty: the camera consent dialog.
     std::function<void(QWidget *host, std::function<void(CameraConsentChoice)> onChoice)> cameraConsent;
     // Builds the public table screen for a granted seat. Empty: the table screen of the composition
     // root (buildTableScreen) in public mode with the program's ports.
@@ -37,8 +37,13 @@ struct PublicLobbyLaunch
     // The program's session, link, preference store, clock and profile ports; the session is null
     // when the program made no public-play services.
     static PublicLobbyLaunch application();
+    // The same with these services.
+    static PublicLobbyLaunch forServices(PublicPlayServices &services);
 };
 
+// Makes the public lobby page without placing it (the sign-in page puts it in its own place); it
+// starts when it is first shown. Null without a session or a link.
+PublicLobbyPage *makePublicLobbyPage(PublicLobbyLaunch launch);
 // Pushes the public lobby on the screen stack that holds `context` and starts it. Null when there is
 // no screen stack or no session.
 PublicLobbyPage *openPublicLobby(QWidget *context, PublicLobbyLaunch launch);
