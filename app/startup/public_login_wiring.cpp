@@ -1,6 +1,7 @@
 #include "startup/public_login_wiring.h"
 
 #include "startup/app_lifecycle.h"
+#include "public/public_lobby_page.h"
 #include "startup/public_lobby_launcher.h"
 #include "startup/public_play_services.h"
 
