@@ -6,8 +6,7 @@
 
 class QWidget;
 
-// The player's answer to the camera question before a six-seat or face table.
-enum class CameraConsentChoice { share, playWithout, cancel };
+#include "public/camera_consent_choice.h"
 
 // Asks, over `host`'s window, whether to share camera and microphone at the table. The answer
 // arrives once through `onChoice`: "Share camera & microphone" gives share, "Play without sharing"

@@ -1,7 +1,11 @@
 #include "startup/public_login_wiring.h"
 
 #include "startup/app_lifecycle.h"
+#include "public/public_lobby_page.h"
+#include "startup/public_lobby_launcher.h"
 #include "startup/public_play_services.h"
+
+#include <QPointer>
 
 namespace PublicLoginWiring {
 
@@ -15,6 +19,16 @@ PublicLoginPorts portsFor(PublicPlayServices &services, LifecycleSource *lifecyc
     ports.deepLinks = services.deepLinkSource();
     ports.lifecycle = lifecycle ? lifecycle : &AppLifecycle::instance();
     ports.clock = services.clock();
+    // After the sign-in, the public lobby takes the page's place.
+    QPointer<PublicPlayServices> alive(&services);
+    ports.makeLobbyPage = [alive](std::function<void()> onPlayPrivate, std::function<void()> onSignedOut) -> QWidget * {
+        if (!alive)
+            return nullptr;
+        PublicLobbyLaunch launch = PublicLobbyLaunch::forServices(*alive);
+        launch.onPlayPrivate = std::move(onPlayPrivate);
+        launch.onSignedOut = std::move(onSignedOut);
+        return makePublicLobbyPage(std::move(launch));
+    };
     return ports;
 }
 

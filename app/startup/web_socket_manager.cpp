@@ -379,7 +379,8 @@ bool WebSocketManager::isPublicLobbyFrame(const QString &frame)
 {
     if (!frame.contains(QLatin1String("public_")))
         return false;
-    const auto message = Wire::parseObject(frame);
+    // A list of many tables goes beyond the game frames' value limit: read with the lobby's.
+    const auto message = Wire::parseLobbyObject(frame);
     if (!message)
         return false;
     const std::string type = Wire::typeOf(*message);

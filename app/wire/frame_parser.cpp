@@ -488,4 +488,11 @@ ParsedFrame parseFrame(std::string_view text, const FrameLimits &limits)
     return result;
 }
 
+FrameLimits lobbyFrameLimits()
+{
+    FrameLimits limits;
+    limits.maxValues = 400'000;
+    return limits;
+}
+
 } // namespace Wire

@@ -21,6 +21,11 @@ struct FrameLimits
     int maxNumberChars = 64;
 };
 
+// The limits of the lobby's frames: a list of public tables holds a dozen values for each table,
+// so "public_tables" and "public_join_assigned" are read with room for tens of thousands of
+// tables. The byte limit of every frame (kMaxFrameBytes) still holds, so the read stays bounded.
+FrameLimits lobbyFrameLimits();
+
 struct ParsedFrame
 {
     enum class Status {

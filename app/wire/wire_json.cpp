@@ -18,6 +18,20 @@ std::optional<Json> parseObject(const QString &text)
     return parseObject(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
+std::optional<Json> parseLobbyObject(std::string_view text)
+{
+    ParsedFrame frame = parseFrame(text, lobbyFrameLimits());
+    if (frame.status != ParsedFrame::Status::ok || !frame.value.is_object())
+        return std::nullopt;
+    return std::move(frame.value);
+}
+
+std::optional<Json> parseLobbyObject(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return parseLobbyObject(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
 std::string dump(const Json &message)
 {
     // Invalid UTF-8 in a text field is replaced rather than thrown on.

@@ -21,6 +21,9 @@ inline constexpr qsizetype kMaxFrameBytes = 1024 * 1024;
 // JSON object or goes beyond the limits.
 std::optional<Json> parseObject(std::string_view text);
 std::optional<Json> parseObject(const QString &text);
+// The same within the lobby's limits (lobbyFrameLimits in frame_parser.h).
+std::optional<Json> parseLobbyObject(std::string_view text);
+std::optional<Json> parseLobbyObject(const QString &text);
 
 // Encodes a message as compact text, floats always with a fraction (500.0).
 std::string dump(const Json &message);
