@@ -317,7 +317,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
             clock->setGameManager(true);
             clock->setGameCode(QString());
         }
-        SeatValues::holeCardsHidden().set(false);
+        HoleCardsVisibility::holeCardsHidden().set(false);
         CreateGame &panel = *cg();
         panel.gameCode.clear();
         panel.gameManager = true;
