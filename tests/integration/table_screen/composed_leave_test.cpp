@@ -6,8 +6,11 @@
 #include "engine/table_state_keys.h"
 #include "management/stopwatch_state.h"
 #include "startup/create_game_state.h"
+#include "startup/start_panel_screen.h"
 #include "startup/storage_service.h"
 #include "startup/table_screen_builder.h"
+#include "table/seat_shared_values.h"
+#include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/restartable_root.h"
@@ -166,6 +169,7 @@ protected:
         if (managerLeaves)
             makeJoiner(other, "Bo");
         RootedDevice &leaver = joinRooted(leaverName, managerLeaves);
+        ASSERT_EQ(other.screen->gameManager, !managerLeaves);
         ChipsTableState *first = leaver.screen();
         ASSERT_TRUE(sit(first, leaverSeat, [&] { return other.screen->seat(leaverSeat)->occupied; }));
         ASSERT_TRUE(sit(other.screen.get(), otherSeat, [&] { return first->seat(otherSeat)->occupied; }));
@@ -191,7 +195,7 @@ protected:
 
         // The other device sees the seat freed and, after the manager left, holds the role.
         ASSERT_TRUE(waitUntil([&] { return !other.screen->seat(leaverSeat)->occupied; }));
-        EXPECT_EQ(other.screen->gameManager, managerLeaves);
+        EXPECT_TRUE(other.screen->gameManager);
 
         // The leaving device starts afresh below its root: a new screen over an empty home table.
         ASSERT_TRUE(waitUntil([&] { return leaver.root->restarts() == 1; }));

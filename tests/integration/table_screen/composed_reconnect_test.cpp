@@ -48,6 +48,8 @@ protected:
         d.screen->show();
         devices.push_back(std::move(device));
         EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == int(devices.size()); }));
+        // Bo typed his name into the start panel and joined with it.
+        startPanelStateOf(d.screen.get())->playerName = QStringLiteral("Bo");
         server.sendTo(d.connection,
                       {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "HAND01"}, {"reconnect", false}});
         EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager && storage.getFromStorage("game_code") == "HAND01"; }));
@@ -281,7 +283,7 @@ TEST_F(ComposedReconnectTest, AProgramRestartedMidHandComesBackToItsSeatRoleAndH
     EXPECT_EQ(s.widget().seatNr, 3);
     EXPECT_FALSE(s.gameManager) << "the role comes from the stored table state";
     EXPECT_FALSE(s.widget().withCards) << "the cards mode comes back with the reply";
-    EXPECT_TRUE(s.hasStarted);
+    EXPECT_TRUE(s.currentClock().isRunning()) << "the game runs on this device again";
     EXPECT_EQ(storage.getFromStorage(TableStateKeys::seatTaken), QStringLiteral("3"));
     EXPECT_TRUE(s.createPanelClosed);
     grab(bo.screen.get(), QStringLiteral("rejoined_mid_hand.png"));
