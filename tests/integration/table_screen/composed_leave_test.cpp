@@ -6,6 +6,7 @@
 #include "engine/table_state_keys.h"
 #include "management/stopwatch_state.h"
 #include "startup/create_game_state.h"
+#include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"
 #include "startup/storage_service.h"
 #include "startup/table_screen_builder.h"
@@ -48,6 +49,7 @@ protected:
     void SetUp() override
     {
         ComposedTable::SetUp();
+        StartPanelPlacement::setAnimationsEnabled(false);
         // The server tells every device who left, and names the manager's successor when the
         // manager left; it answers a reset with its announcement.
         server.addObserver([this](int, const Json &m) {
@@ -74,6 +76,7 @@ protected:
             rooted->root.reset();
         ComposedTable::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        StartPanelPlacement::setAnimationsEnabled(true);
     }
 
     RootedDevice &joinRooted(const QString &name, bool manager)
@@ -210,7 +213,9 @@ protected:
         EXPECT_FALSE(fresh->createPanelClosed);
         time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
         pump(10);
-        EXPECT_TRUE(startPanelScreenOf(fresh)->isVisible());
+        StartPanelScreen *panel = startPanelScreenOf(fresh);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(fresh->rect().contains(panel->geometry())) << "the start panel rests on the table";
         EXPECT_TRUE(startPanelStateOf(fresh)->gameCode.isEmpty());
 
         // The stored session is gone, the table state zeroed, the clock's times cleared; the last
