@@ -3,7 +3,6 @@
 // leave ends with automatic reconnection on and the link open, whatever failed on the way.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "wire/outgoing.h"
 
 #include <QDebug>

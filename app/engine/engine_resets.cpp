@@ -14,7 +14,6 @@
 // for the next game.
 
 #include "engine/chips_table_state_backend.h"
-
 #include "startup/create_game.h"
 #include "table/game_action_state.h"
 #include "table/seat_shared_values.h"

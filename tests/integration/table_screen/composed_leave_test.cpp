@@ -336,9 +336,8 @@ TEST_F(ComposedLeaveTest, TheManagersResetPutsEverySeatBackTo500)
                       {"cashGame", false},
                       {"automatically", false},
                       {"individualConfig", false}});
-    ASSERT_TRUE(waitUntil([&] {
-        return ava.screen->widget().startingChips == 1000.0 && bo.screen->widget().startingChips == 1000.0;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return ava.screen->widget().startingChips == 1000.0 && bo.screen->widget().startingChips == 1000.0; }));
     const auto aKeys = withoutClock(ava.store.values);
     const auto bKeys = withoutClock(bo.store.values);
 
@@ -346,9 +345,8 @@ TEST_F(ComposedLeaveTest, TheManagersResetPutsEverySeatBackTo500)
     ClockOverlayDialog *confirm = ClockOverlayDialog::openOver(ava.screen.get());
     ASSERT_NE(confirm, nullptr);
     confirm->button(QStringLiteral("Reset"))->click();
-    ASSERT_TRUE(waitUntil([&] {
-        return ava.screen->widget().startingChips == 500.0 && bo.screen->widget().startingChips == 500.0;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return ava.screen->widget().startingChips == 500.0 && bo.screen->widget().startingChips == 500.0; }));
     EXPECT_EQ(server.receivedOfType("game_reset").size(), 1);
     for (Composed::Device *d : {&ava, &bo}) {
         ChipsTableState &s = *d->screen;

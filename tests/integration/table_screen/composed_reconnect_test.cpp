@@ -30,8 +30,8 @@ protected:
         GameShell::resetRejoinGuard();
         // The preference file starts empty for this run.
         clearSessionKeys(storage);
-        for (const char *key : {"seatTaken", "currentTurn", "currentBet", "buyinchips", "gameManager", "hasStarted",
-                                "sittingOut"})
+        for (const char *key :
+             {"seatTaken", "currentTurn", "currentBet", "buyinchips", "gameManager", "hasStarted", "sittingOut"})
             storage.removeFromStorage(QString::fromLatin1(key));
     }
 
@@ -47,12 +47,14 @@ protected:
         d.screen->resize(1280, 720);
         d.screen->show();
         devices.push_back(std::move(device));
-        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == int(devices.size()); }));
+        EXPECT_TRUE(
+            waitUntil([&] { return d.link->isConnected() && server.openConnections() == int(devices.size()); }));
         // Bo typed his name into the start panel and joined with it.
         startPanelStateOf(d.screen.get())->playerName = QStringLiteral("Bo");
         server.sendTo(d.connection,
                       {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "HAND01"}, {"reconnect", false}});
-        EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager && storage.getFromStorage("game_code") == "HAND01"; }));
+        EXPECT_TRUE(
+            waitUntil([&] { return !d.screen->gameManager && storage.getFromStorage("game_code") == "HAND01"; }));
         return d;
     }
 
@@ -90,7 +92,8 @@ protected:
             if (!m.value("reconnect", false))
                 return frames;
             player.bindClient(3, server.connectionCount() - 1);
-            frames.push_back({{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "HAND01"}, {"reconnect", true}});
+            frames.push_back(
+                {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "HAND01"}, {"reconnect", true}});
             frames.push_back({{"type", "reconnect"},
                               {"gameCode", "HAND01"},
                               {"playerName", "Bo"},
@@ -120,10 +123,11 @@ protected:
         s.dealer = 5;
         s.smallBlindSeat = 1;
         s.bigBlindSeat = 3;
-        s.streets = {{"preflop", {{5, Move::Call}, {1, Move::Call}, {3, Move::Check}}},
-                     {"flop", {{1, Move::Check}, {3, Move::Check}, {5, Move::BetTo, 40}, {1, Move::Call}, {3, Move::Call}}},
-                     {"turn", {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}}},
-                     {"river", {{1, Move::Check}, {3, Move::Check}, {5, Move::BetTo, 100}, {1, Move::Fold}, {3, Move::Fold}}}};
+        s.streets = {
+            {"preflop", {{5, Move::Call}, {1, Move::Call}, {3, Move::Check}}},
+            {"flop", {{1, Move::Check}, {3, Move::Check}, {5, Move::BetTo, 40}, {1, Move::Call}, {3, Move::Call}}},
+            {"turn", {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}}},
+            {"river", {{1, Move::Check}, {3, Move::Check}, {5, Move::BetTo, 100}, {1, Move::Fold}, {3, Move::Fold}}}};
         s.expected = {{1, 440}, {3, 440}, {5, 620}};
         return s;
     }
@@ -228,8 +232,8 @@ protected:
             if (!m.occupied || m.playerName != name)
                 return ::testing::AssertionFailure() << "seat " << seat << " is not shown";
             if (m.buyInChips != double(player.stack(seat)))
-                return ::testing::AssertionFailure() << "seat " << seat << " shows " << m.buyInChips << ", the server "
-                                                     << player.stack(seat);
+                return ::testing::AssertionFailure()
+                       << "seat " << seat << " shows " << m.buyInChips << ", the server " << player.stack(seat);
             if (m.isMine != (seat == 3))
                 return ::testing::AssertionFailure() << "seat " << seat << " has the wrong owner";
         }
@@ -261,7 +265,8 @@ TEST_F(ComposedReconnectTest, ALinkThatDropsOnTheFlopRejoinsAndTheHandPlaysToIts
             ++boActions;
     EXPECT_EQ(boActions, 6);
     for (const auto &d : devices)
-        EXPECT_TRUE(d->log.filter("invariant broken").isEmpty()) << d->log.filter("invariant broken").join("\n").toStdString();
+        EXPECT_TRUE(d->log.filter("invariant broken").isEmpty())
+            << d->log.filter("invariant broken").join("\n").toStdString();
 }
 
 TEST_F(ComposedReconnectTest, AProgramRestartedMidHandComesBackToItsSeatRoleAndHand)
@@ -288,7 +293,8 @@ TEST_F(ComposedReconnectTest, AProgramRestartedMidHandComesBackToItsSeatRoleAndH
     EXPECT_TRUE(s.createPanelClosed);
     grab(bo.screen.get(), QStringLiteral("rejoined_mid_hand.png"));
     for (const auto &d : devices)
-        EXPECT_TRUE(d->log.filter("invariant broken").isEmpty()) << d->log.filter("invariant broken").join("\n").toStdString();
+        EXPECT_TRUE(d->log.filter("invariant broken").isEmpty())
+            << d->log.filter("invariant broken").join("\n").toStdString();
 }
 
 } // namespace

@@ -49,9 +49,7 @@ const std::vector<Item> &items()
          },
          [](FakeHost &e) { return e.widget().currentBet == 0 && e.widget().chipsPutIn == 0; }, Resets, Resets, Resets},
         {"pot", [](FakeHost &e) { e._updateGameActionPot(90.0); },
-         [](FakeHost &e) {
-             return e.widget().potSize == 0.0 && e.widget().potInt == 0 && e.gameAction().pot == 0;
-         },
+         [](FakeHost &e) { return e.widget().potSize == 0.0 && e.widget().potInt == 0 && e.gameAction().pot == 0; },
          Resets, Resets, Resets},
         {"street", [](FakeHost &e) { e.street = QStringLiteral("flop"); },
          [](FakeHost &e) { return e.street == QLatin1String("preflop"); }, Resets, Keeps, Keeps},
@@ -68,7 +66,10 @@ const std::vector<Item> &items()
          Resets, Keeps, Keeps},
         {"board views", [](FakeHost &e) { e.flop->shown = e.turn->shown = true; },
          [](FakeHost &e) { return !e.flop->shown && !e.turn->shown; }, Resets, Resets, Keeps},
-        {"showdown cards", [](FakeHost &e) { seatOf(e, 2).showdownCards = {"Ah", "Kd"}; },
+        {"showdown cards",
+         [](FakeHost &e) {
+             seatOf(e, 2).showdownCards = {"Ah", "Kd"};
+         },
          [](FakeHost &e) { return seatOf(e, 2).showdownCards.isEmpty(); }, Resets, Resets, Keeps},
         {"panel: bet to match, can-only-call, hole cards",
          [](FakeHost &e) {
@@ -85,15 +86,13 @@ const std::vector<Item> &items()
              e.gameAction().stack = 300;
              e.gameAction().smallBlind = 10;
          },
-         [](FakeHost &e) { return e.gameAction().stack == 0 && e.gameAction().smallBlind == 0; }, Keeps, Resets,
-         Keeps},
+         [](FakeHost &e) { return e.gameAction().stack == 0 && e.gameAction().smallBlind == 0; }, Keeps, Resets, Keeps},
         {"panel: preflop flag, own put-in",
          [](FakeHost &e) {
              e.gameAction().firstRound = false;
              e.gameAction().chipsPutIn = 20;
          },
-         [](FakeHost &e) { return e.gameAction().firstRound && e.gameAction().chipsPutIn == 0; }, Resets, Keeps,
-         Keeps},
+         [](FakeHost &e) { return e.gameAction().firstRound && e.gameAction().chipsPutIn == 0; }, Resets, Keeps, Keeps},
         {"clock running", [](FakeHost &e) { e.currentClock().setIsRunning(true); },
          [](FakeHost &e) { return !e.currentClock().isRunning(); }, Resets, Resets, Keeps},
         {"clock configured",
@@ -158,16 +157,15 @@ const std::vector<Item> &items()
          Resets, Resets, Resets},
         {"seat: folded", [](FakeHost &e) { seatOf(e, 3).folded = true; },
          [](FakeHost &e) { return !seatOf(e, 3).folded; }, Resets, Resets, Keeps},
-        {"seat: blinds",
-         [](FakeHost &e) { seatOf(e, 3).isSmallBlind = seatOf(e, 4).isBigBlind = true; },
+        {"seat: blinds", [](FakeHost &e) { seatOf(e, 3).isSmallBlind = seatOf(e, 4).isBigBlind = true; },
          [](FakeHost &e) { return !seatOf(e, 3).isSmallBlind && !seatOf(e, 4).isBigBlind; }, Resets, Keeps, Keeps},
         {"seat: stack and buy-in",
          [](FakeHost &e) {
              seatOf(e, 3).buyInChips = 740.0;
              seatOf(e, 3).buyInMoney = 40.0;
          },
-         [](FakeHost &e) { return seatOf(e, 3).buyInChips == 500.0 && seatOf(e, 3).buyInMoney == 20.0; }, Keeps,
-         Resets, Resets},
+         [](FakeHost &e) { return seatOf(e, 3).buyInChips == 500.0 && seatOf(e, 3).buyInMoney == 20.0; }, Keeps, Resets,
+         Resets},
         {"seat: rebuys", [](FakeHost &e) { seatOf(e, 3).rebuyChips = {100.0}; },
          [](FakeHost &e) { return seatOf(e, 3).rebuyChips.isEmpty(); }, Keeps, Resets, Resets},
         {"seat: eliminated, running",
@@ -264,7 +262,9 @@ TEST_F(ResetsTest, EachResetChangesItsItemsAndLeavesTheRestAlone)
         run(kind);
 
         for (const Item &item : items()) {
-            const Effect expected = kind == Kind::Runtime ? item.runtime : kind == Kind::Server ? item.server : item.all;
+            const Effect expected = kind == Kind::Runtime  ? item.runtime
+                                    : kind == Kind::Server ? item.server
+                                                           : item.all;
             EXPECT_EQ(item.atResetValue(*engine), expected == Resets) << item.name;
         }
         EXPECT_EQ(storedTableAndSession(), before);
@@ -379,7 +379,11 @@ TEST_F(ResetsTest, TheStartPanelsResetCallbackLeadsBackToThePanelOrToThePrivateH
     const Case cases[] = {
         {"a table opened from the lobby", true, false, true, {}, true},
         {"a resumed public seat", true, true, true, {"clearTableResume", "openPrivateHome"}, false},
-        {"a public table with nothing to go back to", true, false, false, {"clearTableResume", "openPrivateHome"},
+        {"a public table with nothing to go back to",
+         true,
+         false,
+         false,
+         {"clearTableResume", "openPrivateHome"},
          false},
         {"the private home", false, false, false, {"clearTableResume"}, true},
     };

@@ -1,8 +1,9 @@
 // The restartable root: a restart asked for from inside the tree runs once the current event is
 // over, several requests make one restart, and the old tree is gone before the new one is built.
 
-#include "test_support.h"
 #include "ui/restartable_root.h"
+
+#include "test_support.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
