@@ -5,7 +5,6 @@
 #include "engine/chips_table_state_backend.h"
 #include "wire/outgoing.h"
 
-#include <QDebug>
 #include <QPointer>
 
 #include <exception>
