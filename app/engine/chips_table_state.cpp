@@ -78,6 +78,7 @@ ChipsTableState::ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts 
     // The engine's start comes first, then the screen's own.
     initState();
     buildTable();
+    _buildMenuLayers();
     initActionSounds();
 }
 
@@ -259,6 +260,7 @@ void ChipsTableState::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     placeActionPanel();
     syncSitOutBar();
+    placeMenuLayers();
 }
 
 void ChipsTableState::updatePotLabel()
@@ -291,6 +293,7 @@ void ChipsTableState::setState(const std::function<void()> &change)
     ++m_redraws;
     updatePotLabel();
     syncOverlays();
+    _buildMenuLayers();
     update();
     emit stateChanged();
 }
