@@ -4,6 +4,7 @@
 
 #include "composed_table.h"
 #include "engine/table_state_keys.h"
+#include "management/poker_lobby_screen.h"
 #include "management/stopwatch_state.h"
 #include "startup/create_game_state.h"
 #include "startup/start_panel_placement.h"
@@ -50,6 +51,7 @@ protected:
     {
         ComposedTable::SetUp();
         StartPanelPlacement::setAnimationsEnabled(false);
+        ChipsTableState::setMenuAnimationsEnabled(false);
         // The server tells every device who left, and names the manager's successor when the
         // manager left; it answers a reset with its announcement.
         server.addObserver([this](int, const Json &m) {
@@ -77,6 +79,7 @@ protected:
         ComposedTable::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         StartPanelPlacement::setAnimationsEnabled(true);
+        ChipsTableState::setMenuAnimationsEnabled(true);
     }
 
     RootedDevice &joinRooted(const QString &name, bool manager)
@@ -132,9 +135,15 @@ protected:
         return ok;
     }
 
+    // "Leave game" from the table's menu card, then "Leave Game" in the question.
     static void confirmLeave(ChipsTableState *screen)
     {
-        screen->leaveGame3();
+        ASSERT_NE(screen->menuButton(), nullptr);
+        ASSERT_TRUE(screen->menuButton()->isVisible());
+        click(screen->menuButton());
+        ASSERT_NE(screen->menuCard(), nullptr);
+        ASSERT_NE(screen->menuCard()->button(QStringLiteral("Leave game")), nullptr);
+        click(screen->menuCard()->button(QStringLiteral("Leave game")));
         ClockOverlayDialog *question = ClockOverlayDialog::openOver(screen);
         ASSERT_NE(question, nullptr);
         ASSERT_NE(question->button(QStringLiteral("Leave Game")), nullptr);
