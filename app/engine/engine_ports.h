@@ -132,6 +132,18 @@ public:
     virtual bool canGoBack() const { return false; }
     virtual void goBack() {}
     virtual void openPrivateHome() {}
+
+    // The live camera of a face table. Binding attaches it to the table (with the own feed on or
+    // off) and greets the other seats; unbinding leaves the table and releases everything.
+    virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
+    {
+        (void)cameraEnabled, (void)gameCode, (void)playerName;
+        co_return;
+    }
+    virtual QCoro::Task<void> enableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> disableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> unbindCamera() { co_return; }
+    virtual bool isCameraBound() const { return false; }
 };
 
 // What the engine asks of the application around its table screen when a player leaves a game:
