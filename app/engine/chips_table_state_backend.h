@@ -98,6 +98,7 @@ public:
     EngineDialogs &dialogs() { return *m_ports.dialogs; }
     EnginePages &pages() { return *m_ports.pages; }
     EnginePublicPlay &publicPlay() { return *m_ports.publicPlay; }
+    EngineAppShell &appShell() { return *m_ports.appShell; }
     PreferenceStore &store() { return *m_ports.store; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
     Clock &clock() { return *m_ports.clock; }
@@ -251,11 +252,51 @@ public:
     DealerAndChips &chipsForSeat(int seatNr);
     Seats &notifierForSeat(int seatNr);
 
-    // ---- the runtime reset (engine_runtime_reset.cpp) ----
+    // ---- the resets (engine_resets.cpp) ----
+    // The three resets of a table are drawn from one change matrix (see ResetKind): each row names
+    // an item and what every reset makes of it.
+    enum class ResetKind {
+        Runtime, // a started game is down to one player
+        Server,  // the game manager reset the game
+        All,     // this device also forgets its seat, name and game code
+    };
     // Ends the hand and stops the clock when a started game is down to one player. Stacks, buy-ins,
     // rebuys, eliminations, departed players and chart rows stay for the standings; nobody is
     // unseated.
     void _resetGameRuntimeKeepStatusData();
+    // The game back to its defaults (stacks 500, no configuration, the clock idle); the players
+    // stay seated, the hand's turn, street and board lists stay until the server sends new ones.
+    void resetFromServer();
+    // The defaults of the server reset, and this device's seat, name and game code forgotten.
+    void resetAll();
+    // After leaving a game: the server reset, resetAll, and the table emptied completely for the
+    // next game (seats, markers, action panel, start panel).
+    void _resetLobbyAfterLeave();
+    // The start panel's reset callback: the lobby reset, then the start panel again, or the private
+    // home table for a resumed public seat or when there is no page to go back to.
+    void resetLobbyAfterLeaveSlot();
+    // The change matrix: the names of the items each reset changes, in the matrix's order.
+    static QStringList resetMatrixItems(ResetKind kind);
+
+    // ---- leaving a game (engine_leave.cpp) ----
+    // Gives up the seat and tells the server this device leaves the game: "seat_left" with leave
+    // true, then "leave_game" with this device's seat. Frames are lost while the link is down.
+    QCoro::Task<> leaveGameServer();
+    // Leaves the game: tells the server, clears the stored session, then returns to the public
+    // lobby or the private home (public table) or resets the table and restarts the screen tree
+    // (private table). Every step's failure is logged; the last step always runs: automatic
+    // reconnection on again and the link opened when it is down. The arguments are not read.
+    QCoro::Task<> leaveGame(QString reason = QStringLiteral("Left game"), QObject *context = nullptr);
+    // Asks first ("Leaving Game"); "Leave Game" leaves, "Cancel" (or Escape) changes nothing.
+    void leaveGame3();
+
+    // Public table operations
+    // Credits the public stack back to the account; true when chips were credited. Nothing at a
+    // private table.
+    QCoro::Task<bool> cashOutIfPublic();
+    QCoro::Task<void> _syncPublicCamera(bool force = false);
+    // A fresh private home table in place of every route.
+    void _openPrivateGameHome();
 
     // ---- betting actions and their echoes ----
     // The action panel's buttons. Nothing is applied locally when the link dropped the message:
@@ -544,6 +585,10 @@ private:
     void recordDeparture(const Seats &seat);
     void refreshSeatViewOf(Seats &model);
     void refreshActionPanel();
+    // One pass of the change matrix for a reset, without the redraws.
+    void applyResetMatrix(ResetKind kind);
+    // The redraws after a reset: the board views, the action panel and every seat view.
+    void finishReset(ResetKind kind);
     bool sendFrame(const QString &frame);
     void tellLinkDown();
     // Shows why the game cannot be configured now (a game runs, or this device is not the manager,

@@ -27,6 +27,8 @@ void fillDefaults(EnginePorts &ports)
         ports.pages = std::make_shared<EnginePages>();
     if (!ports.publicPlay)
         ports.publicPlay = std::make_shared<EnginePublicPlay>();
+    if (!ports.appShell)
+        ports.appShell = std::make_shared<EngineAppShell>();
     if (!ports.clock)
         ports.clock = &Clock::instance();
     if (!ports.debugLog)

@@ -5,3 +5,8 @@ QCoro::Task<std::optional<ResultData>> EnginePages::openGameSettings(GameSetting
     (void)request;
     co_return std::nullopt;
 }
+
+QCoro::Task<> EngineAppShell::resetStartPanelSession()
+{
+    co_return;
+}

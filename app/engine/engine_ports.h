@@ -43,6 +43,10 @@ struct EngineConfirm
     QString confirmLabel; // the button that answers true; empty: the dialog has only the other one
     // A tap outside (or Escape) closes the dialog and answers false.
     bool dismissible = true;
+    // Escape answers false even when a tap outside does nothing.
+    bool escapeCancels = false;
+    // The confirm button is drawn red: it does something that cannot be undone.
+    bool confirmDestructive = false;
     Icon icon = Icon::None;
 };
 
@@ -123,6 +127,12 @@ public:
     // Forgets it. May throw StorageError.
     virtual void clearTableResume() {}
 
+    // Navigation from a public table: whether the table's route can be popped (back to the lobby
+    // that opened it), popping it, and opening a fresh private home table in place of every route.
+    virtual bool canGoBack() const { return false; }
+    virtual void goBack() {}
+    virtual void openPrivateHome() {}
+
     // The live camera of a face table. Binding attaches it to the table (with the own feed on or
     // off) and greets the other seats; unbinding leaves the table and releases everything.
     virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
@@ -134,6 +144,28 @@ public:
     virtual QCoro::Task<void> disableCameraFeed() { co_return; }
     virtual QCoro::Task<void> unbindCamera() { co_return; }
     virtual bool isCameraBound() const { return false; }
+};
+
+// What the engine asks of the application around its table screen when a player leaves a game:
+// the start panel's share of the session, and a restart of the whole screen tree. A shell that
+// does not provide an operation does nothing.
+class EngineAppShell
+{
+public:
+    virtual ~EngineAppShell() = default;
+    // Whether the table's start panel is on screen.
+    virtual bool startPanelMounted() const { return false; }
+    // The start panel clears the stored session, the table state and the clock's saved times. May
+    // throw.
+    virtual QCoro::Task<> resetStartPanelSession();
+    // The start panel forgets the session in memory; nothing is restored later in this run.
+    virtual void resetStartPanelAfterLeave() {}
+    // The start panel's dispatcher becomes the link's game-table handler again.
+    virtual void listenToServer() {}
+    // Asks for a restart of the whole screen tree below the restartable root. The restart runs
+    // later, once the current event is over; the caller touches nothing of its screen afterwards.
+    // False when there is no restartable root above the table (nothing is restarted then).
+    virtual bool restartScreenTree() { return false; }
 };
 
 // One audio player for the short action sounds. Sounds are named by their asset path
@@ -160,7 +192,7 @@ public:
 // composition hands it the application's); they outlive the engine. The life-cycle source, when
 // given, hears of the game clocks so that they save their times when the app goes to the background.
 // Anything else left empty takes its default: notices and debug lines written to the developer log,
-// no dialogs, no public play, no sounds (a silent table), the application clock.
+// no dialogs, no public play, no app shell, no sounds (a silent table), the application clock.
 struct EnginePorts
 {
     GameLink *link = nullptr;
@@ -170,6 +202,7 @@ struct EnginePorts
     std::shared_ptr<EngineDialogs> dialogs;
     std::shared_ptr<EnginePages> pages;
     std::shared_ptr<EnginePublicPlay> publicPlay;
+    std::shared_ptr<EngineAppShell> appShell;
     std::unique_ptr<ActionSoundPlayer> sounds;
     Clock *clock = nullptr;
     // Debug-log lines of the engine ("[chip-check] ...", "[sfx] ...", "[stacksSync] ...").

@@ -165,8 +165,11 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     });
     saveData();
 
-    if (t.publicMode)
+    if (t.publicMode) {
         t.publicSeatNr = seatNr;
+        // The camera feed follows whether a seat is held.
+        _syncPublicCamera(seatNr > 0);
+    }
 
     // A hand is under way: the clock shows as running and the turn is shown again, with the action
     // panel when the turn is this device's.

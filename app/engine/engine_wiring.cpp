@@ -44,5 +44,7 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.updateAliasAndGameCode = std::bind_front(&E::updateAliasAndGameCode, this);
     panel.reconnect = std::bind_front(&E::reconnect, this);
     panel.openRebuySettings = std::bind_front(&E::openRebuySettings, this);
+    panel.resetFromServer = std::bind_front(&E::resetFromServer, this);
+    panel.resetLobbyAfterLeave = std::bind_front(&E::resetLobbyAfterLeaveSlot, this);
     bindHandSlots(panel);
 }

@@ -64,9 +64,12 @@ void TableScreenDialogs::showConfirmDialog(const EngineConfirm &dialog, std::fun
         return;
     QList<ClockOverlayDialog::Button> buttons{{dialog.cancelLabel, 0, false, dialog.confirmLabel.isEmpty()}};
     if (!dialog.confirmLabel.isEmpty())
-        buttons.append({dialog.confirmLabel, 1, false, true});
+        buttons.append({dialog.confirmLabel, 1, dialog.confirmDestructive, true});
+    ClockOverlayDialog::Options options;
+    options.dismissible = dialog.dismissible;
+    options.escapeDismisses = dialog.escapeCancels;
     ClockOverlayDialog *overlay =
-        ClockOverlayDialog::open(m_screen, dialog.title, dialog.text, nullptr, buttons, dialog.dismissible,
+        ClockOverlayDialog::open(m_screen, dialog.title, dialog.text, nullptr, buttons, options,
                                  [onAnswer = std::move(onAnswer)](int answer) {
                                      if (onAnswer)
                                          onAnswer(answer == 1);

@@ -91,9 +91,8 @@ Meny::Operations ChipsTableState::menyOperations()
     ops.gameStatus = guard([this] { gameStatus(); });
     ops.gameSettings = guard([this] { configureGameOnpressed2(); });
     ops.cashier = guard([this] { showPlayerSettings(); });
-    // Stand-in until leaving a game is built: (void)leaveGame(QString()).
-    ops.leaveGame =
-        guard([this] { debugLog(QStringLiteral("[menu] leaveGame: leaving a game is not available yet")); });
+    // The app bar asked first; the leave is started and not awaited.
+    ops.leaveGame = guard([this] { leaveGame(QStringLiteral("Left game")); });
     if (widget().publicMode) {
         // Stand-in until the own profile opens from the table: openOwnPublicProfileFromTable().
         ops.profile = guard([this] { PlaceholderPage::open(this, QStringLiteral("Profile")); });
@@ -139,8 +138,7 @@ PokerLobbyScreen::Fields ChipsTableState::menuCardFields()
     f.gameStatus = guard([this] { gameStatus(); });
     f.pdf = guard([this] { (void)generateAndDownloadPDF(); });
     f.gameManager = gameManager;
-    // Stand-in until leaving a game is built: leaveGame3().
-    f.leave = guard([this] { debugLog(QStringLiteral("[menu] leaveGame3: leaving a game is not available yet")); });
+    f.leave = guard([this] { leaveGame3(); });
     f.rotateTurn = guard([this] {
         if (gameManager)
             rotate_turn();

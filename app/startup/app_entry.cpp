@@ -7,6 +7,7 @@
 #include "startup/public_play_services.h"
 #include "startup/root_screen.h"
 #include "startup/web_socket_manager.h"
+#include "ui/restartable_root.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -29,7 +30,8 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
         layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    layout->addWidget(new MyApp(window));
+    // Leaving a private game restarts everything below this root; the steps above do not run again.
+    layout->addWidget(new RestartableRoot([](QWidget *parent) { return new MyApp(parent); }, window));
     AppLifecycle::instance().watchWindow(window);
     return 0;
 }

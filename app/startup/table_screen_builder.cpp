@@ -15,6 +15,7 @@
 #include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"
 #include "startup/storage_service.h"
+#include "startup/table_screen_shell.h"
 #include "startup/web_socket_manager.h"
 #include "table/chips_table.h"
 
@@ -72,7 +73,11 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     engine.publicPlay = std::move(ports.publicPlay);
     engine.sounds = std::move(ports.sounds);
     engine.debugLog = std::move(ports.debugLog);
+    // Leaving a game reaches the start panel and the restartable root through the shell.
+    auto shell = std::make_shared<TableScreenShell>();
+    engine.appShell = shell;
     auto *screen = new ChipsTableState(std::move(table), std::move(engine), parent);
+    shell->setScreen(screen);
 
     // The start panel's state lives as long as the screen and is the game-table handler of the link.
     // Its replies show over the screen; at its start it restores the stored session and rejoins it.
@@ -84,6 +89,7 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
         return host ? host->publicPlay().signedInUsername() : std::nullopt;
     };
     panel->setLifecycleSource(ports.lifecycle);
+    shell->setStartPanel(panel);
     panel->initState(screen);
 
     // The start panel's screen rides on the table screen, kept alive for the table's whole life.

@@ -51,14 +51,14 @@ public:
 
     static Handler makeHandler(FrameHandler fn) { return std::make_shared<const FrameHandler>(std::move(fn)); }
 
-    void establishConnection();
+    void establishConnection() override;
     // Confirms an open link or opens one; true when the link is up. Throws ConnectTimeout when an
     // open it started is not settled within 10 s.
     QCoro::Task<bool> connect();
     // Sends one text frame; true when it was handed to an open link, false when it was dropped.
     bool sendData(const QString &frame) override;
     bool isConnected() const override { return m_connected; }
-    void closeConnection();
+    void closeConnection() override;
     // The app went to the background: the link closes and stays down until onAppResumed, whatever
     // was under way (a reconnect that was due, an open in flight). Nothing opens it while paused.
     void onAppPaused();
@@ -66,7 +66,7 @@ public:
     // at most one open runs at a time.
     void onAppResumed();
     bool isPaused() const { return m_paused; }
-    void setManualReconnect(bool value);
+    void setManualReconnect(bool value) override;
     void clearGameTableHandlerIf(const Handler &handler);
     void clearPublicLobbyHandlerIf(const Handler &handler);
 

@@ -200,7 +200,7 @@ void OverlayDialog::mousePressEvent(QMouseEvent *event)
 void OverlayDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (m_options.dismissible)
+        if (m_options.dismissible || m_options.escapeDismisses)
             answer(kDismissed);
         event->accept();
         return;

@@ -31,6 +31,8 @@ public:
     {
         // A click outside the card or Escape answers kDismissed; otherwise only the card answers.
         bool dismissible = true;
+        // Escape answers kDismissed even when the dialog is not dismissible.
+        bool escapeDismisses = false;
         // The barrier's colour; its alpha is replaced by barrierOpacity.
         QColor barrierColor = QColor(5, 13, 26);
         double barrierOpacity = 170.0 / 255.0;

@@ -86,6 +86,7 @@ void FakeSeatView::sitout(bool sittingOut)
 
 void FakeSeatView::resetAll(bool lock, bool wasMine)
 {
+    ++resets;
     if (m_model)
         m_model->resetAll(lock, wasMine);
 }

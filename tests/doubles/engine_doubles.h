@@ -76,6 +76,7 @@ public:
     int timerResets = 0;
     int pauses = 0;
     int settingsOpened = 0; // the player settings page was opened from the seat
+    int resets = 0;         // the seat view was emptied (resetAll)
     bool running = false;
 
 private:

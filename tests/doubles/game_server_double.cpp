@@ -148,6 +148,14 @@ void GameServerDouble::dropAll()
             c->abort();
 }
 
+bool GameServerDouble::dropConnection(int connection)
+{
+    if (connection < 0 || connection >= m_clients.size() || !m_clients[connection])
+        return false;
+    m_clients[connection]->abort();
+    return true;
+}
+
 void GameServerDouble::closeAll()
 {
     for (auto &c : m_clients)

@@ -57,6 +57,8 @@ public:
     bool sendTo(int connection, const Json &message);
     // Closes every connection abruptly, as a network failure would.
     void dropAll();
+    // Closes one connection abruptly; false when it is not open.
+    bool dropConnection(int connection);
     // Closes every connection with a normal close handshake.
     void closeAll();
 

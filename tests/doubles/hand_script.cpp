@@ -600,6 +600,19 @@ void HandPlayer::onClientAction(int connection, const Json &message)
     runSteps();
 }
 
+Json HandPlayer::turnFrame() const
+{
+    if (!m_waiting)
+        return Json();
+    return Json{{"type", "players_turn"},
+                {"seatNr", m_waiting->seat},
+                {"canOnlyCall", canOnlyCall(m_waiting->seat)},
+                {"currentBet", m_currentBet},
+                {"potsize", double(pot())},
+                {"seatStacks", seatStacks()},
+                {"chipsPutInBySeat", putIns()}};
+}
+
 void HandPlayer::expireTurn()
 {
     if (!m_waiting || m_waiting->move != Move::TimeOut) {

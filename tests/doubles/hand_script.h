@@ -119,6 +119,9 @@ public:
     qint64 pendingPayment() const;
     // The pending client's turn runs out (a TimeOut step): the server folds the seat.
     void expireTurn();
+    // The "players_turn" of the seat the player waits for, with the seat maps as they stand now
+    // (what the server sends a client that comes back mid-hand); null when nobody is to act.
+    Json turnFrame() const;
     bool awaitingShowdownAnswer() const { return m_awaitingShowdown; }
     // Steps played so far (a client's turn counts once its action has been applied).
     int stepsPlayed() const { return m_stepsPlayed; }

@@ -20,6 +20,25 @@ void FakeGameLink::setUp(bool value)
     emit connectionStateChanged(value);
 }
 
+void FakeGameLink::setManualReconnect(bool value)
+{
+    manualOnly = value;
+    controls.append(value ? QStringLiteral("manual on") : QStringLiteral("manual off"));
+}
+
+void FakeGameLink::establishConnection()
+{
+    controls.append(QStringLiteral("open"));
+    if (opensOnRequest)
+        setUp(true);
+}
+
+void FakeGameLink::closeConnection()
+{
+    controls.append(QStringLiteral("close"));
+    setUp(false);
+}
+
 Wire::Json FakeGameLink::last() const
 {
     return frames.isEmpty() ? Wire::Json() : *Wire::parseObject(frames.last());

@@ -29,9 +29,18 @@ public:
     // The frames sent with this "type" (and "subtype" when given).
     QList<Wire::Json> sentOfType(const QString &type, const QString &subtype = {}) const;
 
+    // The link controls: each call is noted in `controls` ("manual on", "manual off", "open",
+    // "close"). An open brings the link up unless `opensOnRequest` is false; a close takes it down.
+    void setManualReconnect(bool manualOnly) override;
+    void establishConnection() override;
+    void closeConnection() override;
+
     bool up = true;
+    bool manualOnly = false;
+    bool opensOnRequest = true;
     QStringList frames;
     QStringList dropped;
+    QStringList controls;
 };
 
 // The preference store in memory. With `failWrites` every write throws StorageError.

@@ -298,14 +298,18 @@ TEST_F(TableMenusComposedTest, LeavingAsksFirst)
     saveShot(ava.screen, QStringLiteral("table_leave_confirmation.png"));
     click(dialog->button("Cancel"));
     EXPECT_EQ(OverlayDialog::openOver(ava.screen), nullptr);
-    EXPECT_FALSE(ava.log.join('\n').contains("[menu] leaveGame"));
+    EXPECT_TRUE(server.receivedOfType("leave_game").empty());
 
     click(ava.screen->appBar()->action("Leave game"));
     dialog = OverlayDialog::openOver(ava.screen);
     ASSERT_TRUE(dialog);
     click(dialog->button("Leave"));
     EXPECT_EQ(OverlayDialog::openOver(ava.screen), nullptr);
-    EXPECT_EQ(ava.log.filter("[menu] leaveGame:").size(), 1);
+    // The leave runs once: the server hears of it and the table is the empty home table again.
+    EXPECT_TRUE(waitUntil([&] { return server.receivedOfType("leave_game").size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return ava.screen->widget().gameCode.isEmpty(); }));
+    pump(20);
+    EXPECT_EQ(server.receivedOfType("leave_game").size(), 1);
 }
 
 TEST_F(TableMenusComposedTest, APublicTableShowsBackUntilItsGameCodeIsKnown)

@@ -127,9 +127,11 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "reconnect",
                               "closeCreateGameWithSlide",
                               "gameCodeNotFound",
-                              "openRebuySettings"})
+                              "openRebuySettings",
+                              "resetFromServer",
+                              "resetLobbyAfterLeave"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *unbound : {"resetFromServer", "_onPublicSeatReleased"})
+    for (const char *unbound : {"_onPublicSeatReleased"})
         EXPECT_TRUE(missing.contains(unbound)) << unbound;
 }
 

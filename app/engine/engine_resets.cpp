@@ -1,0 +1,385 @@
+// The resets of a table, drawn from one change matrix. Each row names an item and what each of the
+// three resets makes of it; an empty cell leaves the item alone:
+// - the runtime reset: a started game is down to one player. The hand and the clock end; stacks,
+//   buy-ins, rebuys, eliminations, departed players and chart rows stay for the standings.
+// - the server reset: the game manager reset the game. Settings and stacks go back to their
+//   defaults; the players stay seated, and the turn, the street and the board lists stay until the
+//   server sends new ones.
+// - resetAll: the defaults, and this device's seat, name and game code forgotten.
+// None of them touches a seat's occupant (occupied, name, own seat, sitting out, borrowings,
+// pending rebuy, label), the departed players, the chart, the game-manager role, this device's
+// sit-out or the stored preference keys.
+//
+// The lobby reset after leaving a game runs the server reset and resetAll, then empties the table
+// for the next game.
+
+#include "engine/chips_table_state_backend.h"
+#include "startup/create_game.h"
+#include "table/game_action_state.h"
+#include "table/seat_shared_values.h"
+
+namespace {
+
+using Engine = ChipsTableStateBackend;
+using Kind = Engine::ResetKind;
+using Change = void (*)(Engine &);
+
+struct MatrixRow
+{
+    const char *item;
+    Change runtime;
+    Change server;
+    Change all;
+};
+
+void forEachSeat(Engine &e, const std::function<void(Seats &)> &change)
+{
+    for (Seats *s : e.getNotifierSeatList())
+        change(*s);
+}
+
+// The board card models: hidden, whatever they showed.
+void hideBoard(Engine &e)
+{
+    for (const auto &f : {e.flop, e.wideFlop})
+        if (f)
+            f->shown = false;
+    for (const auto &c : {e.turn, e.river, e.wideTurn, e.wideRiver})
+        if (c)
+            c->shown = false;
+}
+
+void bothClocksConfigured(Engine &e, bool configured)
+{
+    e.stopwatch().setConfigured(configured);
+    e.currentClock().setConfigured(configured);
+}
+
+// The clock after the game manager's reset: its settings back to those it is built with, idle,
+// with no running time.
+void clockToConstructionValues(Engine &e)
+{
+    MyStopwatch &clock = e.currentClock();
+    MyStopwatch::Settings settings = clock.settings();
+    const MyStopwatch::Settings built;
+    settings.smallBlind = built.smallBlind;
+    settings.blindIncreaseInterval = built.blindIncreaseInterval;
+    settings.blindIncrease = built.blindIncrease;
+    settings.duration = built.duration;
+    settings.automatically = built.automatically;
+    settings.configured = false;
+    clock.applySettings(settings);
+    clock.setIsRunning(false);
+    // The clock's reset also brings the seats' running and fold flags in line with it.
+    clock.reset();
+    clock.resetStopwatchCompletely();
+    bothClocksConfigured(e, false);
+}
+
+// clang-format off
+const MatrixRow kMatrix[] = {
+    {"hasStarted",
+     [](Engine &e) { e.hasStarted = false; },
+     [](Engine &e) { e.hasStarted = false; },
+     nullptr},
+    {"myTurnActive",
+     [](Engine &e) { e.myTurnActive = false; },
+     [](Engine &e) { e.myTurnActive = false; },
+     [](Engine &e) { e.myTurnActive = false; }},
+    {"currentTurnseatNr",
+     [](Engine &e) { e.widget().currentTurnseatNr = 0; },
+     nullptr,
+     [](Engine &e) { e.widget().currentTurnseatNr = 0; }},
+    {"currentBet, chipsPutIn",
+     [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; },
+     [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; },
+     [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; }},
+    {"pot",
+     [](Engine &e) { e._updateGameActionPot(0.0); },
+     [](Engine &e) { e._updateGameActionPot(0.0); },
+     [](Engine &e) { e._updateGameActionPot(0.0); }},
+    {"street",
+     [](Engine &e) { e.street = QStringLiteral("preflop"); },
+     nullptr,
+     nullptr},
+    {"board lists",
+     [](Engine &e) {
+         e.serverFlop.clear();
+         e.serverTurn.reset();
+         e.serverRiver.reset();
+         e.serverHoleCards.clear();
+         e.shownFlop.clear();
+         e.shownTurn.reset();
+         e.shownRiver.reset();
+         e.shownHoleCards.clear();
+     },
+     nullptr,
+     nullptr},
+    {"board views",
+     [](Engine &e) { e._applyTableBoardForMode(); },
+     hideBoard,
+     nullptr},
+    {"action panel",
+     [](Engine &e) {
+         GameAction &panel = e.gameAction();
+         panel.firstRound = true;
+         panel.currentBet = 0;
+         panel.canOnlyCall = false;
+         panel.chipsPutIn = 0;
+         panel.pot = 0;
+         panel.holeCards.clear();
+         panel.flopCards.clear();
+         panel.turnCard.reset();
+         panel.riverCard.reset();
+     },
+     [](Engine &e) {
+         GameAction &panel = e.gameAction();
+         panel.holeCards.clear();
+         panel.currentBet = 0;
+         panel.stack = 0;
+         panel.smallBlind = 0;
+         panel.pot = 0;
+         panel.canOnlyCall = false;
+     },
+     nullptr},
+    {"clock",
+     [](Engine &e) {
+         // Both clocks stop; the one on show starts again from zero.
+         e.currentClock().resetStopwatchCompletely();
+         e.currentClock().setIsRunning(false);
+         e.stopwatch().setIsRunning(false);
+     },
+     clockToConstructionValues,
+     [](Engine &e) { bothClocksConfigured(e, false); }},
+    {"cashGame, individualConfig",
+     nullptr,
+     [](Engine &e) { e.widget().cashGame = true; e.widget().individualConfig = true; },
+     [](Engine &e) { e.widget().cashGame = true; e.widget().individualConfig = true; }},
+    {"startingChips",
+     nullptr,
+     [](Engine &e) { e.widget().startingChips = ChipsTable::kDefaultStartingChips; },
+     [](Engine &e) { e.widget().startingChips = ChipsTable::kDefaultStartingChips; }},
+    {"chipsPool",
+     nullptr,
+     [](Engine &e) { e.widget().chipsPool = 0.0; },
+     [](Engine &e) { e.widget().chipsPool = 0.0; }},
+    {"configured",
+     nullptr,
+     [](Engine &e) { e.widget().configured = false; },
+     [](Engine &e) { e.widget().configured = false; }},
+    {"eliminatedSeats",
+     nullptr,
+     [](Engine &e) { e.widget().eliminatedSeats = QList<int>(); },
+     [](Engine &e) { e.widget().eliminatedSeats = QList<int>(); }},
+    {"own seat",
+     nullptr,
+     nullptr,
+     [](Engine &e) {
+         e.widget().seatNr = 0;
+         e.widget().hasSeat = false;
+         e.widget().seatButtonsLocked = false;
+         e._syncGameActionTimerKey(0);
+     }},
+    {"playerName, gameCode",
+     nullptr,
+     nullptr,
+     [](Engine &e) { e.widget().playerName.clear(); e.widget().gameCode.clear(); }},
+    {"seat: isTurn, acted, chipsPutIn, winner, action",
+     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isTurn = false; s.acted = false; s.chipsPutIn = 0; s.winner = false; s.action.clear(); }); },
+     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isTurn = false; s.acted = false; s.chipsPutIn = 0; s.winner = false; s.action.clear(); }); },
+     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isTurn = false; s.acted = false; s.chipsPutIn = 0; s.winner = false; s.action.clear(); }); }},
+    {"seat: folded",
+     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.folded = false; }); },
+     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.folded = false; }); },
+     nullptr},
+    {"seat: isSmallBlind, isBigBlind",
+     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isSmallBlind = false; s.isBigBlind = false; }); },
+     nullptr,
+     nullptr},
+    {"seat: buyInChips, buyInMoney, rebuyChips, eliminated, isRunning, individualConfig",
+     nullptr,
+     [](Engine &e) {
+         forEachSeat(e, [](Seats &s) {
+             s.buyInChips = Seats::kResetStack;
+             s.buyInMoney = Seats::kResetBuyInMoney;
+             s.rebuyChips.clear();
+             s.eliminated = false;
+             s.isRunning = false;
+             s.individualConfig = true;
+         });
+     },
+     [](Engine &e) {
+         forEachSeat(e, [](Seats &s) {
+             s.buyInChips = Seats::kResetStack;
+             s.buyInMoney = Seats::kResetBuyInMoney;
+             s.rebuyChips.clear();
+             s.eliminated = false;
+             s.isRunning = false;
+             s.individualConfig = true;
+         });
+     }},
+};
+// clang-format on
+
+Change changeOf(const MatrixRow &row, Kind kind)
+{
+    switch (kind) {
+    case Kind::Runtime:
+        return row.runtime;
+    case Kind::Server:
+        return row.server;
+    case Kind::All:
+        return row.all;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QStringList ChipsTableStateBackend::resetMatrixItems(ResetKind kind)
+{
+    QStringList items;
+    for (const MatrixRow &row : kMatrix)
+        if (changeOf(row, kind))
+            items.append(QString::fromLatin1(row.item));
+    return items;
+}
+
+void ChipsTableStateBackend::applyResetMatrix(ResetKind kind)
+{
+    ensureBoardModels();
+    for (const MatrixRow &row : kMatrix)
+        if (Change change = changeOf(row, kind))
+            change(*this);
+}
+
+void ChipsTableStateBackend::finishReset(ResetKind kind)
+{
+    if (kind != ResetKind::All) {
+        _refreshBoardWidgets();
+        _clearShowdownCards();
+    }
+    gameAction().notifyChanged();
+    if (kind == ResetKind::Runtime) {
+        if (GameActionState *view = gameActionView()) {
+            view->setHoleCards({});
+            view->setBoard({}, std::nullopt, std::nullopt);
+            view->setBoardVisibility(false, false, false);
+            view->setBoardStage(0);
+            view->stopTurnTimer();
+            view->refreshState();
+        }
+    } else {
+        refreshActionPanel();
+    }
+    widget().notifyChanged();
+    for (Seats *s : getNotifierSeatList())
+        refreshSeatViewOf(*s);
+}
+
+void ChipsTableStateBackend::_resetGameRuntimeKeepStatusData()
+{
+    setState([this] { applyResetMatrix(ResetKind::Runtime); });
+    finishReset(ResetKind::Runtime);
+}
+
+void ChipsTableStateBackend::resetFromServer()
+{
+    setState([this] { applyResetMatrix(ResetKind::Server); });
+    finishReset(ResetKind::Server);
+}
+
+void ChipsTableStateBackend::resetAll()
+{
+    applyResetMatrix(ResetKind::All);
+    finishReset(ResetKind::All);
+}
+
+void ChipsTableStateBackend::_resetLobbyAfterLeave()
+{
+    resetFromServer();
+    resetAll();
+
+    ChipsTable &t = widget();
+    setState([&] {
+        t.gameCode.clear();
+        t.playerName.clear();
+        t.hasSeat = false;
+        t.seatButtonsLocked = false;
+        t.seatNr = 0;
+        sittingOut = false;
+        gameManager = true;
+        tableVisible = false;
+        departedSeats.clear();
+        SeatValues::setSeatRequestInFlight(false);
+        for (MyStopwatch *clock : {&stopwatch(), &currentClock()}) {
+            clock->setGameManager(true);
+            clock->setGameCode(QString());
+        }
+        HoleCardsVisibility::holeCardsHidden().set(false);
+        CreateGame &panel = *cg();
+        panel.gameCode.clear();
+        panel.gameManager = true;
+    });
+
+    // Every seat empty and open to this device.
+    for (Seats *s : getNotifierSeatList()) {
+        if (SeatPort *view = seatView(s->seatNrInt))
+            view->resetAll(true, false);
+        s->playerName.clear();
+        s->gameCode.clear();
+        s->action.clear();
+        s->occupied = false;
+        s->thisDeviceSeated = false;
+        s->folded = false;
+        s->buyInChips = Seats::kResetStack;
+        s->initialBuyIn = Seats::kResetInitialBuyIn;
+    }
+    for (int i = 0; i < 10; ++i) {
+        DealerAndChips &marker = dealerAndChips(i);
+        marker.dealerButton = false;
+        marker.chips = false;
+    }
+    refreshButtonStatesAll();
+
+    GameAction &panel = gameAction();
+    panel.holeCards.clear();
+    panel.flopCards.clear();
+    panel.turnCard.reset();
+    panel.riverCard.reset();
+    if (GameActionState *view = gameActionView()) {
+        view->reset();
+        view->setHoleCards({});
+        view->setBoard({}, std::nullopt, std::nullopt);
+        view->setBoardVisibility(false, false, false);
+        view->setBoardStage(0);
+        view->stopTurnTimer();
+    }
+    appShell().resetStartPanelAfterLeave();
+
+    for (Seats *s : getNotifierSeatList())
+        refreshSeatViewOf(*s);
+    refreshSeatsFun();
+    _applyWithCardsMode(t.withCards);
+}
+
+void ChipsTableStateBackend::resetLobbyAfterLeaveSlot()
+{
+    _resetLobbyAfterLeave();
+    const bool publicResume = widget().publicResume;
+    if (!publicResume && publicPlay().canGoBack()) {
+        _reopenCreateGamePanel();
+        return;
+    }
+    // A resumed public seat, or nothing to go back to: the stored public seat is forgotten and the
+    // private home table takes every route's place.
+    try {
+        publicPlay().clearTableResume();
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Could not clear the public table record: ") + QString::fromUtf8(e.what()));
+    }
+    // Until it is replaced, the table shows the start panel again.
+    if (!widget().publicMode)
+        _reopenCreateGamePanel();
+    _openPrivateGameHome();
+}

@@ -1,0 +1,300 @@
+// A device loses the server in the middle of a hand, on the table screens as the running program
+// builds them, on real links to the game-server double: the link comes back by itself and rejoins
+// the stored game, or the program starts again over its preference file; either way the server
+// puts the device back at its seat with its stack and the turn, and the hand plays to its end.
+
+#include "composed_table.h"
+#include "engine/table_state_keys.h"
+#include "startup/create_game_state.h"
+#include "startup/game_shell.h"
+#include "startup/storage_service.h"
+#include "startup/table_screen_builder.h"
+#include "table/panel/action_panel.h"
+#include "test_support.h"
+
+#include <QPushButton>
+
+using HandScript::Move;
+using Json = GameServerDouble::Json;
+using TestingSupport::pump;
+using TestingSupport::waitUntil;
+
+namespace {
+
+class ComposedReconnectTest : public Composed::ComposedTable
+{
+protected:
+    void SetUp() override
+    {
+        ComposedTable::SetUp();
+        GameShell::resetRejoinGuard();
+        // The preference file starts empty for this run.
+        clearSessionKeys(storage);
+        for (const char *key :
+             {"seatTaken", "currentTurn", "currentBet", "buyinchips", "gameManager", "hasStarted", "sittingOut"})
+            storage.removeFromStorage(QString::fromLatin1(key));
+    }
+
+    // Bo's device keeps its state in the application's preference file, and its link rejoins the
+    // stored game on every new channel, as the running program's does.
+    Composed::Device &joinStored()
+    {
+        auto device = std::make_unique<Composed::Device>();
+        Composed::Device &d = *device;
+        d.connection = server.connectionCount();
+        openLink(d);
+        d.screen.reset(buildScreen(d, false));
+        d.screen->resize(1280, 720);
+        d.screen->show();
+        devices.push_back(std::move(device));
+        EXPECT_TRUE(
+            waitUntil([&] { return d.link->isConnected() && server.openConnections() == int(devices.size()); }));
+        // Bo typed his name into the start panel and joined with it.
+        startPanelStateOf(d.screen.get())->playerName = QStringLiteral("Bo");
+        server.sendTo(d.connection,
+                      {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "HAND01"}, {"reconnect", false}});
+        EXPECT_TRUE(
+            waitUntil([&] { return !d.screen->gameManager && storage.getFromStorage("game_code") == "HAND01"; }));
+        return d;
+    }
+
+    void openLink(Composed::Device &d)
+    {
+        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+        GameShell::installRejoinAfterReconnect(*d.link, time.clock);
+        d.link->establishConnection();
+    }
+
+    ChipsTableState *buildScreen(Composed::Device &d, bool home)
+    {
+        TableScreenPorts ports;
+        ports.link = d.link.get();
+        ports.store = &storage;
+        ports.lifecycle = &d.lifecycle;
+        ports.clock = &time.clock;
+        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
+        ports.debugLog = [log = &d.log](const QString &line) { log->append(line); };
+        if (home)
+            return buildHomeTableScreen(std::move(ports));
+        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
+        table->gameCode = QStringLiteral("HAND01");
+        table->playerName = QStringLiteral("Bo");
+        table->cashGame = false;
+        return buildTableScreen(std::move(table), std::move(ports));
+    }
+
+    // The server's answer to a device that comes back: the seat with its stack and the running
+    // hand, who sits where, and the turn with the seat maps.
+    void answerRejoins(HandScript::HandPlayer &player)
+    {
+        server.onType("join_game", [this, &player](const Json &m) {
+            std::vector<Json> frames;
+            if (!m.value("reconnect", false))
+                return frames;
+            player.bindClient(3, server.connectionCount() - 1);
+            frames.push_back(
+                {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "HAND01"}, {"reconnect", true}});
+            frames.push_back({{"type", "reconnect"},
+                              {"gameCode", "HAND01"},
+                              {"playerName", "Bo"},
+                              {"seatNr", 3},
+                              {"manager", false},
+                              {"buyinchips", player.stack(3)},
+                              {"eliminated", false},
+                              {"isRunning", true},
+                              {"sittingOut", false},
+                              {"withCards", false}});
+            for (const auto &[seat, name] : std::map<int, std::string>{{1, "Ava"}, {3, "Bo"}, {5, "Cy"}})
+                frames.push_back({{"type", "player_taken_seat"},
+                                  {"seat_nr", seat},
+                                  {"playerName", name},
+                                  {"buyinchips", player.stack(seat)}});
+            frames.push_back(player.turnFrame());
+            return frames;
+        });
+    }
+
+    static HandScript::Script script()
+    {
+        // Real cards; Cy (the server's seat) bets, the devices check, call and fold from their panels.
+        HandScript::Script s;
+        s.withCards = false;
+        s.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Cy", 500}};
+        s.dealer = 5;
+        s.smallBlindSeat = 1;
+        s.bigBlindSeat = 3;
+        s.streets = {
+            {"preflop", {{5, Move::Call}, {1, Move::Call}, {3, Move::Check}}},
+            {"flop", {{1, Move::Check}, {3, Move::Check}, {5, Move::BetTo, 40}, {1, Move::Call}, {3, Move::Call}}},
+            {"turn", {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}}},
+            {"river", {{1, Move::Check}, {3, Move::Check}, {5, Move::BetTo, 100}, {1, Move::Fold}, {3, Move::Fold}}}};
+        s.expected = {{1, 440}, {3, 440}, {5, 620}};
+        return s;
+    }
+
+    int rejoinsOn(int connection) const
+    {
+        int count = 0;
+        for (const auto &r : server.received())
+            if (r.connection == connection && r.message.is_object() && r.message.value("type", "") == "join_game"
+                && r.message.value("reconnect", false))
+                ++count;
+        return count;
+    }
+
+    // Plays the hand from the devices' panels; on the flop, when Bo is to act, Bo's device loses
+    // the server (and, with `restart`, the program starts again over its preference file).
+    ::testing::AssertionResult playWithADrop(HandScript::HandPlayer &player, Composed::Device &bo, bool restart)
+    {
+        player.bindClient(1, devices[0]->connection);
+        player.bindClient(3, bo.connection);
+        player.start();
+        bool dropped = false;
+        for (int guard = 0; guard < 60 && !player.finished(); ++guard) {
+            Composed::Device *turn = nullptr;
+            const bool up = waitUntil([&] {
+                if (player.finished())
+                    return true;
+                turn = deviceFor(player.waitingForSeat());
+                return turn && turn->screen->actionPanel()->isVisible();
+            });
+            if (!up)
+                return ::testing::AssertionFailure() << "the hand stalls waiting for seat " << player.waitingForSeat()
+                                                     << "; " << player.errors().join("; ").toStdString();
+            if (player.finished())
+                break;
+            if (!dropped && player.waitingForSeat() == 3 && player.stepsPlayed() == 4) {
+                dropped = true;
+                if (auto result = dropAndComeBack(player, bo, restart); !result)
+                    return result;
+                continue;
+            }
+            const int played = player.stepsPlayed();
+            ActionPanel *panel = turn->screen->actionPanel();
+            if (player.pendingStep()->move == Move::Fold)
+                panel->foldButton()->click();
+            else
+                panel->checkOrCallButton()->click();
+            if (!waitUntil([&] { return player.stepsPlayed() > played || !player.errors().isEmpty(); }))
+                return ::testing::AssertionFailure() << "the action did not reach the server";
+        }
+        if (!dropped)
+            return ::testing::AssertionFailure() << "the link was never dropped";
+        if (!player.finished())
+            return ::testing::AssertionFailure() << "the hand did not finish";
+        if (!player.errors().isEmpty())
+            return ::testing::AssertionFailure() << player.errors().join("; ").toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult dropAndComeBack(HandScript::HandPlayer &player, Composed::Device &bo, bool restart)
+    {
+        const int before = server.connectionCount();
+        server.dropConnection(bo.connection);
+        if (!waitUntil([&] { return !bo.link->isConnected(); }))
+            return ::testing::AssertionFailure() << "the drop was not noticed";
+        if (restart) {
+            // The program ends and starts again: a new link and a fresh home table over the same file.
+            bo.screen.reset();
+            bo.link.reset();
+            CreateGameState::setInitialPrefsLoaded(false);
+            bo.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+            GameShell::installRejoinAfterReconnect(*bo.link, time.clock);
+            bo.screen.reset(buildScreen(bo, true));
+            bo.screen->resize(1280, 720);
+            bo.screen->show();
+            bo.link->establishConnection();
+        } else {
+            // The link's own reconnect, two seconds after the drop.
+            time.clock.advance(WebSocketManager::kReconnectDelayMs);
+        }
+        if (!waitUntil([&] { return server.connectionCount() == before + 1 && rejoinsOn(before) == 1; }))
+            return ::testing::AssertionFailure() << "no rejoin on a new connection";
+        bo.connection = before;
+        if (!waitUntil([&] { return bo.screen->actionPanel()->isVisible() && bo.screen->widget().seatNr == 3; }))
+            return ::testing::AssertionFailure() << "the turn was not shown again";
+        // Later tries of the restore find the game rejoined: no second request goes out.
+        for (int i = 0; i < 12; ++i) {
+            time.clock.advance(250);
+            pump(5);
+        }
+        if (rejoinsOn(before) != 1 || server.receivedOn(before, "join_game") != 1)
+            return ::testing::AssertionFailure() << "more than one join_game on the new connection";
+        (void)player;
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult backAtTheTable(Composed::Device &bo, HandScript::HandPlayer &player)
+    {
+        ChipsTableState &s = *bo.screen;
+        for (const auto &[seat, name] : std::map<int, QString>{{1, "Ava"}, {3, "Bo"}, {5, "Cy"}}) {
+            const Seats &m = *s.seat(seat);
+            if (!m.occupied || m.playerName != name)
+                return ::testing::AssertionFailure() << "seat " << seat << " is not shown";
+            if (m.buyInChips != double(player.stack(seat)))
+                return ::testing::AssertionFailure()
+                       << "seat " << seat << " shows " << m.buyInChips << ", the server " << player.stack(seat);
+            if (m.isMine != (seat == 3))
+                return ::testing::AssertionFailure() << "seat " << seat << " has the wrong owner";
+        }
+        if (!s.widget().hasSeat || !s.holdsSeat)
+            return ::testing::AssertionFailure() << "Bo's seat is not his own again";
+        return ::testing::AssertionSuccess();
+    }
+
+    StorageService storage;
+};
+
+TEST_F(ComposedReconnectTest, ALinkThatDropsOnTheFlopRejoinsAndTheHandPlaysToItsEnd)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = joinStored();
+    ava.screen->cg()->applyWithCardsMode(false);
+    bo.screen->cg()->applyWithCardsMode(false);
+    ASSERT_TRUE(seatAndStart(ava, bo));
+
+    HandScript::HandPlayer player(server, script());
+    answerRejoins(player);
+    ASSERT_TRUE(playWithADrop(player, bo, false));
+    ASSERT_TRUE(stacks(script().expected));
+    EXPECT_TRUE(backAtTheTable(bo, player));
+    // Each of Bo's actions reached the server once: two before the drop, four after it.
+    int boActions = 0;
+    for (const auto &r : server.received())
+        if (r.message.is_object() && r.message.value("type", "") == "game_action" && r.message.value("seatNr", 0) == 3)
+            ++boActions;
+    EXPECT_EQ(boActions, 6);
+    for (const auto &d : devices)
+        EXPECT_TRUE(d->log.filter("invariant broken").isEmpty())
+            << d->log.filter("invariant broken").join("\n").toStdString();
+}
+
+TEST_F(ComposedReconnectTest, AProgramRestartedMidHandComesBackToItsSeatRoleAndHand)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = joinStored();
+    ava.screen->cg()->applyWithCardsMode(false);
+    bo.screen->cg()->applyWithCardsMode(false);
+    ASSERT_TRUE(seatAndStart(ava, bo));
+
+    HandScript::HandPlayer player(server, script());
+    answerRejoins(player);
+    // The hand runs until the flop, where Bo's program starts again.
+    ASSERT_TRUE(playWithADrop(player, bo, true));
+    ASSERT_TRUE(stacks(script().expected));
+
+    ChipsTableState &s = *bo.screen;
+    EXPECT_TRUE(backAtTheTable(bo, player));
+    EXPECT_EQ(s.widget().seatNr, 3);
+    EXPECT_FALSE(s.gameManager) << "the role comes from the stored table state";
+    EXPECT_FALSE(s.widget().withCards) << "the cards mode comes back with the reply";
+    EXPECT_TRUE(s.currentClock().isRunning()) << "the game runs on this device again";
+    EXPECT_EQ(storage.getFromStorage(TableStateKeys::seatTaken), QStringLiteral("3"));
+    EXPECT_TRUE(s.createPanelClosed);
+    grab(bo.screen.get(), QStringLiteral("rejoined_mid_hand.png"));
+    for (const auto &d : devices)
+        EXPECT_TRUE(d->log.filter("invariant broken").isEmpty())
+            << d->log.filter("invariant broken").join("\n").toStdString();
+}
+
+} // namespace
