@@ -5,3 +5,85 @@ QCoro::Task<std::optional<ResultData>> EnginePages::openGameSettings(GameSetting
     (void)request;
     co_return std::nullopt;
 }
+
+namespace {
+
+const QString kNotSignedIn = QStringLiteral("Bad state: Not signed in to public mode.");
+
+} // namespace
+
+QCoro::Task<void> EnginePublicPlay::purchase(QString product)
+{
+    (void)product;
+    throw PublicPlayError(kNotSignedIn);
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::buyIn(qint64 amount)
+{
+    (void)amount;
+    throw PublicPlayError(kNotSignedIn);
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::cashOut(qint64 amount, std::optional<QString> roomId)
+{
+    (void)amount, (void)roomId;
+    throw PublicPlayError(kNotSignedIn);
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
+{
+    (void)cameraEnabled, (void)gameCode, (void)playerName;
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::enableCameraFeed()
+{
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::disableCameraFeed()
+{
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::unbindCamera()
+{
+    co_return;
+}
+
+QCoro::Task<bool> EnginePublicPlay::tryRestore()
+{
+    co_return false;
+}
+
+QCoro::Task<void> EnginePublicPlay::openPublicGames(bool signedIn)
+{
+    (void)signedIn;
+    co_return;
+}
+
+QCoro::Task<EnginePublicPlay::ProfileResult> EnginePublicPlay::openOwnProfile()
+{
+    co_return ProfileResult{};
+}
+
+QCoro::Task<EnginePublicPlay::ProfileResult> EnginePublicPlay::openPlayerSheet(std::optional<QString> username,
+                                                                                QString playerName,
+                                                                                QString currentGameCode)
+{
+    (void)username, (void)playerName, (void)currentGameCode;
+    co_return ProfileResult{};
+}
+
+QCoro::Task<void> EnginePublicPlay::signOut()
+{
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::clearStartPanelSession()
+{
+    co_return;
+}

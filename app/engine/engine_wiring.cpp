@@ -44,5 +44,10 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.updateAliasAndGameCode = std::bind_front(&E::updateAliasAndGameCode, this);
     panel.reconnect = std::bind_front(&E::reconnect, this);
     panel.openRebuySettings = std::bind_front(&E::openRebuySettings, this);
+    // Public tables.
+    panel._onPublicSeatReleased = std::bind_front(&E::_onPublicSeatReleased, this);
+    panel._onPublicSeatChanged = std::bind_front(&E::_onPublicSeatChanged, this);
+    panel._onPublicSeatActionError = std::bind_front(&E::_onPublicSeatActionError, this);
+    panel.openPublicGames = [this] { openPublicGames(); };
     bindHandSlots(panel);
 }

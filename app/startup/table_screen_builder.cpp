@@ -7,6 +7,7 @@
 #include "startup/create_game_state.h"
 #include "startup/public_play_services.h"
 #include "startup/public_sign_in_access.h"
+#include "startup/public_table_play.h"
 #include "startup/start_panel_overlays.h"
 #include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"
@@ -42,6 +43,16 @@ TableScreenPorts TableScreenPorts::application()
         ports.publicSignIn = services->signInAccess();
     // The results page opens over the screen, on the window's page stack.
     ports.pages = std::make_shared<TableScreenPages>();
+    // Public tables: the session's wallet and presence, the resume record, the pages and the link.
+    PublicTablePlay::Services play;
+    play.store = ports.store;
+    play.link = ports.link;
+    if (PublicPlayServices *services = PublicPlayServices::application()) {
+        play.session = &services->session();
+        play.socialPorts = [services] { return services->socialPorts(); };
+    }
+    play.makePrivateHome = [] { return static_cast<QWidget *>(buildHomeTableScreen(TableScreenPorts::application())); };
+    ports.publicPlay = std::make_shared<PublicTablePlay>(std::move(play));
     return ports;
 }
 
@@ -74,6 +85,8 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     panel->signedInUsername = [host]() -> std::optional<QString> {
         return host ? host->publicPlay().signedInUsername() : std::nullopt;
     };
+    if (auto *play = dynamic_cast<PublicTablePlay *>(&screen->publicPlay()))
+        play->attach(screen, panel);
     panel->setLifecycleSource(ports.lifecycle);
     panel->initState(screen);
 
