@@ -42,9 +42,13 @@ QCoro::Task<void> ChipsTableStateBackend::_returnToPublicLobby()
     if (!alive || !isMounted())
         co_return;
     port->setManualReconnect(true);
-    const auto restoreLink = [port] {
-        port->setManualReconnect(false);
-        port->reconnectIfDown();
+    // Held by the lobby the port opens: a weak hold, so that the port and the lobby's callback do
+    // not keep each other alive.
+    const auto restoreLink = [weak = std::weak_ptr<EnginePublicPlay>(port)] {
+        if (const std::shared_ptr<EnginePublicPlay> held = weak.lock()) {
+            held->setManualReconnect(false);
+            held->reconnectIfDown();
+        }
     };
     bool lobbyOpened = false;
     try {

@@ -21,11 +21,11 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
     setObjectName(QStringLiteral("PublicTableView"));
     m_canvas = new PublicTableCanvas(&screen);
     m_canvas->setDrawsBackground(true);
-    PublicTableCanvas::Slots slots;
-    slots.seatAt = [this](int visual) -> QWidget * { return m_screen.seatWidget(logicalAtVisual(visual)); };
-    slots.chipsAt = [this](int visual) -> QWidget * { return m_screen.markerWidget(logicalAtVisual(visual)); };
-    slots.shown = [this](int visual) { return shownAtVisual(visual); };
-    slots.board = m_screen.boardView();
+    PublicTableCanvas::Slots seatSlots;
+    seatSlots.seatAt = [this](int visual) -> QWidget * { return m_screen.seatWidget(logicalAtVisual(visual)); };
+    seatSlots.chipsAt = [this](int visual) -> QWidget * { return m_screen.markerWidget(logicalAtVisual(visual)); };
+    seatSlots.shown = [this](int visual) { return shownAtVisual(visual); };
+    seatSlots.board = m_screen.boardView();
 
     // The top row: the theme selector and the large mute toggle.
     m_top = new QWidget(&screen);
@@ -73,7 +73,7 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
     }
     connect(&m_screen, &ChipsTableState::stateChanged, this, [this] { sync(); });
     setTheme(m_theme);
-    m_canvas->setSlots(slots);
+    m_canvas->setSlots(seatSlots);
     sync();
 }
 

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "table/public_table_canvas.h"
+#include "table/public_table_controls.h"
 #include "table/public_table_geometry.h"
 
 #include <QObject>
 #include <QPointer>
 
 class ChipsTableState;
-class MuteToggle;
-class PublicMenuControl;
-class PublicSitOutControl;
-class PublicTableCanvas;
-class PublicThemeSelector;
 class QWidget;
-struct TableThemeOption;
 
 // What a public table shows on a narrow screen: its canvas (ten seats, six seats or the duel) with
 // the seats turned so that the player's own seat keeps its place and empty seats left out, the

@@ -84,9 +84,9 @@ PublicTableCanvas::PublicTableCanvas(QWidget *parent)
     setObjectName(QStringLiteral("PublicTableCanvas"));
 }
 
-void PublicTableCanvas::setSlots(Slots slots)
+void PublicTableCanvas::setSlots(Slots seatSlots)
 {
-    m_slots = std::move(slots);
+    m_slots = std::move(seatSlots);
     relayout();
 }
 
@@ -223,7 +223,7 @@ void PublicTableCanvas::relayout()
         }
         if (QWidget *seat = m_slots.seatAt ? m_slots.seatAt(pad.visual) : nullptr) {
             adopt(seat);
-            seat->setGeometry(place(pad.seat).toRect());
+            seat->setGeometry(place(pad.seat));
             seat->setVisible(shown);
             seats.append(seat);
         }

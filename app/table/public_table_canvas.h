@@ -36,7 +36,7 @@ public:
 
     explicit PublicTableCanvas(QWidget *parent = nullptr);
 
-    void setSlots(Slots slots);
+    void setSlots(Slots seatSlots);
     void setKind(Kind kind);
     void setTheme(PublicTableGeometry::Theme theme);
     Kind kind() const { return m_kind; }

@@ -33,6 +33,8 @@ public:
     QCoro::Task<void> buyIn(qint64 amount) override
     {
         log << QStringLiteral("buyIn:%1").arg(amount);
+        if (duringBuyIn)
+            duringBuyIn();
         if (!buyInError.isEmpty())
             throw PublicPlayError(buyInError);
         walletBalance -= amount;
@@ -103,7 +105,7 @@ public:
     {
         log << QStringLiteral("openPublicLobby");
         lobbyClosed = std::move(onClosed);
-        return true;
+        return lobbyOpens;
     }
     QCoro::Task<ProfileResult> openOwnProfile() override
     {
@@ -140,6 +142,7 @@ public:
     qint64 walletBalance = 0;
     QString purchaseError;
     QString buyInError;
+    std::function<void()> duringBuyIn;
     int cashOutFailures = 0;
     std::optional<int> storedSeat;
     bool bound = false;
@@ -148,6 +151,7 @@ public:
     bool restores = false;
     ProfileResult profileResult;
     std::function<void()> lobbyClosed;
+    bool lobbyOpens = true;
 };
 
 // A dialogs port whose choice sheets wait for the test to answer them.

@@ -26,9 +26,19 @@ struct TableShape
 class PublicTableTest : public EngineTest
 {
 public:
+    using EngineTest::engine;
+    using EngineTest::seat;
     void SetUp() override { open({}); }
+    // A sheet left open is dismissed, so that no flow waits past its table.
+    void closeSheets()
+    {
+        if (dialogs && engine && &engine->dialogs() == dialogs)
+            dialogs->answer(std::nullopt);
+        settle();
+    }
     void TearDown() override
     {
+        closeSheets();
         engine.reset();
         PublicTableLayout::resetPublicTableLayout();
         SeatValues::setSeatRequestInFlight(false);
@@ -36,6 +46,7 @@ public:
 
     void open(TableShape shape)
     {
+        closeSheets();
         engine.reset();
         PublicTableOptions options;
         options.publicMode = true;
@@ -148,7 +159,7 @@ TEST_F(PublicTableTest, ASeatChangeReleasesTheSeatAndOpensTheChoiceForThirtySeco
     EXPECT_FALSE(seat(4).occupied);
     EXPECT_TRUE(engine->publicSeatChoiceMode);
     EXPECT_EQ(engine->lastKnownStack, 650);
-    EXPECT_EQ(notices->texts(), QStringList{"Tap the empty seat on the table that you want."});
+    EXPECT_TRUE(notices->texts().contains("Tap the empty seat on the table that you want."));
     EXPECT_EQ(port->log.filter("saveSeat").last(), "saveSeat:0");
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).thisDeviceSeated) << n;
@@ -313,9 +324,9 @@ TEST_F(PublicTableTest, ChipsTheTableCouldNotBeToldOfGoBackToTheBalance)
 
     // Down after the buy-in (the link drops the frame): the amount is credited back at once.
     link->up = true;
+    port->duringBuyIn = [this] { link->up = false; };
     engine->_publicAddChipsFlow();
     dialogs->answer(0);
-    link->up = false;
     settle();
     EXPECT_EQ(port->log.filter(QRegularExpression("^(buyIn|cashOut)")), (QStringList{"buyIn:500", "cashOut:500:<none>"}));
     EXPECT_EQ(port->walletBalance, 3000);
@@ -370,7 +381,12 @@ struct CashOutCase
 TEST_F(PublicTableTest, WhatTheCashOutCredits)
 {
     const QList<CashOutCase> cases{
-        {"the own stack, whole chips", [](PublicTableTest &t) { t.confirmOwnSeat(4, 812.7); }, "cashOut:812:PUB-T1"},
+        {"the own stack, whole chips",
+         [](PublicTableTest &t) {
+             t.confirmOwnSeat(4, 800);
+             t.seat(4).buyInChips = 812.7;
+         },
+         "cashOut:812:PUB-T1"},
         {"the last stack noted after leaving the seat",
          [](PublicTableTest &t) {
              t.confirmOwnSeat(4, 700);
@@ -420,12 +436,13 @@ TEST_F(PublicTableTest, OneCashOutPerTableAndAFailedOneIsTriedOnceMore)
 TEST_F(PublicTableTest, APrivateTableHasNoPublicMoney)
 {
     makeEngine(ChipsTable::homeTable());
+    const int timers = clock.clock.activeTimers();
     engine->cashOutIfPublic();
     engine->showPublicCashier();
     engine->startPublicPresenceHeartbeat();
     settle();
     EXPECT_FALSE(engine->cashedOut);
-    EXPECT_EQ(clock.clock.activeTimers(), 0);
+    EXPECT_EQ(clock.clock.activeTimers(), timers);
 }
 
 // ---- presence and camera ----

@@ -129,7 +129,7 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "gameCodeNotFound",
                               "openRebuySettings"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *unbound : {"resetFromServer", "_onPublicSeatReleased"})
+    for (const char *unbound : {"resetFromServer"})
         EXPECT_TRUE(missing.contains(unbound)) << unbound;
 }
 
