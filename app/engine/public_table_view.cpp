@@ -9,6 +9,7 @@
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 using PublicTableGeometry::Theme;
@@ -72,9 +73,29 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
         });
     }
     connect(&m_screen, &ChipsTableState::stateChanged, this, [this] { sync(); });
+    // Every seat taken or freed changes the count: the canvas shows and hides its seats with it.
+    connect(&SeatValues::publicSeatedCount(), &ChangeNotifier::changed, this, [this] {
+        if (m_canvas)
+            m_canvas->relayout();
+    });
+    m_screen.installEventFilter(this);
+    // Only the seats the canvas places are shown.
+    for (int n = 1; n <= 10; ++n) {
+        if (QWidget *seat = m_screen.seatWidget(n))
+            seat->hide();
+        if (QWidget *marker = m_screen.markerWidget(n))
+            marker->hide();
+    }
     setTheme(m_theme);
     m_canvas->setSlots(seatSlots);
     sync();
+}
+
+bool PublicTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_screen && event->type() == QEvent::Resize)
+        sync();
+    return QObject::eventFilter(watched, event);
 }
 
 bool PublicTableView::isDuel() const

@@ -40,6 +40,9 @@ public:
     // Follows the engine's state: the seats' places, the pills, the selector.
     void sync();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void choose(const TableThemeOption &option);
     bool isDuel() const;
