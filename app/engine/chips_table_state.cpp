@@ -165,8 +165,9 @@ void ChipsTableState::buildTable()
 
     if (widget().publicMode) {
         m_publicView = new PublicTableView(*this);
+        // The canvas fills the screen under the top and bottom controls.
         column->insertWidget(0, m_publicView->topControls());
-        column->addWidget(m_publicView->canvas(), 1);
+        column->addStretch(1);
         m_potLabel->setParent(m_publicView->canvas());
         m_potLabel->hide();
         delete grid;
@@ -201,7 +202,8 @@ void ChipsTableState::syncOverlays()
 {
     if (!m_clockView)
         return;
-    const bool clockShown = tableVisible && clockBarExpanded;
+    // A public table has no game clock of its own.
+    const bool clockShown = tableVisible && clockBarExpanded && !widget().publicMode;
     if (m_clockView->isVisibleTo(this) != clockShown)
         m_clockView->setVisible(clockShown);
 

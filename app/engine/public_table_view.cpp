@@ -93,8 +93,13 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
 
 bool PublicTableView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_screen && event->type() == QEvent::Resize)
+    if (watched == &m_screen && event->type() == QEvent::Resize) {
+        if (m_canvas) {
+            m_canvas->setGeometry(m_screen.rect());
+            m_canvas->lower();
+        }
         sync();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -249,7 +249,14 @@ void PublicTableCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const Layout layout = currentLayout();
-    if (m_drawsBackground && layout.picturePath.isEmpty()) {
+    if (m_drawsBackground && m_kind == Kind::ClassicSixSeatBox) {
+        // The classic six-seat box stands on its table picture, contained in the screen.
+        p.fillRect(rect(), m_theme == Theme::ClassicDark ? QColor(0x0B, 0x0C, 0x0E) : QColor(0x0F, 0x1A, 0x14));
+        const Picture &picture = classicTable(m_theme);
+        const QSizeF fitted = picture.pixels.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        drawPicture(p, picture.path,
+                    QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted));
+    } else if (m_drawsBackground && layout.picturePath.isEmpty()) {
         // The modern pictures the screen would draw behind the canvas, covering it.
         const Picture &picture = m_theme == Theme::Sunset ? sunsetTable() : modernTable();
         drawPicture(p, picture.path, coverRect(picture, QSizeF(size())));

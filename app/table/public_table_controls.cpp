@@ -359,6 +359,14 @@ void MuteToggle::paintEvent(QPaintEvent *)
 
 namespace {
 
+QFont captionFont(QFont f)
+{
+    f.setBold(true);
+    f.setPixelSize(11);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    return f;
+}
+
 class ThemeOptionButton : public QAbstractButton
 {
 public:
@@ -433,9 +441,9 @@ void PublicThemeSelector::rebuild()
     m_buttons.clear();
     const int side = m_wide ? 22 : 17;
     row->setSpacing(m_wide ? 6 : 3);
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(captionFont(font()));
     if (m_wide)
-        row->addSpacing(fm.horizontalAdvance(caption()) + 10);
+        row->addSpacing(fm.horizontalAdvance(caption()) + 14);
     const int selected = selectedThemeOption(m_options);
     for (int i = 0; i < m_options.size(); ++i) {
         TableThemeOption option = m_options.at(i);
@@ -446,7 +454,7 @@ void PublicThemeSelector::rebuild()
         m_buttons.append(button);
     }
     if (!m_wide)
-        row->addSpacing(fm.horizontalAdvance(caption()) + 10);
+        row->addSpacing(fm.horizontalAdvance(caption()) + 14);
     updateGeometry();
     update();
 }
@@ -462,11 +470,7 @@ void PublicThemeSelector::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
     PublicChrome::paintDecoration(p, r, 0.14, 999);
-    QFont f = font();
-    f.setBold(true);
-    f.setPixelSize(11);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    p.setFont(f);
+    p.setFont(captionFont(font()));
     p.setPen(QColor(0xD8, 0xE4, 0xEE));
     const QString text = caption();
     if (m_wide)

@@ -286,6 +286,8 @@ TEST_F(PublicTableScreenTest, TheCashierOpensAsASheetOverTheTable)
 {
     open({});
     seatPlayer(3, QStringLiteral("Ava"), 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visibleSeats().size(), 1);
     screen->showPublicCashier();
     BottomSheet *sheet = BottomSheet::openOver(screen.get());
     ASSERT_NE(sheet, nullptr);
