@@ -124,7 +124,7 @@ const Picture &modernTable()
 const Picture &sunsetTable()
 {
     static const Picture p{QStringLiteral("assets/images/pokertable2026.png"), QSizeF(941, 1672),
-                           QRectF(QPointF(0.2264 - 0.1366, 0.2955), QPointF(0.7736 + 0.1366, 0.6501))};
+                           QRectF(QPointF(0.09, 0.2955), QPointF(0.91, 0.6501))};
     return p;
 }
 
