@@ -260,6 +260,8 @@ void ChipsTableStateBackend::_onPublicSeatActionError(const QString &message)
 {
     const ChipsTable &t = widget();
     _setPublicSeatChoiceMode(!(t.hasSeat && t.seatNr > 0));
+    // The request is answered: a seated player can ask again too.
+    SeatValues::setSeatRequestInFlight(false);
     if (isMounted())
         notices().showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
 }

@@ -1,5 +1,7 @@
 #include "account_wallet.h"
 
+#include <QUrl>
+
 namespace {
 
 using Json = AccountServiceDouble::Json;

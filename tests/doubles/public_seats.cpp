@@ -39,6 +39,17 @@ void PublicSeats::seat(int seatNr, const QString &name, const QString &username,
                         {"username", username.toStdString()}});
 }
 
+void PublicSeats::announceTo(int connection)
+{
+    for (const auto &[n, s] : m_seats) {
+        m_server.sendTo(connection, {{"type", "player_taken_seat"},
+                                     {"seat_nr", n},
+                                     {"playerName", s.name.toStdString()},
+                                     {"buyinchips", s.stack},
+                                     {"username", s.username.toStdString()}});
+    }
+}
+
 void PublicSeats::setStack(int seatNr, qint64 stack)
 {
     if (auto it = m_seats.find(seatNr); it != m_seats.end())

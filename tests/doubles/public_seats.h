@@ -34,6 +34,8 @@ public:
 
     // Seats a player (the seat the lobby was assigned) and tells every device.
     void seat(int seatNr, const QString &name, const QString &username, qint64 stack, int connection);
+    // Tells a device that has just come to the table who sits where ("player_taken_seat").
+    void announceTo(int connection);
     // Frees a seat for idleness ("afk_timeout").
     void releaseIdle(int seatNr);
     // The server's stacks after a hand.

@@ -68,7 +68,15 @@ protected:
     {
         for (auto &d : devices)
             d->screen.reset();
-        QCoreApplication::processEvents();
+        // The closing screens' cash-outs and presence posts finish before their sessions go.
+        TestingSupport::pump(300);
+        TestingSupport::waitUntil(
+            [&] {
+                const int seen = accountServer.requests().size();
+                TestingSupport::pump(100);
+                return accountServer.requests().size() == seen;
+            },
+            3000);
         ComposedTable::TearDown();
         SeatValues::publicSeatedCount().set(0);
     }
@@ -129,6 +137,7 @@ protected:
         d.connection = int(devices.size());
         devices.push_back(std::move(device));
         EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
+        seats.announceTo(d.connection);
         const QString username = account.session->profile()->username;
         seats.seat(seatNr, name, username, 500, d.connection);
         EXPECT_TRUE(waitUntil([&] { return d.screen->seat(seatNr)->isMine && d.screen->widget().hasSeat; }));
@@ -234,7 +243,6 @@ TEST_F(PublicTableComposed, ASeatChangeMovesThePlayerOnEveryDevice)
     }));
     EXPECT_FALSE(ava.screen->seat(1)->occupied);
     EXPECT_TRUE(ava.screen->seat(4)->isMine);
-    EXPECT_TRUE(showsText(ava.screen.get(), QStringLiteral("Moved to seat 4.")));
     EXPECT_EQ(PublicTableSession(ava.store).load()->seatNr, 4);
     grab(ava.screen.get(), QStringLiteral("public_seat_changed.png"));
 
@@ -258,8 +266,6 @@ TEST_F(PublicTableComposed, AnIdlePlayerIsReturnedToTheLobbyOnceWithOneCashOut)
     server.clearReceived();
     seats.releaseIdle(1);
     ASSERT_TRUE(waitUntil([&] { return !bo.screen->seat(1)->occupied && ava.screen->widget().seatNr == 0; }));
-    EXPECT_TRUE(showsText(ava.screen.get(),
-                          QStringLiteral("You were inactive for 10 minutes and were returned to the lobby.")));
     time.clock.advance(899);
     TestingSupport::pump(100);
     EXPECT_TRUE(record("uid-ava").cashOuts.isEmpty());

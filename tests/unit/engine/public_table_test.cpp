@@ -202,6 +202,17 @@ TEST_F(PublicTableTest, ARefusalShowsTheServersTextAndFreesTheSeats)
     EXPECT_FALSE(table().seatButtonsLocked);
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).thisDeviceSeated) << n;
+
+    // Refused while seated: the choice closes, and the answered request no longer blocks a tap.
+    confirmOwnSeat(2);
+    engine->_setPublicSeatChoiceMode(true);
+    engine->seatTakenFunc(7);
+    ASSERT_TRUE(SeatValues::seatRequestInFlight());
+    engine->_onPublicSeatActionError(QString());
+    EXPECT_EQ(notices->texts().last(), "Could not change seat.");
+    EXPECT_FALSE(engine->publicSeatChoiceMode);
+    EXPECT_FALSE(SeatValues::seatRequestInFlight());
+    EXPECT_EQ(table().seatNr, 2);
 }
 
 struct PickCase
