@@ -79,6 +79,7 @@ ChipsTableState::ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts 
     // The engine's start comes first, then the screen's own.
     initState();
     buildTable();
+    _buildMenuLayers();
     initActionSounds();
     // A public table tells friends where the player sits while it is open.
     if (widget().publicMode)
@@ -287,6 +288,7 @@ void ChipsTableState::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     placeActionPanel();
     syncSitOutBar();
+    placeMenuLayers();
 }
 
 void ChipsTableState::updatePotLabel()
@@ -319,6 +321,7 @@ void ChipsTableState::setState(const std::function<void()> &change)
     ++m_redraws;
     updatePotLabel();
     syncOverlays();
+    _buildMenuLayers();
     update();
     emit stateChanged();
 }

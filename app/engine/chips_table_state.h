@@ -1,8 +1,12 @@
 #pragma once
 
 #include "engine/chips_table_state_backend.h"
+#include "management/home_appbar.h"
+#include "management/navigation_drawer_widget.h"
+#include "management/poker_lobby_screen.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <array>
@@ -58,6 +62,23 @@ public:
     // standings in play first, then the eliminated players, the last eliminated first.
     QCoro::Task<> generateAndDownloadPDF();
 
+    // ---- the app bar, the drawer and the menu card (table_screen_menus.cpp) ----
+    // A game exists: the table has a game code, a seat is held, or the start panel holds a code.
+    bool inGame();
+    // The operations and flags the three are built with, afresh from the engine on each call.
+    Meny::Operations menyOperations();
+    NavigationDrawerWidget::Fields drawerFields();
+    PokerLobbyScreen::Fields menuCardFields();
+    MenyAppBar *appBar() const { return m_appBar; }
+    NavigationDrawerWidget *drawer() const { return m_drawer; }
+    PokerLobbyScreen *menuCard() const { return m_menuCard; }
+    // The "Menu" button that brings the menu card up.
+    QPushButton *menuButton() const { return m_menuButton; }
+    // The app bar's menu button: the drawer, built with the flags of this moment.
+    void openDrawer();
+    // Off in tests: the menu card appears at once.
+    static void setMenuAnimationsEnabled(bool enabled);
+
 signals:
     // A state change of the engine: everything the screen shows may have changed.
     void stateChanged();
@@ -77,6 +98,11 @@ private:
     // The banner's "Rejoin".
     void rejoinFromBanner();
     void dispose();
+    // Puts the app bar, the drawer and the menu card on the screen as the engine's state asks.
+    void _buildMenuLayers();
+    void placeMenuLayers();
+    // An operation for the menus that does nothing once the screen is gone.
+    std::function<void()> guard(std::function<void()> op);
 
     std::array<SeatState *, 10> m_seatViews{};
     std::array<DealerAndChipsState *, 10> m_markerViews{};
@@ -89,4 +115,10 @@ private:
     bool m_panelShownForTurn = false;
     bool m_disposed = false;
     int m_redraws = 0;
+    QPointer<MenyAppBar> m_appBar;
+    QString m_appBarLook;
+    QPointer<NavigationDrawerWidget> m_drawer;
+    QPointer<PokerLobbyScreen> m_menuCard;
+    QString m_menuCardLook;
+    QPointer<QPushButton> m_menuButton;
 };
