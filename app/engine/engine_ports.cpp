@@ -33,27 +33,6 @@ QCoro::Task<void> EnginePublicPlay::cashOut(qint64 amount, std::optional<QString
     co_return;
 }
 
-QCoro::Task<void> EnginePublicPlay::bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
-{
-    (void)cameraEnabled, (void)gameCode, (void)playerName;
-    co_return;
-}
-
-QCoro::Task<void> EnginePublicPlay::enableCameraFeed()
-{
-    co_return;
-}
-
-QCoro::Task<void> EnginePublicPlay::disableCameraFeed()
-{
-    co_return;
-}
-
-QCoro::Task<void> EnginePublicPlay::unbindCamera()
-{
-    co_return;
-}
-
 QCoro::Task<bool> EnginePublicPlay::tryRestore()
 {
     co_return false;

@@ -172,10 +172,16 @@ public:
     virtual std::optional<int> storedResumeSeatNr() const { return std::nullopt; }
 
     // ---- the table camera ----
-    virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName);
-    virtual QCoro::Task<void> enableCameraFeed();
-    virtual QCoro::Task<void> disableCameraFeed();
-    virtual QCoro::Task<void> unbindCamera();
+    // The live camera of a face table. Binding attaches it to the table (with the own feed on or
+    // off) and greets the other seats; unbinding leaves the table and releases everything.
+    virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
+    {
+        (void)cameraEnabled, (void)gameCode, (void)playerName;
+        co_return;
+    }
+    virtual QCoro::Task<void> enableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> disableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> unbindCamera() { co_return; }
     virtual bool isCameraBound() const { return false; }
 
     // ---- moving between screens ----

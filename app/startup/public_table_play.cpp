@@ -179,19 +179,6 @@ std::optional<int> PublicTablePlay::storedResumeSeatNr() const
     return std::nullopt;
 }
 
-QCoro::Task<void> PublicTablePlay::bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
-{
-    (void)cameraEnabled, (void)gameCode, (void)playerName;
-    m_cameraBound = true;
-    co_return;
-}
-
-QCoro::Task<void> PublicTablePlay::unbindCamera()
-{
-    m_cameraBound = false;
-    co_return;
-}
-
 bool PublicTablePlay::canGoBack() const
 {
     NavigationStack *stack = m_screen ? NavigationStack::of(m_screen) : nullptr;

@@ -15,8 +15,7 @@ struct SocialPorts;
 
 // The public-play services as the running program gives them to a table: the signed-in session
 // with its wallet and presence, the public-table resume record, the pages on the window's screen
-// stack and the game-server link. Until the live camera lands, the camera is a stand-in that only
-// remembers whether it is bound.
+// stack and the game-server link. The live camera stands in front of it (PublicCameraPlay).
 class PublicTablePlay : public EnginePublicPlay
 {
 public:
@@ -46,10 +45,6 @@ public:
     void saveResumeSeatNr(int seatNr) override;
     std::optional<int> storedResumeSeatNr() const override;
 
-    QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName) override;
-    QCoro::Task<void> unbindCamera() override;
-    bool isCameraBound() const override { return m_cameraBound; }
-
     bool canGoBack() const override;
     void goBack() override;
     void openPrivateHome() override;
@@ -71,5 +66,4 @@ private:
     Services m_services;
     QPointer<QWidget> m_screen;
     QPointer<CreateGameState> m_panel;
-    bool m_cameraBound = false;
 };

@@ -5,6 +5,9 @@
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
+#include "startup/public_camera_play.h"
+#include "startup/public_camera_services.h"
+#include "startup/public_login_wiring.h"
 #include "startup/public_play_services.h"
 #include "startup/public_sign_in_access.h"
 #include "startup/public_table_play.h"
@@ -39,11 +42,14 @@ TableScreenPorts TableScreenPorts::application()
     ports.store = &applicationStore();
     ports.lifecycle = &AppLifecycle::instance();
     ports.clock = &Clock::instance();
-    if (PublicPlayServices *services = PublicPlayServices::application())
+    if (PublicPlayServices *services = PublicPlayServices::application()) {
         ports.publicSignIn = services->signInAccess();
+        ports.publicSignInForm = PublicLoginWiring::embeddedForm(services);
+    }
     // The results page opens over the screen, on the window's page stack.
     ports.pages = std::make_shared<TableScreenPages>();
-    // Public tables: the session's wallet and presence, the resume record, the pages and the link.
+    // Public tables: the session's wallet and presence, the resume record, the pages and the link;
+    // the live table camera in front of them.
     PublicTablePlay::Services play;
     play.store = ports.store;
     play.link = ports.link;
@@ -52,7 +58,8 @@ TableScreenPorts TableScreenPorts::application()
         play.socialPorts = [services] { return services->socialPorts(); };
     }
     play.makePrivateHome = [] { return static_cast<QWidget *>(buildHomeTableScreen(TableScreenPorts::application())); };
-    ports.publicPlay = std::make_shared<PublicTablePlay>(std::move(play));
+    ports.camera = &PublicCameraServices::applicationCamera();
+    ports.publicPlay = std::make_shared<PublicCameraPlay>(std::make_shared<PublicTablePlay>(std::move(play)), ports.camera);
     return ports;
 }
 
@@ -85,7 +92,10 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     panel->signedInUsername = [host]() -> std::optional<QString> {
         return host ? host->publicPlay().signedInUsername() : std::nullopt;
     };
-    if (auto *play = dynamic_cast<PublicTablePlay *>(&screen->publicPlay()))
+    EnginePublicPlay *publicPlay = &screen->publicPlay();
+    if (auto *camera = dynamic_cast<PublicCameraPlay *>(publicPlay))
+        publicPlay = camera->inner();
+    if (auto *play = dynamic_cast<PublicTablePlay *>(publicPlay))
         play->attach(screen, panel);
     panel->setLifecycleSource(ports.lifecycle);
     panel->initState(screen);
@@ -93,7 +103,12 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     // The start panel's screen rides on the table screen, kept alive for the table's whole life.
     auto *panelScreen = new StartPanelScreen(*panel, std::move(ports.publicSignIn), clock, screen);
     panelScreen->setObjectName(QLatin1String(kStartPanelScreenName));
+    panelScreen->setSignInForm(std::move(ports.publicSignInForm));
     new StartPanelPlacement(*screen, *panelScreen);
+
+    // At face tables: the camera's seat source, the remote-audio bridge, unbinding on disposal.
+    if (ports.camera)
+        PublicCameraServices::attachToTableScreen(*ports.camera, *screen);
     return screen;
 }
 
