@@ -1,6 +1,7 @@
 #include "engine/chips_table_state.h"
 
 #include "engine/action_sound_player.h"
+#include "engine/public_table_view.h"
 #include "engine/table_screen_dialogs.h"
 #include "engine/table_screen_pages.h"
 #include "management/stopwatch_state.h"
@@ -80,6 +81,9 @@ ChipsTableState::ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts 
     buildTable();
     _buildMenuLayers();
     initActionSounds();
+    // A public table tells friends where the player sits while it is open.
+    if (widget().publicMode)
+        startPublicPresenceHeartbeat();
 }
 
 ChipsTableState::~ChipsTableState()
@@ -94,6 +98,12 @@ void ChipsTableState::dispose()
     m_disposed = true;
     disposeActionSounds();
     disposeEliminationTimer();
+    if (widget().publicMode) {
+        // The presence goes, and the table's chips go back to the account unless that happened.
+        disposePublicSeatChoiceTimer();
+        if (!cashedOut)
+            cashOutIfPublic();
+    }
     // The views go before the engine's models they show.
     delete m_actionPanel;
     m_actionPanel = nullptr;
@@ -130,7 +140,12 @@ void ChipsTableState::buildTable()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
-    column->addLayout(grid, 1);
+    if (widget().publicMode) {
+        // A public table draws its seats on its own canvas (below); the grid only holds them until then.
+        column->setContentsMargins(0, 0, 0, 8);
+    } else {
+        column->addLayout(grid, 1);
+    }
     for (int i = 0; i < 10; ++i) {
         auto *seatView = new SeatState(*seat(i + 1), this);
         m_seatViews[i] = seatView;
@@ -149,11 +164,23 @@ void ChipsTableState::buildTable()
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
 
+    if (widget().publicMode) {
+        m_publicView = new PublicTableView(*this);
+        // The canvas fills the screen under the top and bottom controls.
+        column->insertWidget(0, m_publicView->topControls());
+        column->addStretch(1);
+        m_potLabel->setParent(m_publicView->canvas());
+        m_potLabel->hide();
+        delete grid;
+    }
+
     // The bottom bar: sitting out and rejoining.
     m_sitOutBar = new SitOutBar(this);
     column->addWidget(m_sitOutBar);
     QObject::connect(m_sitOutBar, &SitOutBar::sitOutTapped, this, [this] { _handleSitOutTap(); });
     QObject::connect(m_sitOutBar, &SitOutBar::rejoinTapped, this, [this] { rejoinFromBanner(); });
+    if (m_publicView)
+        column->addWidget(m_publicView->bottomControls());
 
     // The action panel rides over the table while it is the player's turn.
     ActionPanelServices services;
@@ -176,7 +203,8 @@ void ChipsTableState::syncOverlays()
 {
     if (!m_clockView)
         return;
-    const bool clockShown = tableVisible && clockBarExpanded;
+    // A public table has no game clock of its own.
+    const bool clockShown = tableVisible && clockBarExpanded && !widget().publicMode;
     if (m_clockView->isVisibleTo(this) != clockShown)
         m_clockView->setVisible(clockShown);
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 class ActionPanel;
+class PublicTableView;
 class BoardView;
 class DealerAndChipsState;
 class QLabel;
@@ -49,6 +50,8 @@ public:
     StopwatchState *clockView() const { return m_clockView; }
     ActionPanel *actionPanel() const { return m_actionPanel; }
     SitOutBar *sitOutBar() const { return m_sitOutBar; }
+    // The public table's canvas and controls (public tables only, else null).
+    PublicTableView *publicView() const { return m_publicView; }
 
     // The sit-out pill: sits the player out, or back in while sitting out. At a public table without
     // a seat it asks for the seat back; at a private table without a seat it says to take one first.
@@ -108,6 +111,7 @@ private:
     StopwatchState *m_clockView = nullptr;
     ActionPanel *m_actionPanel = nullptr;
     SitOutBar *m_sitOutBar = nullptr;
+    PublicTableView *m_publicView = nullptr;
     bool m_panelShownForTurn = false;
     bool m_disposed = false;
     int m_redraws = 0;

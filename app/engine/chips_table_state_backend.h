@@ -290,14 +290,6 @@ public:
     // Asks first ("Leaving Game"); "Leave Game" leaves, "Cancel" (or Escape) changes nothing.
     void leaveGame3();
 
-    // Public table operations
-    // Credits the public stack back to the account; true when chips were credited. Nothing at a
-    // private table.
-    QCoro::Task<bool> cashOutIfPublic();
-    QCoro::Task<void> _syncPublicCamera(bool force = false);
-    // A fresh private home table in place of every route.
-    void _openPrivateGameHome();
-
     // ---- betting actions and their echoes ----
     // The action panel's buttons. Nothing is applied locally when the link dropped the message:
     // the turn stays open, and the player is told the link is down. Returns whether it was sent.
@@ -452,6 +444,60 @@ public:
     // A fold of the seat that the server forced when its turn ran out. Two in a row of this
     // device's seat sit the player out.
     void onTimeoutFoldFromServer(int seatNr);
+
+    // Public table operations
+    // ---- public seating (engine_public_seating.cpp) ----
+    // The seat-choice mode: any empty seat may be tapped to ask for it, for 30 seconds.
+    void _setPublicSeatChoiceMode(bool on);
+    // Sends "public_change_seat" for the seat; false when the link dropped it.
+    bool _sendPublicSeatAction(int seatNr);
+    // No seat can be tapped until a reply frees the seats again.
+    void _lockEmptySeatButtons();
+    // Asks the server for a seat: locks the seats and sends the request. On a dead link nothing is
+    // asked and nothing locks; the player is told. Returns whether the request went out.
+    bool _requestPublicSeat(int seatNr);
+    void _onPublicSeatChanged(int oldSeat, int seatNr, const QString &playerName, double stack,
+                              const std::optional<QString> &username);
+    void _onPublicSeatReleased(int seatNr, const QString &playerName, const QString &reason, double stack);
+    void _onPublicSeatActionError(const QString &message);
+    // A watching player wants to play again: asks for the last seat, or any free one.
+    QCoro::Task<void> _publicReclaimSeatAndRejoin();
+    int _pickAvailablePublicSeat(int preferredSeat);
+    bool _isPublicSeatAvailableLocally(int seatNr);
+    // Whether a reply naming this player (and, when it carries one, this username) is this device's.
+    bool _isOwnPublicPlayer(const QString &playerName, const std::optional<QString> &username) const;
+    void disposePublicSeatChoiceTimer();
+    static constexpr int kPublicSeatChoiceMs = 30000;
+
+    // ---- public cashier, cash-out, presence and camera (engine_public_cashier.cpp) ----
+    void showPublicCashier();
+    QCoro::Task<void> _publicBuyChipsFlow();
+    QCoro::Task<void> _publicAddChipsFlow();
+    int _publicStakeBuyIn() const;
+    // Credits the table's chips back to the account, once per table screen. True when credited.
+    QCoro::Task<bool> cashOutIfPublic();
+    // The amount a cash-out would credit now, or none when there is nothing to credit.
+    std::optional<qint64> _publicCashOutAmount() const;
+    void startPublicPresenceHeartbeat();
+    void _publicPresenceBeat();
+    // Shares or stops sharing the camera at a face table; `force` is the seated flag.
+    QCoro::Task<void> _syncPublicCamera(bool force = false);
+    static constexpr int kPublicPresenceMs = 25000;
+    static inline const QString kCashOutFailedNotice =
+        QStringLiteral("Could not return your chips to your balance. They stay at the table.");
+
+    // ---- public navigation from the table (engine_public_navigation.cpp) ----
+    QCoro::Task<void> openPublicGames();
+    QCoro::Task<void> _returnToPublicLobby();
+    void _openPrivateGameHome();
+    void onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username);
+    QCoro::Task<void> _openPublicPlayerProfile(std::optional<QString> username, QString playerName);
+    void _noteFriendJoinFromTable(const EnginePublicPlay::ProfileResult &result);
+    QCoro::Task<void> openOwnPublicProfileFromTable();
+    QCoro::Task<void> onPublicAccountLogOutFromTable();
+    static constexpr int kReturnToLobbyDelayMs = 900;
+    std::unique_ptr<Timer> publicSeatChoiceTimer;
+    std::unique_ptr<Timer> presenceTimer;
 
     // ---- action sounds ----
     void initActionSounds();

@@ -6,6 +6,67 @@ QCoro::Task<std::optional<ResultData>> EnginePages::openGameSettings(GameSetting
     co_return std::nullopt;
 }
 
+namespace {
+
+const QString kNotSignedIn = QStringLiteral("Bad state: Not signed in to public mode.");
+
+} // namespace
+
+QCoro::Task<void> EnginePublicPlay::purchase(QString product)
+{
+    (void)product;
+    throw PublicPlayError(kNotSignedIn);
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::buyIn(qint64 amount)
+{
+    (void)amount;
+    throw PublicPlayError(kNotSignedIn);
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::cashOut(qint64 amount, std::optional<QString> roomId)
+{
+    (void)amount, (void)roomId;
+    throw PublicPlayError(kNotSignedIn);
+    co_return;
+}
+
+QCoro::Task<bool> EnginePublicPlay::tryRestore()
+{
+    co_return false;
+}
+
+QCoro::Task<void> EnginePublicPlay::openPublicGames(bool signedIn)
+{
+    (void)signedIn;
+    co_return;
+}
+
+QCoro::Task<EnginePublicPlay::ProfileResult> EnginePublicPlay::openOwnProfile()
+{
+    co_return ProfileResult{};
+}
+
+QCoro::Task<EnginePublicPlay::ProfileResult> EnginePublicPlay::openPlayerSheet(std::optional<QString> username,
+                                                                                QString playerName,
+                                                                                QString currentGameCode)
+{
+    (void)username, (void)playerName, (void)currentGameCode;
+    co_return ProfileResult{};
+}
+
+QCoro::Task<void> EnginePublicPlay::signOut()
+{
+    co_return;
+}
+
+QCoro::Task<void> EnginePublicPlay::clearStartPanelSession()
+{
+    co_return;
+}
+
 QCoro::Task<> EngineAppShell::resetStartPanelSession()
 {
     co_return;

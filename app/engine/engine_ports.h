@@ -12,9 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 class Clock;
 class Seats;
@@ -85,6 +88,26 @@ public:
     {
         (void)players, (void)gameCode;
     }
+    // A sheet of choices from the bottom of the window (the public cashier and its flows). The
+    // answer arrives once: the index of the chosen entry, or none when the sheet was dismissed. A
+    // port that does not provide it answers none at once.
+    struct ChoiceSheet
+    {
+        struct Entry
+        {
+            QString label;
+            QString subtitle;
+            QString trailing; // a price or a figure at the right; may be empty
+        };
+        QString title;
+        QString note; // below the entries; may be empty
+        QList<Entry> entries;
+    };
+    virtual void showChoiceSheet(const ChoiceSheet &sheet, std::function<void(std::optional<int> chosen)> onChosen)
+    {
+        (void)sheet;
+        onChosen(std::nullopt);
+    }
 };
 
 // The pages the engine opens over the table. The operations are added with the pages; an operation
@@ -127,12 +150,32 @@ public:
     // Forgets it. May throw StorageError.
     virtual void clearTableResume() {}
 
-    // Navigation from a public table: whether the table's route can be popped (back to the lobby
-    // that opened it), popping it, and opening a fresh private home table in place of every route.
-    virtual bool canGoBack() const { return false; }
-    virtual void goBack() {}
-    virtual void openPrivateHome() {}
+    // ---- the wallet, presence and the stored seat ----
+    // The signed-in account's chip balance as last loaded; 0 when nobody is signed in.
+    virtual qint64 balance() const { return 0; }
+    // Buys a chip product for the account. Throws PublicPlayError with the text to show.
+    virtual QCoro::Task<void> purchase(QString product);
+    // Moves `amount` chips from the account's balance to the table. Throws PublicPlayError.
+    virtual QCoro::Task<void> buyIn(qint64 amount);
+    // Credits `amount` chips back to the account's balance. Throws PublicPlayError.
+    virtual QCoro::Task<void> cashOut(qint64 amount, std::optional<QString> roomId);
+    // Tells friends which table the player sits at (never fails, not awaited).
+    struct TablePresence
+    {
+        QString gameCode;
+        qint64 smallBlind = 0;
+        int maxSeats = 0;
+        bool withFaces = false;
+    };
+    virtual void publishPresence(const TablePresence &presence) { (void)presence; }
+    // The player is at no table any more (not awaited).
+    virtual void clearPresence() {}
+    // Stores a changed (or released: 0) seat in the public-table resume record.
+    virtual void saveResumeSeatNr(int seatNr) { (void)seatNr; }
+    // The seat of the stored public-table resume record, none without a record.
+    virtual std::optional<int> storedResumeSeatNr() const { return std::nullopt; }
 
+    // ---- the table camera ----
     // The live camera of a face table. Binding attaches it to the table (with the own feed on or
     // off) and greets the other seats; unbinding leaves the table and releases everything.
     virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
@@ -144,6 +187,75 @@ public:
     virtual QCoro::Task<void> disableCameraFeed() { co_return; }
     virtual QCoro::Task<void> unbindCamera() { co_return; }
     virtual bool isCameraBound() const { return false; }
+
+    // ---- moving between screens ----
+    virtual bool canGoBack() const { return false; }
+    virtual void goBack() {}
+    virtual void openPrivateHome() {}
+    // Closes the table's page with a result for the page that opened it ("logout").
+    virtual void goBackWithResult(const QString &result) { (void)result; }
+    // Whether a public account is signed in (an identity and its account profile).
+    virtual bool isSignedIn() const { return false; }
+    // Restores the sign-in that survived; false when there is none or anything fails.
+    virtual QCoro::Task<bool> tryRestore();
+    // Opens public play over the private home (the lobby when signed in, else the sign-in page);
+    // completes when that page is closed.
+    virtual QCoro::Task<void> openPublicGames(bool signedIn);
+    // Replaces every page with the public lobby; `onClosed` runs once when that lobby closes.
+    // False when no lobby was opened (`onClosed` is then never called).
+    virtual bool openPublicLobby(std::function<void()> onClosed)
+    {
+        (void)onClosed;
+        return false;
+    }
+    // A friend's table chosen on a profile page.
+    struct FriendJoin
+    {
+        QString gameCode;
+        QString friendName;
+    };
+    struct ProfileResult
+    {
+        bool logout = false;
+        std::optional<FriendJoin> join;
+    };
+    // The own profile page; completes when it closes.
+    virtual QCoro::Task<ProfileResult> openOwnProfile();
+    // Another player's sheet; completes when it closes.
+    virtual QCoro::Task<ProfileResult> openPlayerSheet(std::optional<QString> username, QString playerName,
+                                                       QString currentGameCode);
+    // Signs the public account out (never fails).
+    virtual QCoro::Task<void> signOut();
+    // Forgets the start panel's stored private-game session, when the start panel is on screen.
+    virtual QCoro::Task<void> clearStartPanelSession();
+
+    // ---- the link around leaving a public table ----
+    // No game-table message reaches this table's start panel any more.
+    virtual void removeGameTableHandler() {}
+    // The start panel's game-code field is emptied and its dispatcher installed again (after the
+    // public pages opened from the private home have closed).
+    virtual void restoreStartPanelHandler() {}
+    // Reconnection only on request (true), or automatic again (false).
+    virtual void setManualReconnect(bool manual) { (void)manual; }
+    // Opens the link again when it is down.
+    virtual void reconnectIfDown() {}
+};
+
+// A public-play operation failed; the message is the text to show to the player.
+class PublicPlayError : public std::exception
+{
+public:
+    explicit PublicPlayError(QString message)
+        : m_message(std::move(message))
+        , m_utf8(m_message.toStdString())
+    {
+    }
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
 };
 
 // What the engine asks of the application around its table screen when a player leaves a game:

@@ -94,29 +94,7 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
 
     if (t.publicMode && !serverConfirmed && (publicSeatChoiceMode || !t.hasSeat || t.seatNr == 0)) {
         // Public seats belong to the server: ask, and take the seat when it confirms.
-        SeatValues::setSeatRequestInFlight(true);
-        setState([&] { t.seatButtonsLocked = true; });
-        for (Seats *s : getNotifierSeatList()) {
-            s->thisDeviceSeated = true;
-            if (SeatPort *view = seatView(s->seatNrInt))
-                view->thisDeviceSitAlready(true);
-            s->notifyChanged();
-        }
-        const std::optional<QString> username = publicPlay().signedInUsername();
-        const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
-        const QString frame = Wire::dumpQ(
-            Outgoing::publicChangeSeat(t.gameCode, t.playerName, name, seatNr, int(TableText::wholeChips(t.buyIn))));
-        if (!sendFrame(frame)) {
-            // Nothing went out, so no answer comes: the seats are offered again at once.
-            SeatValues::setSeatRequestInFlight(false);
-            const bool seated = t.hasSeat && t.seatNr > 0;
-            setState([&] { t.seatButtonsLocked = seated; });
-            for (Seats *s : getNotifierSeatList()) {
-                s->thisDeviceSeated = seated;
-                refreshSeatViewOf(*s);
-            }
-            tellLinkDown();
-        }
+        _requestPublicSeat(seatNr);
         return true;
     }
 

@@ -97,9 +97,9 @@ bool ChipsTableStateBackend::rejoinToServer()
 {
     const ChipsTable &t = widget();
     if (t.publicMode && t.seatNr < 1 && t.publicSeatNr < 1) {
-        // Without a public seat there is nothing to rejoin: the seat is asked for again with the
-        // public seating.
+        // Without a public seat there is nothing to rejoin: the seat is asked for again.
         debugLog(QStringLiteral("rejoinToServer: no public seat to rejoin"));
+        _publicReclaimSeatAndRejoin();
         return false;
     }
     const int seatNr = sitoutSeatNr();

@@ -46,5 +46,10 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.openRebuySettings = std::bind_front(&E::openRebuySettings, this);
     panel.resetFromServer = std::bind_front(&E::resetFromServer, this);
     panel.resetLobbyAfterLeave = std::bind_front(&E::resetLobbyAfterLeaveSlot, this);
+    // Public tables.
+    panel._onPublicSeatReleased = std::bind_front(&E::_onPublicSeatReleased, this);
+    panel._onPublicSeatChanged = std::bind_front(&E::_onPublicSeatChanged, this);
+    panel._onPublicSeatActionError = std::bind_front(&E::_onPublicSeatActionError, this);
+    panel.openPublicGames = [this] { openPublicGames(); };
     bindHandSlots(panel);
 }

@@ -23,6 +23,8 @@ public:
     void showPlayerRankingDialog(const QString &gameCode, const QList<Seats *> &inHand, int playerCount) override;
     void showConfirmDialog(const EngineConfirm &dialog, std::function<void(bool confirmed)> onAnswer) override;
     void showSelectRemovePlayer(const QList<Seats *> &players, const QString &gameCode) override;
+    // An in-window bottom sheet (table_choice_sheet.cpp).
+    void showChoiceSheet(const ChoiceSheet &sheet, std::function<void(std::optional<int> chosen)> onChosen) override;
 
 private:
     // Sends one frame on the link; false when it was dropped or there is no link.

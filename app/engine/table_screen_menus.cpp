@@ -94,8 +94,7 @@ Meny::Operations ChipsTableState::menyOperations()
     // The app bar asked first; the leave is started and not awaited.
     ops.leaveGame = guard([this] { leaveGame(QStringLiteral("Left game")); });
     if (widget().publicMode) {
-        // Stand-in until the own profile opens from the table: openOwnPublicProfileFromTable().
-        ops.profile = guard([this] { PlaceholderPage::open(this, QStringLiteral("Profile")); });
+        ops.profile = guard([this] { (void)openOwnPublicProfileFromTable(); });
     }
     return ops;
 }
@@ -114,8 +113,7 @@ NavigationDrawerWidget::Fields ChipsTableState::drawerFields()
             rotate_turn();
     });
     f.publicMode = widget().publicMode;
-    // Stand-in until the public cashier is built: showPublicCashier().
-    f.publicCashier = guard([this] { PlaceholderPage::open(this, QStringLiteral("Cashier")); });
+    f.publicCashier = guard([this] { showPublicCashier(); });
     f.gameManager = gameManager;
     return f;
 }
@@ -130,8 +128,7 @@ PokerLobbyScreen::Fields ChipsTableState::menuCardFields()
     f.spectate = guard([this] { spectate(); });
     f.gameSettings = guard([this] { configureGameOnpressed2(); });
     if (widget().publicMode) {
-        // Stand-in until the public cashier is built: showPublicCashier().
-        f.cashier = guard([this] { PlaceholderPage::open(this, QStringLiteral("Cashier")); });
+        f.cashier = guard([this] { showPublicCashier(); });
     } else {
         f.cashier = guard([this] { showPlayerSettings(); });
     }

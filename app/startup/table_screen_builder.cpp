@@ -11,6 +11,7 @@
 #include "startup/public_login_wiring.h"
 #include "startup/public_play_services.h"
 #include "startup/public_sign_in_access.h"
+#include "startup/public_table_play.h"
 #include "startup/start_panel_overlays.h"
 #include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"
@@ -49,9 +50,18 @@ TableScreenPorts TableScreenPorts::application()
     }
     // The results page opens over the screen, on the window's page stack.
     ports.pages = std::make_shared<TableScreenPages>();
-    // The live table camera, behind the engine's public-play port.
+    // Public tables: the session's wallet and presence, the resume record, the pages and the link;
+    // the live table camera in front of them.
+    PublicTablePlay::Services play;
+    play.store = ports.store;
+    play.link = ports.link;
+    if (PublicPlayServices *services = PublicPlayServices::application()) {
+        play.session = &services->session();
+        play.socialPorts = [services] { return services->socialPorts(); };
+    }
+    play.makePrivateHome = [] { return static_cast<QWidget *>(buildHomeTableScreen(TableScreenPorts::application())); };
     ports.camera = &PublicCameraServices::applicationCamera();
-    ports.publicPlay = std::make_shared<PublicCameraPlay>(std::move(ports.publicPlay), ports.camera);
+    ports.publicPlay = std::make_shared<PublicCameraPlay>(std::make_shared<PublicTablePlay>(std::move(play)), ports.camera);
     return ports;
 }
 
@@ -88,6 +98,11 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     panel->signedInUsername = [host]() -> std::optional<QString> {
         return host ? host->publicPlay().signedInUsername() : std::nullopt;
     };
+    EnginePublicPlay *publicPlay = &screen->publicPlay();
+    if (auto *camera = dynamic_cast<PublicCameraPlay *>(publicPlay))
+        publicPlay = camera->inner();
+    if (auto *play = dynamic_cast<PublicTablePlay *>(publicPlay))
+        play->attach(screen, panel);
     panel->setLifecycleSource(ports.lifecycle);
     shell->setStartPanel(panel);
     panel->initState(screen);

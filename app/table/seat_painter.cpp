@@ -368,7 +368,7 @@ SeatPainter::Target SeatPainter::targetAt(const Input &in, const QSizeF &size, c
     if (!l.visible)
         return Target::None;
     if (!l.occupied)
-        return !l.isPublic && in.canTakeSeat && l.emptyBox.contains(at) ? Target::TakeSeat : Target::None;
+        return in.canTakeSeat && l.emptyBox.contains(at) ? Target::TakeSeat : Target::None;
     if (!l.leaveX.isNull() && l.leaveX.adjusted(-3, -3, 3, 3).contains(at))
         return Target::LeaveSeat;
     if (!l.profileIcon.isNull() && l.profileIcon.adjusted(-3, -3, 3, 3).contains(at))
@@ -386,7 +386,7 @@ void SeatPainter::paint(QPainter &painter, const Input &in, const QSizeF &size)
     const Layout l = layout(in);
     if (!l.visible)
         return;
-    if (!l.occupied && (l.isPublic || !in.canTakeSeat))
+    if (!l.occupied && !in.canTakeSeat)
         return; // nothing is drawn for an empty seat that cannot be taken here
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -162,7 +162,9 @@ bool Seats::isPublicTable() const
 
 bool Seats::canPickOpenSeat() const
 {
-    return !isPublicTable() && !gameCode.isEmpty() && !thisDeviceSeated && !occupied
+    // A public seat is offered too: tapping it asks the server for it (while the table lets this
+    // device choose, its seats are not locked).
+    return !gameCode.isEmpty() && !thisDeviceSeated && !occupied
            && PublicTableLayout::publicSeatVisible(seatNrInt)
            && seatNrInt <= SeatValues::publicTableSeatLimit().value();
 }

@@ -4,6 +4,7 @@
 // plain descriptions, so the figures are the drawing's alone.
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
+#include "table/public_table_canvas.h"
 #include "table/seat_painter.h"
 #include "table/table_art.h"
 #include <benchmark/benchmark.h>
@@ -188,6 +189,96 @@ void BM_PaintTenSeats(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PaintTenSeats)->Unit(benchmark::kMillisecond);
+
+// A seat on a public canvas: the seat painter into the place the canvas gives it.
+class PaintedSeat : public QWidget
+{
+public:
+    PaintedSeat(SeatPainter::Input input, QWidget *parent)
+        : QWidget(parent)
+        , m_input(std::move(input))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        SeatPainter::paint(p, m_input, size());
+    }
+
+private:
+    SeatPainter::Input m_input;
+};
+
+// A full public table at phone size: every seat of the table taken, each with its marker, the board
+// dealt to the turn, the table picture behind. Each frame lays the canvas out again and paints it.
+void paintPublicCanvas(benchmark::State &state, PublicTableCanvas::Kind kind, PublicTableGeometry::Theme theme)
+{
+    const QSize size(390, 700);
+    PublicTableCanvas canvas;
+    canvas.resize(size);
+    canvas.setKind(kind);
+    canvas.setTheme(theme);
+    canvas.setDrawsBackground(true);
+    std::vector<PaintedSeat *> seatViews(11, nullptr);
+    std::vector<std::shared_ptr<DealerAndChips>> markers;
+    std::vector<DealerAndChipsState *> markerViews(11, nullptr);
+    for (int n = 1; n <= 10; ++n) {
+        SeatPainter::Input in = Table::seatInput(n, QStringLiteral("Player %1").arg(n));
+        in.occupied = true;
+        in.isPublic = true;
+        seatViews[n] = new PaintedSeat(in, &canvas);
+        auto marker = DealerAndChips::create(n);
+        marker->dealerButton = n == 10;
+        marker->chips = n == 1 || n == 2;
+        markers.push_back(marker);
+        markerViews[n] = new DealerAndChipsState(marker, &canvas);
+    }
+    auto flop = Flop::create(false);
+    flop->codes = QStringList{QStringLiteral("Ah"), QStringLiteral("Kd"), QStringLiteral("7c")};
+    flop->shown = true;
+    auto turn = TinyCard::create(false);
+    turn->code = QStringLiteral("Ts");
+    turn->shown = true;
+    auto river = TinyCard::create(false);
+    PublicTableCanvas::Slots seatSlots;
+    seatSlots.seatAt = [&](int visual) -> QWidget * { return seatViews.at(visual); };
+    seatSlots.chipsAt = [&](int visual) -> QWidget * { return markerViews.at(visual); };
+    seatSlots.board = new BoardView(flop, turn, river, &canvas);
+    canvas.setSlots(seatSlots);
+    canvas.show();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        canvas.relayout();
+        canvas.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_PublicTenSeatCanvas_390x700(benchmark::State &state)
+{
+    paintPublicCanvas(state, PublicTableCanvas::Kind::TenSeat, PublicTableGeometry::Theme::Sunset);
+}
+BENCHMARK(BM_PublicTenSeatCanvas_390x700)->Unit(benchmark::kMillisecond);
+
+void BM_PublicTenSeatClassicCanvas_390x700(benchmark::State &state)
+{
+    paintPublicCanvas(state, PublicTableCanvas::Kind::TenSeat, PublicTableGeometry::Theme::ClassicGreen);
+}
+BENCHMARK(BM_PublicTenSeatClassicCanvas_390x700)->Unit(benchmark::kMillisecond);
+
+void BM_PublicSixSeatCanvas_390x700(benchmark::State &state)
+{
+    paintPublicCanvas(state, PublicTableCanvas::Kind::SunsetSixSeat, PublicTableGeometry::Theme::Sunset);
+}
+BENCHMARK(BM_PublicSixSeatCanvas_390x700)->Unit(benchmark::kMillisecond);
+
+void BM_PublicSixSeatRows_390x700(benchmark::State &state)
+{
+    paintPublicCanvas(state, PublicTableCanvas::Kind::SixSeatRows, PublicTableGeometry::Theme::Responsive);
+}
+BENCHMARK(BM_PublicSixSeatRows_390x700)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,10 +1,12 @@
-// Draws the table's pictures: the blind-chips stack "chipsnew.png" and the product logo
-// "felthavenseptember.png". Usage: felthaven_table_art <output folder>
+// Draws the table's pictures: the blind-chips stack "chipsnew.png", the product logo
+// "felthavenseptember.png" and the public tables' pictures, at their exact sizes with the felt at
+// the fractions the table layouts rely on. Usage: felthaven_table_art <output folder>
 //
 // The chips are shown at 25 x 25 and 16 x 16 units and are drawn at 100 x 100 (4x) so that they stay
 // sharp on high-density screens; the logo is shown at up to 180 x 180 (the loading view) and is drawn
 // at 360 x 360 (2x). Everything is drawn with paths, so the output does not depend on the fonts of
 // the machine, and the felt grain comes from a fixed seed.
+#include "table/table_felt_art.h"
 #include "art_kit/chip_art.h"
 #include "table/suit_shapes.h"
 
@@ -263,7 +265,33 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "cannot create " << args.at(1) << "\n";
         return 1;
     }
-    const bool ok = save(chipStack(100), dir, QStringLiteral("chipsnew.png"))
-                    && save(logo(360), dir, QStringLiteral("felthavenseptember.png"));
+    bool ok = save(chipStack(100), dir, QStringLiteral("chipsnew.png"))
+              && save(logo(360), dir, QStringLiteral("felthavenseptember.png"));
+    // The public tables: the modern table, the sunset table and the two classic ones.
+    struct TablePicture
+    {
+        const char *name;
+        QSize size;
+        QRectF felt;
+        TableFeltArt::Style style;
+    };
+    const TablePicture tables[] = {
+        {"bestebakgrunnsbilde.png", QSize(862, 1527), QRectF(QPointF(0.021, 0.451), QPointF(0.978, 0.771)),
+         TableFeltArt::Style::Tropical},
+        {"pokertable2026.png", QSize(941, 1672), QRectF(QPointF(0.09, 0.2955), QPointF(0.91, 0.6501)),
+         TableFeltArt::Style::Sunset},
+        {"tablegreen3.png", QSize(880, 1343), QRectF(QPointF(0.235, 0.206), QPointF(0.77, 0.911)),
+         TableFeltArt::Style::Green},
+        {"tableblack.png", QSize(819, 1075), QRectF(QPointF(0.19, 0.201), QPointF(0.81, 0.899)),
+         TableFeltArt::Style::Noir},
+    };
+    for (const TablePicture &t : tables) {
+        QImage image(t.size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        TableFeltArt::draw(p, QSizeF(t.size), t.felt, t.style);
+        p.end();
+        ok = ok && save(image, dir, QString::fromLatin1(t.name));
+    }
     return ok ? 0 : 1;
 }

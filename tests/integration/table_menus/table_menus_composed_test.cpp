@@ -17,6 +17,7 @@
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "test_support.h"
+#include "ui/bottom_sheet.h"
 #include "ui/globals.h"
 #include "ui/navigation_stack.h"
 #include "ui/overlay_dialog.h"
@@ -329,12 +330,10 @@ TEST_F(TableMenusComposedTest, APublicTableShowsBackUntilItsGameCodeIsKnown)
     EXPECT_EQ(shown, (QStringList{"Profile", "Leave game"}));
     saveShot(d.screen, QStringLiteral("table_app_bar_public_before_code.png"));
 
-    // "Profile" opens its page (a placeholder until the own profile opens from the table).
+    // "Profile" opens the own profile through the public services; without a signed-in session
+    // there is none to open and the table stays.
     click(bar->action("Profile"));
-    auto *page = qobject_cast<PlaceholderPage *>(d.window->top());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), QStringLiteral("Profile"));
-    click(page->backButton());
+    pump(20);
     EXPECT_EQ(d.window->top(), d.screen);
 
     // Once the game code is known: the menu button, and the drawer's public entries.
@@ -348,12 +347,13 @@ TEST_F(TableMenusComposedTest, APublicTableShowsBackUntilItsGameCodeIsKnown)
     for (QPushButton *b : d.screen->drawer()->entries())
         entries << b->text();
     EXPECT_EQ(entries, (QStringList{"Game status", "Cashier", "PDF"}));
+    // The public cashier rises as a sheet over the table.
     click(d.screen->drawer()->entry("Cashier"));
-    page = qobject_cast<PlaceholderPage *>(d.window->top());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), QStringLiteral("Cashier"));
-    saveShot(page, QStringLiteral("placeholder_page.png"));
-    d.window->pop();
+    ASSERT_TRUE(waitUntil([&] { return BottomSheet::openOver(d.screen) != nullptr; }));
+    EXPECT_EQ(BottomSheet::openOver(d.screen)->content()->accessibleName(), QStringLiteral("Cashier"));
+    saveShot(d.screen, QStringLiteral("public_cashier_from_drawer.png"));
+    BottomSheet::openOver(d.screen)->dismiss();
+    EXPECT_EQ(d.window->top(), d.screen);
 
     // "Back" before the code: the table goes, the lobby shows again.
     Device &early = open(std::make_unique<ChipsTable>(2, 20, 6, 5, 100.0, 100.0, options), true);

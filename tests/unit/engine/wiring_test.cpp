@@ -85,8 +85,8 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     EXPECT_TRUE(seat(7).isRunning);
 }
 
-// The slots of operations the engine does not have yet are left unbound, and only those.
-TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
+// Every slot of the start panel is bound to its engine operation.
+TEST_F(EngineTest, EverySlotIsBound)
 {
     const QStringList missing = engine->cg()->missingSlots();
     for (const char *bound : {"isGameManager",
@@ -131,8 +131,11 @@ TEST_F(EngineTest, OnlyLaterOperationsAreUnbound)
                               "resetFromServer",
                               "resetLobbyAfterLeave"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *unbound : {"_onPublicSeatReleased"})
-        EXPECT_TRUE(missing.contains(unbound)) << unbound;
+    for (const char *bound : {"_onPublicSeatReleased", "_onPublicSeatChanged", "_onPublicSeatActionError",
+                              "openPublicGames"})
+        EXPECT_FALSE(missing.contains(bound)) << bound;
+    // Every slot the start panel names is bound now.
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u',').toStdString();
 }
 
 // The dispatcher skips a slot that is not bound, and the next frame is handled normally.

@@ -203,8 +203,8 @@ TEST_F(SeatsTest, OpenSeatIsOfferedOnlyWhenEveryRuleHolds)
     s->thisDeviceSeated = false;
     s->gameCode.clear();
     EXPECT_FALSE(s->canPickOpenSeat());
-    s->gameCode = QStringLiteral("pub-1"); // public seats go through the server
-    EXPECT_FALSE(s->canPickOpenSeat());
+    s->gameCode = QStringLiteral("pub-1"); // a public seat is asked of the server when tapped
+    EXPECT_TRUE(s->canPickOpenSeat());
     s->gameCode = QStringLiteral("AB12");
     SeatValues::publicTableSeatLimit().set(7);
     EXPECT_FALSE(s->canPickOpenSeat());

@@ -71,6 +71,8 @@ TEST(SeatPainterTest, FindsTheControlsAtAnySize)
     taken.canTakeSeat = false;
     SeatPainter::Input publicEmpty = empty;
     publicEmpty.isPublic = true;
+    SeatPainter::Input publicLocked = publicEmpty;
+    publicLocked.canTakeSeat = false;
     SeatPainter::Input other = ownSeat();
     other.isMine = false;
     other.leaveSeatX = false;
@@ -87,7 +89,8 @@ TEST(SeatPainterTest, FindsTheControlsAtAnySize)
         {"empty seat to take", empty, 1.0, Target::TakeSeat},
         {"empty seat to take, drawn large", empty, 2.5, Target::TakeSeat},
         {"empty seat this device may not take", taken, 1.0, Target::None},
-        {"empty public seat", publicEmpty, 1.0, Target::None},
+        {"empty public seat this device may choose (asked of the server)", publicEmpty, 1.0, Target::TakeSeat},
+        {"empty public seat while the seats are locked", publicLocked, 1.0, Target::None},
         {"own seat", ownSeat(), 1.7, Target::None},
         {"another player's public seat", other, 1.7, Target::Card},
     };

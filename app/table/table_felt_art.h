@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+
+class QPainter;
+
+// The table pictures of the public tables, drawn: a backdrop with the table on it and its felt
+// exactly at the given fractions of the picture. tools/table_art draws the asset pictures with it,
+// and the canvases draw it themselves when a picture is not built in.
+namespace TableFeltArt {
+
+enum class Style {
+    Tropical, // the modern table at dusk by the sea
+    Sunset,   // the sunset table
+    Green,    // the classic green table
+    Noir,     // the classic dark table
+};
+
+void draw(QPainter &painter, QSizeF size, QRectF feltFractions, Style style);
+
+} // namespace TableFeltArt

@@ -1,0 +1,307 @@
+// Public tables as the running program builds them, over real links: the game-server double owns
+// the seats, the account-service double keeps each player's wallet, and every player is signed in
+// through the public session.
+
+#include "account_wallet.h"
+#include "composed_table.h"
+#include "public_seats.h"
+
+#include "platform/tls_trust.h"
+#include "public/account_service.h"
+#include "public/public_auth.h"
+#include "public/public_auth_slot.h"
+#include "public/public_session.h"
+#include "public/public_table_session.h"
+#include "run_task.h"
+#include "startup/create_game_state.h"
+#include "startup/public_table_play.h"
+#include "startup/table_screen_builder.h"
+#include "table/seat_shared_values.h"
+#include "table/seat_state.h"
+#include "test_support.h"
+#include "ui/bottom_sheet.h"
+
+#include <QAbstractButton>
+#include <QNetworkAccessManager>
+
+using HandScript::Move;
+using TestingSupport::waitUntil;
+
+namespace {
+
+// The cloud sign-in of a signed-in player: an identity token for every request.
+class SignedInCloud final : public PublicAuth
+{
+public:
+    QCoro::Task<AuthIdentity> signInWithGoogle() override { co_return AuthIdentity{}; }
+    QCoro::Task<AuthIdentity> signInWithFacebook() override { co_return AuthIdentity{}; }
+    QCoro::Task<AuthIdentity> signInWithEmail(QString, QString) override { co_return AuthIdentity{}; }
+    QCoro::Task<AuthIdentity> registerWithEmail(QString, QString, QString) override { co_return AuthIdentity{}; }
+    QCoro::Task<> sendPasswordResetEmail(QString) override { co_return; }
+    QCoro::Task<> sendEmailVerification() override { co_return; }
+    QCoro::Task<std::optional<AuthIdentity>> reloadCurrentUser() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<AuthIdentity>> completePendingSocialSignIn() override { co_return std::nullopt; }
+    QCoro::Task<> deleteSignedInAccount() override { co_return; }
+    QCoro::Task<> signOut() override { co_return; }
+    QCoro::Task<std::optional<QString>> identityToken() override { co_return QStringLiteral("token"); }
+};
+
+struct Account
+{
+    std::unique_ptr<PublicAuthSlot> slot;
+    std::unique_ptr<AccountService> accounts;
+    std::unique_ptr<PublicSession> session;
+};
+
+class PublicTableComposed : public Composed::ComposedTable
+{
+protected:
+    void SetUp() override
+    {
+        ComposedTable::SetUp();
+        ASSERT_TRUE(accountServer.listen());
+        wallet.install(accountServer);
+        wallet.open(QStringLiteral("uid-ava"), QStringLiteral("ava"), 5000);
+        wallet.open(QStringLiteral("uid-bo"), QStringLiteral("bo"), 5000);
+    }
+    void TearDown() override
+    {
+        for (auto &d : devices)
+            d->screen.reset();
+        // The closing screens' cash-outs and presence posts finish before their sessions go.
+        TestingSupport::pump(300);
+        TestingSupport::waitUntil(
+            [&] {
+                const int seen = accountServer.requests().size();
+                TestingSupport::pump(100);
+                return accountServer.requests().size() == seen;
+            },
+            3000);
+        ComposedTable::TearDown();
+        SeatValues::publicSeatedCount().set(0);
+    }
+
+    Account &signIn(const QString &uid)
+    {
+        auto account = std::make_unique<Account>();
+        account->slot = std::make_unique<PublicAuthSlot>(std::make_unique<SignedInCloud>());
+        account->accounts = std::make_unique<AccountService>(
+            AccountServiceConfig{accountServer.baseUrl(), TlsTrust::configuration(), 30000}, network,
+            account->slot->identityTokenProvider(), transferClock);
+        account->session = std::make_unique<PublicSession>(*account->slot, *account->accounts);
+        AuthIdentity identity;
+        identity.uid = uid;
+        identity.provider = QStringLiteral("email");
+        identity.email = uid + QStringLiteral("@example.com");
+        identity.emailVerified = true;
+        const auto signedIn = TestingSupport::run(account->session->signInAndLoad(identity));
+        EXPECT_EQ(signedIn.error, nullptr) << signedIn.what();
+        accounts.push_back(std::move(account));
+        return *accounts.back();
+    }
+
+    // The player buys in from the balance as the lobby does, and the table opens on the seat the
+    // server assigned.
+    Composed::Device &sit(Account &account, const QString &name, int seatNr)
+    {
+        const auto bought = TestingSupport::run(account.session->buyIn(500, std::nullopt));
+        EXPECT_EQ(bought.error, nullptr) << bought.what();
+        auto device = std::make_unique<Composed::Device>();
+        Composed::Device &d = *device;
+        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+        TableScreenPorts ports;
+        ports.link = d.link.get();
+        ports.store = &d.store;
+        ports.lifecycle = &d.lifecycle;
+        ports.clock = &time.clock;
+        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
+        ports.debugLog = [log = &d.log](const QString &line) { log->append(line); };
+        PublicTablePlay::Services services;
+        services.session = account.session.get();
+        services.store = &d.store;
+        services.link = d.link.get();
+        ports.publicPlay = std::make_shared<PublicTablePlay>(services);
+        PublicTableOptions options;
+        options.publicMode = true;
+        options.publicGameCode = QStringLiteral("PUB-T1");
+        options.publicPlayerName = name;
+        options.publicSeatNr = seatNr;
+        options.publicMaxSeats = 10;
+        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 500.0, 500.0, options);
+        table->startPublicTable();
+        table->applySeatLayout();
+        d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
+        d.screen->resize(390, 700);
+        d.screen->show();
+        d.link->establishConnection();
+        d.connection = int(devices.size());
+        devices.push_back(std::move(device));
+        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
+        seats.announceTo(d.connection);
+        const QString username = account.session->profile()->username;
+        seats.seat(seatNr, name, username, 500, d.connection);
+        EXPECT_TRUE(waitUntil([&] { return d.screen->seat(seatNr)->isMine && d.screen->widget().hasSeat; }));
+        return d;
+    }
+
+    AccountWallet::Record &record(const char *uid) { return wallet.records[QString::fromLatin1(uid)]; }
+
+    // Leaving as the menus do: the chips go back, then the seat and the game are given up; the
+    // screen closes after that.
+    void leaveAndClose(Composed::Device &d)
+    {
+        ChipsTableState &screen = *d.screen;
+        TestingSupport::run(screen.cashOutIfPublic());
+        TestingSupport::run(screen.leaveGameServer());
+        d.screen.reset();
+        TestingSupport::pump(100);
+    }
+
+    AccountServiceDouble accountServer;
+    AccountWallet wallet;
+    HandScript::PublicSeats seats{server};
+    QNetworkAccessManager network;
+    ManualClock transferClock;
+    std::vector<std::unique_ptr<Account>> accounts;
+};
+
+TEST_F(PublicTableComposed, TwoPlayersBuyInPlayAddChipsAndLeaveWithOneCashOutEach)
+{
+    Account &avaAccount = signIn(QStringLiteral("uid-ava"));
+    Account &boAccount = signIn(QStringLiteral("uid-bo"));
+    Composed::Device &ava = sit(avaAccount, QStringLiteral("Ava"), 1);
+    Composed::Device &bo = sit(boAccount, QStringLiteral("Bo"), 3);
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied && bo.screen->seat(1)->occupied; }));
+    grab(ava.screen.get(), QStringLiteral("public_two_players.png"));
+
+    // A hand: Ava calls, Bo checks it down, Ava's pair wins the 40 chips.
+    HandScript::Script script;
+    script.gameCode = QStringLiteral("PUB-T1");
+    script.seats = {{1, QStringLiteral("Ava"), 500}, {3, QStringLiteral("Bo"), 500}};
+    script.smallBlind = 10;
+    script.dealer = 1;
+    script.smallBlindSeat = 1;
+    script.bigBlindSeat = 3;
+    script.holeCards = {{1, {"Ah", "Ad"}}, {3, {"7c", "2d"}}};
+    script.board = {"Ks", "9h", "4c", "Jd", "3s"};
+    script.streets = {{QStringLiteral("preflop"), {{1, Move::Call}, {3, Move::Check}}},
+                      {QStringLiteral("flop"), {{3, Move::Check}, {1, Move::Check}}},
+                      {QStringLiteral("turn"), {{3, Move::Check}, {1, Move::Check}}},
+                      {QStringLiteral("river"), {{3, Move::Check}, {1, Move::Check}}}};
+    script.ranking = {{1}, {3}};
+    script.expected = {{1, 520}, {3, 480}};
+    HandScript::HandPlayer hand(server, script);
+    ASSERT_TRUE(play(hand));
+    ASSERT_TRUE(stacks(script.expected));
+    seats.setStack(1, 520);
+    seats.setStack(3, 480);
+
+    // Ava adds 500 chips from the cashier.
+    ava.screen->showPublicCashier();
+    BottomSheet *cashier = BottomSheet::openOver(ava.screen.get());
+    ASSERT_NE(cashier, nullptr);
+    cashier->content()->findChild<QAbstractButton *>(QStringLiteral("ChoiceRow0"))->click();
+    BottomSheet *amounts = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        amounts = BottomSheet::openOver(ava.screen.get());
+        return amounts && amounts != cashier && !amounts->isDismissed();
+    }));
+    grab(ava.screen.get(), QStringLiteral("public_add_chips_sheet.png"));
+    amounts->content()->findChild<QAbstractButton *>(QStringLiteral("ChoiceRow0"))->click();
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(1)->buyInChips == 1020 && bo.screen->seat(1)->buyInChips == 1020; }));
+    EXPECT_EQ(record("uid-ava").buyIns, (QList<qint64>{500, 500}));
+    EXPECT_TRUE(seats.errors().isEmpty()) << seats.errors().join("; ").toStdString();
+
+    leaveAndClose(ava);
+    leaveAndClose(bo);
+    ASSERT_TRUE(waitUntil([&] { return record("uid-ava").cashOuts.size() >= 1 && record("uid-bo").cashOuts.size() >= 1; }));
+    TestingSupport::pump(200);
+    // Exactly one cash-out each, of the stack the table ended with.
+    ASSERT_EQ(record("uid-ava").cashOuts.size(), 1);
+    ASSERT_EQ(record("uid-bo").cashOuts.size(), 1);
+    EXPECT_EQ(record("uid-ava").cashOuts[0], qMakePair(qint64(1020), QStringLiteral("PUB-T1")));
+    EXPECT_EQ(record("uid-bo").cashOuts[0], qMakePair(qint64(480), QStringLiteral("PUB-T1")));
+    EXPECT_EQ(record("uid-ava").balance, 5000 - 500 - 500 + 1020);
+    EXPECT_EQ(record("uid-bo").balance, 5000 - 500 + 480);
+    EXPECT_EQ(record("uid-ava").balance + record("uid-bo").balance, 10000);
+    EXPECT_TRUE(seats.seats().empty());
+}
+
+TEST_F(PublicTableComposed, ASeatChangeMovesThePlayerOnEveryDevice)
+{
+    Composed::Device &ava = sit(signIn(QStringLiteral("uid-ava")), QStringLiteral("Ava"), 1);
+    Composed::Device &bo = sit(signIn(QStringLiteral("uid-bo")), QStringLiteral("Bo"), 3);
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied; }));
+
+    // The table lets Ava choose; she taps the empty seat 4.
+    ava.screen->_setPublicSeatChoiceMode(true);
+    SeatState *four = ava.screen->seatWidget(4);
+    ASSERT_TRUE(four->isVisibleTo(ava.screen.get()));
+    click(four);
+    ASSERT_TRUE(waitUntil([&] {
+        return ava.screen->widget().seatNr == 4 && bo.screen->seat(4)->occupied && !bo.screen->seat(1)->occupied;
+    }));
+    EXPECT_FALSE(ava.screen->seat(1)->occupied);
+    EXPECT_TRUE(ava.screen->seat(4)->isMine);
+    EXPECT_EQ(PublicTableSession(ava.store).load()->seatNr, 4);
+    grab(ava.screen.get(), QStringLiteral("public_seat_changed.png"));
+
+    // A refusal shows the server's text and frees the seats again.
+    seats.refuseNext(QStringLiteral("<b>Seat 6 is reserved.</b>"));
+    ava.screen->_setPublicSeatChoiceMode(true);
+    click(ava.screen->seatWidget(6));
+    ASSERT_TRUE(waitUntil([&] { return showsText(ava.screen.get(), QStringLiteral("<b>Seat 6 is reserved.</b>")); }));
+    EXPECT_FALSE(SeatValues::seatRequestInFlight());
+    EXPECT_EQ(ava.screen->widget().seatNr, 4);
+    // Still seated at 4: the choice closes and no seat is left waiting for an answer.
+    EXPECT_FALSE(ava.screen->publicSeatChoiceMode);
+    EXPECT_FALSE(ava.screen->seat(6)->occupied);
+}
+
+TEST_F(PublicTableComposed, AnIdlePlayerIsReturnedToTheLobbyOnceWithOneCashOut)
+{
+    Composed::Device &ava = sit(signIn(QStringLiteral("uid-ava")), QStringLiteral("Ava"), 1);
+    Composed::Device &bo = sit(signIn(QStringLiteral("uid-bo")), QStringLiteral("Bo"), 3);
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied; }));
+    server.clearReceived();
+    seats.releaseIdle(1);
+    ASSERT_TRUE(waitUntil([&] { return !bo.screen->seat(1)->occupied && ava.screen->widget().seatNr == 0; }));
+    time.clock.advance(899);
+    TestingSupport::pump(100);
+    EXPECT_TRUE(record("uid-ava").cashOuts.isEmpty());
+    time.clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return !record("uid-ava").cashOuts.isEmpty() && server.receivedOn(0, "leave_game") == 1; }));
+    EXPECT_EQ(record("uid-ava").cashOuts[0], qMakePair(qint64(500), QStringLiteral("PUB-T1")));
+    // The screen's closing adds nothing.
+    ava.screen.reset();
+    time.clock.advance(5000);
+    TestingSupport::pump(200);
+    EXPECT_EQ(record("uid-ava").cashOuts.size(), 1);
+    EXPECT_EQ(server.receivedOn(0, "leave_game"), 1);
+    EXPECT_EQ(record("uid-ava").balance, 5000);
+}
+
+TEST_F(PublicTableComposed, OnADeadLinkNoSeatIsAskedAndNoChipsAreBought)
+{
+    Composed::Device &ava = sit(signIn(QStringLiteral("uid-ava")), QStringLiteral("Ava"), 1);
+    ava.link->setManualReconnect(true);
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return !ava.link->isConnected(); }));
+    server.clearReceived();
+    ava.screen->_setPublicSeatChoiceMode(true);
+    click(ava.screen->seatWidget(5));
+    EXPECT_FALSE(SeatValues::seatRequestInFlight());
+    EXPECT_FALSE(ava.screen->widget().seatButtonsLocked);
+    EXPECT_TRUE(showsText(ava.screen.get(),
+                          QStringLiteral("Not connected to the game server. Please wait a moment and try again.")));
+
+    ava.screen->_publicAddChipsFlow();
+    BottomSheet *amounts = BottomSheet::openOver(ava.screen.get());
+    ASSERT_NE(amounts, nullptr);
+    amounts->content()->findChild<QAbstractButton *>(QStringLiteral("ChoiceRow0"))->click();
+    TestingSupport::pump(200);
+    EXPECT_EQ(record("uid-ava").buyIns, QList<qint64>{500}) << "only the lobby's buy-in";
+    EXPECT_TRUE(server.received().isEmpty());
+}
+
+} // namespace
