@@ -412,6 +412,17 @@ public:
     // device's seat sit the player out.
     void onTimeoutFoldFromServer(int seatNr);
 
+    // ---- Public table operations (stand-ins: engine_public_standins_screen.cpp) ----
+    // Credits the public stack back to the account once per table screen: a guard set before the
+    // first wait makes later calls do nothing; a failed cash-out clears it. True when credited.
+    QCoro::Task<bool> cashOutIfPublic();
+    // The figures a cash-out works on, copied from the table now.
+    EnginePublicPlay::TableCashOut publicCashOutFigures() const;
+    std::shared_ptr<EnginePublicPlay> publicPlayShared() const { return m_ports.publicPlay; }
+    void startPublicPresenceHeartbeat();
+    void disposePublicSeatChoiceTimer();
+    void onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username);
+
     // ---- action sounds ----
     void initActionSounds();
     void playActionSound(const QString &path);

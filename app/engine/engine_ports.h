@@ -122,6 +122,26 @@ public:
     virtual void saveTableResume(const ResumeSeat &seat) { (void)seat; }
     // Forgets it. May throw StorageError.
     virtual void clearTableResume() {}
+
+    // Table screen start-up
+    // The live camera of a face table: bound to the table with the own feed off, and unbound when
+    // the table screen goes.
+    virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName);
+    virtual QCoro::Task<void> unbindCamera();
+    virtual QCoro::Task<void> enableCameraFeed();
+    virtual QCoro::Task<void> disableCameraFeed();
+    virtual bool isCameraBound() const { return false; }
+    // A public table's stack to credit back to the account, copied from the table.
+    struct TableCashOut
+    {
+        QString gameCode;
+        QString playerName;
+        int seatNr = 0;
+        qint64 chips = 0;
+    };
+    // Credits the stack back; true when it was credited. It runs in the long-lived public session
+    // and never touches the table screen, which may be gone before it completes.
+    virtual QCoro::Task<bool> cashOutTableStack(TableCashOut cashOut);
 };
 
 // One audio player for the short action sounds. Sounds are named by their asset path

@@ -11,6 +11,7 @@
 #include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"
 #include "startup/storage_service.h"
+#include "startup/table_public_play.h"
 #include "startup/web_socket_manager.h"
 #include "table/chips_table.h"
 
@@ -29,6 +30,55 @@ PreferenceStore &applicationStore()
     return store;
 }
 
+// The table screen's start-up over the link and its start panel's state.
+class TableStartUp final : public TableStartUpPort
+{
+public:
+    TableStartUp(WebSocketManager &link, CreateGameState *panel, ChipsTableState *screen)
+        : m_link(link)
+        , m_panel(panel)
+        , m_attachment(screen->createGameKey, panel)
+    {}
+
+    QCoro::Task<bool> connect() override { return m_link.connect(); }
+    bool isConnected() const override { return m_link.isConnected(); }
+    bool startPanelReady() const override { return m_panel && m_panel->mounted(); }
+    void listenToServer() override
+    {
+        if (m_panel)
+            m_panel->listenToServer(m_panel->installationContext() ? m_panel->installationContext() : m_panel->parent());
+    }
+    void fillStartPanel(const QString &playerName, const QString &gameCode) override
+    {
+        CreateGameState::playerNameController().set(playerName);
+        CreateGameState::gameCodeController().set(gameCode);
+        if (!m_panel)
+            return;
+        m_panel->widget().gameCode = gameCode;
+        m_panel->setState([&] {
+            m_panel->gameCode = gameCode;
+            m_panel->playerName = playerName;
+            m_panel->alias = playerName;
+        });
+    }
+    void clearGameCodeField(const QString &gameCode) override
+    {
+        if (CreateGameState::gameCodeController().value() == gameCode)
+            CreateGameState::gameCodeController().set(QString());
+    }
+    bool joinGame(bool rejoin) override { return m_panel && m_panel->joinGame(rejoin); }
+    void resumeLink() override
+    {
+        m_link.setManualReconnect(false);
+        m_link.onAppResumed();
+    }
+
+private:
+    WebSocketManager &m_link;
+    QPointer<CreateGameState> m_panel;
+    ViewKeyAttachment<CreateGameState> m_attachment;
+};
+
 } // namespace
 
 TableScreenPorts TableScreenPorts::application()
@@ -38,8 +88,11 @@ TableScreenPorts TableScreenPorts::application()
     ports.store = &applicationStore();
     ports.lifecycle = &AppLifecycle::instance();
     ports.clock = &Clock::instance();
-    if (PublicPlayServices *services = PublicPlayServices::application())
+    PublicPlayServices *services = PublicPlayServices::application();
+    if (services)
         ports.publicSignIn = services->signInAccess();
+    // The public tables' resume record and cash-out.
+    ports.publicPlay = std::make_shared<TablePublicPlay>(applicationStore(), services);
     // The results page opens over the screen, on the window's page stack.
     ports.pages = std::make_shared<TableScreenPages>();
     return ports;
@@ -81,6 +134,9 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     auto *panelScreen = new StartPanelScreen(*panel, std::move(ports.publicSignIn), clock, screen);
     panelScreen->setObjectName(QLatin1String(kStartPanelScreenName));
     new StartPanelPlacement(*screen, *panelScreen);
+    // The screen's own start-up (a public seat's join, the resume) goes through the link and this
+    // start panel.
+    screen->setStartUpPort(std::make_unique<TableStartUp>(link, panel, screen));
     return screen;
 }
 
