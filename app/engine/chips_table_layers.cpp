@@ -3,6 +3,7 @@
 
 #include "engine/table_layer_motion.h"
 #include "management/stopwatch_state.h"
+#include "platform/clock.h"
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
@@ -112,6 +113,8 @@ void ChipsTableState::buildLayers()
             m_actionPanel->controls().linkRestored();
     });
     m_panelMotion = new LayerMotion(m_actionPanel, 350, 200, this);
+    if (QPushButton *button = m_actionPanel->checkOrCallButton())
+        button->installEventFilter(this);
     m_seeTable = new QPushButton(QStringLiteral("See table"), this);
     m_seeTable->setObjectName(QStringLiteral("seeTableButton"));
     m_seeTable->setIcon(QIcon());
@@ -283,7 +286,8 @@ void ChipsTableState::layoutLayers()
     (void)faces;
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
 
-    const bool animate = m_laidOut && isVisible();
+    // The slides and fades run in real time: a screen on another clock (a test's) places at once.
+    const bool animate = m_laidOut && isVisible() && dynamic_cast<SystemClock *>(&clock()) != nullptr;
     const QRect body = bodyRect();
     layoutTable(body);
 
@@ -497,10 +501,15 @@ void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
 void ChipsTableState::focusActionPanel()
 {
     // On the own turn the keyboard goes to the panel, so that a hand can be played by keys alone.
-    if (QPushButton *first = m_actionPanel->checkOrCallButton(); first && first->isEnabled())
+    // The panel may still be taking the turn's figures: the first button gets the focus once it
+    // can be pressed.
+    QPushButton *first = m_actionPanel->checkOrCallButton();
+    if (first && first->isEnabled() && first->isVisibleTo(m_actionPanel)) {
         first->setFocus(Qt::OtherFocusReason);
-    else
-        m_actionPanel->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The button is watched and takes the focus when it is enabled (see eventFilter).
+    m_actionPanel->setFocus(Qt::OtherFocusReason);
 }
 
 void ChipsTableState::layoutClockBar(const QRect &body, bool animate)
@@ -637,6 +646,12 @@ void ChipsTableState::changeEvent(QEvent *event)
 
 bool ChipsTableState::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::EnabledChange && m_actionPanel && watched == m_actionPanel->checkOrCallButton()) {
+        QPushButton *button = m_actionPanel->checkOrCallButton();
+        if (m_panelUp && button->isEnabled() && focusWidget() == m_actionPanel)
+            button->setFocus(Qt::OtherFocusReason);
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
         QPointer<ChipsTableState> self(this);
         QMetaObject::invokeMethod(
