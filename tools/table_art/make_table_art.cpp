@@ -6,6 +6,7 @@
 // at 360 x 360 (2x). Everything is drawn with paths, so the output does not depend on the fonts of
 // the machine, and the felt grain comes from a fixed seed.
 #include "art_kit/chip_art.h"
+#include "table_scenes.h"
 #include "table/suit_shapes.h"
 
 #include <QConicalGradient>
@@ -264,6 +265,13 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool ok = save(chipStack(100), dir, QStringLiteral("chipsnew.png"))
-                    && save(logo(360), dir, QStringLiteral("felthavenseptember.png"));
+                    && save(logo(360), dir, QStringLiteral("felthavenseptember.png"))
+                    && save(TableScenes::wideTable(true), dir, QStringLiteral("mountaintable.png"))
+                    && save(TableScenes::wideTable(false), dir, QStringLiteral("widescreen.png"))
+                    && save(TableScenes::wideLobby(), dir, QStringLiteral("lobbywidescreen.png"))
+                    && save(TableScenes::narrowModernTable(), dir, QStringLiteral("bestebakgrunnsbilde.png"))
+                    && save(TableScenes::classicTable(true), dir, QStringLiteral("tablegreen3.png"))
+                    && save(TableScenes::classicTable(false), dir, QStringLiteral("tableblack.png"))
+                    && save(TableScenes::sunsetSixSeat(), dir, QStringLiteral("pokertable2026.png"));
     return ok ? 0 : 1;
 }
