@@ -407,20 +407,28 @@ void ChipsTableState::layoutWideSection(const QRect &body)
     m_board->hide();
     const QPointF centre = QPointF(body.topLeft()) + WideTable::centreTopLeft(W, T, faces);
     const QSize boardSize = m_wideBoard->sizeHint();
-    m_wideBoard->setGeometry(QRect(centre.toPoint() - QPoint(boardSize.width() / 2, 0), boardSize));
+    m_wideBoard->setGeometry(QRect(centre.toPoint(), boardSize));
     m_wideBoard->setVisible(tableVisible);
     m_wideBoard->raise();
     const QSize potSize = m_potLabel->sizeHint();
-    m_potLabel->setGeometry(QRect(QPoint(int(centre.x()) - potSize.width() / 2, int(centre.y()) - potSize.height() - 6),
-                                  potSize));
+    m_potLabel->setGeometry(QRect(QPoint(int(centre.x()), int(centre.y()) - potSize.height() - 6), potSize));
     m_potLabel->setVisible(tableVisible && widget().potInt > 0);
+}
+
+double ChipsTableState::privateRowsTop() const
+{
+    // Below the clock bar while it is down.
+    const double base = TableThemes::isModern(tableThemeMode) ? kRowsTop : 70;
+    if (widget().publicMode || !tableVisible || !clockBarExpanded || !m_clockView)
+        return base;
+    return std::max(base, double(std::max(m_clockView->sizeHint().height(), 64)) + 8);
 }
 
 void ChipsTableState::layoutPrivateRows(const QRect &body)
 {
     const bool modern = TableThemes::isModern(tableThemeMode);
     const double boxH = modern ? kRowsModernHeight : kRowsClassicHeight;
-    const double top = modern ? kRowsTop : 70;
+    const double top = privateRowsTop();
     const double bottomRoom = 76;
     const double availW = std::min<double>(body.width(), modern ? 430 : body.width()) - 16;
     const double availH = body.height() - top - bottomRoom;
@@ -710,9 +718,10 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         return;
     }
     // The classic private table: the picture contained behind the rows.
+    const double top = privateRowsTop();
     const double s = std::max(0.3, std::min({1.0, (body.width() - 16.0) / kRowsWidth,
-                                             (body.height() - 70.0 - 76.0) / kRowsClassicHeight}));
-    const QRectF box(body.left() + (body.width() - kRowsWidth * s) / 2, body.top() + 70, kRowsWidth * s,
+                                             (body.height() - top - 76.0) / kRowsClassicHeight}));
+    const QRectF box(body.left() + (body.width() - kRowsWidth * s) / 2, body.top() + top, kRowsWidth * s,
                      kRowsClassicHeight * s);
     const QSizeF fitted = QSizeF(picture.size()).scaled(box.size() * 1.0, Qt::KeepAspectRatio);
     LobbyImages::drawCover(p, QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);

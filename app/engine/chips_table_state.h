@@ -213,6 +213,7 @@ private:
     void layoutTable(const QRect &body);
     void layoutWideSection(const QRect &body);
     void layoutPrivateRows(const QRect &body);
+    double privateRowsTop() const;
     void layoutClockBar(const QRect &body, bool animate);
     void layoutBottomBar(const QRect &body, bool animate);
     void layoutActionPanel(const QRect &body, bool animate);

@@ -15,7 +15,8 @@ EnginePublicPlay::TableCashOut ChipsTableStateBackend::publicCashOutFigures() co
     figures.playerName = t.playerName.isEmpty() ? t.publicPlayerName : t.playerName;
     figures.seatNr = t.seatNr >= 1 ? t.seatNr : t.publicSeatNr;
     const Seats *own = seat(figures.seatNr);
-    double stack = own && own->occupied ? own->buyInChips : lastKnownStack;
+    // Before the table ever showed a stack (a start-up that failed) the buy-in is what goes back.
+    double stack = own && own->occupied ? own->buyInChips : hadPositiveStack ? lastKnownStack : t.buyIn;
     if (!std::isfinite(stack) || stack < 0)
         stack = 0;
     figures.chips = qint64(std::llround(stack));

@@ -159,11 +159,15 @@ void WideThemeToggle::paintEvent(QPaintEvent *)
                                TableThemes::wideLabel(WideTableTheme::mountain)};
     for (int i = 0; i < 2; ++i) {
         const bool active = (i == 1) == mountain;
+        const QRectF box(pad + i * segment, 3, segment, h - 6);
+        // One line: the label shrinks a little to fit the segment before it is cut.
         QFont f = TableStyle::font(labelSize, active ? QFont::ExtraBold : QFont::DemiBold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, large ? 0.35 : 0.25);
+        for (double size = labelSize; size > labelSize * 0.8 && QFontMetricsF(f).horizontalAdvance(labels[i]) > box.width() - 4;
+             size -= 0.5)
+            f.setPixelSize(int(size));
         p.setFont(f);
-        const QRectF box(pad + i * segment, 3, segment, h - 6);
-        const QString label = QFontMetrics(f).elidedText(labels[i], Qt::ElideRight, int(box.width()) - 6);
+        const QString label = QFontMetrics(f).elidedText(labels[i], Qt::ElideRight, int(box.width()) - 4);
         if (active) {
             p.setPen(TableStyle::withAlpha(i == 1 ? blue : gold, 0.55));
             p.drawText(box.translated(0, 1), Qt::AlignCenter, label);

@@ -13,6 +13,7 @@
 #include "table/seat_state.h"
 #include "table/sit_out_bar.h"
 #include "table/table_screen_controls.h"
+#include "startup/table_screen_builder.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -148,6 +149,121 @@ TEST_F(ComposedLayersTest, AWholeHandByMouse)
     HandScript::HandPlayer player(server, checkedDown());
     ASSERT_TRUE(playBy(player, Hands::mouse));
     EXPECT_TRUE(stacks({{1, 540}, {3, 480}, {5, 480}}));
+}
+
+
+TEST_F(ComposedLayersTest, PicturesBeforeJoining)
+{
+    // The home table with the start panel over the lobby picture; its link is not connected.
+    WebSocketManager link(server.url(), time.clock);
+    TestDoubles::MemoryStore store;
+    {
+        TableScreenPorts ports;
+        ports.link = &link;
+        ports.store = &store;
+        ports.clock = &time.clock;
+        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
+        std::unique_ptr<ChipsTableState> home(buildHomeTableScreen(std::move(ports)));
+        home->resize(1280, 720);
+        home->show();
+        time.clock.advance(300);
+        pump();
+        EXPECT_TRUE(home->largeWideThemeToggle()->isVisible()) << "wide, before a game, the large toggle shows";
+        EXPECT_FALSE(home->clockBar()->isVisible());
+        grab(home.get(), "home_1280_mountain.png");
+        home->largeWideThemeToggle()->click();
+        EXPECT_EQ(home->wideTableTheme, WideTableTheme::classic);
+        grab(home.get(), "home_1280_tropical.png");
+        home->resize(1920, 1080);
+        pump();
+        grab(home.get(), "home_1920_tropical.png");
+        home->largeWideThemeToggle()->click();
+        grab(home.get(), "home_1920_mountain.png");
+        home->resize(420, 860);
+        pump();
+        EXPECT_FALSE(home->largeWideThemeToggle()->isVisible());
+        grab(home.get(), "home_narrow.png");
+    }
+}
+
+// Every look of the screen, saved for a person to look at: the home table before a game at both wide
+// sizes with each picture set, the own turn with the panel up and collapsed, sitting out, and each
+// table theme on a narrow screen.
+TEST_F(ComposedLayersTest, PicturesOfEveryLook)
+{
+    Device &ava = join("Ava");
+    Device &bo = join("Bo");
+    ChipsTableState &screen = *ava.screen;
+    ASSERT_TRUE(seatAndStart(ava, bo));
+    HandScript::HandPlayer player(server, checkedDown());
+    player.bindClient(1, ava.connection);
+    player.bindClient(3, bo.connection);
+    player.start();
+    ASSERT_TRUE(waitUntil([&] { return player.waitingForSeat() == 1 && screen.actionPanel()->isVisible(); }));
+    // The clock bar with its controls and the game code.
+    EXPECT_TRUE(screen.clockBar()->isVisible());
+    EXPECT_TRUE(screen.gameCodeBadge()->isVisible());
+    EXPECT_EQ(screen.gameCodeBadge()->text(), QStringLiteral("#HAND01"));
+    EXPECT_TRUE(screen.compactWideThemeToggle()->isVisible());
+    EXPECT_FALSE(screen.tableThemeToggle()->isVisible());
+    EXPECT_LE(screen.actionPanel()->width(), 400) << "wide, the panel is at most 400 wide";
+    EXPECT_TRUE(screen.seeTableButton()->isVisible());
+    EXPECT_FALSE(screen.sitOutBar()->isVisible()) << "the bar gives way to the panel on the own turn";
+    grab(&screen, "turn_1280_mountain.png");
+    click(screen.seeTableButton());
+    EXPECT_TRUE(screen.yourTurnButton()->isVisible());
+    grab(&screen, "turn_collapsed_1280_mountain.png");
+    screen.compactWideThemeToggle()->click();
+    EXPECT_EQ(screen.wideTableTheme, WideTableTheme::classic);
+    grab(&screen, "turn_collapsed_1280_tropical.png");
+    screen.resize(1920, 1080);
+    pump();
+    grab(&screen, "turn_collapsed_1920_tropical.png");
+    click(screen.yourTurnButton());
+    grab(&screen, "turn_1920_tropical.png");
+    screen.compactWideThemeToggle()->click();
+    grab(&screen, "turn_1920_mountain.png");
+
+    // Bo, not on his turn: the bottom bar with his hole cards; sitting out with the banner.
+    ChipsTableState &boScreen = *bo.screen;
+    boScreen.resize(1920, 1080);
+    pump();
+    EXPECT_TRUE(boScreen.sitOutBar()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return boScreen.holeCardsControl()->isVisible(); }));
+    EXPECT_EQ(boScreen.holeCardsControl()->cards(), (QStringList{"9c", "9d"}));
+    grab(&boScreen, "bottom_bar_1920.png");
+    boScreen.holeCardsControl()->toggle()->click();
+    EXPECT_TRUE(HoleCardsVisibility::holeCardsHidden().value());
+    EXPECT_EQ(boScreen.holeCardsControl()->toggle()->text(), QStringLiteral("Show"));
+    grab(&boScreen, "bottom_bar_hidden_cards_1920.png");
+    boScreen.holeCardsControl()->toggle()->click();
+    boScreen.sitOutBar()->pill()->click();
+    EXPECT_TRUE(waitUntil([&] { return boScreen.sittingOut; }));
+    EXPECT_TRUE(boScreen.sitOutBar()->bannerRejoin()->isVisible()) << "wide, the banner carries its own Rejoin";
+    grab(&boScreen, "sitting_out_1920.png");
+    boScreen.resize(1280, 720);
+    pump();
+    grab(&boScreen, "sitting_out_1280.png");
+    boScreen.sitOutBar()->bannerRejoin()->click();
+    EXPECT_FALSE(boScreen.sittingOut);
+
+    // Narrow: each of the four themes; the toggle cycles Tropical, Dark, Light.
+    boScreen.resize(420, 860);
+    pump();
+    EXPECT_TRUE(boScreen.tableThemeToggle()->isVisible());
+    EXPECT_FALSE(boScreen.compactWideThemeToggle()->isVisible());
+    const char *names[] = {"narrow_tropical.png", "narrow_dark.png", "narrow_light.png"};
+    const TableThemeMode modes[] = {TableThemeMode::responsive, TableThemeMode::classicGreen, TableThemeMode::classicDark};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(boScreen.tableThemeMode, modes[i]);
+        EXPECT_EQ(SeatValues::seatIsGreenTheme().value(), modes[i] != TableThemeMode::classicDark);
+        grab(&boScreen, names[i]);
+        boScreen.tableThemeToggle()->click();
+    }
+    EXPECT_EQ(boScreen.tableThemeMode, TableThemeMode::responsive);
+    boScreen._setTableThemeMode(TableThemeMode::sunset);
+    grab(&boScreen, "narrow_sunset.png");
+    boScreen._setTableThemeMode(TableThemeMode::responsive);
 }
 
 } // namespace
