@@ -679,9 +679,11 @@ void ChipsTableState::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect body = bodyRect();
-    p.fillRect(rect(), backgroundColour(tableThemeMode));
     const ChipsTable &t = widget();
     const bool wide = isWide();
+    // The wide picture covers the whole body: the colour is only needed around it.
+    if (!wide || body != rect())
+        p.fillRect(rect(), backgroundColour(tableThemeMode));
     const bool botDuelShown = _isBotHeadsUp() && tableVisible;
     QString path;
     bool cover = false;
@@ -693,11 +695,12 @@ void ChipsTableState::paintEvent(QPaintEvent *)
     } else if (tableVisible && !t.publicMode) {
         path = _tableAssetPath(width());
     }
-    if (path.isEmpty())
+    if (path.isEmpty() || tablePicture(path).isNull()) {
+        if (wide && body == rect())
+            p.fillRect(rect(), backgroundColour(tableThemeMode));
         return;
+    }
     const QImage picture = tablePicture(path);
-    if (picture.isNull())
-        return;
     if (wide) {
         // Stretched over the whole section, scaled once per size.
         static QString cachedPath;
@@ -705,7 +708,8 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         static QPixmap cached;
         const QSize device = body.size() * devicePixelRatioF();
         if (cachedPath != path || cachedSize != device) {
-            cached = QPixmap::fromImage(picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            cached = QPixmap::fromImage(picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                            .convertToFormat(QImage::Format_ARGB32_Premultiplied));
             cached.setDevicePixelRatio(devicePixelRatioF());
             cachedPath = path;
             cachedSize = device;
