@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -287,6 +288,11 @@ void ChipsTableState::layoutLayers()
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
 
     // The slides and fades run in real time: a screen on another clock (a test's) places at once.
+    const QList<QWidget *> upper = {m_clockBar,   m_showStopwatch, m_publicTopHost, m_sitOutBar,
+                                    m_appBarHost, m_drawerHost,    m_loadingLayer};
+    QHash<QWidget *, bool> wasShown;
+    for (QWidget *layer : upper)
+        wasShown.insert(layer, layer->isVisible());
     const bool animate = m_laidOut && isVisible() && dynamic_cast<SystemClock *>(&clock()) != nullptr;
     const QRect body = bodyRect();
     layoutTable(body);
@@ -319,14 +325,11 @@ void ChipsTableState::layoutLayers()
     m_loadingView->setGeometry((width() - 180) / 2, (height() - 180) / 2, 180, 180);
     m_loadingLayer->setVisible(loading);
 
-    // The upper layers stay over the start panel.
-    m_clockBar->raise();
-    m_showStopwatch->raise();
-    m_publicTopHost->raise();
-    m_sitOutBar->raise();
-    m_appBarHost->raise();
-    m_drawerHost->raise();
-    m_loadingLayer->raise();
+    // A layer that comes into view goes over the start panel; notices shown since stay over the rest.
+    for (QWidget *layer : upper) {
+        if (layer->isVisible() && !wasShown.value(layer))
+            layer->raise();
+    }
 
     syncControls();
     updatePotLabel();

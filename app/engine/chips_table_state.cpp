@@ -11,10 +11,11 @@
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
-#include "table/sit_out_bar.h"
 #include "table/public_table_layout.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
+#include "table/sit_out_bar.h"
+#include "table/table_screen_controls.h"
 #include "ui/globals.h"
 
 #include <QApplication>
@@ -99,6 +100,10 @@ void ChipsTableState::setStartUpPort(std::unique_ptr<TableStartUpPort> port)
 {
     m_startUp = std::move(port);
     // The start panel was laid over the screen before the port came: the upper layers go back on top.
+    for (QWidget *layer : {clockBar(), static_cast<QWidget *>(showStopwatchButton()), publicTopControlsHost(),
+                           static_cast<QWidget *>(sitOutBar()), appBarHost(), drawerHost(), loadingLayer()})
+        if (layer)
+            layer->raise();
     layoutLayers();
 }
 

@@ -118,6 +118,16 @@ TEST_F(TableScreenStateTest, TheBotDuelFollowsTheDayUntilAThemeIsPicked)
     EXPECT_EQ(picked->tableThemeMode, TableThemeMode::classicDark);
     picked.reset();
     EXPECT_EQ(SeatValues::publicTableSeatLimit().value(), 10) << "a closed public table resets the limit";
+
+    // Across a suspend the wall clock jumps while the one-shot timer stood still: the resume looks
+    // at the time again.
+    clock.clock.setEpochBase(localMs(19, 30) - clock.clock.monotonicMs());
+    auto evening = botDuel();
+    EXPECT_EQ(evening->tableThemeMode, TableThemeMode::responsive);
+    clock.clock.setEpochBase(localMs(21, 0) - clock.clock.monotonicMs());
+    lifecycle.notify(AppLifecycleState::hidden);
+    lifecycle.notify(AppLifecycleState::resumed);
+    EXPECT_EQ(evening->tableThemeMode, TableThemeMode::sunset);
 }
 
 TEST_F(TableScreenStateTest, AResumeRejoinsAtMostOnceInTwoSecondsAndFocusLossIsNoBackground)
