@@ -133,12 +133,6 @@ void ChipsTableState::buildLayers()
     m_yourTurn->hide();
     QObject::connect(m_yourTurn, &QAbstractButton::clicked, this, [this] { _expandActionBar(); });
 
-    // Layer 8: the menu card's host.
-    m_menuCardHost = new QWidget(this);
-    m_menuCardHost->setObjectName(QStringLiteral("menuCardHost"));
-    m_menuCardHost->hide();
-    m_menuMotion = new LayerMotion(m_menuCardHost, 500, 300, this);
-
     // Layers 10-11: the clock bar and "Show stopwatch"; the public top controls' host.
     buildClockBar();
     m_showStopwatch = new ArrowButton(ArrowButton::Direction::down, 36, true, this);
@@ -154,14 +148,6 @@ void ChipsTableState::buildLayers()
     // Layer 12: the bottom bar.
     buildBottomBar();
 
-    // The app bar and the drawer.
-    m_appBarHost = new QWidget(this);
-    m_appBarHost->setObjectName(QStringLiteral("appBarHost"));
-    m_appBarHost->hide();
-    m_drawerHost = new QWidget(this);
-    m_drawerHost->setObjectName(QStringLiteral("drawerHost"));
-    m_drawerHost->hide();
-
     // Layer 13: loading.
     m_loadingLayer = new QWidget(this);
     m_loadingLayer->setObjectName(QStringLiteral("loadingLayer"));
@@ -171,8 +157,7 @@ void ChipsTableState::buildLayers()
     m_loadingLayer->hide();
 
     // Every layer follows the hosts' contents and the hole cards.
-    for (QWidget *host : {m_appBarHost, m_menuCardHost, m_publicCanvasHost})
-        host->installEventFilter(this);
+    m_publicCanvasHost->installEventFilter(this);
     QObject::connect(&HoleCardsVisibility::holeCardsHidden(), &ChangeNotifier::changed, this, [this] {
         if (!m_disposed)
             layoutLayers();
@@ -233,13 +218,6 @@ void ChipsTableState::buildBottomBar()
     m_holeCards = new HoleCardsControl;
     QObject::connect(m_holeCards, &HoleCardsControl::toggled, this, [this] { toggleHoleCards(); });
     m_sitOutBar->addTrailing(m_holeCards);
-    m_menuButton = new QPushButton(QStringLiteral("☰  Menu"));
-    m_menuButton->setObjectName(QStringLiteral("menuButton"));
-    m_menuButton->setAccessibleName(QStringLiteral("Menu"));
-    m_menuButton->setCursor(Qt::PointingHandCursor);
-    m_menuButton->setStyleSheet(TableScreenStyle::pillButton(QColor(0x1F, 0x2A, 0x30, 235), QColor(0xEE, 0xF3, 0xF5), 18));
-    QObject::connect(m_menuButton, &QPushButton::clicked, this, [this] { openMenuCard(); });
-    m_sitOutBar->addTrailing(m_menuButton);
     m_sitOutBar->hide();
     m_bottomMotion = new LayerMotion(m_sitOutBar, 500, 250, this);
 }
@@ -250,10 +228,6 @@ void ChipsTableState::setPublicCanvasLayout(std::function<void(const QRect &area
     layoutLayers();
 }
 
-bool ChipsTableState::menuCardExists() const
-{
-    return m_menuCardHost && !m_menuCardHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty();
-}
 
 // ---- placing ----
 
@@ -262,10 +236,8 @@ QRect ChipsTableState::bodyRect() const
     QRect body = rect();
     const ChipsTable &t = widget();
     const bool inGame = !t.gameCode.isEmpty() || t.hasSeat || t.publicMode;
-    if (inGame && m_appBarHost && !m_appBarHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()) {
-        const int h = std::max(56, m_appBarHost->sizeHint().height());
-        body.setTop(body.top() + h);
-    }
+    if (inGame && m_appBar)
+        body.setTop(body.top() + Meny::kBarHeight);
     return body;
 }
 
@@ -289,7 +261,7 @@ void ChipsTableState::layoutLayers()
 
     // The slides and fades run in real time: a screen on another clock (a test's) places at once.
     const QList<QWidget *> upper = {m_clockBar,   m_showStopwatch, m_publicTopHost, m_sitOutBar,
-                                    m_appBarHost, m_drawerHost,    m_loadingLayer};
+                                    m_loadingLayer};
     QHash<QWidget *, bool> wasShown;
     for (QWidget *layer : upper)
         wasShown.insert(layer, layer->isVisible());
@@ -308,19 +280,17 @@ void ChipsTableState::layoutLayers()
 
     layoutActionPanel(body, animate);
 
-    // 8. The menu card.
-    const bool menuShown = menuCardOpen && !t.gameCode.isEmpty() && !myTurnActive && menuCardExists();
-    m_menuMotion->place(menuShown ? body : body.translated(0, 500), menuShown, animate);
+    // 8. The app bar, the drawer, the menu card and its "Menu" button.
+    _buildMenuLayers();
 
     layoutClockBar(body, animate);
     layoutBottomBar(body, animate);
+    if (m_menuFocusReturn && m_menuButton && m_menuButton->isVisible()) {
+        m_menuFocusReturn = false;
+        m_menuButton->setFocus(Qt::OtherFocusReason);
+    }
 
-    // The app bar, the drawer, the loading layer.
-    const bool inGame = !t.gameCode.isEmpty() || t.hasSeat || t.publicMode;
-    const bool appBar = inGame && !m_appBarHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty();
-    m_appBarHost->setGeometry(0, 0, width(), body.top());
-    m_appBarHost->setVisible(appBar);
-    m_drawerHost->setGeometry(rect());
+    // The loading layer.
     m_loadingLayer->setGeometry(rect());
     m_loadingView->setGeometry((width() - 180) / 2, (height() - 180) / 2, 180, 180);
     m_loadingLayer->setVisible(loading);
@@ -587,10 +557,10 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
     if (holeCards)
         m_holeCards->setCards(cards, HoleCardsVisibility::holeCardsHidden().value(), t.publicMode,
                               TableThemes::isClassic(tableThemeMode));
-    m_menuButton->setVisible(!t.publicMode && menuCardExists());
     m_publicBottomHost->setVisible(t.publicMode
                                    && !m_publicBottomHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty());
-    const bool hasContent = look.pillShown || look.bannerShown || holeCards || m_menuButton->isVisibleTo(m_sitOutBar)
+    const bool hasContent = look.pillShown || look.bannerShown || holeCards
+                            || (m_menuButton && m_menuButton->isVisibleTo(m_sitOutBar))
                             || m_publicBottomHost->isVisibleTo(m_sitOutBar);
     const bool present = !myTurnActive || sittingOut;
     const bool shown = present && createPanelClosed && inGame && hasContent;

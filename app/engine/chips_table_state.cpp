@@ -101,7 +101,7 @@ void ChipsTableState::setStartUpPort(std::unique_ptr<TableStartUpPort> port)
     m_startUp = std::move(port);
     // The start panel was laid over the screen before the port came: the upper layers go back on top.
     for (QWidget *layer : {clockBar(), static_cast<QWidget *>(showStopwatchButton()), publicTopControlsHost(),
-                           static_cast<QWidget *>(sitOutBar()), appBarHost(), drawerHost(), loadingLayer()})
+                           static_cast<QWidget *>(sitOutBar()), loadingLayer()})
         if (layer)
             layer->raise();
     layoutLayers();
@@ -188,7 +188,6 @@ void ChipsTableState::dispose()
     delete m_sitOutBar;
     m_sitOutBar = nullptr;
     m_holeCards = nullptr;
-    m_menuButton = nullptr;
     delete m_clockBar;
     m_clockBar = nullptr;
     m_clockView = nullptr;

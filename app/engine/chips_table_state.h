@@ -2,10 +2,14 @@
 
 #include "engine/chips_table_state_backend.h"
 #include "engine/table_start_up_port.h"
+#include "management/home_appbar.h"
+#include "management/navigation_drawer_widget.h"
+#include "management/poker_lobby_screen.h"
 #include "platform/lifecycle_observer.h"
 #include "table/table_themes.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <array>
@@ -23,7 +27,6 @@ class HoleCardsControl;
 class LayerMotion;
 class MuteToggle;
 class QLabel;
-class QPushButton;
 class SeatState;
 class SitOutBar;
 class StopwatchState;
@@ -82,18 +85,26 @@ public:
     WideThemeToggle *largeWideThemeToggle() const { return m_wideToggleLarge; }
     GameCodeBadge *gameCodeBadge() const { return m_badge; }
     HoleCardsControl *holeCardsControl() const { return m_holeCards; }
-    QPushButton *menuButton() const { return m_menuButton; }
     QWidget *loadingLayer() const { return m_loadingLayer; }
 
+    // ---- the app bar, the drawer and the menu card (table_screen_menus.cpp) ----
+    // A game exists: the table has a game code, a seat is held, or the start panel holds a code.
+    bool inGame();
+    // The operations and flags the three are built with, afresh from the engine on each call.
+    Meny::Operations menyOperations();
+    NavigationDrawerWidget::Fields drawerFields();
+    PokerLobbyScreen::Fields menuCardFields();
+    MenyAppBar *appBar() const { return m_appBar; }
+    NavigationDrawerWidget *drawer() const { return m_drawer; }
+    PokerLobbyScreen *menuCard() const { return m_menuCard; }
+    // The "Menu" button that brings the menu card up (at the end of the bottom bar).
+    QPushButton *menuButton() const { return m_menuButton; }
+    // The app bar's menu button: the drawer, built with the flags of this moment.
+    void openDrawer();
+    // Off in tests: the menu card appears at once.
+    static void setMenuAnimationsEnabled(bool enabled);
+
     // ---- hosts of the layers that other parts of the screen fill ----
-    // The app bar over the top edge; it takes room from the table while it holds a widget and the
-    // screen is in a game or at a public table.
-    QWidget *appBarHost() const { return m_appBarHost; }
-    // The drawer: a layer over the whole screen, hidden until its owner shows it.
-    QWidget *drawerHost() const { return m_drawerHost; }
-    // The menu card: slides in while the menu is open in a game, not on the own turn. "Menu" is
-    // offered once the host holds a card.
-    QWidget *menuCardHost() const { return m_menuCardHost; }
     // A narrow public table's canvas (ten-seat, six-seat, duel); the table area while it is used.
     QWidget *publicCanvasHost() const { return m_publicCanvasHost; }
     // A public table's top controls (theme selector, mute) and bottom-bar controls (sit-out, menu).
@@ -102,8 +113,6 @@ public:
     // Lays out a narrow public canvas in its host; without one, a narrow public table shows its
     // seats in the private rows, turned to the player's seat.
     void setPublicCanvasLayout(std::function<void(const QRect &area)> layout);
-    // Whether a menu card is installed.
-    bool menuCardExists() const;
 
     // Tests place the layers at once.
     static void setAnimationsEnabled(bool enabled);
@@ -221,6 +230,11 @@ private:
     void updatePotLabel();
     void focusActionPanel();
     void dispose();
+    // Puts the app bar, the drawer and the menu card on the screen as the engine's state asks.
+    void _buildMenuLayers();
+    void placeMenuLayers();
+    // An operation for the menus that does nothing once the screen is gone.
+    std::function<void()> guard(std::function<void()> op);
     QCoro::Task<> waitMs(int ms);
     void bootstrapFailed(const QString &notice);
 
@@ -243,12 +257,15 @@ private:
     ArrowButton *m_yourTurn = nullptr;
     SitOutBar *m_sitOutBar = nullptr;
     HoleCardsControl *m_holeCards = nullptr;
-    QPushButton *m_menuButton = nullptr;
+    QPointer<MenyAppBar> m_appBar;
+    QString m_appBarLook;
+    QPointer<NavigationDrawerWidget> m_drawer;
+    QPointer<PokerLobbyScreen> m_menuCard;
+    QString m_menuCardLook;
+    QPointer<QPushButton> m_menuButton;
+    bool m_menuFocusReturn = false;
     QWidget *m_loadingLayer = nullptr;
     FelthavenLoadingView *m_loadingView = nullptr;
-    QWidget *m_appBarHost = nullptr;
-    QWidget *m_drawerHost = nullptr;
-    QWidget *m_menuCardHost = nullptr;
     QWidget *m_publicCanvasHost = nullptr;
     QWidget *m_publicTopHost = nullptr;
     QWidget *m_publicBottomHost = nullptr;
@@ -256,7 +273,6 @@ private:
     LayerMotion *m_panelMotion = nullptr;
     LayerMotion *m_clockMotion = nullptr;
     LayerMotion *m_bottomMotion = nullptr;
-    LayerMotion *m_menuMotion = nullptr;
     std::unique_ptr<TableStartUpPort> m_startUp;
     BootstrapOutcome m_bootstrap = BootstrapOutcome::none;
     bool m_panelUp = false;

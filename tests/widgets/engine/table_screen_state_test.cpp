@@ -194,23 +194,21 @@ TEST_F(TableScreenStateTest, TheClockBarsControls)
     EXPECT_FALSE(screen->gameCodeBadge()->isVisible());
 }
 
-TEST_F(TableScreenStateTest, MenuIsOfferedOnceAMenuCardExistsAndOpensIt)
+TEST_F(TableScreenStateTest, MenuRidesInTheBottomBarAndOpensTheMenuCard)
 {
+    ChipsTableState::setMenuAnimationsEnabled(false);
     auto screen = privateGame();
     screen->holdsSeat = true;
     screen->widget().seatNr = 1;
     screen->setState([] {});
     ASSERT_TRUE(screen->sitOutBar()->isVisible());
-    EXPECT_FALSE(screen->menuButton()->isVisible());
-
-    auto *card = new QWidget(screen->menuCardHost());
-    (void)card;
-    QCoreApplication::processEvents();
     ASSERT_TRUE(screen->menuButton()->isVisible());
+    EXPECT_TRUE(screen->sitOutBar()->isAncestorOf(screen->menuButton()));
     screen->menuButton()->click();
     EXPECT_TRUE(screen->menuCardOpen);
     EXPECT_FALSE(screen->createPanelClosed);
-    EXPECT_TRUE(screen->menuCardHost()->isVisible());
+    ASSERT_TRUE(screen->menuCard());
+    EXPECT_TRUE(screen->menuCard()->isVisible());
     EXPECT_FALSE(screen->sitOutBar()->isVisible()) << "the menu card pushes the bottom bar away";
 
     // The menu card's rotate-turn tells a player who does not manage the game why nothing happens.
