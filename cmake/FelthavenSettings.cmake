@@ -9,6 +9,9 @@ set(FELTHAVEN_STUN_HOST_2 "stun2.l.google.com" CACHE STRING "Second STUN host na
 # What the information pages print: the contact mail address, the product's web address and its
 # store identifier.
 set(FELTHAVEN_CONTACT_EMAIL "support@felthaven.app" CACHE STRING "Contact mail address")
+# The no-reply address of the sign-in service's password-reset mails, named in the sign-in page's notice.
+set(FELTHAVEN_PASSWORD_RESET_SENDER "noreply@felthaven.firebaseapp.com" CACHE STRING
+  "Sender address of the password-reset mails")
 set(FELTHAVEN_WEB_URL "https://felthaven.app" CACHE STRING "The product's web address")
 set(FELTHAVEN_STORE_ID "app.felthaven.client" CACHE STRING "The product's store identifier")
 # The web site name on the first line of the game report.

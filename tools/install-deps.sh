@@ -14,8 +14,8 @@ packages=(
   qt6-image-formats-plugins
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; clang with libFuzzer for tools/fuzz.sh
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-apps xdotool dbus-x11 openssl poppler-utils imagemagick
   at-spi2-core python3-pyatspi
   # desktop-file-validate and update-desktop-database for the desktop launcher

@@ -289,8 +289,9 @@ void ChipsTableStateBackend::_logChipInvariantAfterEcho(const QString &reason)
 void ChipsTableStateBackend::chipsPutInDifference(int seatNr, double amount)
 {
     // The correction is applied once, to the seat's model, whether or not its view is on screen.
-    if (Seats *s = seat(seatNr); s && std::isfinite(amount)) {
-        setState([&] { s->buyInChips += amount; });
+    // A stack never goes below zero, nor beyond what a number can hold.
+    if (Seats *s = seat(seatNr); s && std::isfinite(amount) && std::isfinite(s->buyInChips + amount)) {
+        setState([&] { s->buyInChips = std::max(0.0, s->buyInChips + amount); });
         refreshSeatViewOf(*s);
     }
     _logChipInvariant(QStringLiteral("chips_put_in_diff"));

@@ -8,27 +8,6 @@ QCoro::Task<std::optional<ResultData>> EnginePages::openGameSettings(GameSetting
 
 // Table screen start-up
 
-QCoro::Task<void> EnginePublicPlay::bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
-{
-    (void)cameraEnabled, (void)gameCode, (void)playerName;
-    co_return;
-}
-
-QCoro::Task<void> EnginePublicPlay::unbindCamera()
-{
-    co_return;
-}
-
-QCoro::Task<void> EnginePublicPlay::enableCameraFeed()
-{
-    co_return;
-}
-
-QCoro::Task<void> EnginePublicPlay::disableCameraFeed()
-{
-    co_return;
-}
-
 QCoro::Task<bool> EnginePublicPlay::cashOutTableStack(TableCashOut cashOut)
 {
     (void)cashOut;

@@ -123,14 +123,19 @@ public:
     // Forgets it. May throw StorageError.
     virtual void clearTableResume() {}
 
-    // Table screen start-up
-    // The live camera of a face table: bound to the table with the own feed off, and unbound when
-    // the table screen goes.
-    virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName);
-    virtual QCoro::Task<void> unbindCamera();
-    virtual QCoro::Task<void> enableCameraFeed();
-    virtual QCoro::Task<void> disableCameraFeed();
+    // The live camera of a face table. Binding attaches it to the table (with the own feed on or
+    // off) and greets the other seats; unbinding leaves the table and releases everything.
+    virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
+    {
+        (void)cameraEnabled, (void)gameCode, (void)playerName;
+        co_return;
+    }
+    virtual QCoro::Task<void> enableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> disableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> unbindCamera() { co_return; }
     virtual bool isCameraBound() const { return false; }
+
+    // Table screen start-up
     // A public table's stack to credit back to the account, copied from the table.
     struct TableCashOut
     {

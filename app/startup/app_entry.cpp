@@ -3,6 +3,7 @@
 #include "platform/plugin_registry.h"
 #include "startup/app_lifecycle.h"
 #include "startup/game_shell.h"
+#include "startup/public_camera_services.h"
 #include "startup/public_play_services.h"
 #include "startup/root_screen.h"
 #include "startup/web_socket_manager.h"
@@ -37,8 +38,10 @@ extern "C" void felthaven_register_plugin(const char *name, void (*registerFn)()
 {
     if (!name)
         return;
-    PluginRegistry::instance().registerPlugin(QString::fromUtf8(name), [registerFn] {
+    const QString pluginName = QString::fromUtf8(name);
+    PluginRegistry::instance().registerPlugin(pluginName, [registerFn] {
         if (registerFn)
             registerFn();
     });
+    PublicCameraServices::pluginRegistered(pluginName);
 }

@@ -62,6 +62,9 @@ public:
     AccountService &accounts() { return *m_accounts; }
     PublicSession &session() { return *m_session; }
     DeepLinkSource &deepLinks() { return *m_deepLinks; }
+    // The deep links and the clock the services were made with; the links may be null.
+    DeepLinkSource *deepLinkSource() const { return m_deepLinks.get(); }
+    Clock *clock() const { return m_clock; }
     // What the own profile page and the player sheet are opened with (openOwnProfilePage,
     // showPublicPlayerSheet): the session, the file picker and the clock.
     SocialPorts socialPorts() const;

@@ -177,6 +177,10 @@ void StartPanelScreen::rebuildPage()
 {
     QWidget *focused = QApplication::focusWidget();
     const bool focusInside = focused && (focused == this || isAncestorOf(focused));
+    // The embedded sign-in form is told that it leaves before it goes.
+    if (m_signInForm)
+        m_signInForm->close();
+    m_signInForm = nullptr;
     if (m_page) {
         m_page->hide();
         m_page->deleteLater();
@@ -381,28 +385,57 @@ QWidget *StartPanelScreen::buildSignInPage()
     column->addWidget(header);
     column->addWidget(new LuxuryLobbyDivider(6, page));
 
-    // The sign-in form goes into this box, scrollable, once online play has its sign-in page.
+    // The sign-in form, scrollable, in a box that follows the window's height.
     m_signInBox = new QScrollArea(page);
     m_signInBox->setObjectName(QStringLiteral("startPanelSignInBox"));
     m_signInBox->setFrameShape(QFrame::NoFrame);
     m_signInBox->setWidgetResizable(true);
     m_signInBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_signInBox->setFocusPolicy(Qt::NoFocus);
-    m_signInBox->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_signInBox->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(212, 175, 55, 130); border-radius: 4px; min-height: 40px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(8, 8, 8, 8);
-    QLabel *line = textLabel(kOnlineUnavailable, 15, 500, QColor(0xF4, 0xE9, 0xC9), content);
-    line->setObjectName(QStringLiteral("onlineUnavailable"));
-    line->setAlignment(Qt::AlignCenter);
-    line->setWordWrap(true);
-    line->setAccessibleName(kOnlineUnavailable);
-    inner->addWidget(line);
+    if (m_makeSignInForm) {
+        // Play private leaves the sign-in page; a completed sign-in leaves it and opens public play.
+        QPointer<StartPanelScreen> self(this);
+        m_signInForm = m_makeSignInForm([self] { if (self) self->signInBack(); },
+                                        [self] {
+                                            if (!self || !self->m_state)
+                                                return;
+                                            self->signInBack();
+                                            if (self && self->m_state)
+                                                self->m_state->widget().openPublicGames();
+                                        });
+    }
+    if (m_signInForm) {
+        m_signInForm->setParent(content);
+        inner->addWidget(m_signInForm);
+    } else {
+        QLabel *line = textLabel(kOnlineUnavailable, 15, 500, QColor(0xF4, 0xE9, 0xC9), content);
+        line->setObjectName(QStringLiteral("onlineUnavailable"));
+        line->setAlignment(Qt::AlignCenter);
+        line->setWordWrap(true);
+        line->setAccessibleName(kOnlineUnavailable);
+        inner->addWidget(line);
+    }
     inner->addStretch(1);
     m_signInBox->setWidget(content);
     column->addWidget(m_signInBox);
     return page;
+}
+
+void StartPanelScreen::setSignInForm(SignInForm form)
+{
+    m_makeSignInForm = std::move(form);
+    // A sign-in page already on screen takes the form at once.
+    if (m_key && m_key->page == Page::signIn)
+        rebuildPage();
 }
 
 int StartPanelScreen::signInBoxHeight(int windowHeight, int topInset, int keyboardHeight)

@@ -44,6 +44,13 @@ public:
                      QWidget *parent = nullptr);
     ~StartPanelScreen() override;
 
+    // Makes the public sign-in form that the sign-in page embeds, handed the page's play-private and
+    // signed-in actions. Without one the page says that online play is not available.
+    using SignInForm = std::function<QWidget *(std::function<void()> onPlayPrivate, std::function<void()> onSignedIn)>;
+    void setSignInForm(SignInForm form);
+    // The embedded sign-in form on screen, or null.
+    QWidget *signInForm() const { return m_signInForm; }
+
     // The page the state asks for.
     Page page() const;
     // The second title line of the private-games page ("Welcome", "Create game" or "Join game").
@@ -160,4 +167,6 @@ private:
     QToolButton *m_backButton = nullptr;
     QToolButton *m_infoButton = nullptr;
     QScrollArea *m_signInBox = nullptr;
+    SignInForm m_makeSignInForm;
+    QPointer<QWidget> m_signInForm;
 };

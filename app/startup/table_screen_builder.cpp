@@ -5,6 +5,9 @@
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
+#include "startup/public_camera_play.h"
+#include "startup/public_camera_services.h"
+#include "startup/public_login_wiring.h"
 #include "startup/public_play_services.h"
 #include "startup/public_sign_in_access.h"
 #include "startup/start_panel_overlays.h"
@@ -89,12 +92,17 @@ TableScreenPorts TableScreenPorts::application()
     ports.lifecycle = &AppLifecycle::instance();
     ports.clock = &Clock::instance();
     PublicPlayServices *services = PublicPlayServices::application();
-    if (services)
+    if (services) {
         ports.publicSignIn = services->signInAccess();
+        ports.publicSignInForm = PublicLoginWiring::embeddedForm(services);
+    }
     // The public tables' resume record and cash-out.
     ports.publicPlay = std::make_shared<TablePublicPlay>(applicationStore(), services);
     // The results page opens over the screen, on the window's page stack.
     ports.pages = std::make_shared<TableScreenPages>();
+    // The live table camera, behind the engine's public-play port.
+    ports.camera = &PublicCameraServices::applicationCamera();
+    ports.publicPlay = std::make_shared<PublicCameraPlay>(std::move(ports.publicPlay), ports.camera);
     return ports;
 }
 
@@ -133,7 +141,12 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     // The start panel's screen rides on the table screen, kept alive for the table's whole life.
     auto *panelScreen = new StartPanelScreen(*panel, std::move(ports.publicSignIn), clock, screen);
     panelScreen->setObjectName(QLatin1String(kStartPanelScreenName));
+    panelScreen->setSignInForm(std::move(ports.publicSignInForm));
     new StartPanelPlacement(*screen, *panelScreen);
+
+    // At face tables: the camera's seat source, the remote-audio bridge, unbinding on disposal.
+    if (ports.camera)
+        PublicCameraServices::attachToTableScreen(*ports.camera, *screen);
     // The screen's own start-up (a public seat's join, the resume) goes through the link and this
     // start panel.
     screen->setStartUpPort(std::make_unique<TableStartUp>(link, panel, screen));

@@ -12,6 +12,7 @@ class ChipsTableState;
 class Clock;
 class CreateGameState;
 class PublicSignInAccess;
+class PublicTableCamera;
 class StartPanelScreen;
 class QWidget;
 class WebSocketManager;
@@ -35,6 +36,11 @@ struct TableScreenPorts
     // The public player's sign-in, for the start panel's "Play online" and the session gate; empty:
     // nobody signs in.
     std::shared_ptr<PublicSignInAccess> publicSignIn;
+    // The live table camera; null: no camera parts (face tiles, remote audio) on the screen.
+    PublicTableCamera *camera = nullptr;
+    // Makes the public sign-in form the start panel's sign-in page embeds, handed the page's
+    // play-private and signed-in actions; empty: the page says online play is not available.
+    std::function<QWidget *(std::function<void()> onPlayPrivate, std::function<void()> onSignedIn)> publicSignInForm;
 
     // The application's link, preference store, life cycle and clock.
     static TableScreenPorts application();

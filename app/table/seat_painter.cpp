@@ -601,6 +601,9 @@ void SeatPainter::paintHeader(QPainter &p, const Input &in, const Layout &l)
 
 void SeatPainter::paintFaceTile(QPainter &p, const Input &in, const Layout &l)
 {
+    // A live picture covers the tile and draws the overlays itself.
+    if (in.liveFaceTile)
+        return;
     const QRectF tile = l.faceTile;
     // No camera stream here yet: the camera-off tile with the player's initial. Its lower 24 units fade
     // into the card's background.
@@ -631,7 +634,19 @@ void SeatPainter::paintFaceTile(QPainter &p, const Input &in, const Layout &l)
     p.setPen(QPen(withAlpha(kPinkRed, 0.8), 1.2));
     p.drawLine(cam.topLeft() + QPointF(-1, -1), cam.bottomRight() + QPointF(-2, 1));
 
-    // Overlays.
+    paintFaceOverlays(p, in, l);
+}
+
+void SeatPainter::paintFaceOverlays(QPainter &p, const Input &in, const Layout &l)
+{
+    const QRectF tile = l.faceTile;
+    if (in.liveFaceTile) {
+        // The live picture fades into the card over its lower 24 units.
+        QLinearGradient strip(QPointF(0, tile.bottom() - 24), QPointF(0, tile.bottom()));
+        strip.setColorAt(0, QColor(0x0A, 0x17, 0x2C, 0));
+        strip.setColorAt(1, QColor(0x0A, 0x17, 0x2C, 220));
+        p.fillRect(QRectF(tile.left(), tile.bottom() - 24, tile.width(), 24), strip);
+    }
     if (in.winner && !l.handWinner) {
         const QRectF trophy(tile.center().x() - 8, tile.top() + 3, 16, 16);
         p.setPen(Qt::NoPen);

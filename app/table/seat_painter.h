@@ -36,6 +36,7 @@ public:
         bool occupied = false;
         bool isPublic = false;
         bool faces = false;     // the camera tile above the HUD (face tables)
+        bool liveFaceTile = false; // a live picture covers the camera tile; only its overlays are drawn
         bool greenTheme = true; // the green palette of the own seat, else graphite
         bool hasGameCode = false;
         QString name; // the shown name
@@ -104,6 +105,9 @@ public:
     static Target targetAt(const Input &in, const QSizeF &size, const QPointF &pos);
     // Draws the seat into the box of `size` at the painter's origin.
     static void paint(QPainter &painter, const Input &in, const QSizeF &size);
+    // What goes over the camera tile (the fade into the card, the showdown cards, the winner's
+    // badge), in drawing units.
+    static void paintFaceOverlays(QPainter &painter, const Input &in, const Layout &layout);
 
 private:
     static void paintOccupiedSeat(QPainter &p, const Input &in, const Layout &l);

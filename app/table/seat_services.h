@@ -9,6 +9,7 @@
 #include <optional>
 
 class QWidget;
+class SeatFaceView;
 
 // What the seat views need from the rest of the application. The defaults show top notices and open
 // the player settings page (ConfigurePlayer) over the page stack that holds the table.
@@ -20,6 +21,9 @@ struct SeatServices
     // page's result or none.
     std::function<QCoro::Task<std::optional<BoxedReturns>>(QWidget *context, PlayerSettingsRequest request)>
         openPlayerSettings;
+    // The live picture of an occupied seat at face tables; empty: the seat paints its camera-off
+    // picture.
+    std::function<SeatFaceView *(QWidget *parent, const QString &playerName, bool isSelf)> makeFaceTile;
 };
 
 // The services of every seat view (one set for the whole application).

@@ -1,6 +1,7 @@
 #include "seat_state.h"
 
 #include "table/public_table_layout.h"
+#include "table/seat_face_view.h"
 #include "table/seat_accessible.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
@@ -265,6 +266,7 @@ void SeatState::onModelChanged()
 void SeatState::redraw()
 {
     syncAnimations();
+    syncFaceTile();
     updateGeometry();
     update();
     const QString text = accessibleText();
@@ -346,6 +348,7 @@ void SeatState::updateScale(bool animate)
     if (!animate || !g_animationsEnabled) {
         m_scale = target;
         updateGeometry();
+        syncFaceTile();
         return;
     }
     if (!m_scaleAnimation) {
@@ -355,6 +358,7 @@ void SeatState::updateScale(bool animate)
         connect(m_scaleAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_scale = value.toDouble();
             updateGeometry();
+            syncFaceTile();
             update();
         });
     }
@@ -404,7 +408,56 @@ SeatPainter::Input SeatState::paintInput() const
     in.canTakeSeat = s.canPickOpenSeat();
     in.leaveSeatX = s.showLeaveSeatX();
     in.profileTap = bool(s.onProfileTap);
+    in.liveFaceTile = m_faceTile && in.faces && in.occupied;
     return in;
+}
+
+SeatFaceView *SeatState::faceTile() const
+{
+    return m_faceTile;
+}
+
+void SeatState::syncFaceTile()
+{
+    SeatPainter::Input in = paintInput();
+    const auto &make = seatServices().makeFaceTile;
+    const bool wanted = m_seat && in.visible && in.faces && in.occupied && make;
+    if (!wanted) {
+        delete m_faceTile.data();
+        return;
+    }
+    if (!m_faceTile) {
+        m_faceTile = make(this, m_seat->playerName, m_seat->isMine);
+        if (!m_faceTile)
+            return;
+        QPointer<SeatState> self(this);
+        m_faceTile->setOverlayPainter([self](QPainter &p) {
+            if (!self || !self->m_faceTile)
+                return;
+            SeatPainter::Input now = self->paintInput();
+            now.liveFaceTile = true;
+            p.save();
+            p.translate(-QPointF(self->m_faceTile->pos()));
+            p.setTransform(SeatPainter::transform(now, self->size()), true);
+            SeatPainter::paintFaceOverlays(p, now, SeatPainter::layout(now));
+            p.restore();
+        });
+        in.liveFaceTile = true;
+    } else {
+        m_faceTile->setSeat(m_seat->playerName, m_seat->isMine);
+    }
+    in.liveFaceTile = true;
+    const QRect box = SeatPainter::transform(in, size()).mapRect(SeatPainter::layout(in).faceTile).toAlignedRect();
+    if (m_faceTile->geometry() != box)
+        m_faceTile->setGeometry(box);
+    m_faceTile->show();
+    m_faceTile->update();
+}
+
+void SeatState::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    syncFaceTile();
 }
 
 double SeatState::pulsePhase() const

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QVariantAnimation;
+class SeatFaceView;
 
 // The view of one seat: it runs the seat's 30 s turn countdown, lets this device's player take an
 // empty private seat and leave the own seat, and opens the seat's player settings. It attaches itself
@@ -67,6 +68,9 @@ public:
     // settled look.
     static void setAnimationsEnabled(bool enabled);
 
+    // The live picture over the camera tile at face tables, when the application makes one.
+    SeatFaceView *faceTile() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -80,6 +84,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     using Target = SeatPainter::Target;
@@ -92,6 +97,8 @@ private:
     double pulsePhase() const;
     double popInProgress() const;
     Target targetAt(const QPointF &widgetPos) const;
+    // Makes, places or removes the live picture over the camera tile.
+    void syncFaceTile();
 
     QPointer<Seats> m_seat;
     ViewKeyAttachment<SeatPort> m_attachment;
@@ -108,4 +115,5 @@ private:
     QVariantAnimation *m_popIn = nullptr;
     QString m_lastAccessibleText;
     bool m_wasHandWinner = false;
+    QPointer<SeatFaceView> m_faceTile;
 };

@@ -55,6 +55,8 @@ void NavigationStack::popWithResult(const QVariant &result)
 void NavigationStack::removePage(QWidget *page, const QVariant &result)
 {
     removeWidget(page);
+    // The page goes later, maybe after this stack: it must not reach back into it.
+    disconnect(page, &QObject::destroyed, this, nullptr);
     page->deleteLater();
     if (count() > 0)
         setCurrentIndex(count() - 1);
@@ -64,12 +66,33 @@ void NavigationStack::removePage(QWidget *page, const QVariant &result)
         handler(result);
 }
 
+bool NavigationStack::replace(QWidget *page, QWidget *with)
+{
+    const int index = page ? indexOf(page) : -1;
+    if (index < 0 || !with || with == page)
+        return false;
+    const bool wasCurrent = currentWidget() == page;
+    insertWidget(index, with);
+    if (ResultHandler handler = m_resultHandlers.take(page)) {
+        disconnect(page, &QObject::destroyed, this, nullptr);
+        m_resultHandlers.insert(with, std::move(handler));
+        connect(with, &QObject::destroyed, this, [this, with] { m_resultHandlers.remove(with); });
+    }
+    if (wasCurrent)
+        setCurrentWidget(with);
+    removeWidget(page);
+    disconnect(page, &QObject::destroyed, this, nullptr);
+    page->deleteLater();
+    return true;
+}
+
 void NavigationStack::resetTo(QWidget *home)
 {
     QList<ResultHandler> openers;
     while (count() > 0) {
         QWidget *page = widget(0);
         removeWidget(page);
+        disconnect(page, &QObject::destroyed, this, nullptr);
         page->deleteLater();
         if (ResultHandler handler = m_resultHandlers.take(page))
             openers.append(std::move(handler));

@@ -32,6 +32,9 @@ public:
     void pop();
     // Removes the top page with `result` (never the home page).
     void popWithResult(const QVariant &result);
+    // Puts `with` in the place of `page`; the opener of `page` is told when `with` leaves the stack.
+    // False (and nothing changes) when the stack does not hold `page`.
+    bool replace(QWidget *page, QWidget *with);
     // Replaces every page with `home`.
     void resetTo(QWidget *home);
     // Replaces every page with a fresh page of a named route; false when there is no such route.

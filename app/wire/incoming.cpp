@@ -1,5 +1,8 @@
 #include "incoming.h"
 
+#include "wire/chip_figures.h"
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <unordered_map>
@@ -148,7 +151,7 @@ std::optional<double> _optionalPotSizeFromPayload(const Json &m)
     if (!pot || !pot->is_number())
         return std::nullopt;
     const double d = pot->get<double>();
-    if (!std::isfinite(d))
+    if (!std::isfinite(d) || d < 0)
         return std::nullopt;
     return d;
 }
@@ -164,6 +167,8 @@ PlayerTakenSeat PlayerTakenSeat::fromJson(const Json &m)
     r.seatNr = strictSeat(m, "seat_nr");
     r.playerName = strictText(m, "playerName");
     r.buyinchips = parsedInt(m, "buyinchips", 500);
+    if (r.buyinchips < 0)
+        r.buyinchips = 500;
     r.username = trimmedText(m, "username");
     r.bot = flag(m, "bot");
     return r;
@@ -207,8 +212,8 @@ Configuration Configuration::fromJson(const Json &m)
     Configuration r;
     r.blindIncrease = strictFloat(m, "blindIncrease");
     r.blindIncreaseInterval = strictInt(m, "blindIncreaseInterval");
-    r.startingChips = strictInt(m, "startingChips");
-    r.smallBlind = strictInt(m, "smallBlind");
+    r.startingChips = chips(strictInt(m, "startingChips"), "startingChips");
+    r.smallBlind = chips(strictInt(m, "smallBlind"), "smallBlind");
     r.duration = strictInt(m, "duration");
     r.cashGame = strictBool(m, "cashGame");
     r.automatically = strictBool(m, "automatically");
@@ -273,8 +278,8 @@ ConfigurePlayer ConfigurePlayer::fromJson(const Json &m)
 {
     ConfigurePlayer r;
     r.seatNr = strictSeat(m, "seatNr");
-    r.rebuyChips = numberOrNumericText(m, "rebuyChips");
-    r.buyinchips = numberOrNumericText(m, "buyinchips");
+    r.rebuyChips = chips(numberOrNumericText(m, "rebuyChips"), "rebuyChips");
+    r.buyinchips = chips(numberOrNumericText(m, "buyinchips"), "buyinchips");
     const Json *borrow = find(m, "borrowList");
     if (borrow && !borrow->is_null()) {
         if (!borrow->is_object())
@@ -303,7 +308,7 @@ PlayersTurn PlayersTurn::fromJson(const Json &m)
     r.seatNr = strictSeat(m, "seatNr");
     r.canOnlyCall = strictBool(m, "canOnlyCall");
     const auto bet = optionalNumber(m, "currentBet");
-    r.currentBet = bet ? roundToInt(*bet, "currentBet") : 0;
+    r.currentBet = bet ? chips(roundToInt(*bet, "currentBet"), "currentBet") : 0;
     r.pot = _optionalPotSizeFromPayload(m);
     r.maps = mapsWhenBothObjects(m);
     return r;
@@ -327,13 +332,13 @@ Call Call::fromJson(const Json &m)
     const Json *allIn = find(m, "allIn");
     r.allInText = allIn ? Wire::toQString(Wire::textForm(*allIn)) : QStringLiteral("null");
     r.seatNr = strictSeat(m, "seatNr");
-    r.amount = strictInt(m, "amount");
-    r.chipStack = strictInt(m, "chipStack");
+    r.amount = chips(strictInt(m, "amount"), "amount");
+    r.chipStack = chips(strictInt(m, "chipStack"), "chipStack");
     r.allIn = strictBool(m, "allIn");
     r.sb = strictBool(m, "sb");
     r.bb = strictBool(m, "bb");
-    r.potsize = strictFloat(m, "potsize");
-    r.currentBet = numberRounded(m, "currentBet");
+    r.potsize = chips(strictFloat(m, "potsize"), "potsize");
+    r.currentBet = chips(numberRounded(m, "currentBet"), "currentBet");
     return r;
 }
 
@@ -351,12 +356,12 @@ Raise Raise::fromJson(const Json &m)
     r.maps = mapsWhenStacksObject(m);
     r.allIn = strictBool(m, "allIn");
     r.seatNr = strictSeat(m, "seatNr");
-    r.amount = strictInt(m, "amount");
-    r.chipStack = strictInt(m, "chipStack");
+    r.amount = chips(strictInt(m, "amount"), "amount");
+    r.chipStack = chips(strictInt(m, "chipStack"), "chipStack");
     r.sb = strictBool(m, "sb");
     r.bb = strictBool(m, "bb");
-    r.potsize = number(m, "potsize");
-    r.currentBet = numberRounded(m, "currentBet");
+    r.potsize = chips(number(m, "potsize"), "potsize");
+    r.currentBet = chips(numberRounded(m, "currentBet"), "currentBet");
     return r;
 }
 
@@ -370,13 +375,13 @@ NewRound NewRound::fromJson(const Json &m)
     NewRound r;
     r.currentDealerSeatNr = optionalCutSeat(m, "currentDealerSeatNr");
     r.smallBlindSeatNr = strictSeat(m, "smallBlindSeatNr");
-    r.smallBlind = strictInt(m, "smallBlind");
+    r.smallBlind = chips(strictInt(m, "smallBlind"), "smallBlind");
     r.bigBlindSeatNr = optionalCutSeat(m, "bigBlindSeatNr");
     const auto bigBlind = optionalNumber(m, "bigBlind");
-    r.bigBlind = bigBlind ? cutToInt(*bigBlind, "bigBlind") : 0;
+    r.bigBlind = bigBlind ? chips(cutToInt(*bigBlind, "bigBlind"), "bigBlind") : 0;
     r.currentTurnseatNr = optionalCutSeat(m, "currentTurnseatNr");
     const auto bet = optionalNumber(m, "currentBetSize");
-    r.currentBetSize = bet ? roundToInt(*bet, "currentBetSize") : 0;
+    r.currentBetSize = bet ? chips(roundToInt(*bet, "currentBetSize"), "currentBetSize") : 0;
     const auto pot = _optionalPotSizeFromPayload(m);
     r.pot = pot ? roundToInt(*pot, "potsize") : 0;
     const auto total = optionalNumber(m, "playersTotal");
@@ -402,8 +407,8 @@ Winners Winners::fromJson(const Json &m)
     }
     if (const Json *winnings = find(m, "winningsBySeat"))
         r.winningsBySeat = lenientRounded(*winnings, "winningsBySeat");
-    r.potSize = number(m, "potSize");
-    r.amount = roundToInt(number(m, "amount"), "amount");
+    r.potSize = chips(number(m, "potSize"), "potSize");
+    r.amount = chips(roundToInt(number(m, "amount"), "amount"), "amount");
     r.splitPot = strictBool(m, "splitPot");
     return r;
 }
@@ -412,7 +417,7 @@ Showdown Showdown::fromJson(const Json &m)
 {
     Showdown r;
     r.playersInHand = seatList(strictList(m, "playersInHand"), "playersInHand");
-    r.potSize = number(m, "potSize");
+    r.potSize = chips(number(m, "potSize"), "potSize");
     r.splitPot = strictBool(m, "splitPot");
     r.splitPots = splitPotList(strictList(m, "splitPots"), "splitPots");
     return r;
@@ -422,7 +427,7 @@ OnePlayerWins OnePlayerWins::fromJson(const Json &m)
 {
     OnePlayerWins r;
     r.seatNr = roundedOrParsedSeat(m, "seatNr");
-    r.potSize = parsedFloat(m, "potSize", 0);
+    r.potSize = std::max(0.0, parsedFloat(m, "potSize", 0));
     return r;
 }
 
@@ -442,7 +447,7 @@ PublicSeatReleased PublicSeatReleased::fromJson(const Json &m)
     r.seatNr = parsedSeat(m, "seatNr");
     r.playerName = textForm(m, "playerName");
     r.reason = textForm(m, "reason", QStringLiteral("spectate"));
-    r.stack = parsedFloat(m, "stack", 0);
+    r.stack = std::max(0.0, parsedFloat(m, "stack", 0));
     return r;
 }
 
@@ -452,7 +457,7 @@ PublicSeatChanged PublicSeatChanged::fromJson(const Json &m)
     r.oldSeat = parsedSeat(m, "oldSeat");
     r.seatNr = parsedSeat(m, "seatNr");
     r.playerName = textForm(m, "playerName");
-    r.stack = parsedFloat(m, "stack", 0);
+    r.stack = std::max(0.0, parsedFloat(m, "stack", 0));
     r.username = trimmedText(m, "username");
     return r;
 }
@@ -487,7 +492,7 @@ NewGamemanager NewGamemanager::fromJson(const Json &m)
 
 NewSmallBlind NewSmallBlind::fromJson(const Json &m)
 {
-    return {strictInt(m, "smallBlind")};
+    return {chips(strictInt(m, "smallBlind"), "smallBlind")};
 }
 
 Reconnect Reconnect::fromJson(const Json &m)
@@ -505,6 +510,7 @@ Reconnect Reconnect::fromJson(const Json &m)
         r.buyinchips = std::isfinite(buyin->get<double>()) ? buyin->get<double>() : 0.0;
     else if (buyin && buyin->is_string())
         r.buyinchips = parseDecimal(buyin->get_ref<const std::string &>()).value_or(0.0);
+    r.buyinchips = std::max(0.0, r.buyinchips);
     r.eliminated = strictBool(m, "eliminated");
     r.isRunning = strictBool(m, "isRunning");
     r.sittingOut = flag(m, "sittingOut");

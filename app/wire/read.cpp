@@ -1,5 +1,7 @@
 #include "read.h"
 
+#include "wire/chip_figures.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -365,7 +367,7 @@ QMap<int, double> lenientStacks(const Json &object, std::string_view what)
     for (auto it = object.begin(); it != object.end(); ++it) {
         const double value = finiteNumber(it.value(), what);
         const int seat = parseInt(it.key()).value_or(0);
-        if (isSeat(seat))
+        if (isSeat(seat) && value >= 0)
             out.insert(seat, value);
     }
     return out;
@@ -380,7 +382,9 @@ QMap<int, int> lenientRounded(const Json &object, std::string_view what)
         const int seat = parseInt(it.key()).value_or(0);
         if (!isSeat(seat))
             continue;
-        out.insert(seat, roundToInt(finiteNumber(it.value(), what), what));
+        const int value = roundToInt(finiteNumber(it.value(), what), what);
+        if (value >= 0)
+            out.insert(seat, value);
     }
     return out;
 }
@@ -404,7 +408,7 @@ QMap<int, double> strictSeatMapFloat(const Json &object, std::string_view what)
     QMap<int, double> out;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const int seat = strictKey(it.key(), what);
-        const double value = finiteNumber(it.value(), what);
+        const double value = chips(finiteNumber(it.value(), what), what);
         if (isSeat(seat))
             out.insert(seat, value);
     }
@@ -418,7 +422,7 @@ QMap<int, int> strictSeatMapInt(const Json &object, std::string_view what)
     QMap<int, int> out;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const int seat = strictKey(it.key(), what);
-        const int value = wholeNumber(it.value(), what);
+        const int value = chips(wholeNumber(it.value(), what), what);
         if (isSeat(seat))
             out.insert(seat, value);
     }

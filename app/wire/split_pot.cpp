@@ -1,5 +1,6 @@
 #include "split_pot.h"
 
+#include "wire/chip_figures.h"
 #include "wire/read.h"
 
 SplitPot SplitPot::fromJson(const Wire::Json &object)
@@ -8,7 +9,7 @@ SplitPot SplitPot::fromJson(const Wire::Json &object)
         throw Wire::Read::ReadError(std::string("pot: expected an object, got ") + Wire::Read::kindName(object));
     SplitPot pot;
     pot.players = Wire::Read::seatList(Wire::Read::strictList(object, "players"), "players");
-    pot.potSize = Wire::Read::strictInt(object, "potSize");
+    pot.potSize = Wire::Read::chips(Wire::Read::strictInt(object, "potSize"), "potSize");
     return pot;
 }
 

@@ -83,6 +83,16 @@ TEST_P(EchoTest, PutInDifferenceIsAppliedOnce)
     EXPECT_EQ(linesWith("reason=chips_put_in_diff").size(), 1);
 }
 
+// A correction larger than the stack empties it; one that would go beyond any number is not applied.
+TEST_P(EchoTest, PutInDifferenceNeverTakesAStackBelowZero)
+{
+    engine->chipsPutInDifference(2, -2000.0);
+    EXPECT_DOUBLE_EQ(seat(2).buyInChips, 0.0);
+    seat(1).buyInChips = 1.7e308;
+    engine->chipsPutInDifference(1, 1.7e308);
+    EXPECT_DOUBLE_EQ(seat(1).buyInChips, 1.7e308);
+}
+
 TEST_P(EchoTest, StackSyncOverwritesOnlyTheNamedSeats)
 {
     seat(2).eliminated = true;

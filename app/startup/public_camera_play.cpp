@@ -1,0 +1,60 @@
+#include "startup/public_camera_play.h"
+
+#include "public/public_table_camera.h"
+
+PublicCameraPlay::PublicCameraPlay(std::shared_ptr<EnginePublicPlay> inner, PublicTableCamera *camera)
+    : m_inner(inner ? std::move(inner) : std::make_shared<EnginePublicPlay>())
+    , m_camera(camera)
+{
+}
+
+std::optional<QString> PublicCameraPlay::signedInUsername() const
+{
+    return m_inner->signedInUsername();
+}
+
+void PublicCameraPlay::saveTableResume(const ResumeSeat &seat)
+{
+    m_inner->saveTableResume(seat);
+}
+
+void PublicCameraPlay::clearTableResume()
+{
+    m_inner->clearTableResume();
+}
+
+QCoro::Task<bool> PublicCameraPlay::cashOutTableStack(TableCashOut cashOut)
+{
+    // The inner port outlives this call even when the decorator goes.
+    std::shared_ptr<EnginePublicPlay> inner = m_inner;
+    co_return co_await inner->cashOutTableStack(std::move(cashOut));
+}
+
+QCoro::Task<void> PublicCameraPlay::bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
+{
+    if (QPointer<PublicTableCamera> camera = m_camera)
+        co_await camera->bind(cameraEnabled, gameCode, playerName);
+}
+
+QCoro::Task<void> PublicCameraPlay::enableCameraFeed()
+{
+    if (QPointer<PublicTableCamera> camera = m_camera)
+        co_await camera->enableCameraFeed();
+}
+
+QCoro::Task<void> PublicCameraPlay::disableCameraFeed()
+{
+    if (QPointer<PublicTableCamera> camera = m_camera)
+        co_await camera->disableCameraFeed();
+}
+
+QCoro::Task<void> PublicCameraPlay::unbindCamera()
+{
+    if (QPointer<PublicTableCamera> camera = m_camera)
+        co_await camera->unbind();
+}
+
+bool PublicCameraPlay::isCameraBound() const
+{
+    return m_camera && m_camera->bound();
+}
