@@ -2,27 +2,27 @@
 
 #include "engine/action_sound_player.h"
 #include "engine/public_table_view.h"
+#include "engine/table_layer_motion.h"
 #include "engine/table_screen_dialogs.h"
 #include "engine/table_screen_pages.h"
 #include "management/stopwatch_state.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/local_daytime.h"
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
+#include "table/public_table_layout.h"
+#include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "table/sit_out_bar.h"
-#include "ui/clock_overlay_dialog.h"
+#include "table/table_screen_controls.h"
 #include "ui/globals.h"
 
-#include <QAccessible>
 #include <QApplication>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPainter>
+#include <QDateTime>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadialGradient>
-#include <QResizeEvent>
-#include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -37,15 +37,25 @@ private:
     QPointer<QWidget> m_screen;
 };
 
-// Where each seat and its chip slot sit in the private ten-seat arrangement: clockwise from the top
-// right, seats on the outer columns, chip slots on the inner ones.
-struct Cell
+// The cash-out that a closing public table starts: the engine's cash-out works on copies of the
+// table's figures and touches the engine only while it is alive; the port belongs to the public
+// session. The resume record goes only once the chips are credited back.
+QCoro::Task<> cashOutAfterTable(QCoro::Task<bool> cashOut, std::shared_ptr<EnginePublicPlay> play)
 {
-    int row;
-    int column;
-};
-constexpr Cell kSeatCells[10] = {{0, 3}, {2, 3}, {3, 3}, {4, 3}, {6, 3}, {6, 0}, {4, 0}, {3, 0}, {2, 0}, {0, 0}};
-constexpr Cell kChipCells[10] = {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1}};
+    bool credited = false;
+    try {
+        credited = co_await std::move(cashOut);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[public] cash-out of a closed table failed:" << e.what();
+    }
+    if (!credited)
+        co_return;
+    try {
+        play->clearTableResume();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[public] the resume record cannot be cleared:" << e.what();
+    }
+}
 
 } // namespace
 
@@ -76,14 +86,10 @@ ChipsTableState::ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts 
         screenPages->setScreen(this);
     setObjectName(QStringLiteral("ChipsTableState"));
     setAccessibleName(QStringLiteral("Table"));
-    // The engine's start comes first, then the screen's own.
-    initState();
-    buildTable();
-    _buildMenuLayers();
-    initActionSounds();
-    // A public table tells friends where the player sits while it is open.
-    if (widget().publicMode)
-        startPublicPresenceHeartbeat();
+    setFocusPolicy(Qt::NoFocus);
+    initScreenState();
+    buildLayers();
+    layoutLayers();
 }
 
 ChipsTableState::~ChipsTableState()
@@ -91,28 +97,103 @@ ChipsTableState::~ChipsTableState()
     dispose();
 }
 
+void ChipsTableState::setStartUpPort(std::unique_ptr<TableStartUpPort> port)
+{
+    m_startUp = std::move(port);
+    // The start panel was laid over the screen before the port came: the upper layers go back on top.
+    for (QWidget *layer : {clockBar(), static_cast<QWidget *>(showStopwatchButton()), publicTopControlsHost(),
+                           static_cast<QWidget *>(sitOutBar()), loadingLayer()})
+        if (layer)
+            layer->raise();
+    layoutLayers();
+}
+
+// ---- start and end ----
+
+void ChipsTableState::initScreenState()
+{
+    // 1. The engine's start.
+    initState();
+    ChipsTable &t = widget();
+    // 3. A public table takes its code, name and seat from the lobby's settings.
+    if (t.publicMode && !t.publicGameCode.isEmpty()) {
+        const bool seated = t.startPublicTable();
+        createPanelClosed = true;
+        clockBarExpanded = true;
+        if (seated)
+            holdsSeat = true;
+        tableVisible = true;
+    }
+    // 4.-7. The themes.
+    if (!t.publicMode)
+        tableThemeMode = TableThemeMode::responsive;
+    else
+        tableThemeMode = t.publicMaxSeats == 2 ? _botHeadsUpTheme() : TableThemeMode::sunset;
+    if (_isBotHeadsUp())
+        _scheduleBotDayNightTheme();
+    wideTableTheme = WideTableTheme::Mountain;
+    SeatValues::seatIsGreenTheme().set(TableThemes::seatIsGreenThemeFor(tableThemeMode));
+    // 8.-10. The shared seat values of the table's layout.
+    SeatValues::publicTableSeatLimit().set(t.seatViewSeatLimit());
+    PublicTableLayout::applyPublicTableLayout(t.maxSeats(), t.publicMode, t.publicWithFaces);
+    SeatValues::publicSeatedCount().set(0);
+    // 11. The app's life cycle.
+    if (LifecycleSource *source = lifecycle())
+        source->addObserver(this);
+    // 12. The action sounds.
+    initActionSounds();
+    // 13. A public seat's start-up.
+    _maybePublicBootstrap();
+    // 14. At a public table: presence, the resume record and the tap on another player.
+    if (t.publicMode) {
+        startPublicPresenceHeartbeat();
+        _persistPublicTableSession();
+        for (Seats *s : getNotifierSeatList()) {
+            s->onProfileTap = [this](const QString &name, const std::optional<QString> &username) {
+                onPublicOtherPlayerTap(name, username);
+            };
+        }
+    }
+}
+
 void ChipsTableState::dispose()
 {
     if (m_disposed)
         return;
     m_disposed = true;
-    disposeActionSounds();
+    const ChipsTable &t = widget();
+    // 2.-3. The duel's timer and the life cycle.
+    botThemeTimer.reset();
+    if (LifecycleSource *source = lifecycle())
+        source->removeObserver(this);
+    // 4. The engine's timers.
     disposeEliminationTimer();
-    if (widget().publicMode) {
-        // The presence goes, and the table's chips go back to the account unless that happened.
-        disposePublicSeatChoiceTimer();
-        if (!cashedOut)
-            cashOutIfPublic();
+    disposePublicSeatChoiceTimer();
+    // 5. A public stack not yet credited back goes back now, in the public session.
+    if (t.publicMode && !cashedOut)
+        cashOutAfterTable(cashOutIfPublic(), publicPlayShared());
+    // 7. The sounds.
+    disposeActionSounds();
+    // 8. The shared values of a public table, and the camera.
+    if (t.publicMode) {
+        SeatValues::publicTableSeatLimit().set(10);
+        SeatValues::publicSeatedCount().set(0);
+        PublicTableLayout::resetPublicTableLayout();
+        publicPlay().unbindCamera();
     }
     // The views go before the engine's models they show.
     delete m_actionPanel;
     m_actionPanel = nullptr;
     delete m_sitOutBar;
     m_sitOutBar = nullptr;
-    delete m_clockView;
+    m_holeCards = nullptr;
+    delete m_clockBar;
+    m_clockBar = nullptr;
     m_clockView = nullptr;
     delete m_board;
     m_board = nullptr;
+    delete m_wideBoard;
+    m_wideBoard = nullptr;
     for (auto &view : m_seatViews) {
         delete view;
         view = nullptr;
@@ -123,125 +204,227 @@ void ChipsTableState::dispose()
     }
 }
 
-void ChipsTableState::buildTable()
+// ---- host hooks ----
+
+void ChipsTableState::setState(const std::function<void()> &change)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(6);
-
-    // The game clock, above the table once a game is on; it follows the clock the engine holds.
-    m_clockView = new StopwatchState(&currentClock(), this);
-    m_clockView->setVisible(false);
-    column->addWidget(m_clockView, 0, Qt::AlignHCenter);
-    QObject::connect(&notifier(), &ChangeNotifier::changed, m_clockView,
-                     [this] { m_clockView->setClock(notifier().value()); });
-
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    if (widget().publicMode) {
-        // A public table draws its seats on its own canvas (below); the grid only holds them until then.
-        column->setContentsMargins(0, 0, 0, 8);
-    } else {
-        column->addLayout(grid, 1);
-    }
-    for (int i = 0; i < 10; ++i) {
-        auto *seatView = new SeatState(*seat(i + 1), this);
-        m_seatViews[i] = seatView;
-        grid->addWidget(seatView, kSeatCells[i].row, kSeatCells[i].column, Qt::AlignCenter);
-        auto *marker = new DealerAndChipsState(dealerAndChipsModel(i), this);
-        m_markerViews[i] = marker;
-        grid->addWidget(marker, kChipCells[i].row, kChipCells[i].column, Qt::AlignCenter);
-    }
-    m_potLabel = new QLabel(this);
-    m_potLabel->setAlignment(Qt::AlignCenter);
-    m_potLabel->setTextFormat(Qt::PlainText);
-    m_potLabel->setStyleSheet(QStringLiteral("color: #F4E9C9; font-weight: 600; font-size: 15px;"));
-    grid->addWidget(m_potLabel, 0, 1, 1, 2);
-    m_board = new BoardView(flop, turn, river, this);
-    grid->addWidget(m_board, 2, 1, 3, 2, Qt::AlignCenter);
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnStretch(c, 1);
-
-    if (widget().publicMode) {
-        m_publicView = new PublicTableView(*this);
-        // The canvas fills the screen under the top and bottom controls.
-        column->insertWidget(0, m_publicView->topControls());
-        column->addStretch(1);
-        m_potLabel->setParent(m_publicView->canvas());
-        m_potLabel->hide();
-        delete grid;
-    }
-
-    // The bottom bar: sitting out and rejoining.
-    m_sitOutBar = new SitOutBar(this);
-    column->addWidget(m_sitOutBar);
-    QObject::connect(m_sitOutBar, &SitOutBar::sitOutTapped, this, [this] { _handleSitOutTap(); });
-    QObject::connect(m_sitOutBar, &SitOutBar::rejoinTapped, this, [this] { rejoinFromBanner(); });
-    if (m_publicView)
-        column->addWidget(m_publicView->bottomControls());
-
-    // The action panel rides over the table while it is the player's turn.
-    ActionPanelServices services;
-    services.sendData = [this](const QString &frame) { return link().sendData(frame); };
-    services.isConnected = [this] { return link().isConnected(); };
-    m_actionPanel = new ActionPanel(gameAction(), services, clock(), this);
-    m_actionPanel->setVisible(false);
-    // An action that was lost with the link can be made again once the link is back, while the turn
-    // is still open.
-    QObject::connect(&link(), &GameLink::connectionStateChanged, m_actionPanel, [this](bool up) {
-        if (up && myTurnActive && m_actionPanel)
-            m_actionPanel->controls().linkRestored();
-    });
-
-    updatePotLabel();
-    syncOverlays();
+    if (change)
+        change();
+    if (m_disposed)
+        return;
+    ++m_redraws;
+    layoutLayers();
+    update();
+    emit stateChanged();
 }
 
-void ChipsTableState::syncOverlays()
+void ChipsTableState::addPostFrameCallback(std::function<void()> step)
 {
-    if (!m_clockView)
-        return;
-    // A public table has no game clock of its own.
-    const bool clockShown = tableVisible && clockBarExpanded && !widget().publicMode;
-    if (m_clockView->isVisibleTo(this) != clockShown)
-        m_clockView->setVisible(clockShown);
-
-    const bool panelShown = myTurnActive && !sittingOut;
-    if (panelShown != m_panelShownForTurn) {
-        m_panelShownForTurn = panelShown;
-        m_actionPanel->setVisible(panelShown);
-        if (panelShown) {
-            placeActionPanel();
-            m_actionPanel->raise();
-            // On the own turn the keyboard goes to the panel, so a hand can be played by keys alone.
-            if (QPushButton *first = m_actionPanel->checkOrCallButton(); first && first->isEnabled())
-                first->setFocus(Qt::OtherFocusReason);
-            else
-                m_actionPanel->setFocus(Qt::OtherFocusReason);
-        }
-    }
-    if (m_board)
-        m_board->setPot(widget().potInt > 0 ? std::optional<qint64>(widget().potInt) : std::nullopt);
-    syncSitOutBar();
+    QPointer<ChipsTableState> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, step = std::move(step)] {
+            if (self && step)
+                step();
+        },
+        Qt::QueuedConnection);
 }
 
-void ChipsTableState::syncSitOutBar()
+void ChipsTableState::unfocus()
 {
-    if (!m_sitOutBar)
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+}
+
+// ---- simple predicates ----
+
+bool ChipsTableState::_isBotHeadsUp() const
+{
+    return widget().publicMode && widget().publicMaxSeats == 2;
+}
+
+bool ChipsTableState::_tightBottomBar() const
+{
+    return width() < 420;
+}
+
+bool ChipsTableState::isWide() const
+{
+    return WideTable::isWide(width());
+}
+
+// ---- themes ----
+
+void ChipsTableState::_setTableThemeMode(TableThemeMode mode)
+{
+    const TableThemes::ThemeChange change =
+        TableThemes::setTableThemeMode(tableThemeMode, mode, _isBotHeadsUp(), tableThemePinned);
+    tableThemePinned = change.pinned;
+    if (!change.changed)
         return;
+    setState([&] { tableThemeMode = change.mode; });
+    SeatValues::seatIsGreenTheme().set(TableThemes::seatIsGreenThemeFor(change.mode));
+}
+
+void ChipsTableState::_setWideTableTheme(WideTableTheme theme)
+{
+    if (theme == wideTableTheme)
+        return;
+    setState([&] { wideTableTheme = theme; });
+}
+
+void ChipsTableState::_cycleTableTheme()
+{
+    const TableThemes::ThemeChange change =
+        TableThemes::cycleTableTheme(tableThemeMode, _isBotHeadsUp(), tableThemePinned);
+    tableThemePinned = change.pinned;
+    setState([&] { tableThemeMode = change.mode; });
+    SeatValues::seatIsGreenTheme().set(TableThemes::seatIsGreenThemeFor(change.mode));
+}
+
+void ChipsTableState::_cycleWideTableTheme()
+{
+    setState([this] { wideTableTheme = TableThemes::otherWideTheme(wideTableTheme); });
+}
+
+QString ChipsTableState::_tableAssetPath(double width) const
+{
+    (void)width;
     const ChipsTable &t = widget();
-    const bool inGame = !t.gameCode.isEmpty();
-    // The bar gives way to the action panel on the own turn, unless the player sits out.
-    const bool barShown = inGame && (!myTurnActive || sittingOut);
-    SitOutBar::Look look;
-    look.pillShown = inGame && !t.publicMode;
-    look.sittingOut = sittingOut;
-    look.bannerShown = sittingOut && iHaveASeat() && inGame;
-    look.wide = width() >= 850;
-    m_sitOutBar->setLook(look);
-    m_sitOutBar->setVisible(barShown && (look.pillShown || look.bannerShown));
+    return TableThemes::tableAssetPath(tableThemeMode,
+                                       t.publicMode && PublicTableLayout::publicFacesMode().value());
+}
+
+TableThemeMode ChipsTableState::_botHeadsUpTheme() const
+{
+    return TableThemes::botHeadsUpTheme(isLocalDaytime(const_cast<ChipsTableState *>(this)->clock()));
+}
+
+void ChipsTableState::_scheduleBotDayNightTheme()
+{
+    botThemeTimer.reset();
+    if (!_isBotHeadsUp() || m_disposed)
+        return;
+    const qint64 now = clock().epochMs();
+    const QDateTime boundary = nextLocalDayNightBoundary(QDateTime::fromMSecsSinceEpoch(now));
+    const qint64 delay = std::max<qint64>(0, boundary.toMSecsSinceEpoch() - now) + 1000;
+    botThemeTimer = clock().createTimer();
+    botThemeTimer->setSingleShot(true);
+    QObject::connect(botThemeTimer.get(), &Timer::timeout, this, [this] {
+        _applyBotHeadsUpClockTheme();
+        _scheduleBotDayNightTheme();
+    });
+    botThemeTimer->start(int(std::min<qint64>(delay, std::numeric_limits<int>::max())));
+}
+
+void ChipsTableState::_applyBotHeadsUpClockTheme()
+{
+    if (!_isBotHeadsUp() || m_disposed || tableThemePinned)
+        return;
+    const TableThemeMode wanted = _botHeadsUpTheme();
+    if (wanted == tableThemeMode)
+        return;
+    setState([&] { tableThemeMode = wanted; });
+    SeatValues::seatIsGreenTheme().set(true);
+}
+
+// ---- seat slots ----
+
+int ChipsTableState::_heroSeatNr() const
+{
+    const ChipsTable &t = widget();
+    if (!t.publicMode)
+        return 0;
+    return t.seatNr >= 1 ? t.seatNr : t.publicSeatNr;
+}
+
+int ChipsTableState::_logicalAtVisual(int visual) const
+{
+    const ChipsTable &t = widget();
+    if (!t.publicMode)
+        return visual;
+    return PublicTableLayout::publicLogicalSeatAtVisual(t.maxSeats(), _heroSeatNr(), visual, t.publicWithFaces);
+}
+
+Seats &ChipsTableState::_visualNotifier(int visual)
+{
+    const int logical = _logicalAtVisual(visual);
+    return notifierForSeat(logical >= 1 ? logical : visual);
+}
+
+SeatState *ChipsTableState::_seatAt(int visual) const
+{
+    const int logical = _logicalAtVisual(visual);
+    if (logical < 1 || logical > 10)
+        return nullptr;
+    SeatState *view = m_seatViews[logical - 1];
+    if (widget().publicMode) {
+        const Seats *s = seat(logical);
+        if (!s || !s->occupied || !PublicTableLayout::publicSeatVisible(logical))
+            return nullptr;
+    }
+    return view;
+}
+
+DealerAndChipsState *ChipsTableState::_chipsAt(int visual) const
+{
+    const int logical = _logicalAtVisual(visual);
+    if (logical < 1 || logical > 10)
+        return nullptr;
+    if (widget().publicMode) {
+        const Seats *s = seat(logical);
+        if (!s || !s->occupied)
+            return nullptr;
+    }
+    return m_markerViews[logical - 1];
+}
+
+QRect ChipsTableState::_withSeatVerticalOffset(const QRect &seatRect, int logicalSeat) const
+{
+    if (_isBotHeadsUp() || _publicMobileSixMaxLayout() || _publicMobileTenMaxLayout())
+        return seatRect;
+    const Seats *s = seat(logicalSeat);
+    if (TableThemes::isModern(tableThemeMode) && s && s->occupied)
+        return seatRect.translated(0, -12);
+    return seatRect;
+}
+
+bool ChipsTableState::_publicMobileSixMaxLayout() const
+{
+    return widget().publicMode && TableThemes::isModern(tableThemeMode)
+           && PublicTableLayout::publicFacesMode().value() && !isWide();
+}
+
+bool ChipsTableState::_publicMobileTenMaxLayout() const
+{
+    return widget().publicMode && !PublicTableLayout::publicFacesMode().value() && !isWide();
+}
+
+bool ChipsTableState::_publicMobileSixMaxDarkLayout() const
+{
+    return widget().publicMode && TableThemes::isClassic(tableThemeMode)
+           && PublicTableLayout::publicFacesMode().value() && !isWide();
+}
+
+// ---- the action bar, the bottom bar and the handlers ----
+
+void ChipsTableState::_syncActionBarWithTurn()
+{
+    actionBar.sync(myTurnActive);
+}
+
+void ChipsTableState::_collapseActionBar()
+{
+    if (!myTurnActive)
+        return;
+    setState([this] { actionBar.collapse(myTurnActive); });
+}
+
+void ChipsTableState::_expandActionBar()
+{
+    if (!myTurnActive)
+        return;
+    setState([this] { actionBar.expand(myTurnActive); });
 }
 
 void ChipsTableState::_handleSitOutTap()
@@ -266,6 +449,26 @@ void ChipsTableState::_handleSitOutTap()
     }
 }
 
+void ChipsTableState::openMenuCard()
+{
+    setState([this] {
+        menuCardOpen = true;
+        createPanelClosed = false;
+    });
+}
+
+void ChipsTableState::showClock()
+{
+    setState([this] { clockBarExpanded = true; });
+}
+
+void ChipsTableState::hideClock()
+{
+    if (!tableVisible || !clockBarExpanded)
+        return;
+    setState([this] { clockBarExpanded = false; });
+}
+
 void ChipsTableState::rejoinFromBanner()
 {
     if (!sittingOut)
@@ -274,87 +477,113 @@ void ChipsTableState::rejoinFromBanner()
     sitout(false);
 }
 
-void ChipsTableState::placeActionPanel()
+void ChipsTableState::toggleMute()
 {
-    if (!m_actionPanel)
-        return;
-    const int w = std::min(400, std::max(0, width() - 32));
-    const int h = std::min(m_actionPanel->sizeHint().height(), std::max(0, height() - 32));
-    m_actionPanel->setGeometry((width() - w) / 2, height() - h - 16, w, h);
+    bool muted = false;
+    setState([&] { muted = !soundsMuted; soundsMuted = muted; });
+    setSoundsMuted(muted);
 }
 
-void ChipsTableState::resizeEvent(QResizeEvent *event)
+void ChipsTableState::toggleHoleCards()
 {
-    QWidget::resizeEvent(event);
-    placeActionPanel();
-    syncSitOutBar();
-    placeMenuLayers();
+    Observable<bool> &hidden = HoleCardsVisibility::holeCardsHidden();
+    hidden.set(!hidden.value());
 }
 
-void ChipsTableState::updatePotLabel()
+void ChipsTableState::rotateTurnFromDrawer()
 {
-    if (!m_potLabel)
+    if (gameManager)
+        rotate_turn();
+}
+
+void ChipsTableState::rotateTurnFromMenuCard()
+{
+    if (gameManager)
+        rotate_turn();
+    else
+        notices().showSnackBar(2, QStringLiteral("You need to be game manager to use this button."));
+}
+
+// ---- life cycle ----
+
+void ChipsTableState::didChangeAppLifecycleState(AppLifecycleState state)
+{
+    switch (state) {
+    case AppLifecycleState::hidden:
+    case AppLifecycleState::paused:
+        // Only a minimised or hidden window counts as background; losing the focus does not.
+        wasPaused = true;
         return;
-    const QString text = QStringLiteral("Pot %1").arg(widget().potInt);
-    if (m_potLabel->text() != text) {
-        m_potLabel->setText(text);
-        m_potLabel->setAccessibleName(text);
+    case AppLifecycleState::resumed:
+        break;
+    case AppLifecycleState::inactive:
+    case AppLifecycleState::detached:
+        return;
     }
-}
-
-SeatState *ChipsTableState::seatWidget(int seatNr) const
-{
-    return seatNr >= 1 && seatNr <= 10 ? m_seatViews[seatNr - 1] : nullptr;
-}
-
-DealerAndChipsState *ChipsTableState::markerWidget(int seatNr) const
-{
-    return seatNr >= 1 && seatNr <= 10 ? m_markerViews[seatNr - 1] : nullptr;
-}
-
-void ChipsTableState::setState(const std::function<void()> &change)
-{
-    if (change)
-        change();
-    if (m_disposed)
+    if (!wasPaused)
         return;
-    ++m_redraws;
-    updatePotLabel();
-    syncOverlays();
-    _buildMenuLayers();
-    update();
-    emit stateChanged();
+    wasPaused = false;
+    // A one-shot timer drifts across a suspend: look at the time again and arm it afresh.
+    if (_isBotHeadsUp()) {
+        _applyBotHeadsUpClockTheme();
+        _scheduleBotDayNightTheme();
+    }
+    const qint64 now = clock().monotonicMs();
+    if (!resumeSyncDue(lastResumeSyncAt, now))
+        return;
+    lastResumeSyncAt = now;
+    _resumeGameSync();
 }
 
-void ChipsTableState::addPostFrameCallback(std::function<void()> step)
+QCoro::Task<> ChipsTableState::waitMs(int ms)
+{
+    co_await Async::sleepMs(ms, clock());
+}
+
+QCoro::Task<> ChipsTableState::_resumeGameSync()
 {
     QPointer<ChipsTableState> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, step = std::move(step)] {
-            if (self && step)
-                step();
-        },
-        Qt::QueuedConnection);
+    if (m_disposed || !m_startUp)
+        co_return;
+    m_startUp->resumeLink();
+    for (int i = 0; i < kResumeWaits; ++i) {
+        if (!self || self->m_disposed)
+            co_return;
+        if (m_startUp->isConnected())
+            break;
+        co_await Async::sleepMs(kResumeWaitMs, clock());
+    }
+    if (!self || self->m_disposed || !m_startUp)
+        co_return;
+    if (m_startUp->isConnected() && !widget().gameCode.isEmpty() && m_startUp->startPanelReady())
+        m_startUp->joinGame(true);
 }
 
-void ChipsTableState::unfocus()
+// ---- the public resume record ----
+
+QCoro::Task<> ChipsTableState::_persistPublicTableSession()
 {
-    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
-        focused->clearFocus();
+    const ChipsTable &t = widget();
+    if (!t.publicMode)
+        co_return;
+    EnginePublicPlay::ResumeSeat seat;
+    seat.gameCode = t.gameCode.isEmpty() ? t.publicGameCode : t.gameCode;
+    seat.playerName = t.playerName.isEmpty() ? t.publicPlayerName : t.playerName;
+    seat.seatNr = t.seatNr >= 1 ? t.seatNr : t.publicSeatNr;
+    seat.maxSeats = t.publicMaxSeats;
+    seat.withFaces = t.publicWithFaces;
+    seat.cameraEnabled = t.publicCameraEnabled;
+    seat.smallBlind = int(t.smallBlind);
+    seat.buyIn = t.buyIn;
+    try {
+        publicPlay().saveTableResume(seat);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Error saving to storage: ") + QString::fromUtf8(e.what()));
+    }
+    co_return;
 }
 
-void ChipsTableState::paintEvent(QPaintEvent *)
+void ChipsTableState::setAnimationsEnabled(bool enabled)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0x10, 0x17, 0x1B));
-    const QRectF felt = QRectF(rect()).adjusted(width() * 0.18, height() * 0.06, -width() * 0.18, -height() * 0.06);
-    QRadialGradient g(felt.center(), std::max(felt.width(), felt.height()) * 0.6);
-    g.setColorAt(0.0, QColor(0x1F, 0x6B, 0x4A));
-    g.setColorAt(1.0, QColor(0x0E, 0x3B, 0x2A));
-    p.setPen(QPen(QColor(0x5A, 0x3A, 0x22), 10));
-    p.setBrush(g);
-    const double r = std::min(felt.width(), felt.height()) / 2;
-    p.drawRoundedRect(felt, r, r);
+    LayerMotion::setEnabled(enabled);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/chips_table_state_backend.h"
+#include "engine/table_start_up_port.h"
 #include "management/home_appbar.h"
 #include "management/navigation_drawer_widget.h"
 #include "management/poker_lobby_screen.h"
+#include "platform/lifecycle_observer.h"
+#include "table/table_themes.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -12,24 +15,37 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ActionPanel;
+class ArrowButton;
 class PublicTableView;
 class BoardView;
 class DealerAndChipsState;
+class FelthavenLoadingView;
+class GameCodeBadge;
+class HoleCardsControl;
+class LayerMotion;
+class MuteToggle;
 class QLabel;
 class SeatState;
 class SitOutBar;
 class StopwatchState;
+class TableThemeToggle;
+class Timer;
+class WideThemeToggle;
 
-// The table screen's state: the widget that carries the table engine and shows the table. It
-// gives the engine its four host hooks (a redraw, whether it is on screen, a step after the next
-// frame, dropping the focus), shows the ten seats with their chip and dealer markers in the private
-// ten-seat arrangement with the board in the middle, the game clock above the table once a game is
-// on, the action panel over the table on the player's own turn and the bottom bar with the sit-out
-// pill in a game; it plays the action sounds
-// through Qt Multimedia. Everything it shows acts through the engine and the engine's link.
-class ChipsTableState : public QWidget, public ChipsTableStateBackend
+// The table screen's state: the widget that carries the table engine and shows the table. It gives
+// the engine its four host hooks (a redraw, whether it is on screen, a step after the next frame,
+// dropping the focus) and composes, for the engine's state and the screen's size, the layers of the
+// table, bottom to top: the background by theme and width; the table (the private ten-seat rows
+// below 850 wide, the wide-screen section from 850) with the seats, their chip and dealer markers
+// and the board; the action panel, sliding in on the own turn, with "See table" and "Your turn";
+// the menu card's host; the start panel; the game clock bar with its small controls and "Show
+// stopwatch"; the bottom bar (sitting-out banner, sit-out pill, hole cards, "Menu"); the app bar's
+// and the drawer's hosts; the loading layer. It runs a public table's start-up and follows the app's
+// life cycle. Everything it shows acts through the engine and the engine's link.
+class ChipsTableState : public QWidget, public ChipsTableStateBackend, public LifecycleObserver
 {
     Q_OBJECT
 public:
@@ -38,29 +54,41 @@ public:
     explicit ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts ports = {}, QWidget *parent = nullptr);
     ~ChipsTableState() override;
 
+    // The link and the start panel for the start-up and the resume; the composition root sets it
+    // right after building the screen.
+    void setStartUpPort(std::unique_ptr<TableStartUpPort> port);
+    TableStartUpPort *startUpPort() const { return m_startUp.get(); }
+
     // Engine host hooks.
     void setState(const std::function<void()> &change) override;
     bool isMounted() const override { return !m_disposed; }
     void addPostFrameCallback(std::function<void()> step) override;
     void unfocus() override;
 
+    // ---- the views ----
+    // The seat view and chip marker of logical seat n (1..10).
     SeatState *seatWidget(int seatNr) const;
     DealerAndChipsState *markerWidget(int seatNr) const;
+    // The classic board (the private rows) and the wide board row.
     BoardView *boardView() const { return m_board; }
+    BoardView *wideBoardView() const { return m_wideBoard; }
     StopwatchState *clockView() const { return m_clockView; }
+    QWidget *clockBar() const { return m_clockBar; }
     ActionPanel *actionPanel() const { return m_actionPanel; }
     SitOutBar *sitOutBar() const { return m_sitOutBar; }
     // The public table's canvas and controls (public tables only, else null).
     PublicTableView *publicView() const { return m_publicView; }
-
-    // The sit-out pill: sits the player out, or back in while sitting out. At a public table without
-    // a seat it asks for the seat back; at a private table without a seat it says to take one first.
-    void _handleSitOutTap();
-    int redrawCount() const { return m_redraws; }
-
-    // Saves the game report with the table's figures of this moment (the menus' "PDF"): the
-    // standings in play first, then the eliminated players, the last eliminated first.
-    QCoro::Task<> generateAndDownloadPDF();
+    QPushButton *seeTableButton() const { return m_seeTable; }
+    ArrowButton *yourTurnButton() const { return m_yourTurn; }
+    ArrowButton *showStopwatchButton() const { return m_showStopwatch; }
+    ArrowButton *stopwatchMoveUpButton() const { return m_moveUp; }
+    MuteToggle *muteToggle() const { return m_mute; }
+    TableThemeToggle *tableThemeToggle() const { return m_themeToggle; }
+    WideThemeToggle *compactWideThemeToggle() const { return m_wideToggleCompact; }
+    WideThemeToggle *largeWideThemeToggle() const { return m_wideToggleLarge; }
+    GameCodeBadge *gameCodeBadge() const { return m_badge; }
+    HoleCardsControl *holeCardsControl() const { return m_holeCards; }
+    QWidget *loadingLayer() const { return m_loadingLayer; }
 
     // ---- the app bar, the drawer and the menu card (table_screen_menus.cpp) ----
     // A game exists: the table has a game code, a seat is held, or the start panel holds a code.
@@ -72,12 +100,107 @@ public:
     MenyAppBar *appBar() const { return m_appBar; }
     NavigationDrawerWidget *drawer() const { return m_drawer; }
     PokerLobbyScreen *menuCard() const { return m_menuCard; }
-    // The "Menu" button that brings the menu card up.
+    // The "Menu" button that brings the menu card up (at the end of the bottom bar).
     QPushButton *menuButton() const { return m_menuButton; }
     // The app bar's menu button: the drawer, built with the flags of this moment.
     void openDrawer();
     // Off in tests: the menu card appears at once.
     static void setMenuAnimationsEnabled(bool enabled);
+
+    // ---- hosts of the layers that other parts of the screen fill ----
+    // A narrow public table's canvas (ten-seat, six-seat, duel); the table area while it is used.
+    QWidget *publicCanvasHost() const { return m_publicCanvasHost; }
+    // A public table's top controls (theme selector, mute) and bottom-bar controls (sit-out, menu).
+    QWidget *publicTopControlsHost() const { return m_publicTopHost; }
+    QWidget *publicBottomControlsHost() const { return m_publicBottomHost; }
+    // Lays out a narrow public canvas in its host; without one, a narrow public table shows its
+    // seats in the private rows, turned to the player's seat.
+    void setPublicCanvasLayout(std::function<void(const QRect &area)> layout);
+
+    // Tests place the layers at once.
+    static void setAnimationsEnabled(bool enabled);
+
+    // ---- the screen's own fields ----
+    ActionBarControl actionBar;
+    bool &actionBarCollapsed = actionBar.actionBarCollapsed;
+    bool wasPaused = false;
+    std::optional<qint64> lastResumeSyncAt; // monotonic ms
+    TableThemeMode tableThemeMode = TableThemeMode::responsive;
+    WideTableTheme wideTableTheme = WideTableTheme::Mountain;
+    std::unique_ptr<Timer> botThemeTimer;
+    bool tableThemePinned = false;
+
+    bool _isBotHeadsUp() const;
+    // Narrower than 420.
+    bool _tightBottomBar() const;
+    bool isWide() const;
+
+    // ---- themes ----
+    void _setTableThemeMode(TableThemeMode mode);
+    void _setWideTableTheme(WideTableTheme theme);
+    void _cycleTableTheme();
+    void _cycleWideTableTheme();
+    QString _tableAssetPath(double width) const;
+    TableThemeMode _botHeadsUpTheme() const;
+    void _scheduleBotDayNightTheme();
+    void _applyBotHeadsUpClockTheme();
+
+    // ---- seat slots ----
+    int _heroSeatNr() const;
+    // The logical seat at a visual position, 0 for none.
+    int _logicalAtVisual(int visual) const;
+    Seats &_visualNotifier(int visual);
+    // The seat view and chip marker shown at a visual position, or null for none.
+    SeatState *_seatAt(int visual) const;
+    DealerAndChipsState *_chipsAt(int visual) const;
+    // The seat's drawn lift in the private rows of the modern themes (occupied seats 12 up).
+    QRect _withSeatVerticalOffset(const QRect &seatRect, int logicalSeat) const;
+    bool _publicMobileSixMaxLayout() const;
+    bool _publicMobileTenMaxLayout() const;
+    bool _publicMobileSixMaxDarkLayout() const;
+    BoardView *_buildCommunityBoardRow() const { return m_wideBoard; }
+
+    // ---- the action bar, the bottom bar and the handlers ----
+    void _syncActionBarWithTurn();
+    void _collapseActionBar();
+    void _expandActionBar();
+    // The sit-out pill: sits the player out, or back in while sitting out. At a public table without
+    // a seat it asks for the seat back; at a private table without a seat it says to take one first.
+    void _handleSitOutTap();
+    void openMenuCard();
+    void showClock();
+    void hideClock();
+    void rejoinFromBanner();
+    void toggleMute();
+    void toggleHoleCards();
+    // The drawer's rotate-turn does nothing unless this device manages the game; the menu card's
+    // says why.
+    void rotateTurnFromDrawer();
+    void rotateTurnFromMenuCard();
+    int redrawCount() const { return m_redraws; }
+
+    // Saves the game report with the table's figures of this moment (the menus' "PDF"): the
+    // standings in play first, then the eliminated players, the last eliminated first.
+    QCoro::Task<> generateAndDownloadPDF();
+
+    // ---- life cycle and the public start-up ----
+    void didChangeAppLifecycleState(AppLifecycleState state) override;
+    QCoro::Task<> _resumeGameSync();
+    QCoro::Task<> _persistPublicTableSession();
+    void _maybePublicBootstrap();
+    QCoro::Task<> _runPublicBootstrap();
+    // How the last start-up ended.
+    enum class BootstrapOutcome { none, running, joined, failed, abandoned };
+    BootstrapOutcome bootstrapOutcome() const { return m_bootstrap; }
+
+    static constexpr int kBootstrapDelayMs = 80;
+    static constexpr int kPanelWaits = 50;
+    static constexpr int kPanelWaitMs = 100;
+    static constexpr int kJoinAttempts = 5;
+    static constexpr int kJoinChecks = 40;
+    static constexpr int kJoinCheckMs = 100;
+    static constexpr int kResumeWaits = 10;
+    static constexpr int kResumeWaitMs = 200;
 
 signals:
     // A state change of the engine: everything the screen shows may have changed.
@@ -86,39 +209,80 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static EnginePorts withScreenPorts(EnginePorts ports);
-    void buildTable();
+    void initScreenState();
+    void buildLayers();
+    void buildClockBar();
+    void buildBottomBar();
+    // Places every layer for the state and size of this moment.
+    void layoutLayers();
+    QRect bodyRect() const;
+    void layoutTable(const QRect &body);
+    void layoutWideSection(const QRect &body);
+    void layoutPrivateRows(const QRect &body);
+    double privateRowsTop() const;
+    void layoutClockBar(const QRect &body, bool animate);
+    void layoutBottomBar(const QRect &body, bool animate);
+    void layoutActionPanel(const QRect &body, bool animate);
+    void syncControls();
     void updatePotLabel();
-    // Shows what the engine's state asks for: the clock bar, the action panel on the own turn.
-    void syncOverlays();
-    void placeActionPanel();
-    void syncSitOutBar();
-    // The banner's "Rejoin".
-    void rejoinFromBanner();
+    void focusActionPanel();
     void dispose();
     // Puts the app bar, the drawer and the menu card on the screen as the engine's state asks.
     void _buildMenuLayers();
     void placeMenuLayers();
     // An operation for the menus that does nothing once the screen is gone.
     std::function<void()> guard(std::function<void()> op);
+    QCoro::Task<> waitMs(int ms);
+    void bootstrapFailed(const QString &notice);
 
     std::array<SeatState *, 10> m_seatViews{};
     std::array<DealerAndChipsState *, 10> m_markerViews{};
     QLabel *m_potLabel = nullptr;
     BoardView *m_board = nullptr;
+    BoardView *m_wideBoard = nullptr;
+    QWidget *m_clockBar = nullptr;
     StopwatchState *m_clockView = nullptr;
+    ArrowButton *m_moveUp = nullptr;
+    MuteToggle *m_mute = nullptr;
+    TableThemeToggle *m_themeToggle = nullptr;
+    WideThemeToggle *m_wideToggleCompact = nullptr;
+    WideThemeToggle *m_wideToggleLarge = nullptr;
+    GameCodeBadge *m_badge = nullptr;
+    ArrowButton *m_showStopwatch = nullptr;
     ActionPanel *m_actionPanel = nullptr;
+    QPushButton *m_seeTable = nullptr;
+    ArrowButton *m_yourTurn = nullptr;
     SitOutBar *m_sitOutBar = nullptr;
     PublicTableView *m_publicView = nullptr;
-    bool m_panelShownForTurn = false;
-    bool m_disposed = false;
-    int m_redraws = 0;
+    HoleCardsControl *m_holeCards = nullptr;
     QPointer<MenyAppBar> m_appBar;
     QString m_appBarLook;
     QPointer<NavigationDrawerWidget> m_drawer;
     QPointer<PokerLobbyScreen> m_menuCard;
     QString m_menuCardLook;
     QPointer<QPushButton> m_menuButton;
+    bool m_menuFocusReturn = false;
+    QWidget *m_loadingLayer = nullptr;
+    FelthavenLoadingView *m_loadingView = nullptr;
+    QWidget *m_publicCanvasHost = nullptr;
+    QWidget *m_publicTopHost = nullptr;
+    QWidget *m_publicBottomHost = nullptr;
+    std::function<void(const QRect &)> m_publicCanvasLayout;
+    LayerMotion *m_panelMotion = nullptr;
+    LayerMotion *m_clockMotion = nullptr;
+    LayerMotion *m_bottomMotion = nullptr;
+    std::unique_ptr<TableStartUpPort> m_startUp;
+    BootstrapOutcome m_bootstrap = BootstrapOutcome::none;
+    bool m_panelUp = false;
+    bool m_firstShown = false;
+    bool m_laidOut = false;
+    bool m_disposed = false;
+    bool m_inLayout = false;
+    int m_redraws = 0;
 };

@@ -498,6 +498,8 @@ public:
     static constexpr int kReturnToLobbyDelayMs = 900;
     std::unique_ptr<Timer> publicSeatChoiceTimer;
     std::unique_ptr<Timer> presenceTimer;
+    // The public-play port, shared with the work that outlives the table (the closing cash-out).
+    std::shared_ptr<EnginePublicPlay> publicPlayShared() const { return m_ports.publicPlay; }
 
     // ---- action sounds ----
     void initActionSounds();

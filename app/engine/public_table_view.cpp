@@ -68,14 +68,14 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
             m_screen.onPublicOtherPlayerTap(name, username);
         };
         connect(s, &ChangeNotifier::changed, this, [this] {
-            if (m_canvas)
+            if (canvasActive())
                 m_canvas->relayout();
         });
     }
     connect(&m_screen, &ChipsTableState::stateChanged, this, [this] { sync(); });
     // Every seat taken or freed changes the count: the canvas shows and hides its seats with it.
     connect(&SeatValues::publicSeatedCount(), &ChangeNotifier::changed, this, [this] {
-        if (m_canvas)
+        if (canvasActive())
             m_canvas->relayout();
     });
     m_screen.installEventFilter(this);
@@ -94,13 +94,23 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
 bool PublicTableView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_screen && event->type() == QEvent::Resize) {
-        if (m_canvas) {
+        // A canvas in a host of the screen is placed by the screen's layout.
+        if (m_canvas && m_canvas->parentWidget() == &m_screen) {
             m_canvas->setGeometry(m_screen.rect());
             m_canvas->lower();
         }
         sync();
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool PublicTableView::canvasActive() const
+{
+    // The canvas places the seats only while it is on screen: a wide table places them itself.
+    if (!m_canvas)
+        return false;
+    QWidget *host = m_canvas->parentWidget();
+    return host == &m_screen || (host && host->isVisibleTo(&m_screen));
 }
 
 bool PublicTableView::isDuel() const
@@ -165,5 +175,6 @@ void PublicTableView::sync()
     m_mute->setMuted(m_screen.soundsMuted);
     // The bottom bar gives way to the action panel on the own turn, unless the player sits out.
     m_bottom->setVisible(!m_screen.myTurnActive || m_screen.sittingOut);
-    m_canvas->relayout();
+    if (canvasActive())
+        m_canvas->relayout();
 }

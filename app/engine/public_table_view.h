@@ -46,6 +46,7 @@ protected:
 private:
     void choose(const TableThemeOption &option);
     bool isDuel() const;
+    bool canvasActive() const;
 
     ChipsTableState &m_screen;
     PublicTableGeometry::Theme m_theme;

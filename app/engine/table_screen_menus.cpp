@@ -8,6 +8,7 @@
 #include "management/menu_glyphs.h"
 #include "management/table_menu_entries.h"
 #include "startup/create_game.h"
+#include "table/sit_out_bar.h"
 #include "ui/placeholder_page.h"
 
 #include <QApplication>
@@ -207,7 +208,10 @@ void ChipsTableState::_buildMenuLayers()
                                                    " border-radius: 18px; }"
                                                    "QPushButton:hover { background: #0097A7; }"
                                                    "QPushButton:focus { border: 2px solid #F2C14E; }"));
-        connect(m_menuButton, &QPushButton::clicked, this, [this] { setState([this] { menuCardOpen = true; }); });
+        connect(m_menuButton, &QPushButton::clicked, this, [this] { openMenuCard(); });
+        // It rides at the end of the bottom bar.
+        if (m_sitOutBar)
+            m_sitOutBar->addTrailing(m_menuButton);
     }
     const bool cardShown = menuCardOpen && !t.gameCode.isEmpty() && !myTurnActive;
     const bool menuButtonShown =
@@ -240,8 +244,11 @@ void ChipsTableState::_buildMenuLayers()
             m_menuCard->takeFocus();
         } else if (cardHadFocus || !QApplication::focusWidget()) {
             // The card is gone: the keyboard goes back to the button that opened it.
+            // It rides in the bottom bar, which may only now be coming back.
             if (m_menuButton->isVisible())
                 m_menuButton->setFocus(Qt::OtherFocusReason);
+            else
+                m_menuFocusReturn = true;
         }
     }
     placeMenuLayers();
@@ -252,12 +259,6 @@ void ChipsTableState::placeMenuLayers()
     if (m_appBar) {
         m_appBar->setGeometry(0, 0, width(), Meny::kBarHeight);
         m_appBar->raise();
-    }
-    if (m_menuButton && m_menuButton->isVisible()) {
-        const QSize hint = m_menuButton->sizeHint();
-        m_menuButton->setGeometry(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(),
-                                  hint.height());
-        m_menuButton->raise();
     }
     if (m_menuCard) {
         const int w = std::clamp(width() - 32, PokerLobbyScreen::kMinWidth, PokerLobbyScreen::kMaxWidth);

@@ -35,6 +35,55 @@ PreferenceStore &applicationStore()
     return store;
 }
 
+// The table screen's start-up over the link and its start panel's state.
+class TableStartUp final : public TableStartUpPort
+{
+public:
+    TableStartUp(WebSocketManager &link, CreateGameState *panel, ChipsTableState *screen)
+        : m_link(link)
+        , m_panel(panel)
+        , m_attachment(screen->createGameKey, panel)
+    {}
+
+    QCoro::Task<bool> connect() override { return m_link.connect(); }
+    bool isConnected() const override { return m_link.isConnected(); }
+    bool startPanelReady() const override { return m_panel && m_panel->mounted(); }
+    void listenToServer() override
+    {
+        if (m_panel)
+            m_panel->listenToServer(m_panel->installationContext() ? m_panel->installationContext() : m_panel->parent());
+    }
+    void fillStartPanel(const QString &playerName, const QString &gameCode) override
+    {
+        CreateGameState::playerNameController().set(playerName);
+        CreateGameState::gameCodeController().set(gameCode);
+        if (!m_panel)
+            return;
+        m_panel->widget().gameCode = gameCode;
+        m_panel->setState([&] {
+            m_panel->gameCode = gameCode;
+            m_panel->playerName = playerName;
+            m_panel->alias = playerName;
+        });
+    }
+    void clearGameCodeField(const QString &gameCode) override
+    {
+        if (CreateGameState::gameCodeController().value() == gameCode)
+            CreateGameState::gameCodeController().set(QString());
+    }
+    bool joinGame(bool rejoin) override { return m_panel && m_panel->joinGame(rejoin); }
+    void resumeLink() override
+    {
+        m_link.setManualReconnect(false);
+        m_link.onAppResumed();
+    }
+
+private:
+    WebSocketManager &m_link;
+    QPointer<CreateGameState> m_panel;
+    ViewKeyAttachment<CreateGameState> m_attachment;
+};
+
 } // namespace
 
 TableScreenPorts TableScreenPorts::application()
@@ -125,6 +174,9 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     // At face tables: the camera's seat source, the remote-audio bridge, unbinding on disposal.
     if (ports.camera)
         PublicCameraServices::attachToTableScreen(*ports.camera, *screen);
+    // The screen's own start-up (a public seat's join, the resume) goes through the link and this
+    // start panel.
+    screen->setStartUpPort(std::make_unique<TableStartUp>(link, panel, screen));
     return screen;
 }
 

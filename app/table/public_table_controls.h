@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/table_themes.h"
+
 #include "table/public_table_geometry.h"
 
 #include <QAbstractButton>
@@ -34,11 +36,6 @@ void paintBadge(QPainter &painter, const QPointF &topLeft, BadgeIcon icon, const
 
 } // namespace PublicChrome
 
-// The wide-screen picture set.
-enum class WideTableTheme {
-    Classic,
-    Mountain,
-};
 
 // One choice of the theme selector.
 struct TableThemeOption

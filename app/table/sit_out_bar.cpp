@@ -90,12 +90,19 @@ SitOutBar::SitOutBar(QWidget *parent)
     row->addWidget(m_pill);
     row->addStretch(1);
     column->addLayout(row);
+    m_row = row;
 
     connect(m_pill, &QPushButton::clicked, this, &SitOutBar::sitOutTapped);
     connect(m_bannerRejoin, &QPushButton::clicked, this, &SitOutBar::rejoinTapped);
     m_banner->setVisible(false);
     m_bannerRejoin->setVisible(false);
     m_pill->setVisible(false);
+}
+
+void SitOutBar::addTrailing(QWidget *control)
+{
+    control->setParent(this);
+    m_row->addWidget(control, 0, Qt::AlignBottom);
 }
 
 void SitOutBar::setLook(const Look &look)

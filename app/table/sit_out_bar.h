@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +29,9 @@ public:
     QPushButton *pill() const { return m_pill; }
     QPushButton *bannerRejoin() const { return m_bannerRejoin; }
     QLabel *bannerText() const { return m_bannerText; }
+    // Puts a control at the end of the pill's row, after the flexible space (the table screen's
+    // hole cards and "Menu").
+    void addTrailing(QWidget *control);
 
 signals:
     // The sit-out pill was tapped (it says "Sit out" or "Rejoin").
@@ -40,6 +44,7 @@ private:
     QLabel *m_bannerText = nullptr;
     QPushButton *m_bannerRejoin = nullptr;
     QPushButton *m_pill = nullptr;
+    QHBoxLayout *m_row = nullptr;
     Look m_look;
     bool m_lookSet = false;
 };

@@ -8,6 +8,7 @@
 // the machine, and the felt grain comes from a fixed seed.
 #include "table/table_felt_art.h"
 #include "art_kit/chip_art.h"
+#include "table_scenes.h"
 #include "table/suit_shapes.h"
 
 #include <QConicalGradient>
@@ -266,7 +267,10 @@ int main(int argc, char **argv)
         return 1;
     }
     bool ok = save(chipStack(100), dir, QStringLiteral("chipsnew.png"))
-              && save(logo(360), dir, QStringLiteral("felthavenseptember.png"));
+              && save(logo(360), dir, QStringLiteral("felthavenseptember.png"))
+              && save(TableScenes::wideTable(true), dir, QStringLiteral("mountaintable.png"))
+              && save(TableScenes::wideTable(false), dir, QStringLiteral("widescreen.png"))
+              && save(TableScenes::wideLobby(), dir, QStringLiteral("lobbywidescreen.png"));
     // The public tables: the modern table, the sunset table and the two classic ones.
     struct TablePicture
     {

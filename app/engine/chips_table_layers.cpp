@@ -1,0 +1,737 @@
+// The table screen's layers: what is on screen, where, for the engine's state and the screen's size.
+#include "engine/chips_table_state.h"
+
+#include "engine/public_table_view.h"
+#include "engine/table_layer_motion.h"
+#include "management/stopwatch_state.h"
+#include "platform/clock.h"
+#include "table/board_view.h"
+#include "table/dealer_and_chips_state.h"
+#include "table/panel/action_panel.h"
+#include "table/panel/game_action_controls.h"
+#include "table/public_table_layout.h"
+#include "table/seat_shared_values.h"
+#include "table/seat_state.h"
+#include "table/sit_out_bar.h"
+#include "table/table_screen_controls.h"
+#include "ui/lobby/felthaven_loading_view.h"
+#include "ui/lobby/lobby_images.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+// The background colours: one shared by Tropical and Dark, one each for Light and Sunset.
+QColor backgroundColour(TableThemeMode mode)
+{
+    switch (mode) {
+    case TableThemeMode::classicDark:
+        return QColor(0x14, 0x17, 0x1B);
+    case TableThemeMode::sunset:
+        return QColor(0x2A, 0x16, 0x22);
+    case TableThemeMode::responsive:
+    case TableThemeMode::classicGreen:
+        break;
+    }
+    return QColor(0x0B, 0x24, 0x1C);
+}
+
+// The private rows' box, in its own units.
+constexpr double kRowsWidth = 390;
+constexpr double kRowsModernHeight = 620;
+constexpr double kRowsClassicHeight = 660;
+constexpr double kRowsTop = 120;
+constexpr double kSeatW = 119;
+constexpr double kSeatH = 100;
+constexpr double kChipW = 36;
+constexpr double kChipH = 40;
+
+struct RowCell
+{
+    double x;
+    double y;
+};
+// Seat n's place (top-left, box units) and its chip slot's, clockwise from the top right.
+constexpr RowCell kRowSeats[10] = {{201, 0},   {271, 152}, {271, 260}, {271, 368}, {201, 520},
+                                   {70, 520},  {0, 368},   {0, 260},   {0, 152},   {70, 0}};
+constexpr RowCell kRowChips[10] = {{242.5, 106}, {231, 182}, {231, 290}, {231, 398}, {242.5, 474},
+                                   {111.5, 474}, {123, 398}, {123, 290}, {123, 182}, {111.5, 106}};
+
+QImage tablePicture(const QString &assetPath)
+{
+    return LobbyImages::load(assetPath);
+}
+
+} // namespace
+
+// ---- building ----
+
+void ChipsTableState::buildLayers()
+{
+    // Layer 2/4: the table. The seats and chip markers of the ten logical seats, placed by layout.
+    for (int i = 0; i < 10; ++i) {
+        auto *seatView = new SeatState(*seat(i + 1), this);
+        m_seatViews[i] = seatView;
+        auto *marker = new DealerAndChipsState(dealerAndChipsModel(i), this);
+        m_markerViews[i] = marker;
+    }
+    m_board = new BoardView(flop, turn, river, this);
+    m_board->setObjectName(QStringLiteral("classicBoard"));
+    m_wideBoard = new BoardView(wideFlop, wideTurn, wideRiver, this);
+    m_wideBoard->setObjectName(QStringLiteral("wideBoard"));
+    m_potLabel = new QLabel(this);
+    m_potLabel->setAlignment(Qt::AlignCenter);
+    m_potLabel->setTextFormat(Qt::PlainText);
+    m_potLabel->setStyleSheet(QStringLiteral("color: #F4E9C9; font-weight: 600; font-size: 15px;"
+                                             " background: rgba(0,0,0,0.35); border-radius: 10px; padding: 2px 10px;"));
+    m_publicCanvasHost = new QWidget(this);
+    m_publicCanvasHost->setObjectName(QStringLiteral("publicCanvasHost"));
+    m_publicCanvasHost->hide();
+
+    // Layer 3: the large wide-table toggle before a game is joined.
+    m_wideToggleLarge = new WideThemeToggle(WideThemeToggle::Size::large, this);
+    m_wideToggleLarge->setObjectName(QStringLiteral("largeWideThemeToggle"));
+    QObject::connect(m_wideToggleLarge, &QAbstractButton::clicked, this, [this] { _cycleWideTableTheme(); });
+
+    // Layers 5-7: the action panel, "See table", "Your turn".
+    ActionPanelServices services;
+    services.sendData = [this](const QString &frame) { return link().sendData(frame); };
+    services.isConnected = [this] { return link().isConnected(); };
+    m_actionPanel = new ActionPanel(gameAction(), services, clock(), this);
+    m_actionPanel->hide();
+    // An action that was lost with the link can be made again once the link is back, while the turn
+    // is still open.
+    QObject::connect(&link(), &GameLink::connectionStateChanged, m_actionPanel, [this](bool up) {
+        if (up && myTurnActive && m_actionPanel)
+            m_actionPanel->controls().linkRestored();
+    });
+    m_panelMotion = new LayerMotion(m_actionPanel, 350, 200, this);
+    if (QPushButton *button = m_actionPanel->checkOrCallButton())
+        button->installEventFilter(this);
+    m_seeTable = new QPushButton(QStringLiteral("See table"), this);
+    m_seeTable->setObjectName(QStringLiteral("seeTableButton"));
+    m_seeTable->setIcon(QIcon());
+    m_seeTable->setText(QStringLiteral("⌄  See table"));
+    m_seeTable->setAccessibleName(QStringLiteral("See table"));
+    m_seeTable->setCursor(Qt::PointingHandCursor);
+    m_seeTable->setStyleSheet(TableScreenStyle::pillButton(QColor(0, 0, 0, 191), Qt::white, 16));
+    m_seeTable->hide();
+    QObject::connect(m_seeTable, &QPushButton::clicked, this, [this] { _collapseActionBar(); });
+    m_yourTurn = new ArrowButton(ArrowButton::Direction::up, 44, true, this);
+    m_yourTurn->setObjectName(QStringLiteral("yourTurnButton"));
+    m_yourTurn->setText(QStringLiteral("Your turn"));
+    m_yourTurn->setAccessibleName(QStringLiteral("Your turn"));
+    m_yourTurn->setAccent(QColor(0xF2, 0xC1, 0x4E));
+    m_yourTurn->hide();
+    QObject::connect(m_yourTurn, &QAbstractButton::clicked, this, [this] { _expandActionBar(); });
+
+    // Layers 10-11: the clock bar and "Show stopwatch"; the public top controls' host.
+    buildClockBar();
+    m_showStopwatch = new ArrowButton(ArrowButton::Direction::down, 36, true, this);
+    m_showStopwatch->setObjectName(QStringLiteral("showStopwatchButton"));
+    m_showStopwatch->setToolTip(QStringLiteral("Show stopwatch"));
+    m_showStopwatch->setAccessibleName(QStringLiteral("Show stopwatch"));
+    m_showStopwatch->hide();
+    QObject::connect(m_showStopwatch, &QAbstractButton::clicked, this, [this] { showClock(); });
+    m_publicTopHost = new QWidget(this);
+    m_publicTopHost->setObjectName(QStringLiteral("publicTopControlsHost"));
+    m_publicTopHost->hide();
+
+    // Layer 12: the bottom bar.
+    buildBottomBar();
+
+    // Layer 13: loading.
+    m_loadingLayer = new QWidget(this);
+    m_loadingLayer->setObjectName(QStringLiteral("loadingLayer"));
+    m_loadingLayer->setAttribute(Qt::WA_StyledBackground);
+    m_loadingLayer->setStyleSheet(QStringLiteral("#loadingLayer { background: rgba(5, 13, 26, 0.82); }"));
+    m_loadingView = new FelthavenLoadingView(m_loadingLayer);
+    m_loadingLayer->hide();
+
+    // A public table's canvas and its own top and bottom controls go into their hosts.
+    if (widget().publicMode) {
+        m_publicView = new PublicTableView(*this);
+        PublicTableCanvas *canvas = m_publicView->canvas();
+        canvas->setParent(m_publicCanvasHost);
+        canvas->show();
+        auto *topRow = new QHBoxLayout(m_publicTopHost);
+        topRow->setContentsMargins(0, 0, 0, 0);
+        topRow->addWidget(m_publicView->topControls());
+        auto *bottomRow = new QHBoxLayout(m_publicBottomHost);
+        bottomRow->setContentsMargins(0, 0, 0, 0);
+        bottomRow->addWidget(m_publicView->bottomControls());
+        setPublicCanvasLayout([this, canvas = QPointer<PublicTableCanvas>(canvas)](const QRect &area) {
+            if (!canvas)
+                return;
+            canvas->setGeometry(area);
+            canvas->relayout();
+        });
+    }
+
+    // Every layer follows the hosts' contents and the hole cards.
+    m_publicCanvasHost->installEventFilter(this);
+    QObject::connect(&HoleCardsVisibility::holeCardsHidden(), &ChangeNotifier::changed, this, [this] {
+        if (!m_disposed)
+            layoutLayers();
+    });
+    for (Observable<bool> *v : {&PublicTableLayout::publicFacesMode()})
+        QObject::connect(v, &ChangeNotifier::changed, this, [this] {
+            if (!m_disposed)
+                layoutLayers();
+        });
+    for (int i = 0; i < 10; ++i) {
+        // A seat filling or emptying moves the wide top seats and shows or hides public seats.
+        QObject::connect(seat(i + 1), &ChangeNotifier::changed, this, [this] {
+            if (!m_disposed && !m_inLayout)
+                layoutLayers();
+        });
+    }
+}
+
+void ChipsTableState::buildClockBar()
+{
+    m_clockBar = new QWidget(this);
+    m_clockBar->setObjectName(QStringLiteral("clockBar"));
+    m_clockView = new StopwatchState(&currentClock(), m_clockBar);
+    m_clockView->setObjectName(QStringLiteral("stopwatch_") + currentClock().gameCode());
+    QObject::connect(&notifier(), &ChangeNotifier::changed, m_clockView, [this] {
+        m_clockView->setClock(notifier().value());
+        m_clockView->setObjectName(QStringLiteral("stopwatch_") + currentClock().gameCode());
+    });
+    m_moveUp = new ArrowButton(ArrowButton::Direction::up, 30, false, m_clockBar);
+    m_moveUp->setObjectName(QStringLiteral("moveStopwatchUp"));
+    m_moveUp->setToolTip(QStringLiteral("Move stopwatch up"));
+    m_moveUp->setAccessibleName(QStringLiteral("Move stopwatch up"));
+    QObject::connect(m_moveUp, &QAbstractButton::clicked, this, [this] { hideClock(); });
+    m_mute = new MuteToggle(MuteToggle::Size::Compact, m_clockBar);
+    m_mute->setObjectName(QStringLiteral("muteToggle"));
+    QObject::connect(m_mute, &QAbstractButton::clicked, this, [this] { toggleMute(); });
+    m_themeToggle = new TableThemeToggle(m_clockBar);
+    m_themeToggle->setObjectName(QStringLiteral("tableThemeToggle"));
+    QObject::connect(m_themeToggle, &QAbstractButton::clicked, this, [this] { _cycleTableTheme(); });
+    m_wideToggleCompact = new WideThemeToggle(WideThemeToggle::Size::compact, m_clockBar);
+    m_wideToggleCompact->setObjectName(QStringLiteral("compactWideThemeToggle"));
+    QObject::connect(m_wideToggleCompact, &QAbstractButton::clicked, this, [this] { _cycleWideTableTheme(); });
+    m_badge = new GameCodeBadge(m_clockBar);
+    m_badge->setObjectName(QStringLiteral("gameCodeBadge"));
+    m_clockBar->hide();
+    m_clockMotion = new LayerMotion(m_clockBar, 500, 0, this);
+}
+
+void ChipsTableState::buildBottomBar()
+{
+    m_sitOutBar = new SitOutBar(this);
+    QObject::connect(m_sitOutBar, &SitOutBar::sitOutTapped, this, [this] { _handleSitOutTap(); });
+    QObject::connect(m_sitOutBar, &SitOutBar::rejoinTapped, this, [this] { rejoinFromBanner(); });
+    m_publicBottomHost = new QWidget;
+    m_publicBottomHost->setObjectName(QStringLiteral("publicBottomControlsHost"));
+    m_sitOutBar->addTrailing(m_publicBottomHost);
+    m_publicBottomHost->hide();
+    m_holeCards = new HoleCardsControl;
+    QObject::connect(m_holeCards, &HoleCardsControl::toggled, this, [this] { toggleHoleCards(); });
+    m_sitOutBar->addTrailing(m_holeCards);
+    m_sitOutBar->hide();
+    m_bottomMotion = new LayerMotion(m_sitOutBar, 500, 250, this);
+}
+
+void ChipsTableState::setPublicCanvasLayout(std::function<void(const QRect &area)> layout)
+{
+    m_publicCanvasLayout = std::move(layout);
+    layoutLayers();
+}
+
+
+// ---- placing ----
+
+QRect ChipsTableState::bodyRect() const
+{
+    QRect body = rect();
+    const ChipsTable &t = widget();
+    const bool inGame = !t.gameCode.isEmpty() || t.hasSeat || t.publicMode;
+    if (inGame && m_appBar)
+        body.setTop(body.top() + Meny::kBarHeight);
+    return body;
+}
+
+void ChipsTableState::layoutLayers()
+{
+    if (m_disposed || m_inLayout || !m_actionPanel)
+        return;
+    m_inLayout = true;
+    // Before building: the action bar follows the turn, and the chip total is noted.
+    _syncActionBarWithTurn();
+    ChipsTable &t = widget();
+    t.chipsPool = totalChips();
+    const bool faces = PublicTableLayout::publicFacesMode().value();
+    double hud = 1.0;
+    if (_publicMobileSixMaxLayout())
+        hud = PublicTableLayout::kMobileFacesHudScale;
+    else if (_publicMobileSixMaxDarkLayout())
+        hud = PublicTableLayout::kDarkSixSeatHudScale;
+    (void)faces;
+    PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
+
+    // The slides and fades run in real time: a screen on another clock (a test's) places at once.
+    const QList<QWidget *> upper = {m_clockBar,   m_showStopwatch, m_publicTopHost, m_sitOutBar,
+                                    m_loadingLayer};
+    QHash<QWidget *, bool> wasShown;
+    for (QWidget *layer : upper)
+        wasShown.insert(layer, layer->isVisible());
+    const bool animate = m_laidOut && isVisible() && dynamic_cast<SystemClock *>(&clock()) != nullptr;
+    const QRect body = bodyRect();
+    layoutTable(body);
+
+    // 3. The large wide-table toggle.
+    const bool largeToggle = isWide() && !tableVisible && !createPanelClosed && createPanelShown;
+    m_wideToggleLarge->setTheme(wideTableTheme);
+    if (largeToggle) {
+        const QSize s = m_wideToggleLarge->sizeHint();
+        m_wideToggleLarge->setGeometry(body.right() - 16 - s.width() + 1, body.top() + 16, s.width(), s.height());
+    }
+    m_wideToggleLarge->setVisible(largeToggle);
+
+    layoutActionPanel(body, animate);
+
+    // 8. The app bar, the drawer, the menu card and its "Menu" button.
+    _buildMenuLayers();
+
+    layoutClockBar(body, animate);
+    layoutBottomBar(body, animate);
+    if (m_menuFocusReturn && m_menuButton && m_menuButton->isVisible()) {
+        m_menuFocusReturn = false;
+        m_menuButton->setFocus(Qt::OtherFocusReason);
+    }
+
+    // The loading layer.
+    m_loadingLayer->setGeometry(rect());
+    m_loadingView->setGeometry((width() - 180) / 2, (height() - 180) / 2, 180, 180);
+    m_loadingLayer->setVisible(loading);
+
+    // A layer that comes into view goes over the start panel; notices shown since stay over the rest.
+    for (QWidget *layer : upper) {
+        if (layer->isVisible() && !wasShown.value(layer))
+            layer->raise();
+    }
+
+    syncControls();
+    updatePotLabel();
+    m_laidOut = true;
+    m_inLayout = false;
+}
+
+void ChipsTableState::layoutTable(const QRect &body)
+{
+    const ChipsTable &t = widget();
+    const bool wide = isWide();
+    const bool publicCanvas = !wide && t.publicMode && tableVisible && m_publicCanvasLayout;
+    m_publicCanvasHost->setVisible(publicCanvas);
+    if (publicCanvas) {
+        m_publicCanvasHost->setGeometry(body);
+        m_publicCanvasHost->lower();
+        for (int i = 0; i < 10; ++i) {
+            m_seatViews[i]->hide();
+            m_markerViews[i]->hide();
+        }
+        m_board->hide();
+        m_wideBoard->hide();
+        m_potLabel->hide();
+        m_publicCanvasLayout(QRect(QPoint(0, 0), body.size()));
+        return;
+    }
+    // The seats, their chips and the board come back from the public canvas when it gives way.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_board, m_wideBoard})
+        if (w->parentWidget() != this)
+            w->setParent(this);
+    for (int i = 0; i < 10; ++i) {
+        if (m_seatViews[i]->parentWidget() != this)
+            m_seatViews[i]->setParent(this);
+        if (m_markerViews[i]->parentWidget() != this)
+            m_markerViews[i]->setParent(this);
+    }
+    if (wide)
+        layoutWideSection(body);
+    else
+        layoutPrivateRows(body);
+}
+
+void ChipsTableState::layoutWideSection(const QRect &body)
+{
+    const bool faces = PublicTableLayout::publicFacesMode().value();
+    const double W = body.width();
+    const double T = WideTable::tableHeight(W, body.height());
+    std::array<bool, 10> placed{};
+    for (const WideTable::SeatPlace &place : WideTable::seatPlaces()) {
+        const int logical = _logicalAtVisual(place.visual);
+        SeatState *seatView = _seatAt(place.visual);
+        if (!seatView)
+            continue;
+        placed[logical - 1] = true;
+        const bool occupied = seat(logical)->occupied;
+        const WideTable::PlacedSeat p = WideTable::placeSeat(place, W, T, faces, occupied);
+        const double s = WideTable::kSeatScale;
+        const QSizeF seatSize = QSizeF(seatView->sizeHint()) * s;
+        const double chipBox = WideTable::kChipBoxWidth * s;
+        const double gap = WideTable::kChipGap * s;
+        const QPointF origin = QPointF(body.topLeft()) + p.topLeft;
+        DealerAndChipsState *marker = m_markerViews[logical - 1];
+        if (tableVisible) {
+            const double seatX = place.chipsFirst ? chipBox + gap : 0;
+            const double chipX = place.chipsFirst ? 0 : seatSize.width() + gap;
+            seatView->setGeometry(QRectF(origin + QPointF(seatX, 0), seatSize).toRect());
+            const QSizeF markerSize = QSizeF(marker->sizeHint()) * s;
+            const QPointF chipTopLeft = origin + QPointF(chipX + (chipBox - markerSize.width()) / 2, 0)
+                                        + p.chipShift * s;
+            marker->setGeometry(QRectF(chipTopLeft, markerSize).toRect());
+            marker->setVisible(true);
+        } else {
+            seatView->setGeometry(QRectF(origin, seatSize).toRect());
+            marker->hide();
+        }
+        seatView->setVisible(true);
+        seatView->raise();
+        if (tableVisible)
+            marker->raise();
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (!placed[i]) {
+            m_seatViews[i]->hide();
+            m_markerViews[i]->hide();
+        }
+    }
+    // The centre: the board row, with the pot above it.
+    m_board->hide();
+    const QPointF centre = QPointF(body.topLeft()) + WideTable::centreTopLeft(W, T, faces);
+    const QSize boardSize = m_wideBoard->sizeHint();
+    m_wideBoard->setGeometry(QRect(centre.toPoint(), boardSize));
+    m_wideBoard->setVisible(tableVisible);
+    m_wideBoard->raise();
+    const QSize potSize = m_potLabel->sizeHint();
+    m_potLabel->setGeometry(QRect(QPoint(int(centre.x()), int(centre.y()) - potSize.height() - 6), potSize));
+    m_potLabel->setVisible(tableVisible && widget().potInt > 0);
+}
+
+double ChipsTableState::privateRowsTop() const
+{
+    // Below the clock bar while it is down.
+    const double base = TableThemes::isModern(tableThemeMode) ? kRowsTop : 70;
+    if (widget().publicMode || !tableVisible || !clockBarExpanded || !m_clockView)
+        return base;
+    return std::max(base, double(std::max(m_clockView->sizeHint().height(), 64)) + 8);
+}
+
+void ChipsTableState::layoutPrivateRows(const QRect &body)
+{
+    const bool modern = TableThemes::isModern(tableThemeMode);
+    const double boxH = modern ? kRowsModernHeight : kRowsClassicHeight;
+    const double top = privateRowsTop();
+    const double bottomRoom = 76;
+    const double availW = std::min<double>(body.width(), modern ? 430 : body.width()) - 16;
+    const double availH = body.height() - top - bottomRoom;
+    const double s = std::max(0.3, std::min({1.0, availW / kRowsWidth, availH / boxH}));
+    const QPointF origin(body.left() + (body.width() - kRowsWidth * s) / 2, body.top() + top);
+    const bool show = tableVisible || !widget().publicMode;
+    std::array<bool, 10> placed{};
+    for (int visual = 1; visual <= 10; ++visual) {
+        const int logical = _logicalAtVisual(visual);
+        SeatState *seatView = _seatAt(visual);
+        if (!seatView || !show)
+            continue;
+        placed[logical - 1] = true;
+        const RowCell c = kRowSeats[visual - 1];
+        QRect r = QRectF(origin + QPointF(c.x, c.y) * s, QSizeF(kSeatW, kSeatH) * s).toRect();
+        r = _withSeatVerticalOffset(r, logical);
+        seatView->setGeometry(r);
+        seatView->setVisible(true);
+        const RowCell k = kRowChips[visual - 1];
+        DealerAndChipsState *marker = m_markerViews[logical - 1];
+        const QSizeF m = QSizeF(marker->sizeHint()) * s;
+        marker->setGeometry(QRectF(origin + QPointF(k.x + (kChipW - m.width() / s) / 2, k.y + (kChipH - m.height() / s) / 2) * s, m)
+                                .toRect());
+        marker->setVisible(true);
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (!placed[i]) {
+            m_seatViews[i]->hide();
+            m_markerViews[i]->hide();
+        }
+    }
+    m_wideBoard->hide();
+    // In the classic themes the board sits between the chip slots; the modern rows hold none.
+    const bool board = !modern && tableVisible;
+    if (board) {
+        const QRectF area(origin + QPointF(159, 152) * s, QSizeF(72, 316) * s);
+        m_board->setGeometry(area.toRect());
+    }
+    m_board->setVisible(board);
+    const QSize potSize = m_potLabel->sizeHint();
+    const QPointF potCentre = origin + QPointF(kRowsWidth / 2, 128) * s;
+    m_potLabel->setGeometry(QRect(QPoint(int(potCentre.x()) - potSize.width() / 2, int(potCentre.y())), potSize));
+    m_potLabel->setVisible(tableVisible && widget().potInt > 0);
+}
+
+void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
+{
+    const bool up = myTurnActive && !actionBar.actionBarCollapsed;
+    const int w = isWide() ? std::min(WideTable::kPanelMaxWidth, body.width()) : body.width();
+    const int h = std::min(m_actionPanel->sizeHint().height(), std::max(0, body.height() - 16));
+    const QRect inPlace(body.left() + (body.width() - w) / 2, body.bottom() + 1 - h, w, h);
+    m_panelMotion->place(up ? inPlace : inPlace.translated(0, 280), up, animate);
+    if (up)
+        m_actionPanel->raise();
+    // "See table" above the panel; "Your turn" at the bottom right while it is collapsed.
+    m_seeTable->setVisible(up);
+    if (up) {
+        const QSize s = m_seeTable->sizeHint();
+        m_seeTable->setGeometry(body.right() + 1 - 12 - s.width(), body.bottom() + 1 - 281 - s.height(), s.width(),
+                                s.height());
+        m_seeTable->raise();
+    }
+    const bool yourTurn = myTurnActive && actionBar.actionBarCollapsed;
+    m_yourTurn->setVisible(yourTurn);
+    if (yourTurn) {
+        const QSize s = m_yourTurn->sizeHint();
+        m_yourTurn->setGeometry(body.right() + 1 - 16 - s.width(), body.bottom() + 1 - 20 - s.height(), s.width(),
+                                s.height());
+        m_yourTurn->raise();
+    }
+    if (up && !m_panelUp)
+        focusActionPanel();
+    else if (yourTurn && !up && m_panelUp && m_actionPanel->isAncestorOf(QApplication::focusWidget()))
+        m_yourTurn->setFocus(Qt::OtherFocusReason);
+    m_panelUp = up;
+}
+
+void ChipsTableState::focusActionPanel()
+{
+    // On the own turn the keyboard goes to the panel, so that a hand can be played by keys alone.
+    // The panel may still be taking the turn's figures: the first button gets the focus once it
+    // can be pressed.
+    QPushButton *first = m_actionPanel->checkOrCallButton();
+    if (first && first->isEnabled() && first->isVisibleTo(m_actionPanel)) {
+        first->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The button is watched and takes the focus when it is enabled (see eventFilter).
+    m_actionPanel->setFocus(Qt::OtherFocusReason);
+}
+
+void ChipsTableState::layoutClockBar(const QRect &body, bool animate)
+{
+    const ChipsTable &t = widget();
+    const bool wide = isWide();
+    const bool privateTable = !t.publicMode;
+    const bool present = privateTable && tableVisible;
+    const int w = wide ? std::min(520, body.width()) : body.width();
+    const int h = std::max(m_clockView->sizeHint().height(), 64);
+    const QRect atTop(body.left() + (body.width() - w) / 2, body.top(), w, h);
+    const bool down = present && clockBarExpanded;
+    const QRect target = down ? atTop : atTop.translated(0, -std::max(190, h + 8));
+    m_clockMotion->place(target, down, animate && !clockBarInstant);
+    m_clockView->setGeometry(0, 0, w, h);
+
+    // The small controls at the top right of the bar.
+    int x = w - 8;
+    const int y = 6;
+    auto placeRight = [&](QWidget *control, bool shown) {
+        control->setVisible(shown);
+        if (!shown)
+            return;
+        const QSize s = control->sizeHint();
+        x -= s.width();
+        control->setGeometry(x, y + (30 - s.height()) / 2, s.width(), s.height());
+        x -= 6;
+    };
+    placeRight(wide ? static_cast<QWidget *>(m_wideToggleCompact) : m_themeToggle, true);
+    (wide ? static_cast<QWidget *>(m_themeToggle) : m_wideToggleCompact)->hide();
+    placeRight(m_mute, true);
+    placeRight(m_moveUp, tableVisible && clockBarExpanded);
+    m_badge->setVisible(!t.gameCode.isEmpty());
+    if (!t.gameCode.isEmpty()) {
+        m_badge->setGameCode(t.gameCode);
+        const QSize s = m_badge->sizeHint();
+        m_badge->setGeometry(w - 8 - s.width(), h - 8 - s.height(), s.width(), s.height());
+    }
+
+    // "Show stopwatch" while the bar is up.
+    const bool showButton = present && !clockBarExpanded;
+    m_showStopwatch->setVisible(showButton);
+    if (showButton)
+        m_showStopwatch->setGeometry(body.right() + 1 - 12 - 36, body.top() + 8, 36, 36);
+    // A public table's own top controls.
+    m_publicTopHost->setVisible(t.publicMode);
+    if (t.publicMode)
+        m_publicTopHost->setGeometry(body.left(), body.top(), body.width(), 64);
+}
+
+void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
+{
+    const ChipsTable &t = widget();
+    const bool inGame = !t.gameCode.isEmpty();
+    SitOutBar::Look look;
+    look.pillShown = inGame && !t.publicMode;
+    look.sittingOut = sittingOut;
+    look.bannerShown = sittingOut && iHaveASeat() && inGame;
+    look.wide = isWide();
+    m_sitOutBar->setLook(look);
+    const QStringList cards = gameAction().holeCards;
+    const bool holeCards = t.withCards && !cards.isEmpty();
+    m_holeCards->setVisible(holeCards);
+    if (holeCards)
+        m_holeCards->setCards(cards, HoleCardsVisibility::holeCardsHidden().value(), t.publicMode,
+                              TableThemes::isClassic(tableThemeMode));
+    m_publicBottomHost->setVisible(t.publicMode
+                                   && !m_publicBottomHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty());
+    const bool hasContent = look.pillShown || look.bannerShown || holeCards
+                            || (m_menuButton && m_menuButton->isVisibleTo(m_sitOutBar))
+                            || m_publicBottomHost->isVisibleTo(m_sitOutBar);
+    const bool present = !myTurnActive || sittingOut;
+    const bool shown = present && createPanelClosed && inGame && hasContent;
+    const int w = body.width() - 24;
+    const int h = m_sitOutBar->sizeHint().height();
+    const QRect inPlace(body.left() + 12, body.bottom() + 1 - 12 - h, w, h);
+    m_bottomMotion->place(shown ? inPlace : inPlace.translated(0, 90 + h), shown, animate);
+}
+
+void ChipsTableState::syncControls()
+{
+    m_mute->setMuted(soundsMuted);
+    m_mute->setResponsiveAccent(tableThemeMode == TableThemeMode::responsive);
+    m_themeToggle->setMode(tableThemeMode);
+    m_wideToggleCompact->setTheme(wideTableTheme);
+    m_moveUp->setAccent(tableThemeMode == TableThemeMode::responsive ? QColor(0x8F, 0xD3, 0xFF)
+                                                                      : QColor(0xA8, 0xD5, 0xA2));
+    if (m_board)
+        m_board->setPot(widget().potInt > 0 ? std::optional<qint64>(widget().potInt) : std::nullopt);
+    if (m_wideBoard)
+        m_wideBoard->setPot(widget().potInt > 0 ? std::optional<qint64>(widget().potInt) : std::nullopt);
+}
+
+void ChipsTableState::updatePotLabel()
+{
+    if (!m_potLabel)
+        return;
+    const QString text = QStringLiteral("Pot %1").arg(widget().potInt);
+    if (m_potLabel->text() != text) {
+        m_potLabel->setText(text);
+        m_potLabel->setAccessibleName(text);
+        m_potLabel->adjustSize();
+    }
+}
+
+SeatState *ChipsTableState::seatWidget(int seatNr) const
+{
+    return seatNr >= 1 && seatNr <= 10 ? m_seatViews[seatNr - 1] : nullptr;
+}
+
+DealerAndChipsState *ChipsTableState::markerWidget(int seatNr) const
+{
+    return seatNr >= 1 && seatNr <= 10 ? m_markerViews[seatNr - 1] : nullptr;
+}
+
+// ---- events ----
+
+void ChipsTableState::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLayers();
+}
+
+void ChipsTableState::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    layoutLayers();
+}
+
+void ChipsTableState::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+}
+
+bool ChipsTableState::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && m_actionPanel && watched == m_actionPanel->checkOrCallButton()) {
+        QPushButton *button = m_actionPanel->checkOrCallButton();
+        if (m_panelUp && button->isEnabled() && focusWidget() == m_actionPanel)
+            button->setFocus(Qt::OtherFocusReason);
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
+        QPointer<ChipsTableState> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && !self->m_disposed)
+                    self->layoutLayers();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the background ----
+
+void ChipsTableState::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect body = bodyRect();
+    const ChipsTable &t = widget();
+    const bool wide = isWide();
+    // The wide picture covers the whole body: the colour is only needed around it.
+    if (!wide || body != rect())
+        p.fillRect(rect(), backgroundColour(tableThemeMode));
+    const bool botDuelShown = _isBotHeadsUp() && tableVisible;
+    QString path;
+    bool cover = false;
+    if (wide) {
+        path = TableThemes::widePicture(tableVisible, wideTableTheme);
+    } else if (TableThemes::isModern(tableThemeMode) && !botDuelShown) {
+        path = tableVisible ? _tableAssetPath(width()) : TableThemes::lobbyMobilePicture();
+        cover = true;
+    } else if (tableVisible && !t.publicMode) {
+        path = _tableAssetPath(width());
+    }
+    if (path.isEmpty() || tablePicture(path).isNull()) {
+        if (wide && body == rect())
+            p.fillRect(rect(), backgroundColour(tableThemeMode));
+        return;
+    }
+    const QImage picture = tablePicture(path);
+    if (wide) {
+        // Stretched over the whole section, scaled once per size.
+        static QString cachedPath;
+        static QSize cachedSize;
+        static QPixmap cached;
+        const QSize device = body.size() * devicePixelRatioF();
+        if (cachedPath != path || cachedSize != device) {
+            cached = QPixmap::fromImage(picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                            .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            cached.setDevicePixelRatio(devicePixelRatioF());
+            cachedPath = path;
+            cachedSize = device;
+        }
+        p.drawPixmap(body.topLeft(), cached);
+        return;
+    }
+    if (cover) {
+        LobbyImages::drawCover(p, QRectF(body), picture);
+        return;
+    }
+    // The classic private table: the picture contained behind the rows.
+    const double top = privateRowsTop();
+    const double s = std::max(0.3, std::min({1.0, (body.width() - 16.0) / kRowsWidth,
+                                             (body.height() - top - 76.0) / kRowsClassicHeight}));
+    const QRectF box(body.left() + (body.width() - kRowsWidth * s) / 2, body.top() + top, kRowsWidth * s,
+                     kRowsClassicHeight * s);
+    const QSizeF fitted = QSizeF(picture.size()).scaled(box.size() * 1.0, Qt::KeepAspectRatio);
+    LobbyImages::drawCover(p, QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "table/public_table_controls.h"
+#include "table/table_themes.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+
+// The small controls of the table screen: the theme toggles, the mute toggle, the round arrow
+// buttons, the game-code badge and the hole-cards control. They only show what they are told; the
+// screen acts on their clicks. Each takes the keyboard focus by Tab and is pressed with Space.
+
+// The table-theme toggle of the private clock area: "Theme " and the current theme's label, with a
+// small track whose knob sits left (Tropical), in the middle (Dark) or right.
+class TableThemeToggle : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit TableThemeToggle(QWidget *parent = nullptr);
+    void setMode(TableThemeMode mode);
+    TableThemeMode mode() const { return m_mode; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TableThemeMode m_mode = TableThemeMode::responsive;
+};
+
+// The wide-screen picture toggle: two segments, "Tropical theme" and "Mountain theme", with a
+// highlight under the current one.
+class WideThemeToggle : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    enum class Size { large, compact };
+    explicit WideThemeToggle(Size size, QWidget *parent = nullptr);
+    void setTheme(WideTableTheme theme);
+    WideTableTheme theme() const { return m_theme; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Size m_size;
+    WideTableTheme m_theme = WideTableTheme::Mountain;
+};
+
+// A round (or rounded) button with an arrow: the clock's "Move stopwatch up", "Show stopwatch" and
+// "Your turn".
+class ArrowButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    enum class Direction { up, down };
+    ArrowButton(Direction direction, int diameter, bool round, QWidget *parent = nullptr);
+    void setAccent(const QColor &accent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Direction m_direction;
+    int m_diameter;
+    bool m_round;
+    QColor m_accent;
+};
+
+// "#" and the game code on a translucent pill.
+class GameCodeBadge : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit GameCodeBadge(QWidget *parent = nullptr);
+    void setGameCode(const QString &code);
+};
+
+// The hole cards in the bottom bar with the "Hide"/"Show" pill. Hidden cards show as logo tiles.
+class HoleCardsControl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HoleCardsControl(QWidget *parent = nullptr);
+    // `publicTable`: the toggle's label is upper-cased and carries an eye.
+    void setCards(const QStringList &cards, bool hidden, bool publicTable, bool classicTheme);
+    QPushButton *toggle() const { return m_toggle; }
+    QStringList cards() const { return m_cards; }
+    bool cardsHidden() const { return m_hidden; }
+    QSize sizeHint() const override;
+
+signals:
+    void toggled();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRectF cardsRect() const;
+
+    QPushButton *m_toggle = nullptr;
+    QStringList m_cards;
+    bool m_hidden = false;
+    bool m_public = false;
+    bool m_classic = false;
+};
+
+// The shared look of the table screen's text pills ("See table", "Menu", "Your turn").
+namespace TableScreenStyle {
+QString pillButton(const QColor &fill, const QColor &text, int radius = 18);
+} // namespace TableScreenStyle
