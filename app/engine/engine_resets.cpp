@@ -378,8 +378,10 @@ void ChipsTableStateBackend::resetLobbyAfterLeaveSlot()
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Could not clear the public table record: ") + QString::fromUtf8(e.what()));
     }
-    // Until it is replaced, the table shows the start panel again.
-    if (!widget().publicMode)
+    // A private table already is the private home: the start panel comes back on it.
+    if (!widget().publicMode) {
         _reopenCreateGamePanel();
+        return;
+    }
     _openPrivateGameHome();
 }
