@@ -5,7 +5,6 @@
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
-#include "startup/public_lobby_launcher.h"
 #include "startup/public_camera_play.h"
 #include "startup/public_camera_services.h"
 #include "startup/public_login_wiring.h"
@@ -157,14 +156,6 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     panel->initState(screen);
 
     // The start panel's screen rides on the table screen, kept alive for the table's whole life.
-    // "Play online" for a signed-in player opens the public lobby over this screen, unless the
-    // engine brought its own way there.
-    if (!screen->cg()->openPublicGames) {
-        screen->cg()->openPublicGames = [host] {
-            if (host)
-                openPublicLobby(host);
-        };
-    }
 
     auto *panelScreen = new StartPanelScreen(*panel, std::move(ports.publicSignIn), clock, screen);
     panelScreen->setObjectName(QLatin1String(kStartPanelScreenName));

@@ -109,17 +109,17 @@ bool installScript(Double &server, const QString &path)
     const Json script = Json::parse(file.readAll().toStdString(), nullptr, false);
     if (!script.is_object())
         return false;
-    for (const auto &[key, spec] : script.items()) {
+    for (const auto &[key, reply] : script.items()) {
         const QString route = QString::fromStdString(key);
         const qsizetype space = route.indexOf(u' ');
-        if (space <= 0 || !spec.is_object())
+        if (space <= 0 || !reply.is_object())
             return false;
         Double::Response response;
-        response.status = spec.value("status", 200);
-        if (spec.contains("body"))
-            response.body = QByteArray::fromStdString(spec["body"].dump());
-        response.contentType = QByteArray::fromStdString(spec.value("contentType", std::string("application/json")));
-        response.delayMs = spec.value("delayMs", 0);
+        response.status = reply.value("status", 200);
+        if (reply.contains("body"))
+            response.body = QByteArray::fromStdString(reply["body"].dump());
+        response.contentType = QByteArray::fromStdString(reply.value("contentType", std::string("application/json")));
+        response.delayMs = reply.value("delayMs", 0);
         server.on(route.left(space).toLatin1(), route.mid(space + 1), response);
     }
     return true;

@@ -48,10 +48,10 @@ int main(int argc, char **argv)
         qint64 chips;
     };
     std::vector<Seated> seated;
-    for (const QString &spec : parser.values(seatOption)) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString &seatText : parser.values(seatOption)) {
+        const QStringList parts = seatText.split(QLatin1Char(':'));
         if (parts.size() != 3) {
-            std::fprintf(stderr, "a seat is N:NAME:CHIPS, not %s\n", qPrintable(spec));
+            std::fprintf(stderr, "a seat is N:NAME:CHIPS, not %s\n", qPrintable(seatText));
             return 2;
         }
         seated.push_back({parts[0].toInt(), parts[1].toStdString(), parts[2].toLongLong()});

@@ -37,61 +37,6 @@ void begin(QPainter &p)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-QRectF fractionRect(double w, double h, double x0, double y0, double x1, double y1)
-{
-    return QRectF(x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h);
-}
-
-// A table seen from above: a stadium of felt inside a padded rail, the felt exactly on `felt`.
-void stadiumTable(QPainter &p, const QRectF &felt, const QColor &centre, const QColor &edge, double rail,
-                  const QColor &railTop, const QColor &railBottom, const QColor &trim)
-{
-    const QRectF outer = felt.adjusted(-rail, -rail, rail, rail);
-    const double outerRadius = std::min(outer.width(), outer.height()) / 2;
-    const double feltRadius = std::min(felt.width(), felt.height()) / 2;
-    p.setPen(Qt::NoPen);
-    // A soft shadow under the table.
-    for (int i = 6; i >= 1; --i) {
-        p.setBrush(alpha(Qt::black, 0.05));
-        const double g = i * rail * 0.18;
-        p.drawRoundedRect(outer.adjusted(-g, -g * 0.6, g, g * 1.2), outerRadius + g, outerRadius + g);
-    }
-    QLinearGradient leather(outer.topLeft(), outer.bottomRight());
-    leather.setColorAt(0.0, railTop);
-    leather.setColorAt(1.0, railBottom);
-    p.setBrush(leather);
-    p.drawRoundedRect(outer, outerRadius, outerRadius);
-    // The rail's padding catches the light along its middle.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(Qt::white, 0.08), rail * 0.35));
-    const QRectF mid = outer.adjusted(rail * 0.5, rail * 0.5, -rail * 0.5, -rail * 0.5);
-    p.drawRoundedRect(mid, outerRadius - rail * 0.5, outerRadius - rail * 0.5);
-    // Trim.
-    p.setPen(QPen(trim, std::max(2.0, rail * 0.1)));
-    p.drawRoundedRect(felt.adjusted(-rail * 0.05, -rail * 0.05, rail * 0.05, rail * 0.05), feltRadius + rail * 0.05,
-                      feltRadius + rail * 0.05);
-    // Felt.
-    QRadialGradient cloth(felt.center(), std::max(felt.width(), felt.height()) * 0.6);
-    cloth.setColorAt(0.0, centre);
-    cloth.setColorAt(0.75, mix(centre, edge, 0.6));
-    cloth.setColorAt(1.0, edge);
-    p.setPen(Qt::NoPen);
-    p.setBrush(cloth);
-    p.drawRoundedRect(felt, feltRadius, feltRadius);
-    // The betting line.
-    const QRectF line = felt.adjusted(felt.width() * 0.1, felt.height() * 0.08, -felt.width() * 0.1,
-                                      -felt.height() * 0.08);
-    const double lineRadius = std::min(line.width(), line.height()) / 2;
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(mix(centre, Qt::white, 0.5), 0.35), std::max(1.5, rail * 0.05), Qt::DashLine));
-    p.drawRoundedRect(line, lineRadius, lineRadius);
-    // A faint mark in the middle.
-    p.setPen(Qt::NoPen);
-    p.setBrush(alpha(mix(centre, Qt::white, 0.4), 0.12));
-    const double mark = std::min(felt.width(), felt.height()) * 0.22;
-    p.drawEllipse(felt.center(), mark, mark);
-}
-
 // The felt of a perspective table: the oval with its rail, the felt exactly on `felt`.
 void ovalTable(QPainter &p, const QRectF &felt, const QColor &centre, const QColor &edge, double rail)
 {
@@ -250,63 +195,6 @@ QImage wideLobby()
         glow(p, QPointF(x, 560), 160, QColor(0xFF, 0xB0, 0x50), 0.35);
     vignette(p, QRectF(0, 0, W, H), 0.5);
     grain(p, QRectF(0, 0, W, H), 1.0, 0.04, 6u);
-    p.end();
-    return image;
-}
-
-QImage narrowModernTable()
-{
-    const int W = 862, H = 1527;
-    QImage image = canvas(W, H);
-    QPainter p(&image);
-    begin(p);
-    tropicalBackdrop(p, W, 520, 91u);
-    deck(p, QRectF(0, 600, W, H - 600), 0.85);
-    const QRectF felt = fractionRect(W, H, 0.021, 0.451, 0.978, 0.771);
-    stadiumTable(p, felt, QColor(0x1C, 0x8C, 0x80), QColor(0x06, 0x30, 0x2E), 30, QColor(0x4A, 0x2C, 0x18),
-                 QColor(0x1A, 0x0E, 0x06), QColor(0xD4, 0xAF, 0x37));
-    glow(p, felt.center(), 420, QColor(0xFF, 0xD2, 0x80), 0.08);
-    vignette(p, QRectF(0, 0, W, H), 0.45);
-    grain(p, QRectF(0, 0, W, H), 1.0, 0.04, 7u);
-    p.end();
-    return image;
-}
-
-QImage classicTable(bool green)
-{
-    const int W = green ? 880 : 819;
-    const int H = green ? 1343 : 1075;
-    QImage image = canvas(W, H, true);
-    QPainter p(&image);
-    begin(p);
-    const QRectF felt = green ? fractionRect(W, H, 0.235, 0.206, 0.77, 0.911) : fractionRect(W, H, 0.19, 0.201, 0.81, 0.899);
-    if (green)
-        stadiumTable(p, felt, QColor(0x23, 0x8A, 0x4E), QColor(0x0A, 0x3C, 0x22), W * 0.1, QColor(0x6A, 0x3E, 0x1E),
-                     QColor(0x2A, 0x16, 0x08), QColor(0xD4, 0xAF, 0x37));
-    else
-        stadiumTable(p, felt, QColor(0x3A, 0x40, 0x48), QColor(0x12, 0x14, 0x18), W * 0.1, QColor(0x2A, 0x2A, 0x2E),
-                     QColor(0x08, 0x08, 0x0A), QColor(0xB8, 0xC2, 0xCC));
-    p.end();
-    return image;
-}
-
-QImage sunsetSixSeat()
-{
-    const int W = 941, H = 1672;
-    QImage image = canvas(W, H);
-    QPainter p(&image);
-    begin(p);
-    tropicalBackdrop(p, W, 430, 133u);
-    deck(p, QRectF(0, 500, W, H - 500), 1.0);
-    bokeh(p, QRectF(0, 360, W, 120), 30, QColor(0xFF, 0xA0, 0x50), 10, 13u);
-    // The six-seat felt: its middle at 0.4995 of the width, the board at 0.472 of the height, the
-    // seats' rows near 0.2955 and 0.6501.
-    const QRectF felt(W * 0.06, H * 0.33, W * 0.88, H * 0.29);
-    stadiumTable(p, felt, QColor(0x8A, 0x2E, 0x3A), QColor(0x32, 0x0C, 0x16), 34, QColor(0x4A, 0x2C, 0x18),
-                 QColor(0x1A, 0x0E, 0x06), QColor(0xE8, 0xB8, 0x60));
-    glow(p, QPointF(W * 0.4995, H * 0.472), 380, QColor(0xFF, 0xB0, 0x70), 0.12);
-    vignette(p, QRectF(0, 0, W, H), 0.45);
-    grain(p, QRectF(0, 0, W, H), 1.0, 0.04, 14u);
     p.end();
     return image;
 }
