@@ -1,6 +1,7 @@
 // Time of the first paint of the private home table with the start panel over it, at the window
 // size of a laptop (1280 x 720) and in a narrow window: the screen the user sees first after the
 // session gate has decided. One frame is 16 ms; the first paint must fit into it.
+#include "platform_doubles.h"
 #include "engine/chips_table_state.h"
 #include "platform/clock.h"
 #include "startup/create_game_state.h"
@@ -22,26 +23,7 @@ namespace {
 constexpr double kFrameMs = 16.0;
 
 // The preference store in memory: nothing is restored or kept.
-class MemoryStore final : public PreferenceStore
-{
-public:
-    std::optional<QString> getFromStorage(const QString &key) const override
-    {
-        return m_values.contains(key) ? std::optional<QString>(m_values.value(key).toString()) : std::nullopt;
-    }
-    void saveToStorage(const QString &key, const QString &value) override { m_values.insert(key, value); }
-    bool getBoolFromStorage(const QString &key) const override { return m_values.value(key).toBool(); }
-    void saveBoolToStorage(const QString &key, bool value) override { m_values.insert(key, value); }
-    std::optional<qint64> getIntFromStorage(const QString &key) const override
-    {
-        return m_values.contains(key) ? std::optional<qint64>(m_values.value(key).toLongLong()) : std::nullopt;
-    }
-    void saveIntToStorage(const QString &key, qint64 value) override { m_values.insert(key, value); }
-    void removeFromStorage(const QString &key) override { m_values.remove(key); }
-
-private:
-    QHash<QString, QVariant> m_values;
-};
+using TestDoubles::MemoryStore;
 
 struct Home
 {

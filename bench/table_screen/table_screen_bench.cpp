@@ -1,6 +1,7 @@
 // Time of a full repaint of the composed table screen in the middle of a hand (warm caches), at a
 // full-HD window (1920 x 1080, at most 2 ms) and a laptop window (1280 x 720), and of the first paint
 // of a new table screen in a game (at most one 16 ms frame).
+#include "platform_doubles.h"
 #include "engine/chips_table_state.h"
 #include "platform/clock.h"
 #include "startup/create_game_state.h"
@@ -22,26 +23,7 @@ namespace {
 constexpr double kFrameMs = 16.0;
 constexpr double kRepaintBudgetMs = 2.0;
 
-class MemoryStore final : public PreferenceStore
-{
-public:
-    std::optional<QString> getFromStorage(const QString &key) const override
-    {
-        return m_values.contains(key) ? std::optional<QString>(m_values.value(key).toString()) : std::nullopt;
-    }
-    void saveToStorage(const QString &key, const QString &value) override { m_values.insert(key, value); }
-    bool getBoolFromStorage(const QString &key) const override { return m_values.value(key).toBool(); }
-    void saveBoolToStorage(const QString &key, bool value) override { m_values.insert(key, value); }
-    std::optional<qint64> getIntFromStorage(const QString &key) const override
-    {
-        return m_values.contains(key) ? std::optional<qint64>(m_values.value(key).toLongLong()) : std::nullopt;
-    }
-    void saveIntToStorage(const QString &key, qint64 value) override { m_values.insert(key, value); }
-    void removeFromStorage(const QString &key) override { m_values.remove(key); }
-
-private:
-    QHash<QString, QVariant> m_values;
-};
+using TestDoubles::MemoryStore;
 
 // A private table in a game: seven players, the flop dealt, blinds and a bet out, another player
 // to act, the own hole cards in the bottom bar.
