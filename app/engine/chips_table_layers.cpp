@@ -16,6 +16,7 @@
 #include "table/table_screen_controls.h"
 #include "ui/lobby/felthaven_loading_view.h"
 #include "ui/lobby/lobby_images.h"
+#include "ui/paint_cache.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -118,7 +119,7 @@ void ChipsTableState::buildLayers()
     m_panelMotion = new LayerMotion(m_actionPanel, 350, 200, this);
     if (QPushButton *button = m_actionPanel->checkOrCallButton())
         button->installEventFilter(this);
-    m_seeTable = new QPushButton(QStringLiteral("See table"), this);
+    m_seeTable = new CachedPushButton(QStringLiteral("See table"), this);
     m_seeTable->setObjectName(QStringLiteral("seeTableButton"));
     m_seeTable->setIcon(QIcon());
     m_seeTable->setText(QStringLiteral("⌄  See table"));
@@ -686,9 +687,13 @@ void ChipsTableState::paintEvent(QPaintEvent *)
     const QRect body = bodyRect();
     const ChipsTable &t = widget();
     const bool wide = isWide();
-    // The wide picture covers the whole body: the colour is only needed around it.
-    if (!wide || body != rect())
+    if (!wide) {
         p.fillRect(rect(), backgroundColour(tableThemeMode));
+    } else if (body != rect()) {
+        // The wide picture covers the whole body: the colour is only needed around it.
+        for (const QRect &strip : QRegion(rect()).subtracted(body))
+            p.fillRect(strip, backgroundColour(tableThemeMode));
+    }
     const bool botDuelShown = _isBotHeadsUp() && tableVisible;
     QString path;
     bool cover = false;
@@ -707,17 +712,26 @@ void ChipsTableState::paintEvent(QPaintEvent *)
     }
     const QImage picture = tablePicture(path);
     if (wide) {
-        // Stretched over the whole section, scaled once per size.
+        // Stretched over the whole section, scaled once per size and laid on the theme's colour
+        // there: an opaque picture is a plain copy on every repaint, with no blending.
         static QString cachedPath;
         static QSize cachedSize;
+        static QRgb cachedColour = 0;
         static QPixmap cached;
         const QSize device = body.size() * devicePixelRatioF();
-        if (cachedPath != path || cachedSize != device) {
-            cached = QPixmap::fromImage(picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                            .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        const QRgb colour = backgroundColour(tableThemeMode).rgba();
+        if (cachedPath != path || cachedSize != device || cachedColour != colour) {
+            QImage opaque(device, QImage::Format_RGB32);
+            opaque.fill(colour);
+            {
+                QPainter under(&opaque);
+                under.drawImage(QPoint(), picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            }
+            cached = QPixmap::fromImage(std::move(opaque));
             cached.setDevicePixelRatio(devicePixelRatioF());
             cachedPath = path;
             cachedSize = device;
+            cachedColour = colour;
         }
         p.drawPixmap(body.topLeft(), cached);
         return;

@@ -87,6 +87,8 @@ ChipsTableState::ChipsTableState(std::unique_ptr<ChipsTable> table, EnginePorts 
     setObjectName(QStringLiteral("ChipsTableState"));
     setAccessibleName(QStringLiteral("Table"));
     setFocusPolicy(Qt::NoFocus);
+    // The screen paints every pixel of itself (colour, picture or both).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     initScreenState();
     buildLayers();
     layoutLayers();

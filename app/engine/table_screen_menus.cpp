@@ -10,6 +10,7 @@
 #include "startup/create_game.h"
 #include "table/sit_out_bar.h"
 #include "ui/placeholder_page.h"
+#include "ui/paint_cache.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -197,7 +198,7 @@ void ChipsTableState::_buildMenuLayers()
     // The "Menu" button that brings the menu card up, at the bottom right of a private table in a game.
     if (!m_menuButton) {
         installEventFilter(new MenuLayerWatcher(this, [this] { _buildMenuLayers(); }));
-        m_menuButton = new QPushButton(QStringLiteral("Menu"), this);
+        m_menuButton = new CachedPushButton(QStringLiteral("Menu"), this);
         m_menuButton->setObjectName(QStringLiteral("tableMenuButton"));
         m_menuButton->setAccessibleName(QStringLiteral("Menu"));
         m_menuButton->setIcon(MenuGlyphs::icon(MenuGlyph::menu, Qt::white, 18));

@@ -5,9 +5,12 @@
 #include "ui/app_identity.h"
 #include "ui/navigation_stack.h"
 #include "ui/overlay_dialog.h"
+#include "ui/paint_cache.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -16,6 +19,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace HomeAppbar {
 
@@ -58,15 +64,78 @@ public:
     using QLabel::QLabel;
     QSize minimumSizeHint() const override { return QSize(fontMetrics().horizontalAdvance(QStringLiteral("F…")), 0); }
 
+    // A soft halo of `colour` behind the text, `blur` wide.
+    void setGlow(const QColor &colour, double blur)
+    {
+        m_glowColour = colour;
+        m_glowBlur = blur;
+        m_cacheKey.clear();
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        const double dpr = devicePixelRatioF();
+        const QString key = QStringLiteral("%1|%2x%3|%4|%5")
+                                .arg(shown)
+                                .arg(width())
+                                .arg(height())
+                                .arg(dpr)
+                                .arg(palette().color(QPalette::WindowText).rgba());
+        if (key != m_cacheKey) {
+            m_cached = drawTitle(shown, dpr);
+            m_cacheKey = key;
+        }
+        QPainter p(this);
+        p.drawPixmap(0, 0, m_cached);
     }
+
+private:
+    // The text and its halo, drawn once per text, size and colour: blurring on every repaint of the
+    // bar costs most of a frame.
+    QPixmap drawTitle(const QString &shown, double dpr) const
+    {
+        // Only the text and the room its halo spreads into (the label is most of the bar's width).
+        const int room = int(std::ceil(m_glowBlur)) + 2;
+        const QSize area(std::min(width(), fontMetrics().horizontalAdvance(shown) + room), height());
+        QImage text(area * dpr, QImage::Format_ARGB32_Premultiplied);
+        text.setDevicePixelRatio(dpr);
+        text.fill(Qt::transparent);
+        {
+            QPainter p(&text);
+            p.setFont(font());
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(QRect(QPoint(), area), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        }
+        QImage out(text.size(), QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(dpr);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        if (m_glowColour.alpha() > 0 && m_glowBlur > 0) {
+            // The same halo a drop shadow effect gives, blurred once by a scene rendered off screen.
+            QGraphicsScene scene;
+            auto *item = new QGraphicsPixmapItem(QPixmap::fromImage(text));
+            auto *halo = new QGraphicsDropShadowEffect;
+            halo->setColor(m_glowColour);
+            halo->setBlurRadius(m_glowBlur);
+            halo->setOffset(0, 0);
+            item->setGraphicsEffect(halo);
+            scene.addItem(item);
+            const QRectF logical(QPointF(0, 0), QSizeF(area));
+            scene.render(&p, logical, logical);
+        } else {
+            p.drawImage(QPointF(0, 0), text);
+        }
+        p.end();
+        return QPixmap::fromImage(out);
+    }
+
+    QColor m_glowColour = Qt::transparent;
+    double m_glowBlur = 0;
+    QString m_cacheKey;
+    QPixmap m_cached;
 };
 
 // The round logo in its thin cyan ring, or the style icon when the picture cannot be loaded.
@@ -74,6 +143,14 @@ QPixmap logoPixmap(bool *loaded)
 {
     constexpr int size = 30;
     constexpr int scale = 2;
+    // Drawn once per logo picture: every table screen builds a bar of its own.
+    static QString drawnPath;
+    static QPixmap drawn;
+    static bool drawnLoaded = false;
+    if (!drawn.isNull() && drawnPath == logoPath()) {
+        *loaded = drawnLoaded;
+        return drawn;
+    }
     const QImage image(logoPath());
     *loaded = !image.isNull();
     QPixmap pixmap(size * scale, size * scale);
@@ -100,6 +177,9 @@ QPixmap logoPixmap(bool *loaded)
     p.setPen(QPen(Meny::kCyan, 1.2));
     p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
     p.end();
+    drawnPath = logoPath();
+    drawn = pixmap;
+    drawnLoaded = *loaded;
     return pixmap;
 }
 
@@ -181,7 +261,7 @@ MenyAppBar::MenyAppBar(QWidget *context, const Meny::Operations &operations, boo
 
     // 1. The leading button: "Back", or the menu button that opens the drawer.
     m_back = shown.backButton;
-    m_leading = new QPushButton(this);
+    m_leading = new CachedPushButton(this);
     m_leading->setObjectName(QStringLiteral("appBarLeading"));
     const QString leadingText = m_back ? TableMenuEntries::kBack : TableMenuEntries::kOpenMenu;
     m_leading->setToolTip(leadingText);
@@ -213,7 +293,8 @@ MenyAppBar::MenyAppBar(QWidget *context, const Meny::Operations &operations, boo
     m_logo->setFixedSize(30, 30);
     m_logo->setAccessibleName(QStringLiteral("Felthaven logo"));
     row->addWidget(m_logo);
-    m_title = new ElidingLabel(HomeAppbar::title(), this);
+    auto *title = new ElidingLabel(HomeAppbar::title(), this);
+    m_title = title;
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(18);
@@ -224,11 +305,7 @@ MenyAppBar::MenyAppBar(QWidget *context, const Meny::Operations &operations, boo
     titlePalette.setColor(QPalette::WindowText, Meny::kCyan);
     m_title->setPalette(titlePalette);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *glow = new QGraphicsDropShadowEffect(m_title);
-    glow->setColor(QColor(0, 229, 255, 150));
-    glow->setBlurRadius(14);
-    glow->setOffset(0, 0);
-    m_title->setGraphicsEffect(glow);
+    title->setGlow(QColor(0, 229, 255, 150), 14);
     row->addWidget(m_title, 1);
 
     // 3. The icon buttons.
@@ -251,7 +328,7 @@ MenyAppBar::MenyAppBar(QWidget *context, const Meny::Operations &operations, boo
 
 QPushButton *MenyAppBar::hudIcon(int icon, std::function<void()> onPressed, const QString &tooltip, const QColor &color)
 {
-    auto *button = new QPushButton(this);
+    auto *button = new CachedPushButton(this);
     button->setIcon(MenuGlyphs::icon(MenuGlyph(icon), color, 18));
     button->setIconSize(QSize(18, 18));
     button->setFixedSize(36, 34);

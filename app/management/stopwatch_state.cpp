@@ -390,7 +390,11 @@ void StopwatchState::redraw()
 
 void StopwatchState::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
+    m_background.paint(*this, QByteArray(), [this](QPainter &p) { paintBackground(p); });
+}
+
+void StopwatchState::paintBackground(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient g(r.topLeft(), r.bottomLeft());

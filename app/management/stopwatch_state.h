@@ -1,6 +1,7 @@
 #pragma once
 
 #include "management/my_stopwatch.h"
+#include "ui/paint_cache.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -56,6 +57,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintBackground(QPainter &p);
+    PaintCache m_background;
     void build();
     void redraw();
     // Runs a manager-only control: at once for the manager, else after the role was taken.

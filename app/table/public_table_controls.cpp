@@ -2,8 +2,10 @@
 
 #include "table/table_art.h"
 
+#include <QDataStream>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QIODevice>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -317,7 +319,16 @@ QSize MuteToggle::sizeHint() const
 
 void MuteToggle::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << int(m_size) << m_muted << m_responsive << hasFocus() << isDown();
+    }
+    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+}
+
+void MuteToggle::draw(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QColor accent = m_responsive ? QColor(0x8E, 0xCA, 0xE6) : QColor(0x9C, 0xB8, 0x8E);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "table/table_themes.h"
-
 #include "table/public_table_geometry.h"
+#include "table/table_themes.h"
+#include "ui/paint_cache.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -124,6 +124,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void draw(QPainter &p);
+    PaintCache m_cache;
     Size m_size;
     bool m_muted = false;
     bool m_responsive = true;

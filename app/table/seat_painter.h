@@ -66,6 +66,7 @@ public:
 
         bool handWinner() const { return winner && !eliminated; }
         bool dimmed() const { return !handWinner() && (sittingOut || folded); }
+        bool operator==(const Input &) const = default;
     };
 
     // Where each piece goes, in drawing units.

@@ -5,6 +5,7 @@
 #include "table/seats.h"
 #include "table/turn_countdown.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -108,6 +109,9 @@ private:
     bool m_countdownPaused = false;
     std::optional<double> m_buyInChipsCopy;
     Target m_pressed = Target::None;
+    // The last drawing, reused while what it shows is unchanged.
+    SeatPainter::Input m_drawnInput;
+    QPixmap m_drawn;
     Target m_hovered = Target::None;
     double m_scale = 1.0;
     QVariantAnimation *m_scaleAnimation = nullptr;

@@ -1,6 +1,7 @@
 #include "table/sit_out_bar.h"
 
 #include "table/table_style.h"
+#include "ui/paint_cache.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -74,7 +75,7 @@ SitOutBar::SitOutBar(QWidget *parent)
     m_bannerText->setTextFormat(Qt::PlainText);
     m_bannerText->setWordWrap(true);
     bannerRow->addWidget(m_bannerText, 1);
-    m_bannerRejoin = new QPushButton(QStringLiteral("Rejoin"), m_banner);
+    m_bannerRejoin = new CachedPushButton(QStringLiteral("Rejoin"), m_banner);
     m_bannerRejoin->setIcon(glyphIcon(Glyph::Play));
     m_bannerRejoin->setAccessibleName(QStringLiteral("Rejoin"));
     m_bannerRejoin->setStyleSheet(pillStyle(TableStyle::cyan()));
@@ -84,7 +85,7 @@ SitOutBar::SitOutBar(QWidget *parent)
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    m_pill = new QPushButton(this);
+    m_pill = new CachedPushButton(this);
     m_pill->setObjectName(QStringLiteral("sitOutPill"));
     m_pill->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_pill);

@@ -3,8 +3,11 @@
 #include "table/card_painter.h"
 #include "table/table_art.h"
 #include "table/table_style.h"
+#include "ui/paint_cache.h"
 
+#include <QDataStream>
 #include <QHBoxLayout>
+#include <QIODevice>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -74,7 +77,16 @@ QSize TableThemeToggle::sizeHint() const
 
 void TableThemeToggle::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << int(m_mode) << text() << hasFocus();
+    }
+    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+}
+
+void TableThemeToggle::draw(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor accent = m_mode == TableThemeMode::classicDark ? teal() : TableStyle::cyan();
@@ -131,7 +143,16 @@ QSize WideThemeToggle::sizeHint() const
 
 void WideThemeToggle::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << int(m_theme) << int(m_size) << hasFocus();
+    }
+    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+}
+
+void WideThemeToggle::draw(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const bool large = m_size == Size::large;
     const double segment = large ? 132 : 78;
@@ -202,7 +223,16 @@ QSize ArrowButton::sizeHint() const
 
 void ArrowButton::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << int(m_direction) << m_round << m_accent << text() << isDown() << hasFocus();
+    }
+    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+}
+
+void ArrowButton::draw(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = m_round ? r.height() / 2 : 8;
@@ -258,7 +288,7 @@ HoleCardsControl::HoleCardsControl(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     // The cards are painted in the left part: two 36-wide tiles 5 apart, then a 6-wide gap.
     row->setContentsMargins(12 + 77 + 6, 0, 12, 0);
-    m_toggle = new QPushButton(this);
+    m_toggle = new CachedPushButton(this);
     m_toggle->setObjectName(QStringLiteral("holeCardsToggle"));
     m_toggle->setCursor(Qt::PointingHandCursor);
     m_toggle->setFixedHeight(36);
@@ -298,7 +328,16 @@ QRectF HoleCardsControl::cardsRect() const
 
 void HoleCardsControl::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << m_cards << m_hidden << m_public << m_classic;
+    }
+    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+}
+
+void HoleCardsControl::draw(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     const QColor fill = m_classic ? QColor(0x0D, 0x3B, 0x2A, 235) : QColor(0x16, 0x22, 0x2E, 235);

@@ -2,6 +2,7 @@
 
 #include "table/public_table_controls.h"
 #include "table/table_themes.h"
+#include "ui/paint_cache.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -27,6 +28,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void draw(QPainter &p);
+    PaintCache m_cache;
     TableThemeMode m_mode = TableThemeMode::responsive;
 };
 
@@ -46,6 +49,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void draw(QPainter &p);
+    PaintCache m_cache;
     Size m_size;
     WideTableTheme m_theme = WideTableTheme::Mountain;
 };
@@ -65,6 +70,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void draw(QPainter &p);
+    PaintCache m_cache;
     Direction m_direction;
     int m_diameter;
     bool m_round;
@@ -100,6 +107,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void draw(QPainter &p);
+    PaintCache m_cache;
     QRectF cardsRect() const;
 
     QPushButton *m_toggle = nullptr;

@@ -210,6 +210,54 @@ TEST_F(SeatViewTest, EachStateIsDrawnAndSpoken)
     }
 }
 
+TEST_F(SeatViewTest, ASeatThatChangesDrawsWhatANewSeatDraws)
+{
+    // One view through a run of changes; after each, it must look exactly like a view made fresh
+    // for the same seat (a reused old drawing shows at once).
+    // Both in one window wide enough for seats of their plain size.
+    QWidget window;
+    window.resize(900, 400);
+    window.show();
+    auto seat = makeSeat(4);
+    auto *view = new SeatState(*seat, &window);
+    view->resize(view->sizeHint());
+    view->show();
+    render(*view);
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"taken", [&] { occupy(*seat); }},
+        {"stack", [&] { seat->buyInChips = 733; }},
+        {"name", [&] { seat->playerName = QStringLiteral("bo"); }},
+        {"turn",
+         [&] {
+             seat->isTurn = true;
+             seat->action = QStringLiteral("BB 4");
+         }},
+        {"folded",
+         [&] {
+             seat->isTurn = false;
+             seat->folded = true;
+         }},
+        {"theme", [&] { SeatValues::seatIsGreenTheme().set(false); }},
+        {"winner",
+         [&] {
+             seat->folded = false;
+             seat->winner = true;
+             seat->showdownCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
+         }},
+        {"left", [&] { seat->occupied = false; }},
+    };
+    for (const auto &[name, change] : changes) {
+        change();
+        view->refreshState();
+        view->resize(view->sizeHint()); // (a seat grows with its showdown cards)
+        const QImage again = render(*view);
+        SeatState fresh(*seat, &window);
+        fresh.resize(fresh.sizeHint());
+        fresh.show();
+        EXPECT_EQ(again, render(fresh)) << name;
+    }
+}
+
 TEST_F(SeatViewTest, EmptySeatIsAButtonOnlyWhileThisDeviceMayTakeIt)
 {
     auto seat = makeSeat(5);

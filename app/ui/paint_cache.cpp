@@ -1,0 +1,50 @@
+#include "ui/paint_cache.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+void PaintCache::paint(QWidget &widget, const QByteArray &key, const std::function<void(QPainter &)> &paint)
+{
+    const double dpr = widget.devicePixelRatioF();
+    const QSize device = widget.size() * dpr;
+    if (device.isEmpty())
+        return;
+    if (m_picture.isNull() || m_picture.size() != device || m_picture.devicePixelRatio() != dpr || key != m_key) {
+        m_picture = QPixmap(device);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter cache(&m_picture);
+        cache.setFont(widget.font());
+        paint(cache);
+        m_key = key;
+    }
+    QPainter p(&widget);
+    p.drawPixmap(0, 0, m_picture);
+}
+
+void PaintCache::clear()
+{
+    m_key.clear();
+    m_picture = QPixmap();
+}
+
+void CachedPushButton::paintEvent(QPaintEvent *)
+{
+    // What the button's own paint reads: its style option, its style sheet and its font.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << int(option.state) << int(option.features) << option.text << option.icon.cacheKey()
+            << option.iconSize << option.rect << option.palette.cacheKey() << option.direction
+            << font().key() << styleSheet() << isDefault() << style()->name();
+    }
+    m_cache.paint(*this, key, [this, &option](QPainter &p) {
+        style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
+    });
+}

@@ -1,0 +1,135 @@
+#include "table/public_table_controls.h"
+#include "table/table_screen_controls.h"
+#include "table_views_support.h"
+#include "ui/paint_cache.h"
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace TableViewsSupport;
+
+namespace {
+
+// The table screen's controls keep their last drawing; each must still show every change at once.
+// A control is changed step by step and compared after each step with one made fresh and given the
+// same steps.
+struct ControlCase
+{
+    const char *name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    std::vector<std::function<void(QWidget &)>> steps;
+};
+
+template <typename T>
+T &as(QWidget &w)
+{
+    return static_cast<T &>(w);
+}
+
+QImage shown(QWidget &w)
+{
+    w.resize(w.sizeHint());
+    return render(w);
+}
+
+TEST(DrawnControlsTest, AChangedControlDrawsWhatANewOneDraws)
+{
+    const std::vector<ControlCase> cases = {
+        {"wide_theme_toggle",
+         [] { return std::make_unique<WideThemeToggle>(WideThemeToggle::Size::compact); },
+         {[](QWidget &w) { as<WideThemeToggle>(w).setTheme(WideTableTheme::Classic); },
+          [](QWidget &w) { as<WideThemeToggle>(w).setTheme(WideTableTheme::Mountain); }}},
+        {"table_theme_toggle", [] { return std::make_unique<TableThemeToggle>(); },
+         {[](QWidget &w) { as<TableThemeToggle>(w).setMode(TableThemeMode::classicGreen); },
+          [](QWidget &w) { as<TableThemeToggle>(w).setMode(TableThemeMode::classicDark); }}},
+        {"mute_toggle", [] { return std::make_unique<MuteToggle>(MuteToggle::Size::Compact); },
+         {[](QWidget &w) { as<MuteToggle>(w).setMuted(true); },
+          [](QWidget &w) { as<MuteToggle>(w).setResponsiveAccent(false); }}},
+        {"arrow_button",
+         [] { return std::make_unique<ArrowButton>(ArrowButton::Direction::up, 30, true); },
+         {[](QWidget &w) { as<ArrowButton>(w).setDown(true); },
+          [](QWidget &w) { as<ArrowButton>(w).setAccent(QColor(0xF2, 0xC1, 0x4E)); }}},
+        {"hole_cards",
+         [] {
+             auto control = std::make_unique<HoleCardsControl>();
+             control->setCards({QStringLiteral("Ah"), QStringLiteral("Kh")}, false, false, false);
+             return control;
+         },
+         {[](QWidget &w) {
+              as<HoleCardsControl>(w).setCards({QStringLiteral("2c"), QStringLiteral("7d")}, false, false, false);
+          },
+          [](QWidget &w) {
+              as<HoleCardsControl>(w).setCards({QStringLiteral("2c"), QStringLiteral("7d")}, true, false, true);
+          }}},
+        {"push_button",
+         [] {
+             auto button = std::make_unique<CachedPushButton>(QStringLiteral("Menu"));
+             button->setStyleSheet(TableScreenStyle::pillButton(QColor(0x1F, 0x2A, 0x30), Qt::white));
+             return button;
+         },
+         {[](QWidget &w) { as<QPushButton>(w).setText(QStringLiteral("Rejoin")); },
+          [](QWidget &w) { as<QPushButton>(w).setIcon(QIcon(QPixmap(16, 16))); },
+          [](QWidget &w) {
+              w.setStyleSheet(TableScreenStyle::pillButton(QColor(0xC6, 0x28, 0x28), Qt::white));
+          }}},
+    };
+    for (const ControlCase &c : cases) {
+        auto control = c.make();
+        QImage before = shown(*control);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            c.steps[i](*control);
+            const QImage after = shown(*control);
+            auto fresh = c.make();
+            for (size_t j = 0; j <= i; ++j)
+                c.steps[j](*fresh);
+            EXPECT_EQ(after, shown(*fresh)) << c.name << " step " << i;
+            EXPECT_NE(after, before) << c.name << " step " << i << " changed nothing";
+            before = after;
+        }
+    }
+}
+
+TEST(DrawnControlsTest, CacheDrawsOnlyWhenTheKeyOrTheSizeChanges)
+{
+    // A widget whose paintEvent goes through the cache, counting its drawings.
+    struct Cached : QWidget
+    {
+        PaintCache cache;
+        QByteArray key;
+        QColor colour = Qt::red;
+        int draws = 0;
+        void paintEvent(QPaintEvent *) override
+        {
+            cache.paint(*this, key, [this](QPainter &p) {
+                ++draws;
+                p.fillRect(rect(), colour);
+            });
+        }
+    } cached;
+    cached.resize(40, 20);
+    cached.key = "red";
+    const QImage red = render(cached);
+    render(cached);
+    EXPECT_EQ(cached.draws, 1);
+    cached.colour = Qt::blue;
+    EXPECT_EQ(render(cached), red); // same key: the old drawing
+    EXPECT_EQ(cached.draws, 1);
+    cached.key = "blue";
+    const QImage blue = render(cached);
+    EXPECT_EQ(cached.draws, 2);
+    EXPECT_NE(red, blue);
+    cached.resize(41, 20);
+    render(cached);
+    EXPECT_EQ(cached.draws, 3);
+    cached.cache.clear();
+    render(cached);
+    EXPECT_EQ(cached.draws, 4);
+}
+
+} // namespace
