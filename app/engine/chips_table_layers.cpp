@@ -290,6 +290,8 @@ void ChipsTableState::layoutLayers()
         wasShown.insert(layer, layer->isVisible());
     const bool animate = m_laidOut && isVisible() && dynamic_cast<SystemClock *>(&clock()) != nullptr;
     const QRect body = bodyRect();
+    // The clock's height first: the private table's rows start below it.
+    fitClockView(body);
     layoutTable(body);
 
     // 3. The large wide-table toggle.
@@ -427,7 +429,7 @@ double ChipsTableState::privateRowsTop() const
     const double base = TableThemes::isModern(tableThemeMode) ? kRowsTop : 70;
     if (widget().publicMode || !tableVisible || !clockBarExpanded || !m_clockView)
         return base;
-    return std::max(base, double(std::max(m_clockView->sizeHint().height(), 64)) + 8);
+    return std::max(base, double(m_clockView->height()) + 8);
 }
 
 void ChipsTableState::layoutPrivateRows(const QRect &body)
@@ -526,19 +528,40 @@ void ChipsTableState::focusActionPanel()
     m_actionPanel->setFocus(Qt::OtherFocusReason);
 }
 
-void ChipsTableState::layoutClockBar(const QRect &body, bool animate)
+namespace {
+
+// What a widget shows, in the coordinates of `ancestor`: a label's text may end well before the
+// label does (a column stretches its labels), so for a label only the part its text fills counts.
+QRect shownExtent(const QWidget &w, const QWidget *ancestor)
+{
+    const QPoint at = w.mapTo(ancestor, QPoint(0, 0));
+    QSize size = w.size();
+    if (const auto *label = qobject_cast<const QLabel *>(&w))
+        size = size.boundedTo(label->sizeHint());
+    return QRect(at, size);
+}
+
+} // namespace
+
+bool ChipsTableState::clockContentMeets(const QRect &area) const
+{
+    if (QLayout *l = m_clockView->layout())
+        l->activate();
+    for (const QWidget *child : m_clockView->findChildren<QWidget *>()) {
+        // The texts and buttons the clock shows, not the boxes that hold them.
+        if (!child->isVisibleTo(m_clockView) || !child->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
+            continue;
+        if (shownExtent(*child, m_clockView).intersects(area))
+            return true;
+    }
+    return false;
+}
+
+int ChipsTableState::fitClockView(const QRect &body)
 {
     const ChipsTable &t = widget();
     const bool wide = isWide();
-    const bool privateTable = !t.publicMode;
-    const bool present = privateTable && tableVisible;
     const int w = wide ? std::min(520, body.width()) : body.width();
-    const int h = std::max(m_clockView->sizeHint().height(), 64);
-    const QRect atTop(body.left() + (body.width() - w) / 2, body.top(), w, h);
-    const bool down = present && clockBarExpanded;
-    const QRect target = down ? atTop : atTop.translated(0, -std::max(190, h + 8));
-    m_clockMotion->place(target, down, animate && !clockBarInstant);
-    m_clockView->setGeometry(0, 0, w, h);
 
     // The small controls at the top right of the bar.
     int x = w - 8;
@@ -556,12 +579,44 @@ void ChipsTableState::layoutClockBar(const QRect &body, bool animate)
     (wide ? static_cast<QWidget *>(m_themeToggle) : m_wideToggleCompact)->hide();
     placeRight(m_mute, true);
     placeRight(m_moveUp, tableVisible && clockBarExpanded);
-    m_badge->setVisible(!t.gameCode.isEmpty());
-    if (!t.gameCode.isEmpty()) {
+
+    // Where those controls, or the game-code badge at the bottom right, would cover the clock's
+    // rows (a narrow window), the rows make room for them.
+    const QRect controlsRow(x, y, w - 8 - x, 30);
+    const bool badge = !t.gameCode.isEmpty();
+    if (badge)
         m_badge->setGameCode(t.gameCode);
-        const QSize s = m_badge->sizeHint();
-        m_badge->setGeometry(w - 8 - s.width(), h - 8 - s.height(), s.width(), s.height());
-    }
+    const QSize badgeSize = m_badge->sizeHint();
+    auto fit = [&](int top, int bottom) {
+        m_clockView->setInsets(top, bottom);
+        const int height = std::max(m_clockView->sizeHint().height(), 64);
+        m_clockView->setGeometry(0, 0, w, height);
+        return height;
+    };
+    fit(0, 0);
+    const int top = clockContentMeets(controlsRow) ? controlsRow.bottom() + 1 : 0;
+    int h = fit(top, 0);
+    const auto badgeAt = [&] {
+        return QRect(w - 8 - badgeSize.width(), h - 8 - badgeSize.height(), badgeSize.width(), badgeSize.height());
+    };
+    if (badge && clockContentMeets(badgeAt()))
+        h = fit(top, badgeSize.height());
+    m_badge->setVisible(badge);
+    if (badge)
+        m_badge->setGeometry(badgeAt());
+    return h;
+}
+
+void ChipsTableState::layoutClockBar(const QRect &body, bool animate)
+{
+    const ChipsTable &t = widget();
+    const bool present = !t.publicMode && tableVisible;
+    const int w = m_clockView->width();
+    const int h = m_clockView->height();
+    const QRect atTop(body.left() + (body.width() - w) / 2, body.top(), w, h);
+    const bool down = present && clockBarExpanded;
+    const QRect target = down ? atTop : atTop.translated(0, -std::max(190, h + 8));
+    m_clockMotion->place(target, down, animate && !clockBarInstant);
 
     // "Show stopwatch" while the bar is up.
     const bool showButton = present && !clockBarExpanded;

@@ -14,10 +14,43 @@
 
 using PublicTableGeometry::Theme;
 
+namespace {
+
+Theme geometryTheme(TableThemeMode mode)
+{
+    switch (mode) {
+    case TableThemeMode::classicGreen:
+        return Theme::ClassicGreen;
+    case TableThemeMode::classicDark:
+        return Theme::ClassicDark;
+    case TableThemeMode::sunset:
+        return Theme::Sunset;
+    case TableThemeMode::responsive:
+        break;
+    }
+    return Theme::Responsive;
+}
+
+TableThemeMode themeMode(Theme theme)
+{
+    switch (theme) {
+    case Theme::ClassicGreen:
+        return TableThemeMode::classicGreen;
+    case Theme::ClassicDark:
+        return TableThemeMode::classicDark;
+    case Theme::Sunset:
+        return TableThemeMode::sunset;
+    case Theme::Responsive:
+        break;
+    }
+    return TableThemeMode::responsive;
+}
+
+} // namespace
+
 PublicTableView::PublicTableView(ChipsTableState &screen)
     : QObject(&screen)
     , m_screen(screen)
-    , m_theme(screen.widget().maxSeats() == 2 ? Theme::Responsive : Theme::Sunset)
 {
     setObjectName(QStringLiteral("PublicTableView"));
     m_canvas = new PublicTableCanvas(&screen);
@@ -86,7 +119,6 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
         if (QWidget *marker = m_screen.markerWidget(n))
             marker->hide();
     }
-    setTheme(m_theme);
     m_canvas->setSlots(seatSlots);
     sync();
 }
@@ -138,10 +170,21 @@ bool PublicTableView::shownAtVisual(int visual) const
     return m_screen.publicSeatChoiceMode && PublicTableLayout::publicSeatVisible(logical);
 }
 
-void PublicTableView::setTheme(Theme theme)
+Theme PublicTableView::theme() const
 {
-    m_theme = theme;
-    SeatValues::seatIsGreenTheme().set(theme != Theme::ClassicDark);
+    return geometryTheme(m_screen.tableThemeMode);
+}
+
+void PublicTableView::applyTheme()
+{
+    // The screen holds the one theme choice (its toggles, its bot-duel clock and this selector all
+    // change it there); the canvas, the seat scale and the selector follow it.
+    const Theme theme = this->theme();
+    const bool wide = m_screen.isWide();
+    const ThemeShown shown{theme, wide, m_screen.wideTableTheme};
+    if (m_themeShown && *m_themeShown == shown)
+        return;
+    m_themeShown = shown;
     const ChipsTable &t = m_screen.widget();
     m_canvas->setTheme(theme);
     m_canvas->setKind(PublicTableCanvas::kindFor(t.maxSeats(), t.publicWithFaces, theme));
@@ -153,21 +196,23 @@ void PublicTableView::setTheme(Theme theme)
                                                    : PublicTableLayout::kDarkSixSeatHudScale;
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
     const bool facesOrDuel = PublicTableLayout::publicFacesMode().value() || isDuel();
-    m_selector->setOptions(publicThemeOptions(false, facesOrDuel, theme, WideTableTheme::Mountain), false);
+    m_selector->setOptions(publicThemeOptions(wide, facesOrDuel, theme, m_screen.wideTableTheme), false);
     m_mute->setResponsiveAccent(theme == Theme::Responsive);
 }
 
 void PublicTableView::choose(const TableThemeOption &option)
 {
-    if (option.wide || option.theme == m_theme)
-        return;
-    m_screen.setState([this, &option] { setTheme(option.theme); });
+    if (option.wide)
+        m_screen._setWideTableTheme(option.wideTheme);
+    else
+        m_screen._setTableThemeMode(themeMode(option.theme));
 }
 
 void PublicTableView::sync()
 {
     if (!m_canvas)
         return;
+    applyTheme();
     const bool narrow = m_screen.width() < 420;
     m_sitOut->setSittingOut(m_screen.sittingOut);
     m_sitOut->setNarrow(narrow);

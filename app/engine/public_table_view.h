@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class ChipsTableState;
 class QWidget;
 
@@ -28,8 +30,8 @@ public:
     PublicThemeSelector *themeSelector() const { return m_selector; }
     MuteToggle *muteToggle() const { return m_mute; }
 
-    PublicTableGeometry::Theme theme() const { return m_theme; }
-    void setTheme(PublicTableGeometry::Theme theme);
+    // The screen's table theme, as the canvas knows it.
+    PublicTableGeometry::Theme theme() const;
 
     // The logical seat shown at a visual position (0: none).
     int logicalAtVisual(int visual) const;
@@ -45,11 +47,20 @@ protected:
 
 private:
     void choose(const TableThemeOption &option);
+    void applyTheme();
     bool isDuel() const;
     bool canvasActive() const;
 
     ChipsTableState &m_screen;
-    PublicTableGeometry::Theme m_theme;
+    // What the canvas and the selector were last set to show.
+    struct ThemeShown
+    {
+        PublicTableGeometry::Theme theme;
+        bool wide;
+        WideTableTheme wideTheme;
+        bool operator==(const ThemeShown &) const = default;
+    };
+    std::optional<ThemeShown> m_themeShown;
     QPointer<PublicTableCanvas> m_canvas;
     QPointer<QWidget> m_top;
     QPointer<QWidget> m_bottom;

@@ -198,13 +198,23 @@ QString StopwatchState::formattedTime(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+void StopwatchState::setInsets(int top, int bottom)
+{
+    if (top == m_topInset && bottom == m_bottomInset)
+        return;
+    m_topInset = top;
+    m_bottomInset = bottom;
+    if (layout())
+        layout()->setContentsMargins(14, 10 + top, 14, 10 + bottom);
+}
+
 void StopwatchState::build()
 {
     // The card paints itself; nothing inside takes a background from the screen around it.
     setStyleSheet(QStringLiteral("QWidget { background: transparent; } QLabel { color: #EEF3F5; }"));
 
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(14, 10, 14, 10);
+    root->setContentsMargins(14, 10 + m_topInset, 14, 10 + m_bottomInset);
     root->setSpacing(6);
 
     auto *columns = new QHBoxLayout;

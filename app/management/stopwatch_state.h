@@ -49,6 +49,11 @@ public:
     void showStartConfigDialog(std::function<void(std::optional<bool>)> onAnswer);
     void showBecomeGameManagerPrompt(const QString &reason, std::function<void()> retry);
 
+    // Room kept free above and below the clock's rows, for controls laid over its edges.
+    void setInsets(int top, int bottom);
+    int topInset() const { return m_topInset; }
+    int bottomInset() const { return m_bottomInset; }
+
     QToolButton *resetButton() const { return m_resetButton; }
     QToolButton *startPauseButton() const { return m_startPauseButton; }
     QToolButton *stopButton() const { return m_stopButton; }
@@ -59,6 +64,8 @@ protected:
 private:
     void paintBackground(QPainter &p);
     PaintCache m_background;
+    int m_topInset = 0;
+    int m_bottomInset = 0;
     void build();
     void redraw();
     // Runs a manager-only control: at once for the manager, else after the role was taken.

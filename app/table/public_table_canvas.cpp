@@ -257,8 +257,10 @@ void PublicTableCanvas::paintEvent(QPaintEvent *)
         drawPicture(p, picture.path,
                     QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted));
     } else if (m_drawsBackground && layout.picturePath.isEmpty()) {
-        // The modern pictures the screen would draw behind the canvas, covering it.
-        const Picture &picture = m_theme == Theme::Sunset ? sunsetTable() : modernTable();
+        // The modern picture the screen would draw behind the canvas, covering it: the sunset
+        // table belongs to the six-seat sunset canvas; the ten-seat canvas stands on the modern
+        // table in both modern themes (its felt fractions are that picture's).
+        const Picture &picture = m_kind == Kind::SunsetSixSeat ? sunsetTable() : modernTable();
         drawPicture(p, picture.path, coverRect(picture, QSizeF(size())));
     } else if (m_drawsBackground) {
         p.fillRect(rect(), m_theme == Theme::ClassicDark ? QColor(0x0B, 0x0C, 0x0E) : QColor(0x0F, 0x1A, 0x14));

@@ -154,8 +154,9 @@ TEST_F(PublicTableScreenTest, ATenSeatTableShowsOnlyItsPlayersWithTheOwnSeatAtTh
     EXPECT_GT(own.center().y(), view->canvas()->height() / 2);
     shoot(QStringLiteral("ten_seat_modern.png"));
 
-    view->setTheme(Theme::ClassicGreen);
+    screen->_setTableThemeMode(TableThemeMode::classicGreen);
     QCoreApplication::processEvents();
+    EXPECT_EQ(view->theme(), Theme::ClassicGreen);
     EXPECT_EQ(visibleSeats().size(), 3);
     shoot(QStringLiteral("ten_seat_classic.png"));
 
@@ -190,23 +191,23 @@ TEST_F(PublicTableScreenTest, SixSeatLayoutsAndTheDuel)
     struct Case
     {
         Shape shape;
-        Theme theme;
+        TableThemeMode theme;
         PublicTableCanvas::Kind kind;
         const char *picture;
     };
     const QList<Case> cases{
-        {{.maxSeats = 6, .faces = true, .ownSeat = 5}, Theme::Responsive, PublicTableCanvas::Kind::SixSeatRows,
+        {{.maxSeats = 6, .faces = true, .ownSeat = 5}, TableThemeMode::responsive, PublicTableCanvas::Kind::SixSeatRows,
          "six_seat_rows.png"},
-        {{.maxSeats = 6, .faces = true, .ownSeat = 5}, Theme::Sunset, PublicTableCanvas::Kind::SunsetSixSeat,
+        {{.maxSeats = 6, .faces = true, .ownSeat = 5}, TableThemeMode::sunset, PublicTableCanvas::Kind::SunsetSixSeat,
          "six_seat_sunset.png"},
-        {{.maxSeats = 6, .faces = true, .ownSeat = 5}, Theme::ClassicDark, PublicTableCanvas::Kind::ClassicSixSeatBox,
+        {{.maxSeats = 6, .faces = true, .ownSeat = 5}, TableThemeMode::classicDark, PublicTableCanvas::Kind::ClassicSixSeatBox,
          "six_seat_classic_box.png"},
-        {{.maxSeats = 2, .ownSeat = 2}, Theme::Responsive, PublicTableCanvas::Kind::Duel, "duel_canvas.png"},
-        {{.maxSeats = 2, .ownSeat = 2}, Theme::ClassicGreen, PublicTableCanvas::Kind::Duel, "duel_stadium.png"},
+        {{.maxSeats = 2, .ownSeat = 2}, TableThemeMode::responsive, PublicTableCanvas::Kind::Duel, "duel_canvas.png"},
+        {{.maxSeats = 2, .ownSeat = 2}, TableThemeMode::classicGreen, PublicTableCanvas::Kind::Duel, "duel_stadium.png"},
     };
     for (const Case &c : cases) {
         open(c.shape);
-        view->setTheme(c.theme);
+        screen->_setTableThemeMode(c.theme);
         EXPECT_EQ(view->canvas()->kind(), c.kind) << c.picture;
         seatPlayer(c.shape.ownSeat, QStringLiteral("Ava"), 500);
         seatPlayer(1, c.shape.maxSeats == 2 ? QStringLiteral("Bot") : QStringLiteral("Bo"), 1200);
@@ -258,6 +259,7 @@ TEST_F(PublicTableScreenTest, TheThemeSelectorAndTheMuteToggle)
 
     // "Noir" turns the seats' green theme off, anything else back on.
     view->themeSelector()->optionButtons().at(2)->click();
+    EXPECT_EQ(screen->tableThemeMode, TableThemeMode::classicDark);
     EXPECT_EQ(view->theme(), Theme::ClassicDark);
     EXPECT_FALSE(SeatValues::seatIsGreenTheme().value());
     EXPECT_EQ(view->themeSelector()->caption(), "NOIR");
@@ -280,6 +282,35 @@ TEST_F(PublicTableScreenTest, TheThemeSelectorAndTheMuteToggle)
     const auto wide = publicThemeOptions(true, false, Theme::Sunset, WideTableTheme::Classic);
     EXPECT_EQ(wide.size(), 2);
     EXPECT_EQ(wide.at(selectedThemeOption(wide)).label, "Tropical");
+}
+
+TEST_F(PublicTableScreenTest, TheSelectorAndTheScreenShareOneThemeAndOneMuteToggleShows)
+{
+    for (const QSize size : {QSize(390, 700), QSize(1280, 720)}) {
+        open({}, size);
+        seatPlayer(3, QStringLiteral("Ava"), 500);
+        QCoreApplication::processEvents();
+        int mutes = 0;
+        for (MuteToggle *m : screen->findChildren<MuteToggle *>())
+            mutes += m->isVisibleTo(screen.get()) ? 1 : 0;
+        EXPECT_EQ(mutes, 1) << size.width();
+    }
+    // Wide: "Tropical" and "Mountain" choose the screen's picture set.
+    QStringList labels;
+    for (const TableThemeOption &o : view->themeSelector()->options())
+        labels << o.label;
+    EXPECT_EQ(labels, (QStringList{"Tropical", "Mountain"}));
+    view->themeSelector()->optionButtons().at(0)->click();
+    EXPECT_EQ(screen->wideTableTheme, WideTableTheme::Classic);
+    EXPECT_EQ(view->themeSelector()->caption(), "TROPICAL");
+    // A theme the screen chooses (its own toggle, the duel's clock) shows in the selector.
+    screen->_setWideTableTheme(WideTableTheme::Mountain);
+    EXPECT_EQ(view->themeSelector()->caption(), "MOUNTAIN");
+    screen->resize(390, 700);
+    QCoreApplication::processEvents();
+    screen->_setTableThemeMode(TableThemeMode::classicDark);
+    EXPECT_EQ(view->themeSelector()->caption(), "NOIR");
+    EXPECT_EQ(view->canvas()->theme(), Theme::ClassicDark);
 }
 
 TEST_F(PublicTableScreenTest, TheCashierOpensAsASheetOverTheTable)

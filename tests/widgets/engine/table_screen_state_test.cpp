@@ -3,6 +3,7 @@
 
 #include "engine/chips_table_state.h"
 
+#include "management/stopwatch_state.h"
 #include "manual_clock.h"
 #include "platform_doubles.h"
 #include "table/seat_shared_values.h"
@@ -192,6 +193,53 @@ TEST_F(TableScreenStateTest, TheClockBarsControls)
     // Without a game code there is no badge.
     screen->setState([&] { screen->widget().gameCode.clear(); });
     EXPECT_FALSE(screen->gameCodeBadge()->isVisible());
+}
+
+TEST_F(TableScreenStateTest, TheClockBarsControlsCoverNoneOfTheClock)
+{
+    // Narrow windows push the clock's rows below the small controls and above the game-code
+    // badge; where there is room (a wide window's 520-wide bar) the rows stay where they are.
+    auto screen = privateGame();
+    // A tournament: its clock shows the next blind's countdown in the top row too.
+    screen->currentClock().setCashGame(false);
+    for (const int width : {380, 420, 520, 849, 1280}) {
+        screen->resize(width, 760);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(screen->clockBar()->isVisible()) << width;
+        QList<QWidget *> controls;
+        for (QWidget *c : screen->clockBar()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c != screen->clockView() && c->isVisible())
+                controls << c;
+        ASSERT_GE(controls.size(), 4) << width; // with the game-code badge
+        StopwatchState *clockView = screen->clockView();
+        for (QWidget *shown : clockView->findChildren<QWidget *>()) {
+            if (!shown->isVisible() || !shown->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
+                continue;
+            // A label covers only the room its text takes; the rest of a stretched label is empty.
+            QSize size = shown->size();
+            if (qobject_cast<QLabel *>(shown))
+                size = size.boundedTo(shown->sizeHint());
+            const QRect placed(shown->mapTo(screen->clockBar(), QPoint()), size);
+            for (QWidget *c : controls)
+                EXPECT_FALSE(placed.intersects(c->geometry()))
+                    << width << ": " << shown->objectName().toStdString() << " under "
+                    << c->objectName().toStdString();
+        }
+        // The private table's rows start below the bar.
+        if (width < 850) {
+            for (int n = 1; n <= 10; ++n) {
+                QWidget *seat = screen->seatWidget(n);
+                if (seat && seat->isVisible()) {
+                    EXPECT_GE(seat->geometry().top(), screen->clockBar()->geometry().bottom())
+                        << width << " seat " << n;
+                }
+            }
+        }
+        if (width >= 850) {
+            EXPECT_EQ(clockView->topInset(), 0) << width;
+            EXPECT_EQ(clockView->bottomInset(), 0) << width;
+        }
+    }
 }
 
 TEST_F(TableScreenStateTest, MenuRidesInTheBottomBarAndOpensTheMenuCard)
