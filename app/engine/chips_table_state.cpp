@@ -588,4 +588,5 @@ QCoro::Task<> ChipsTableState::_persistPublicTableSession()
 void ChipsTableState::setAnimationsEnabled(bool enabled)
 {
     LayerMotion::setEnabled(enabled);
+    TableScreenControls::setAnimationsEnabled(enabled);
 }

@@ -10,12 +10,23 @@
 #include <QIODevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 
-QColor teal()
+QColor tealAccent()
 {
     return QColor(0x2B, 0xB5, 0xA0);
+}
+
+// `a` turned `t` of the way (0..1) into `b`.
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    auto part = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return QColor(part(a.red(), b.red()), part(a.green(), b.green()), part(a.blue(), b.blue()),
+                  part(a.alpha(), b.alpha()));
 }
 
 QColor lightBlue()
@@ -48,6 +59,64 @@ QString pillButton(const QColor &fill, const QColor &text, int radius)
 
 } // namespace TableScreenStyle
 
+namespace TableScreenControls {
+
+namespace {
+bool g_animate = true;
+}
+
+void setAnimationsEnabled(bool enabled)
+{
+    g_animate = enabled;
+}
+
+bool animationsEnabled()
+{
+    return g_animate;
+}
+
+Tween::Tween(QWidget *owner, int ms, double value)
+    : m_owner(owner)
+    , m_ms(ms)
+    , m_value(value)
+{
+}
+
+Tween::~Tween()
+{
+    delete m_motion;
+}
+
+bool Tween::moving() const
+{
+    return m_motion && m_motion->state() == QAbstractAnimation::Running;
+}
+
+void Tween::moveTo(double target)
+{
+    if (m_motion)
+        m_motion->stop();
+    if (!g_animate || !m_owner->isVisible() || std::abs(m_value - target) < 1e-9) {
+        m_value = target;
+        m_owner->update();
+        return;
+    }
+    if (!m_motion) {
+        m_motion = new QVariantAnimation(m_owner);
+        m_motion->setEasingCurve(QEasingCurve::OutCubic);
+        m_motion->setDuration(m_ms);
+        QObject::connect(m_motion, &QVariantAnimation::valueChanged, m_owner, [this](const QVariant &v) {
+            m_value = v.toDouble();
+            m_owner->update();
+        });
+    }
+    m_motion->setStartValue(m_value);
+    m_motion->setEndValue(target);
+    m_motion->start();
+}
+
+} // namespace TableScreenControls
+
 // ---- table-theme toggle ----
 
 TableThemeToggle::TableThemeToggle(QWidget *parent)
@@ -62,6 +131,8 @@ TableThemeToggle::TableThemeToggle(QWidget *parent)
 void TableThemeToggle::setMode(TableThemeMode mode)
 {
     m_mode = mode;
+    m_knob.moveTo(mode == TableThemeMode::responsive ? 0.0 : mode == TableThemeMode::classicGreen ? 0.5 : 1.0);
+    m_teal.moveTo(mode == TableThemeMode::classicDark ? 1.0 : 0.0);
     const QString text = QStringLiteral("Theme ") + TableThemes::toggleLabel(mode);
     setText(text);
     setAccessibleName(text);
@@ -80,7 +151,7 @@ void TableThemeToggle::paintEvent(QPaintEvent *)
     QByteArray key;
     {
         QDataStream out(&key, QIODevice::WriteOnly);
-        out << int(m_mode) << text() << hasFocus();
+        out << int(m_mode) << text() << hasFocus() << knob() << teal();
     }
     m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
 }
@@ -89,7 +160,7 @@ void TableThemeToggle::draw(QPainter &p)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor accent = m_mode == TableThemeMode::classicDark ? teal() : TableStyle::cyan();
+    const QColor accent = mix(TableStyle::cyan(), tealAccent(), teal());
     p.setPen(QPen(TableStyle::withAlpha(accent, 0.55), 1));
     p.setBrush(QColor(0x0B, 0x16, 0x1F, 200));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -102,11 +173,8 @@ void TableThemeToggle::draw(QPainter &p)
     p.setPen(Qt::NoPen);
     p.setBrush(TableStyle::withAlpha(accent, 0.45));
     p.drawRoundedRect(track, 9, 9);
-    double knobX = track.left() + 3;
-    if (m_mode == TableThemeMode::classicGreen)
-        knobX = track.center().x() - 6;
-    else if (m_mode != TableThemeMode::responsive)
-        knobX = track.right() - 15;
+    // Left, middle or right: 3 from the track's left edge to 3 from its right.
+    const double knobX = track.left() + 3 + knob() * (track.width() - 18);
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(knobX, track.top() + 3, 12, 12));
     focusRing(p, r, r.height() / 2, hasFocus());
@@ -127,6 +195,7 @@ WideThemeToggle::WideThemeToggle(Size size, QWidget *parent)
 void WideThemeToggle::setTheme(WideTableTheme theme)
 {
     m_theme = theme;
+    m_highlight.moveTo(theme == WideTableTheme::Mountain ? 1.0 : 0.0);
     const QString text = TableThemes::wideLabel(theme);
     setText(text);
     setAccessibleName(text);
@@ -146,7 +215,7 @@ void WideThemeToggle::paintEvent(QPaintEvent *)
     QByteArray key;
     {
         QDataStream out(&key, QIODevice::WriteOnly);
-        out << int(m_theme) << int(m_size) << hasFocus();
+        out << int(m_theme) << int(m_size) << hasFocus() << highlight();
     }
     m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
 }
@@ -165,8 +234,9 @@ void WideThemeToggle::draw(QPainter &p)
     const QColor gold(0xF2, 0xC1, 0x4E);
     const QColor blue = lightBlue();
     const bool mountain = m_theme == WideTableTheme::Mountain;
-    const QRectF highlight(pad + (mountain ? segment : 0), pad, segment, h - 2 * pad);
-    const QColor accent = mountain ? blue : gold;
+    const double slide = this->highlight();
+    const QRectF highlight(pad + slide * segment, pad, segment, h - 2 * pad);
+    const QColor accent = mix(gold, blue, slide);
     p.setPen(QPen(TableStyle::withAlpha(accent, 0.7), 1));
     p.setBrush(TableStyle::withAlpha(accent, 0.28));
     p.drawRoundedRect(highlight, highlight.height() / 2, highlight.height() / 2);

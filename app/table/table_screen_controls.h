@@ -13,6 +13,34 @@
 // buttons, the game-code badge and the hole-cards control. They only show what they are told; the
 // screen acts on their clicks. Each takes the keyboard focus by Tab and is pressed with Space.
 
+class QVariantAnimation;
+
+namespace TableScreenControls {
+// Whether the toggles animate their changes (tests and benchmarks switch it off).
+void setAnimationsEnabled(bool enabled);
+bool animationsEnabled();
+
+// A number drawn by a control that moves to a new value over a set time, redrawing the control on
+// the way; at once while animations are off or the control is not on screen.
+class Tween
+{
+public:
+    Tween(QWidget *owner, int ms, double value);
+    ~Tween();
+    Tween(const Tween &) = delete;
+    Tween &operator=(const Tween &) = delete;
+    void moveTo(double target);
+    double value() const { return m_value; }
+    bool moving() const;
+
+private:
+    QWidget *m_owner;
+    int m_ms;
+    double m_value;
+    QVariantAnimation *m_motion = nullptr;
+};
+} // namespace TableScreenControls
+
 // The table-theme toggle of the private clock area: "Theme " and the current theme's label, with a
 // small track whose knob sits left (Tropical), in the middle (Dark) or right.
 class TableThemeToggle : public QAbstractButton
@@ -23,6 +51,10 @@ public:
     void setMode(TableThemeMode mode);
     TableThemeMode mode() const { return m_mode; }
     QSize sizeHint() const override;
+    // As drawn now: the knob's place on the track (0 left, 0.5 middle, 1 right) and the share of
+    // the teal accent. Both move to the mode's over 180 ms.
+    double knob() const { return m_knob.value(); }
+    double teal() const { return m_teal.value(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -31,6 +63,8 @@ private:
     void draw(QPainter &p);
     PaintCache m_cache;
     TableThemeMode m_mode = TableThemeMode::responsive;
+    TableScreenControls::Tween m_knob{this, 180, 0.0};
+    TableScreenControls::Tween m_teal{this, 180, 0.0};
 };
 
 // The wide-screen picture toggle: two segments, "Tropical theme" and "Mountain theme", with a
@@ -44,6 +78,9 @@ public:
     void setTheme(WideTableTheme theme);
     WideTableTheme theme() const { return m_theme; }
     QSize sizeHint() const override;
+    // The highlight's place as drawn now: 0 under "Tropical theme", 1 under "Mountain theme". It
+    // slides to the theme's over 220 ms.
+    double highlight() const { return m_highlight.value(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +90,7 @@ private:
     PaintCache m_cache;
     Size m_size;
     WideTableTheme m_theme = WideTableTheme::Mountain;
+    TableScreenControls::Tween m_highlight{this, 220, 1.0};
 };
 
 // A round (or rounded) button with an arrow: the clock's "Move stopwatch up", "Show stopwatch" and

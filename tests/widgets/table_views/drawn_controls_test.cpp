@@ -1,13 +1,17 @@
 #include "table/public_table_controls.h"
 #include "table/table_screen_controls.h"
 #include "table_views_support.h"
+#include "test_support.h"
 #include "ui/paint_cache.h"
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -93,6 +97,61 @@ TEST(DrawnControlsTest, AChangedControlDrawsWhatANewOneDraws)
             before = after;
         }
     }
+}
+
+TEST(DrawnControlsTest, TheThemeTogglesMoveOverTheirTimes)
+{
+    // Shown toggles move their knob and highlight over 180 and 220 ms; the values seen on the way
+    // lie between the ends, and the move cannot end before its time.
+    struct Run
+    {
+        std::vector<double> seen;
+        qint64 ms = 0;
+    };
+    auto follow = [](const std::function<double()> &value, double target) {
+        Run run;
+        QElapsedTimer timer;
+        timer.start();
+        TestingSupport::waitUntil([&] {
+            run.seen.push_back(value());
+            return std::abs(value() - target) < 1e-9;
+        });
+        run.ms = timer.elapsed();
+        return run;
+    };
+    auto between = [](const Run &run, double a, double b) {
+        return std::any_of(run.seen.begin(), run.seen.end(), [&](double v) {
+            return v > std::min(a, b) + 1e-6 && v < std::max(a, b) - 1e-6;
+        });
+    };
+
+    WideThemeToggle wide(WideThemeToggle::Size::compact);
+    wide.resize(wide.sizeHint());
+    wide.show();
+    EXPECT_EQ(wide.highlight(), 1.0);
+    wide.setTheme(WideTableTheme::Classic);
+    const Run slide = follow([&] { return wide.highlight(); }, 0.0);
+    EXPECT_GE(slide.ms, 200);
+    EXPECT_TRUE(between(slide, 1.0, 0.0));
+
+    TableThemeToggle table;
+    table.resize(table.sizeHint());
+    table.show();
+    table.setMode(TableThemeMode::classicGreen);
+    const Run knob = follow([&] { return table.knob(); }, 0.5);
+    EXPECT_GE(knob.ms, 160);
+    EXPECT_TRUE(between(knob, 0.0, 0.5));
+    EXPECT_EQ(table.teal(), 0.0);
+    table.setMode(TableThemeMode::classicDark);
+    const Run accent = follow([&] { return table.teal(); }, 1.0);
+    EXPECT_TRUE(between(accent, 0.0, 1.0));
+    EXPECT_EQ(table.knob(), 1.0);
+
+    // Switched off, a change is drawn at once.
+    TableScreenControls::setAnimationsEnabled(false);
+    wide.setTheme(WideTableTheme::Mountain);
+    EXPECT_EQ(wide.highlight(), 1.0);
+    TableScreenControls::setAnimationsEnabled(true);
 }
 
 TEST(DrawnControlsTest, CacheDrawsOnlyWhenTheKeyOrTheSizeChanges)
