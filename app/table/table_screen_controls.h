@@ -55,6 +55,7 @@ public:
     // the teal accent. Both move to the mode's over 180 ms.
     double knob() const { return m_knob.value(); }
     double teal() const { return m_teal.value(); }
+    bool moving() const { return m_knob.moving() || m_teal.moving(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -81,6 +82,7 @@ public:
     // The highlight's place as drawn now: 0 under "Tropical theme", 1 under "Mountain theme". It
     // slides to the theme's over 220 ms.
     double highlight() const { return m_highlight.value(); }
+    bool moving() const { return m_highlight.moving(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -7,6 +7,7 @@
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
+#include "table/table_screen_controls.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 
@@ -190,6 +191,18 @@ bool ComposedTable::showsText(QWidget *root, const QString &text)
 
 void ComposedTable::grab(QWidget *widget, const QString &name)
 {
+    // A picture shows where the theme toggles come to rest, not a frame of their move.
+    TestingSupport::waitUntil(
+        [widget] {
+            for (const TableThemeToggle *t : widget->findChildren<TableThemeToggle *>())
+                if (t->moving())
+                    return false;
+            for (const WideThemeToggle *t : widget->findChildren<WideThemeToggle *>())
+                if (t->moving())
+                    return false;
+            return true;
+        },
+        2000);
     const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR);
     QDir().mkpath(dir);
     widget->grab().save(dir + QLatin1Char('/') + name);
