@@ -28,6 +28,7 @@
 #include <QResizeEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -543,18 +544,18 @@ QRect shownExtent(const QWidget &w, const QWidget *ancestor)
 
 } // namespace
 
-bool ChipsTableState::clockContentMeets(const QRect &area) const
+QList<QRect> ChipsTableState::clockContent() const
 {
     if (QLayout *l = m_clockView->layout())
         l->activate();
+    QList<QRect> out;
     for (const QWidget *child : m_clockView->findChildren<QWidget *>()) {
         // The texts and buttons the clock shows, not the boxes that hold them.
         if (!child->isVisibleTo(m_clockView) || !child->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
             continue;
-        if (shownExtent(*child, m_clockView).intersects(area))
-            return true;
+        out.append(shownExtent(*child, m_clockView));
     }
-    return false;
+    return out;
 }
 
 int ChipsTableState::fitClockView(const QRect &body)
@@ -587,20 +588,29 @@ int ChipsTableState::fitClockView(const QRect &body)
     if (badge)
         m_badge->setGameCode(t.gameCode);
     const QSize badgeSize = m_badge->sizeHint();
-    auto fit = [&](int top, int bottom) {
-        m_clockView->setInsets(top, bottom);
-        const int height = std::max(m_clockView->sizeHint().height(), 64);
-        m_clockView->setGeometry(0, 0, w, height);
-        return height;
+    // The clock as it is laid out now. Its insets only move its rows up or down, so where the
+    // rows would lie with other insets follows from where they lie now.
+    const int topNow = m_clockView->topInset();
+    const int bottomNow = m_clockView->bottomInset();
+    const int rowsHeight = m_clockView->sizeHint().height() - topNow - bottomNow;
+    auto heightWith = [&](int top, int bottom) { return std::max(rowsHeight + top + bottom, 64); };
+    m_clockView->setGeometry(0, 0, w, heightWith(topNow, bottomNow));
+    const QList<QRect> rows = clockContent();
+    auto meets = [&](const QRect &area, int top) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const QRect &r) { return r.translated(0, top - topNow).intersects(area); });
     };
-    fit(0, 0);
-    const int top = clockContentMeets(controlsRow) ? controlsRow.bottom() + 1 : 0;
-    int h = fit(top, 0);
+    const int top = meets(controlsRow, 0) ? controlsRow.bottom() + 1 : 0;
+    int h = heightWith(top, 0);
     const auto badgeAt = [&] {
         return QRect(w - 8 - badgeSize.width(), h - 8 - badgeSize.height(), badgeSize.width(), badgeSize.height());
     };
-    if (badge && clockContentMeets(badgeAt()))
-        h = fit(top, badgeSize.height());
+    const int bottom = badge && meets(badgeAt(), top) ? badgeSize.height() : 0;
+    h = heightWith(top, bottom);
+    if (top != topNow || bottom != bottomNow) {
+        m_clockView->setInsets(top, bottom);
+        m_clockView->setGeometry(0, 0, w, h);
+    }
     m_badge->setVisible(badge);
     if (badge)
         m_badge->setGeometry(badgeAt());

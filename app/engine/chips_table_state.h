@@ -226,8 +226,8 @@ private:
     void layoutWideSection(const QRect &body);
     void layoutPrivateRows(const QRect &body);
     double privateRowsTop() const;
-    // Whether a text or button of the clock lies in `area` (in the clock's coordinates).
-    bool clockContentMeets(const QRect &area) const;
+    // Where the clock's texts and buttons lie, in its own coordinates.
+    QList<QRect> clockContent() const;
     // Places the clock bar's small controls and badge and sizes the clock around them: its height.
     int fitClockView(const QRect &body);
     void layoutClockBar(const QRect &body, bool animate);

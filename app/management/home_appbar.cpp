@@ -12,6 +12,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,7 +86,16 @@ protected:
                                 .arg(dpr)
                                 .arg(palette().color(QPalette::WindowText).rgba());
         if (key != m_cacheKey) {
-            m_cached = drawTitle(shown, dpr);
+            // Shared by every bar: each table screen builds its own, with the same title.
+            static QHash<QString, QPixmap> drawn;
+            const QString fullKey = key + QStringLiteral("|%1|%2|%3").arg(font().key()).arg(m_glowColour.rgba()).arg(m_glowBlur);
+            auto it = drawn.constFind(fullKey);
+            if (it == drawn.constEnd()) {
+                if (drawn.size() > 64)
+                    drawn.clear();
+                it = drawn.insert(fullKey, drawTitle(shown, dpr));
+            }
+            m_cached = *it;
             m_cacheKey = key;
         }
         QPainter p(this);

@@ -1,6 +1,7 @@
 #include "management/menu_glyphs.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -149,6 +150,11 @@ void paint(QPainter &p, MenuGlyph glyph, const QRectF &box, const QColor &colour
 
 QIcon icon(MenuGlyph glyph, const QColor &colour, int logicalSize)
 {
+    // Drawn once per glyph, colour and size: every table screen builds its bar and drawer anew.
+    static QHash<QString, QIcon> drawn;
+    const QString key = QStringLiteral("%1|%2|%3").arg(int(glyph)).arg(colour.rgba()).arg(logicalSize);
+    if (const auto it = drawn.constFind(key); it != drawn.constEnd())
+        return *it;
     QIcon result;
     for (int scale : {1, 2}) {
         QPixmap pixmap(logicalSize * scale, logicalSize * scale);
@@ -159,6 +165,7 @@ QIcon icon(MenuGlyph glyph, const QColor &colour, int logicalSize)
         p.end();
         result.addPixmap(pixmap);
     }
+    drawn.insert(key, result);
     return result;
 }
 
