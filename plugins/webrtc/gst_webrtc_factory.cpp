@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUuid>
 
@@ -654,6 +655,11 @@ GstElement *Peer::sendBranch(const QString &kind, GstElement **appsrcOut)
     QList<GstElement *> chain;
     GstCaps *raw = nullptr;
     GstCaps *rtp = nullptr;
+    // The stream's SSRC is chosen here and written into the branch's caps, so that every session
+    // description names it, also one made before the branch has sent anything. A receiver that
+    // meets an SSRC its descriptions never named guesses the media line, and webrtcbin then hands
+    // the stream to the wrong receive pad (and later rejects that line and aborts).
+    const guint ssrc = QRandomGenerator::global()->bounded(1u, 0xFFFFFFFEu);
     if (kind == QLatin1String("video")) {
         raw = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT, kWidth, "height",
                                   G_TYPE_INT, kHeight, "framerate", GST_TYPE_FRACTION, 15, 1, nullptr);
@@ -661,19 +667,19 @@ GstElement *Peer::sendBranch(const QString &kind, GstElement **appsrcOut)
         g_object_set(enc, "deadline", gint64(1), "target-bitrate", 300000, "keyframe-max-dist", 30, "cpu-used", 8,
                      "error-resilient", 1, nullptr);
         GstElement *pay = make("rtpvp8pay");
-        g_object_set(pay, "pt", kVideoPayload, nullptr);
+        g_object_set(pay, "pt", kVideoPayload, "ssrc", ssrc, nullptr);
         rtp = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name", G_TYPE_STRING,
                                   "VP8", "payload", G_TYPE_INT, kVideoPayload, "clock-rate", G_TYPE_INT, 90000,
-                                  nullptr);
+                                  "ssrc", G_TYPE_UINT, ssrc, nullptr);
         chain = {appsrc, make("queue"), make("videoconvert"), enc, pay};
     } else {
         raw = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, 48000,
                                   "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING, "interleaved", nullptr);
         GstElement *pay = make("rtpopuspay");
-        g_object_set(pay, "pt", kAudioPayload, nullptr);
+        g_object_set(pay, "pt", kAudioPayload, "ssrc", ssrc, nullptr);
         rtp = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "encoding-name", G_TYPE_STRING,
                                   "OPUS", "payload", G_TYPE_INT, kAudioPayload, "clock-rate", G_TYPE_INT, 48000,
-                                  nullptr);
+                                  "ssrc", G_TYPE_UINT, ssrc, nullptr);
         chain = {appsrc, make("queue"), make("audioconvert"), make("audioresample"), make("opusenc"), pay};
     }
     g_object_set(appsrc, "caps", raw, nullptr);
