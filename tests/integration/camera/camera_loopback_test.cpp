@@ -308,3 +308,31 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CameraDescriptionTest, AFirstOfferNamesTheSsrcOfBothStreams)
+{
+    // Made before either stream has sent anything: a receiver must still learn which SSRC belongs
+    // to which media line, or webrtcbin guesses and can route video to the audio pad.
+    if (!GstWebRtc::missingElements().isEmpty())
+        GTEST_SKIP() << "GStreamer elements missing";
+    GstWebRtc::Options options;
+    options.videoSource = QStringLiteral("videotestsrc is-live=true");
+    options.audioSource = QStringLiteral("audiotestsrc is-live=true");
+    options.audioSink = QStringLiteral("fakesink sync=false");
+    const auto factory = GstWebRtc::createFactory(options);
+    ASSERT_TRUE(factory);
+    WebRtc::Configuration configuration;
+    configuration.localAddresses = {QStringLiteral("127.0.0.1")};
+    const WebRtc::PeerPtr peer = factory->createPeerConnection(configuration);
+    const auto offer = TestingSupport::run(peer->createOffer(WebRtc::OfferOptions{}));
+    ASSERT_TRUE(offer.done && !offer.error);
+    const QStringList sections = offer.value->sdp.split(QStringLiteral("m="), Qt::SkipEmptyParts).mid(1);
+    ASSERT_EQ(sections.size(), 2);
+    for (const QString &section : sections)
+        EXPECT_TRUE(section.contains(QStringLiteral("a=ssrc:"))) << section.left(5).toStdString();
+    TestingSupport::run(peer->close());
+}
+
+} // namespace
