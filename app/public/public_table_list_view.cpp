@@ -4,11 +4,14 @@
 
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
+#include <QDataStream>
+#include <QIODevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -302,13 +305,40 @@ void PublicTableListView::paintEvent(QPaintEvent *event)
     if (rowCount() == 0)
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRect exposed = event->rect();
     const int stride = kTileHeight + kGap;
     const int first = std::max(0, exposed.top() / stride);
     const int last = std::min(rowCount() - 1, exposed.bottom() / stride);
-    for (int i = first; i <= last; ++i)
-        paintTile(p, i);
+    const double dpr = devicePixelRatioF();
+    for (int i = first; i <= last; ++i) {
+        // A tile is drawn once for what it shows: the lobby's refreshes repeat most tables
+        // unchanged, and scrolling shows the same tiles again.
+        const PublicTable &t = m_tables.at(i);
+        QByteArray key;
+        {
+            QDataStream out(&key, QIODevice::WriteOnly);
+            out << t.gameCode << t.smallBlind << t.bigBlind << t.maxSeats << t.withFaces << t.seatsOpen
+                << t.humanCount << t.botCount << t.live << t.running << PublicLobbyTables::medallionSuit(i)
+                << PublicLobbyTables::isRedSuit(i) << width() << m_narrow << m_interactive
+                << (i == m_current && hasFocus()) << dpr;
+        }
+        auto it = m_tileCache.constFind(key);
+        if (it == m_tileCache.constEnd()) {
+            if (m_tileCache.size() >= kTileCacheSize)
+                m_tileCache.clear();
+            const QRect tile = tileRect(i);
+            QPixmap drawn(tile.size() * dpr);
+            drawn.setDevicePixelRatio(dpr);
+            drawn.fill(Qt::transparent);
+            QPainter tilePainter(&drawn);
+            tilePainter.setRenderHint(QPainter::Antialiasing);
+            tilePainter.translate(-tile.topLeft());
+            paintTile(tilePainter, i);
+            tilePainter.end();
+            it = m_tileCache.insert(key, drawn);
+        }
+        p.drawPixmap(tileRect(i).topLeft(), *it);
+    }
 }
 
 void PublicTableListView::paintTile(QPainter &p, int index) const

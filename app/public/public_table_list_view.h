@@ -3,7 +3,9 @@
 #include "public/public_lobby_tables.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -64,6 +66,9 @@ private:
     void forgetAccessibleTiles();
     void announceCurrent();
 
+    // Drawn tiles by what they show; forgotten whole when full.
+    static constexpr int kTileCacheSize = 256;
+    QHash<QByteArray, QPixmap> m_tileCache;
     QList<PublicTable> m_tables;
     bool m_narrow = false;
     bool m_interactive = true;

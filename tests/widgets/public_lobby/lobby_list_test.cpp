@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QImage>
 #include <QLabel>
 
 namespace LobbyTesting {
@@ -122,6 +123,57 @@ TEST_F(LobbyList, AThousandTablesReachTheLobbyThroughTheLink)
     ASSERT_TRUE(waitFor([&] { return page->tableList()->rowCount() == 1000; }));
     EXPECT_TRUE(page->tableList()->tables().first().live);
     EXPECT_FALSE(page->tableList()->tables().last().live);
+}
+
+TEST(LobbyTiles, ATileThatChangesDrawsWhatANewListDraws)
+{
+    // Tiles keep their drawings between repaints; after each change the list must look exactly like
+    // a list made fresh with the same tables.
+    auto table = [](const QString &code, qint64 small, int humans, int maxSeats = 10) {
+        PublicTable t;
+        t.gameCode = code;
+        t.smallBlind = small;
+        t.bigBlind = 2 * small;
+        t.maxSeats = maxSeats;
+        t.humanCount = humans;
+        t.seatsOpen = maxSeats - humans;
+        t.live = humans > 0;
+        t.running = humans > 1;
+        return t;
+    };
+    QList<PublicTable> tables = {table("PUB1", 10, 2), table("PUB2", 50, 0), table("PUB3", 5, 1, 6)};
+    struct Look
+    {
+        bool narrow = true;
+        bool interactive = true;
+    } look;
+    auto shown = [&](PublicTableListView &view) {
+        view.setNarrow(look.narrow);
+        view.setInteractive(look.interactive);
+        view.setTables(tables);
+        view.resize(420, view.heightForWidth(420));
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return image;
+    };
+    PublicTableListView view;
+    QImage before = shown(view);
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"a player sits", [&] { tables[1].humanCount = 1, tables[1].seatsOpen = 9, tables[1].live = true; }},
+        {"stakes", [&] { tables[0].smallBlind = 25, tables[0].bigBlind = 50; }},
+        {"full", [&] { tables[2].humanCount = 6, tables[2].seatsOpen = 0; }},
+        {"wide", [&] { look.narrow = false; }},
+        {"busy", [&] { look.interactive = false; }},
+    };
+    for (const auto &[name, change] : changes) {
+        change();
+        const QImage after = shown(view);
+        PublicTableListView fresh;
+        EXPECT_EQ(after, shown(fresh)) << name;
+        EXPECT_NE(after, before) << name << " changed nothing";
+        before = after;
+    }
 }
 
 } // namespace
