@@ -26,13 +26,15 @@ free_port() {
   node -e "const s=require('net').createServer();s.listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"
 }
 
-start() {
+# One try on three free ports: 0 when ready, 1 when the emulator ended (a port taken meanwhile by
+# another program, say), 2 when it never answered.
+launch() {
   local state="$1"
-  install
-  mkdir -p "$state"
-  stop "$state" 2>/dev/null || true
   local auth hub logging
   auth=$(free_port); hub=$(free_port); logging=$(free_port)
+  if [ "$auth" = "$hub" ] || [ "$auth" = "$logging" ] || [ "$hub" = "$logging" ]; then
+    return 1
+  fi
   cat > "$state/firebase.json" <<JSON
 {"emulators": {"auth": {"host": "127.0.0.1", "port": $auth},
                "hub": {"host": "127.0.0.1", "port": $hub},
@@ -52,12 +54,30 @@ JSON
       echo "auth emulator ready on 127.0.0.1:$auth"
       return 0
     fi
-    kill -0 "$(cat "$state/pid")" 2>/dev/null || break
+    kill -0 "$(cat "$state/pid")" 2>/dev/null || return 1
     sleep 0.5
+  done
+  return 2
+}
+
+start() {
+  local state="$1"
+  install
+  mkdir -p "$state"
+  stop "$state" 2>/dev/null || true
+  # A free port can be taken by another program before the emulator binds it (tests that start
+  # beside it open ports too): an emulator that ends at once is started again on other ports.
+  local attempt status=1
+  for attempt in 1 2 3; do
+    status=0
+    launch "$state" || status=$?
+    [ "$status" = 0 ] && return 0
+    stop "$state" || true
+    [ "$status" = 1 ] || break
+    echo "the auth emulator ended at start (attempt $attempt); trying other ports" >&2
   done
   echo "the auth emulator did not start:" >&2
   cat "$state/emulator.log" >&2
-  stop "$state" || true
   return 1
 }
 

@@ -1,6 +1,7 @@
 #include "management/select_remove_player.h"
 
 #include "management/manager_dialog_parts.h"
+#include "table/table_style.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
 
@@ -23,12 +24,6 @@ constexpr int kPad = 14;
 const QColor kGreen(0x3D, 0xD6, 0x8C);
 const QColor kGrey(0xC9, 0xD4, 0xD9);
 const QColor kSeatGrey(0x8F, 0xA3, 0xAD);
-
-QColor blend(const QColor &a, const QColor &b, double t)
-{
-    auto mix = [t](int x, int y) { return int(x + (y - x) * t + 0.5); };
-    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
-}
 
 QIcon closeIcon()
 {
@@ -93,8 +88,8 @@ void RemovePlayerRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const double t = m_mix;
     const QRectF row = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setBrush(blend(QColor(255, 255, 255, 10), QColor(61, 214, 140, 34), t));
-    QColor border = blend(QColor(255, 255, 255, 26), QColor(61, 214, 140, 170), t);
+    p.setBrush(TableStyle::mix(QColor(255, 255, 255, 10), QColor(61, 214, 140, 34), t));
+    QColor border = TableStyle::mix(QColor(255, 255, 255, 26), QColor(61, 214, 140, 170), t);
     double borderWidth = 1.0;
     if (hasFocus()) {
         border = QColor(0xF2, 0xC1, 0x4E);
@@ -105,11 +100,11 @@ void RemovePlayerRow::paintEvent(QPaintEvent *)
 
     // The box: an empty square with a faint border, filling green with a white tick.
     const QRectF box(kPad, (height() - kBox) / 2.0, kBox, kBox);
-    p.setPen(QPen(blend(QColor(255, 255, 255, 90), kGreen, t), 1.6));
-    p.setBrush(blend(QColor(61, 214, 140, 0), kGreen, t));
+    p.setPen(QPen(TableStyle::mix(QColor(255, 255, 255, 90), kGreen, t), 1.6));
+    p.setBrush(TableStyle::mix(QColor(61, 214, 140, 0), kGreen, t));
     p.drawRoundedRect(box.adjusted(0.8, 0.8, -0.8, -0.8), 5, 5);
     if (t > 0.01)
-        ManagerDialogParts::paintTick(p, box, blend(QColor(255, 255, 255, 0), Qt::white, t));
+        ManagerDialogParts::paintTick(p, box, TableStyle::mix(QColor(255, 255, 255, 0), Qt::white, t));
 
     // The seat at the right, the name between.
     QFont seatFont = font();
@@ -118,13 +113,13 @@ void RemovePlayerRow::paintEvent(QPaintEvent *)
     const int seatWidth = QFontMetrics(seatFont).horizontalAdvance(seatText);
     const QRectF seatRect(width() - kPad - seatWidth, 0, seatWidth, height());
     p.setFont(seatFont);
-    p.setPen(blend(kSeatGrey, kGreen, t));
+    p.setPen(TableStyle::mix(kSeatGrey, kGreen, t));
     p.drawText(seatRect, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, seatText);
 
     QFont nameFont = font();
     nameFont.setWeight(t >= 0.5 ? QFont::DemiBold : QFont::Normal);
     p.setFont(nameFont);
-    p.setPen(blend(kGrey, Qt::white, t));
+    p.setPen(TableStyle::mix(kGrey, Qt::white, t));
     const QRectF nameRect(box.right() + 12, 0, seatRect.left() - box.right() - 24, height());
     const QString name = QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, int(nameRect.width()));
     p.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);

@@ -21,14 +21,6 @@ QColor tealAccent()
     return QColor(0x2B, 0xB5, 0xA0);
 }
 
-// `a` turned `t` of the way (0..1) into `b`.
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    auto part = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
-    return QColor(part(a.red(), b.red()), part(a.green(), b.green()), part(a.blue(), b.blue()),
-                  part(a.alpha(), b.alpha()));
-}
-
 QColor lightBlue()
 {
     return QColor(0x8F, 0xD3, 0xFF);
@@ -160,7 +152,7 @@ void TableThemeToggle::draw(QPainter &p)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor accent = mix(TableStyle::cyan(), tealAccent(), teal());
+    const QColor accent = TableStyle::mix(TableStyle::cyan(), tealAccent(), teal());
     p.setPen(QPen(TableStyle::withAlpha(accent, 0.55), 1));
     p.setBrush(QColor(0x0B, 0x16, 0x1F, 200));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -236,7 +228,7 @@ void WideThemeToggle::draw(QPainter &p)
     const bool mountain = m_theme == WideTableTheme::Mountain;
     const double slide = this->highlight();
     const QRectF highlight(pad + slide * segment, pad, segment, h - 2 * pad);
-    const QColor accent = mix(gold, blue, slide);
+    const QColor accent = TableStyle::mix(gold, blue, slide);
     p.setPen(QPen(TableStyle::withAlpha(accent, 0.7), 1));
     p.setBrush(TableStyle::withAlpha(accent, 0.28));
     p.drawRoundedRect(highlight, highlight.height() / 2, highlight.height() / 2);

@@ -84,6 +84,13 @@ QColor withAlpha(QColor colour, double alpha)
     return colour;
 }
 
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    auto part = [t](int x, int y) { return int(x + (y - x) * t + 0.5); };
+    return QColor(part(a.red(), b.red()), part(a.green(), b.green()), part(a.blue(), b.blue()),
+                  part(a.alpha(), b.alpha()));
+}
+
 QString css(const QColor &colour)
 {
     if (colour.alpha() == 255)

@@ -33,6 +33,8 @@ QColor skyBorder();
 
 // `colour` with its alpha set to `alpha` (0 to 1).
 QColor withAlpha(QColor colour, double alpha);
+// `a` turned `t` of the way (0 to 1) into `b`, alpha included.
+QColor mix(const QColor &a, const QColor &b, double t);
 // The colour as a style-sheet value: "#rrggbb", or "rgba(r,g,b,a)" when it is not opaque.
 QString css(const QColor &colour);
 

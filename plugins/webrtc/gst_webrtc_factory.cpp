@@ -392,6 +392,10 @@ public:
 private:
     GstElement *sendBranch(const QString &kind, GstElement **appsrcOut);
     QCoro::Task<GstStructure *> awaitPromise(std::function<void(GstPromise *)> start);
+    // Asks webrtcbin for an offer or an answer (`signal`), read from the reply's `field`.
+    QCoro::Task<WebRtc::SessionDescription> createDescription(const char *signal, const char *field, QString type);
+    // Hands webrtcbin a description through "set-local-description" or "set-remote-description".
+    QCoro::Task<void> applyDescription(const char *signal, WebRtc::SessionDescription description);
     void shutDown();
 
     GstElement *m_pipeline = nullptr;
@@ -837,27 +841,26 @@ void throwOnError(GstStructure *reply)
 
 } // namespace
 
-QCoro::Task<WebRtc::SessionDescription> Peer::createOffer(WebRtc::OfferOptions options)
+QCoro::Task<WebRtc::SessionDescription> Peer::createDescription(const char *signal, const char *field, QString type)
 {
-    (void)options; // both kinds are always offered
     if (m_closed)
         throw WebRtc::Error("the connection is closed");
     GstElement *webrtc = GST_ELEMENT(gst_object_ref(m_webrtc));
     GstStructure *reply = co_await awaitPromise(
-        [webrtc](GstPromise *p) { g_signal_emit_by_name(webrtc, "create-offer", nullptr, p); });
+        [webrtc, signal](GstPromise *p) { g_signal_emit_by_name(webrtc, signal, nullptr, p); });
     gst_object_unref(webrtc);
-    co_return descriptionFrom(reply, "offer", QStringLiteral("offer"));
+    co_return descriptionFrom(reply, field, type);
+}
+
+QCoro::Task<WebRtc::SessionDescription> Peer::createOffer(WebRtc::OfferOptions options)
+{
+    (void)options; // both kinds are always offered
+    co_return co_await createDescription("create-offer", "offer", QStringLiteral("offer"));
 }
 
 QCoro::Task<WebRtc::SessionDescription> Peer::createAnswer()
 {
-    if (m_closed)
-        throw WebRtc::Error("the connection is closed");
-    GstElement *webrtc = GST_ELEMENT(gst_object_ref(m_webrtc));
-    GstStructure *reply = co_await awaitPromise(
-        [webrtc](GstPromise *p) { g_signal_emit_by_name(webrtc, "create-answer", nullptr, p); });
-    gst_object_unref(webrtc);
-    co_return descriptionFrom(reply, "answer", QStringLiteral("answer"));
+    co_return co_await createDescription("create-answer", "answer", QStringLiteral("answer"));
 }
 
 namespace {
@@ -874,30 +877,27 @@ GstWebRTCSessionDescription *toGst(const WebRtc::SessionDescription &description
 
 } // namespace
 
-QCoro::Task<void> Peer::setLocalDescription(WebRtc::SessionDescription description)
+QCoro::Task<void> Peer::applyDescription(const char *signal, WebRtc::SessionDescription description)
 {
     if (m_closed)
         throw WebRtc::Error("the connection is closed");
     GstWebRTCSessionDescription *d = toGst(description);
     GstElement *webrtc = GST_ELEMENT(gst_object_ref(m_webrtc));
     GstStructure *reply = co_await awaitPromise(
-        [webrtc, d](GstPromise *p) { g_signal_emit_by_name(webrtc, "set-local-description", d, p); });
+        [webrtc, d, signal](GstPromise *p) { g_signal_emit_by_name(webrtc, signal, d, p); });
     gst_webrtc_session_description_free(d);
     gst_object_unref(webrtc);
     throwOnError(reply);
 }
 
+QCoro::Task<void> Peer::setLocalDescription(WebRtc::SessionDescription description)
+{
+    co_await applyDescription("set-local-description", std::move(description));
+}
+
 QCoro::Task<void> Peer::setRemoteDescription(WebRtc::SessionDescription description)
 {
-    if (m_closed)
-        throw WebRtc::Error("the connection is closed");
-    GstWebRTCSessionDescription *d = toGst(description);
-    GstElement *webrtc = GST_ELEMENT(gst_object_ref(m_webrtc));
-    GstStructure *reply = co_await awaitPromise(
-        [webrtc, d](GstPromise *p) { g_signal_emit_by_name(webrtc, "set-remote-description", d, p); });
-    gst_webrtc_session_description_free(d);
-    gst_object_unref(webrtc);
-    throwOnError(reply);
+    co_await applyDescription("set-remote-description", std::move(description));
     m_remoteSet = true;
 }
 

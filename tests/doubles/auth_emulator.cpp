@@ -99,4 +99,16 @@ QByteArray tokenPayload(const QString &idToken)
     return QByteArray::fromBase64(parts.at(1).toLatin1(), QByteArray::Base64UrlEncoding);
 }
 
+std::optional<QString> bearerUid(const std::optional<QByteArray> &authorization)
+{
+    if (!authorization || !authorization->startsWith("Bearer "))
+        return std::nullopt;
+    const QJsonObject claims =
+        QJsonDocument::fromJson(tokenPayload(QString::fromLatin1(authorization->mid(7)))).object();
+    const QString uid = claims.value(QStringLiteral("user_id")).toString();
+    if (uid.isEmpty())
+        return std::nullopt;
+    return uid;
+}
+
 } // namespace AuthEmulator

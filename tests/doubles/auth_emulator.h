@@ -36,6 +36,9 @@ QString latestCode(const QString &email, const QString &requestType);
 bool resetPassword(const QString &oobCode, const QString &newPassword);
 // The payload of an ID token (a JWT) as JSON text.
 QByteArray tokenPayload(const QString &idToken);
+// The player ("user_id") that an "Authorization" header's bearer token names; none without a
+// bearer token or a player in it.
+std::optional<QString> bearerUid(const std::optional<QByteArray> &authorization);
 
 } // namespace AuthEmulator
 

@@ -78,15 +78,7 @@ void record(const char *name, const Script &s, int ownSeat)
 
 TEST(RecordHands, HeadsUpWonBeforeTheFlop)
 {
-    Script s;
-    s.seats = {{1, "Ava", 500}, {2, "Bo", 500}};
-    s.dealer = 1;
-    s.smallBlindSeat = 1;
-    s.bigBlindSeat = 2;
-    s.holeCards = {{1, {"As", "Kd"}}, {2, {"7c", "2d"}}};
-    s.streets = {{"preflop", {{1, Move::BetTo, 60}, {2, Move::BetTo, 180}, {1, Move::Fold}}}};
-    s.expected = {{1, 440}, {2, 560}};
-    record("heads_up_fold_preflop", s, 1);
+    record("heads_up_fold_preflop", HandScripts::headsUpFoldPreflop(), 1);
 }
 
 TEST(RecordHands, FourHandedShowdown)

@@ -35,18 +35,6 @@ public:
     QCoro::Task<std::optional<QString>> pickFile(QObject *, QString, Filter) override { co_return std::nullopt; }
 };
 
-// The player an ID token names.
-QString bearerUid(const AccountServiceDouble::Request &request)
-{
-    const QByteArray header = request.header("Authorization").value_or(QByteArray());
-    if (!header.startsWith("Bearer "))
-        return QString();
-    return QJsonDocument::fromJson(AuthEmulator::tokenPayload(QString::fromLatin1(header.mid(7))))
-        .object()
-        .value(QStringLiteral("user_id"))
-        .toString();
-}
-
 class OwnProfileCloudTest : public CloudAuthFixture
 {
 protected:
@@ -71,7 +59,7 @@ protected:
     void serveAccounts()
     {
         const auto own = [this](const AccountServiceDouble::Request &r, const Json &body) {
-            if (bearerUid(r) != uid)
+            if (AuthEmulator::bearerUid(r.header("Authorization")) != uid)
                 return Response::json(401, Json{{"error", "Sign-in could not be confirmed."}});
             return Response::json(200, body);
         };
@@ -128,7 +116,8 @@ TEST_F(OwnProfileCloudTest, DeletingTheAccountThroughThePageEndsWithLogout)
 
     int deletes = 0;
     for (const auto &r : server.requests())
-        deletes += r.method == "DELETE" && r.path == QStringLiteral("/api/users/") + uid && bearerUid(r) == uid;
+        deletes += r.method == "DELETE" && r.path == QStringLiteral("/api/users/") + uid
+                   && AuthEmulator::bearerUid(r.header("Authorization")) == uid;
     EXPECT_EQ(deletes, 1);
     // The cloud account is gone too: its password opens nothing any more.
     const auto again = run(cloud->signInWithEmail(email, QStringLiteral("secret1")));

@@ -52,18 +52,6 @@ using Response = AccountServiceDouble::Response;
 
 constexpr int kNetworkMs = 15000;
 
-// The player an ID token names.
-QString bearerUid(const AccountServiceDouble::Request &request)
-{
-    const QByteArray header = request.header("Authorization").value_or(QByteArray());
-    if (!header.startsWith("Bearer "))
-        return QString();
-    return QJsonDocument::fromJson(AuthEmulator::tokenPayload(QString::fromLatin1(header.mid(7))))
-        .object()
-        .value(QStringLiteral("user_id"))
-        .toString();
-}
-
 // Counts every request made through it.
 class CountingNetwork : public QNetworkAccessManager
 {
@@ -128,7 +116,7 @@ protected:
         server.on("POST", QStringLiteral("/api/users/login"), [this](const AccountServiceDouble::Request &r) {
             const Json body = r.json();
             const QString id = QString::fromStdString(body.value("externalId", ""));
-            if (id.isEmpty() || bearerUid(r) != id)
+            if (id.isEmpty() || AuthEmulator::bearerUid(r.header("Authorization")) != id)
                 return Response::json(401, Json{{"error", "Sign-in could not be confirmed."}});
             known.insert(id);
             const Json name = body["username"].is_null() ? Json("player") : body["username"];
@@ -136,7 +124,7 @@ protected:
         });
         server.on("GET", QStringLiteral("/api/users/*"), [this](const AccountServiceDouble::Request &r) {
             const QString id = r.path.section(QLatin1Char('/'), 3, 3);
-            if (bearerUid(r) != id)
+            if (AuthEmulator::bearerUid(r.header("Authorization")) != id)
                 return Response::json(401, Json{{"error", "Sign-in could not be confirmed."}});
             if (!known.contains(id))
                 return Response::json(404, Json{{"error", "Not found"}});
@@ -227,7 +215,7 @@ protected:
         QList<std::pair<Json, QString>> found;
         for (const auto &r : server.requests()) {
             if (r.method == "POST" && r.path == QStringLiteral("/api/users/login"))
-                found.append({r.json(), bearerUid(r)});
+                found.append({r.json(), AuthEmulator::bearerUid(r.header("Authorization")).value_or(QString())});
         }
         return found;
     }

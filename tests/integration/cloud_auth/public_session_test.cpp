@@ -23,20 +23,6 @@ namespace {
 using Json = AccountServiceDouble::Json;
 using Response = AccountServiceDouble::Response;
 
-// The player an ID token names, when the request carries one.
-std::optional<QString> bearerUid(const AccountServiceDouble::Request &request)
-{
-    const std::optional<QByteArray> header = request.header("Authorization");
-    if (!header || !header->startsWith("Bearer "))
-        return std::nullopt;
-    const QJsonObject claims =
-        QJsonDocument::fromJson(AuthEmulator::tokenPayload(QString::fromLatin1(header->mid(7)))).object();
-    const QString uid = claims.value(QStringLiteral("user_id")).toString();
-    if (uid.isEmpty())
-        return std::nullopt;
-    return uid;
-}
-
 QString pathId(const AccountServiceDouble::Request &request)
 {
     return QUrl::fromPercentEncoding(request.path.section(QLatin1Char('/'), 3, 3).toUtf8());
@@ -64,7 +50,7 @@ public:
         server.on("POST", "/api/users/login", [this, refused](const auto &request) {
             const Json body = request.json();
             const QString id = QString::fromStdString(body.value("externalId", ""));
-            if (bearerUid(request) != id)
+            if (AuthEmulator::bearerUid(request.header("Authorization")) != id)
                 return refused;
             if (!records.contains(id)) {
                 Record r;
@@ -77,7 +63,7 @@ public:
         const auto perPlayer = [this, refused](auto handler) {
             return [this, refused, handler](const AccountServiceDouble::Request &request) {
                 const QString id = pathId(request);
-                if (bearerUid(request) != id)
+                if (AuthEmulator::bearerUid(request.header("Authorization")) != id)
                     return refused;
                 return handler(request, id);
             };

@@ -5,6 +5,21 @@
 // Hands that more than one test plays.
 namespace HandScripts {
 
+// Heads-up: Ava raises to 60, Bo re-raises to 180 and Ava folds; Bo takes the 240.
+inline HandScript::Script headsUpFoldPreflop()
+{
+    using HandScript::Move;
+    HandScript::Script s;
+    s.seats = {{1, "Ava", 500}, {2, "Bo", 500}};
+    s.dealer = 1;
+    s.smallBlindSeat = 1;
+    s.bigBlindSeat = 2;
+    s.holeCards = {{1, {"As", "Kd"}}, {2, {"7c", "2d"}}};
+    s.streets = {{"preflop", {{1, Move::BetTo, 60}, {2, Move::BetTo, 180}, {1, Move::Fold}}}};
+    s.expected = {{1, 440}, {2, 560}};
+    return s;
+}
+
 // Four players; Cy calls and folds preflop, Di folds, Ava and Bo go to showdown and Ava wins.
 inline HandScript::Script fourHanded()
 {

@@ -11,6 +11,7 @@
 using HandScript::Move;
 using HandScript::Script;
 using HandScripts::fourHanded;
+using HandScripts::headsUpFoldPreflop;
 
 namespace {
 
@@ -30,15 +31,8 @@ protected:
 
 TEST_F(ScriptedHands, HeadsUpWonBeforeTheFlop)
 {
-    Script s;
-    s.seats = {{1, "Ava", 500}, {2, "Bo", 500}};
-    s.dealer = 1;
-    s.smallBlindSeat = 1;
-    s.bigBlindSeat = 2;
-    s.holeCards = {{1, {"As", "Kd"}}, {2, {"7c", "2d"}}};
-    s.streets = {{"preflop", {{1, Move::BetTo, 60}, {2, Move::BetTo, 180}, {1, Move::Fold}}}};
     // Ava put in 60 and folds to Bo's 180: Bo takes the 240.
-    s.expected = {{1, 440}, {2, 560}};
+    const Script s = headsUpFoldPreflop();
 
     Hands::Device &ava = table.join(s, 1);
     HandScript::HandPlayer player(table.server(), s);
