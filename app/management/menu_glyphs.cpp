@@ -1,5 +1,7 @@
 #include "management/menu_glyphs.h"
 
+#include "ui/drawn_icon.h"
+
 #include <QFont>
 #include <QHash>
 #include <QPainter>
@@ -155,16 +157,7 @@ QIcon icon(MenuGlyph glyph, const QColor &colour, int logicalSize)
     const QString key = QStringLiteral("%1|%2|%3").arg(int(glyph)).arg(colour.rgba()).arg(logicalSize);
     if (const auto it = drawn.constFind(key); it != drawn.constEnd())
         return *it;
-    QIcon result;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(logicalSize * scale, logicalSize * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        paint(p, glyph, QRectF(0, 0, logicalSize, logicalSize), colour);
-        p.end();
-        result.addPixmap(pixmap);
-    }
+    const QIcon result = drawnIcon(logicalSize, [&](QPainter &p, const QRectF &box) { paint(p, glyph, box, colour); });
     drawn.insert(key, result);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "public/camera_glyphs.h"
 
+#include "ui/drawn_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -86,17 +88,7 @@ void paint(QPainter &p, CameraGlyph glyph, const QRectF &box, const QColor &colo
 
 QIcon icon(CameraGlyph glyph, const QColor &colour, int logicalSize)
 {
-    QIcon out;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(logicalSize * scale, logicalSize * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        paint(p, glyph, QRectF(0, 0, logicalSize, logicalSize), colour);
-        p.end();
-        out.addPixmap(pixmap);
-    }
-    return out;
+    return drawnIcon(logicalSize, [&](QPainter &p, const QRectF &box) { paint(p, glyph, box, colour); });
 }
 
 } // namespace CameraGlyphs

@@ -1,5 +1,7 @@
 #include "public/social_glyphs.h"
 
+#include "ui/drawn_icon.h"
+
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPixmap>
@@ -106,17 +108,7 @@ void paint(QPainter &painter, SocialGlyph glyph, const QRectF &box, const QColor
 
 QIcon icon(SocialGlyph glyph, const QColor &colour, int logicalSize)
 {
-    QIcon result;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(logicalSize * scale, logicalSize * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        paint(p, glyph, QRectF(0, 0, pixmap.width(), pixmap.height()), colour);
-        p.end();
-        pixmap.setDevicePixelRatio(scale);
-        result.addPixmap(pixmap);
-    }
-    return result;
+    return drawnIcon(logicalSize, [&](QPainter &p, const QRectF &box) { paint(p, glyph, box, colour); });
 }
 
 } // namespace SocialGlyphs
