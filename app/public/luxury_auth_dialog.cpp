@@ -24,13 +24,8 @@ namespace {
 
 QLabel *label(const QString &text, double pixelSize, int weight, const QColor &colour, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
+    QLabel *l = LobbyStyle::label(text, pixelSize, weight, colour, parent);
     l->setWordWrap(true);
-    l->setFont(LobbyStyle::font(pixelSize, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
     return l;
 }
 

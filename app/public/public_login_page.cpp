@@ -31,17 +31,6 @@ namespace {
 const QColor kCream(0xF4, 0xE9, 0xC9);
 const QColor kErrorRed(0xFF, 0x8A, 0x80);
 
-QLabel *textLabel(const QString &text, double pixelSize, int weight, const QColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(LobbyStyle::font(pixelSize, weight));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
-}
-
 // The provider's mark on its button: a white disc with the letter in the provider's colour.
 QIcon providerMark(const QString &letter, const QColor &colour)
 {
@@ -201,13 +190,13 @@ QWidget *PublicLoginPage::buildColumn()
     layout->setSpacing(12);
 
     if (!m_embedded) {
-        QLabel *heading = textLabel(QStringLiteral("FELTHAVEN"), 26, 800, LobbyStyle::gold(), column);
+        QLabel *heading = LobbyStyle::label(QStringLiteral("FELTHAVEN"), 26, 800, LobbyStyle::gold(), column);
         QFont font = heading->font();
         font.setLetterSpacing(QFont::AbsoluteSpacing, 6);
         heading->setFont(font);
         heading->setAlignment(Qt::AlignCenter);
         layout->addWidget(heading);
-        m_title = textLabel(title(), 20, 700, kCream, column);
+        m_title = LobbyStyle::label(title(), 20, 700, kCream, column);
         m_title->setObjectName(QStringLiteral("publicLoginTitle"));
         m_title->setAlignment(Qt::AlignCenter);
         layout->addWidget(m_title);
@@ -219,12 +208,12 @@ QWidget *PublicLoginPage::buildColumn()
     m_form = buildForm(column);
     layout->addWidget(m_form);
 
-    m_errorLabel = textLabel(QString(), 13.5, 600, kErrorRed, column);
+    m_errorLabel = LobbyStyle::label(QString(), 13.5, 600, kErrorRed, column);
     m_errorLabel->setObjectName(QStringLiteral("publicLoginError"));
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_errorLabel);
-    m_infoLabel = textLabel(QString(), 13.5, 600, LobbyStyle::lightGold(), column);
+    m_infoLabel = LobbyStyle::label(QString(), 13.5, 600, LobbyStyle::lightGold(), column);
     m_infoLabel->setObjectName(QStringLiteral("publicLoginInfo"));
     m_infoLabel->setWordWrap(true);
     m_infoLabel->setAlignment(Qt::AlignCenter);
@@ -281,7 +270,7 @@ QWidget *PublicLoginPage::buildVerifyView(QWidget *parent)
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    m_verifyText = textLabel(QString(), 14.5, 500, kCream, view);
+    m_verifyText = LobbyStyle::label(QString(), 14.5, 500, kCream, view);
     m_verifyText->setObjectName(QStringLiteral("publicLoginVerifyText"));
     m_verifyText->setWordWrap(true);
     m_verifyText->setAlignment(Qt::AlignCenter);
@@ -321,7 +310,7 @@ QWidget *PublicLoginPage::buildForm(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     if (m_embedded) {
-        m_hint = textLabel(QString(), 13.5, 500, LobbyStyle::withAlpha(kCream, 0.8), form);
+        m_hint = LobbyStyle::label(QString(), 13.5, 500, LobbyStyle::withAlpha(kCream, 0.8), form);
         m_hint->setObjectName(QStringLiteral("publicLoginHint"));
         m_hint->setAlignment(Qt::AlignCenter);
         m_hint->setWordWrap(true);

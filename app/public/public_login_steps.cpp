@@ -23,11 +23,13 @@ struct PageGone : std::exception
     const char *what() const noexcept override { return "the sign-in page is gone"; }
 };
 
-bool isPageGone(std::exception_ptr failure)
+// Whether the failure is an `E` (or one made from it).
+template <typename E>
+bool failedWith(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const PageGone &) {
+    } catch (const E &) {
         return true;
     } catch (...) {
     }
@@ -43,17 +45,6 @@ std::optional<std::pair<QString, QString>> passwordLinkOf(std::exception_ptr fai
     } catch (...) {
     }
     return std::nullopt;
-}
-
-bool isAuthRefusal(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PublicAuthException &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
 }
 
 bool isUnverifiedEmail(const AuthIdentity &identity)
@@ -140,7 +131,7 @@ QCoro::Task<> PublicLoginPage::_run(std::function<QCoro::Task<>()> step)
 
 QCoro::Task<std::optional<QString>> PublicLoginPage::_failureText(std::exception_ptr failure)
 {
-    if (isPageGone(failure))
+    if (failedWith<PageGone>(failure))
         co_return std::nullopt;
     const std::optional<std::pair<QString, QString>> link = passwordLinkOf(failure);
     if (!link)
@@ -152,7 +143,7 @@ QCoro::Task<std::optional<QString>> PublicLoginPage::_failureText(std::exception
     } catch (...) {
         linkFailure = std::current_exception();
     }
-    if (!linkFailure || isPageGone(linkFailure))
+    if (!linkFailure || failedWith<PageGone>(linkFailure))
         co_return std::nullopt;
     co_return SignInFailureText::forStep(linkFailure);
 }
@@ -587,7 +578,7 @@ QCoro::Task<> PublicLoginPage::_completeSocialAfterPassword(QString email, QStri
     }
     // The page's password was the wrong one: ask once; an answer tries again, anything else keeps
     // the first failure.
-    if (fromField && isAuthRefusal(firstFailure)) {
+    if (fromField && failedWith<PublicAuthException>(firstFailure)) {
         const std::optional<QString> asked = co_await _promptSocialLinkPassword(email, provider);
         ensureShown(self);
         if (asked && !asked->isEmpty()) {

@@ -72,17 +72,6 @@ QIcon letterIcon(QChar letter, const QColor &colour)
     return icon;
 }
 
-QLabel *textLabel(const QString &text, double pixelSize, int weight, const QColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(LobbyStyle::font(pixelSize, weight));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
-}
-
 } // namespace
 
 StartPanelScreen::StartPanelScreen(CreateGameState &state, std::shared_ptr<PublicSignInAccess> signIn, Clock &clock,
@@ -236,7 +225,7 @@ QWidget *StartPanelScreen::buildChooser()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(14);
-    QLabel *heading = textLabel(QStringLiteral("FELTHAVEN"), 26, 800, LobbyStyle::gold(), page);
+    QLabel *heading = LobbyStyle::label(QStringLiteral("FELTHAVEN"), 26, 800, LobbyStyle::gold(), page);
     heading->setAlignment(Qt::AlignCenter);
     QFont font = heading->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 6);
@@ -291,13 +280,13 @@ QWidget *StartPanelScreen::buildHeader(const QString &title, const QString &subt
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel *titleLabel = textLabel(title, 13, 800, LobbyStyle::gold(), header);
+    QLabel *titleLabel = LobbyStyle::label(title, 13, 800, LobbyStyle::gold(), header);
     QFont font = titleLabel->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     titleLabel->setFont(font);
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setAccessibleName(title);
-    QLabel *subtitleLabel = textLabel(subtitle, 19, 700, QColor(0xF4, 0xE9, 0xC9), header);
+    QLabel *subtitleLabel = LobbyStyle::label(subtitle, 19, 700, QColor(0xF4, 0xE9, 0xC9), header);
     subtitleLabel->setObjectName(QStringLiteral("startPanelSubtitle"));
     subtitleLabel->setAlignment(Qt::AlignCenter);
     subtitleLabel->setAccessibleName(subtitle);
@@ -348,7 +337,7 @@ QWidget *StartPanelScreen::buildPrivatePage(const PageKey &key)
     if (key.formMode == kCreateMode) {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
-        m_cardsLabel = textLabel(QString(), 15, 600, QColor(0xF4, 0xE9, 0xC9), page);
+        m_cardsLabel = LobbyStyle::label(QString(), 15, 600, QColor(0xF4, 0xE9, 0xC9), page);
         m_cardsLabel->setObjectName(QStringLiteral("cardsModeLabel"));
         m_cardsSwitch = new LobbySwitch(QStringLiteral("In-app cards"), page);
         connect(m_cardsSwitch, &LobbySwitch::toggleRequested, this, &StartPanelScreen::setWithCards);
@@ -417,7 +406,7 @@ QWidget *StartPanelScreen::buildSignInPage()
         m_signInForm->setParent(content);
         inner->addWidget(m_signInForm);
     } else {
-        QLabel *line = textLabel(kOnlineUnavailable, 15, 500, QColor(0xF4, 0xE9, 0xC9), content);
+        QLabel *line = LobbyStyle::label(kOnlineUnavailable, 15, 500, QColor(0xF4, 0xE9, 0xC9), content);
         line->setObjectName(QStringLiteral("onlineUnavailable"));
         line->setAlignment(Qt::AlignCenter);
         line->setWordWrap(true);

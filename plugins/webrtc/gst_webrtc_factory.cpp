@@ -306,7 +306,8 @@ GstFlowReturn onCaptureSample(GstAppSink *sink, gpointer data)
     return GST_FLOW_OK;
 }
 
-GstFlowReturn onPreviewSample(GstAppSink *sink, gpointer data)
+// A video frame for a track's renderers: the own camera's preview and every received video.
+GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
 {
     auto *track = static_cast<Track *>(data);
     GstSample *sample = gst_app_sink_pull_sample(sink);
@@ -413,17 +414,6 @@ private:
 
 // --- Received media (streaming threads).
 
-GstFlowReturn onRemoteVideoSample(GstAppSink *sink, gpointer data)
-{
-    auto *track = static_cast<Track *>(data);
-    GstSample *sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_OK;
-    track->setFrame(imageOf(sample));
-    gst_sample_unref(sample);
-    return GST_FLOW_OK;
-}
-
 GstPadProbeReturn countAudio(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER)
@@ -470,7 +460,7 @@ void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data)
             g_object_set(sink, "caps", rgb, "drop", TRUE, "max-buffers", 1, "sync", FALSE, nullptr);
             gst_caps_unref(rgb);
             GstAppSinkCallbacks callbacks = {};
-            callbacks.new_sample = onRemoteVideoSample;
+            callbacks.new_sample = onVideoSample;
             // The element keeps the track alive as long as it lives.
             g_object_set_data_full(G_OBJECT(sink), "felthaven-track", new std::shared_ptr<Track>(track),
                                    destroyTrackRef);
@@ -1082,7 +1072,7 @@ public:
             sendCallbacks.new_sample = onCaptureSample;
             gst_app_sink_set_callbacks(GST_APP_SINK(send), &sendCallbacks, track.get(), nullptr);
             GstAppSinkCallbacks previewCallbacks = {};
-            previewCallbacks.new_sample = onPreviewSample;
+            previewCallbacks.new_sample = onVideoSample;
             gst_app_sink_set_callbacks(GST_APP_SINK(preview), &previewCallbacks, track.get(), nullptr);
             stream->addTrack(track);
         }

@@ -1,5 +1,6 @@
 #include "lobby_style.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace LobbyStyle {
@@ -18,6 +19,17 @@ QFont font(double pixelSize, int weight)
     f.setWeight(QFont::Weight(weight));
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+QLabel *label(const QString &text, double pixelSize, int weight, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font(pixelSize, weight));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
 }
 
 bool isWide(const QWidget *widget, int breakpoint)

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+class QLabel;
+class QString;
 class QWidget;
 
 // Colours, sizes and fonts of the lobby's framed look.
@@ -41,6 +43,9 @@ QColor withAlpha(QColor colour, double alpha);
 
 // A font of the kit's family at `pixelSize` logical pixels and `weight` (100 to 900).
 QFont font(double pixelSize, int weight = 400);
+
+// A label of plain text (never read as markup) in the kit's font and `colour`.
+QLabel *label(const QString &text, double pixelSize, int weight, const QColor &colour, QWidget *parent = nullptr);
 
 // Whether the window that holds `widget` is at least `breakpoint` logical pixels wide.
 bool isWide(const QWidget *widget, int breakpoint = kWideBreakpoint);
