@@ -8,6 +8,7 @@
 #include "engine_doubles.h"
 #include "game_server_double.h"
 #include "manual_clock.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/game_shell.h"
 #include "startup/storage_service.h"
@@ -95,13 +96,8 @@ protected:
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
         if (connectFirst)
             connect(d);
-        TableScreenPorts ports;
-        ports.link = d.link.get();
-        ports.store = d.store.get();
-        ports.lifecycle = &d.lifecycle;
-        ports.clock = &time.clock;
-        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-        ports.debugLog = [](const QString &) {};
+        TableScreenPorts ports =
+            TestDoubles::screenPorts(d.link.get(), d.store.get(), &d.lifecycle, time.clock);
         d.screen.reset(buildHomeTableScreen(std::move(ports)));
         d.screen->resize(1280, 720);
         d.screen->show();

@@ -12,6 +12,7 @@
 #include "management/stopwatch_state.h"
 #include "manual_clock.h"
 #include "run_task.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
@@ -98,13 +99,8 @@ protected:
         Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
         // No pages port: the screen opens its own results page.
-        TableScreenPorts ports;
-        ports.link = d.link.get();
-        ports.store = &d.store;
-        ports.lifecycle = &d.lifecycle;
-        ports.clock = &time.clock;
-        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-        ports.debugLog = [](const QString &) {};
+        TableScreenPorts ports =
+            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
         table->gameCode = QStringLiteral("SEAT01");
         table->playerName = name;

@@ -11,6 +11,7 @@
 #include "manual_clock.h"
 #include "public/about_page.h"
 #include "qt_print.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
@@ -85,13 +86,8 @@ protected:
         auto device = std::make_unique<Device>();
         Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports;
-        ports.link = d.link.get();
-        ports.store = &d.store;
-        ports.lifecycle = &d.lifecycle;
-        ports.clock = &time.clock;
-        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-        ports.debugLog = [&d](const QString &line) { d.log.append(line); };
+        TableScreenPorts ports =
+            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
         d.window = std::make_unique<NavigationStack>();
         if (below) {
             auto *lobby = new QWidget;

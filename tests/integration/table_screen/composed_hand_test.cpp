@@ -9,6 +9,7 @@
 #include "hand_script.h"
 #include "manual_clock.h"
 #include "management/stopwatch_state.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
@@ -106,13 +107,8 @@ protected:
         auto device = std::make_unique<Device>();
         Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports;
-        ports.link = d.link.get();
-        ports.store = &d.store;
-        ports.lifecycle = &d.lifecycle;
-        ports.clock = &time.clock;
-        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-        ports.debugLog = [log = &d.log](const QString &line) { log->append(line); };
+        TableScreenPorts ports =
+            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
         // A tournament table of the script's game, with this device's player name.
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
         table->gameCode = QStringLiteral("HAND01");

@@ -6,6 +6,7 @@
 #include "engine/table_state_keys.h"
 #include "management/poker_lobby_screen.h"
 #include "management/stopwatch_state.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"
@@ -91,13 +92,8 @@ protected:
         int built = 0;
         d.root = std::make_unique<RestartableRoot>([this, name, built](QWidget *parent) mutable -> QWidget * {
             RootedDevice &dev = *rooted;
-            TableScreenPorts ports;
-            ports.link = dev.link.get();
-            ports.store = &dev.store;
-            ports.lifecycle = &dev.lifecycle;
-            ports.clock = &time.clock;
-            ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-            ports.debugLog = [log = &dev.log](const QString &line) { log->append(line); };
+            TableScreenPorts ports =
+                TestDoubles::screenPorts(dev.link.get(), &dev.store, &dev.lifecycle, time.clock, &dev.log);
             if (built++ > 0)
                 return buildHomeTableScreen(std::move(ports), parent);
             auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);

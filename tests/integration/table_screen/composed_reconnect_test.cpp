@@ -5,6 +5,7 @@
 
 #include "composed_table.h"
 #include "engine/table_state_keys.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/game_shell.h"
 #include "startup/storage_service.h"
@@ -67,13 +68,8 @@ protected:
 
     ChipsTableState *buildScreen(Composed::Device &d, bool home)
     {
-        TableScreenPorts ports;
-        ports.link = d.link.get();
-        ports.store = &storage;
-        ports.lifecycle = &d.lifecycle;
-        ports.clock = &time.clock;
-        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-        ports.debugLog = [log = &d.log](const QString &line) { log->append(line); };
+        TableScreenPorts ports =
+            TestDoubles::screenPorts(d.link.get(), &storage, &d.lifecycle, time.clock, &d.log);
         if (home)
             return buildHomeTableScreen(std::move(ports));
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);

@@ -13,6 +13,7 @@
 #include "public/public_session.h"
 #include "public/public_table_session.h"
 #include "run_task.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/public_table_play.h"
 #include "startup/table_screen_builder.h"
@@ -109,13 +110,8 @@ protected:
         auto device = std::make_unique<Composed::Device>();
         Composed::Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports;
-        ports.link = d.link.get();
-        ports.store = &d.store;
-        ports.lifecycle = &d.lifecycle;
-        ports.clock = &time.clock;
-        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-        ports.debugLog = [log = &d.log](const QString &line) { log->append(line); };
+        TableScreenPorts ports =
+            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
         PublicTablePlay::Services services;
         services.session = account.session.get();
         services.store = &d.store;

@@ -8,6 +8,7 @@
 #include "game_server_double.h"
 #include "management/stopwatch_state.h"
 #include "manual_clock.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
@@ -110,14 +111,9 @@ protected:
         auto device = std::make_unique<Device>();
         Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports;
-        ports.link = d.link.get();
-        ports.store = &d.store;
-        ports.lifecycle = &d.lifecycle;
-        ports.clock = &time.clock;
+        TableScreenPorts ports =
+            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
         ports.pages = d.pages;
-        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-        ports.debugLog = [](const QString &) {};
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
         table->gameCode = QStringLiteral("SEAT01");
         table->playerName = name;

@@ -14,6 +14,7 @@
 #include "management/settings_number_field.h"
 #include "management/settings_switch.h"
 #include "manual_clock.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
@@ -105,13 +106,8 @@ protected:
         auto device = std::make_unique<Device>();
         Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports;
-        ports.link = d.link.get();
-        ports.store = &d.store;
-        ports.lifecycle = &d.lifecycle;
-        ports.clock = &time.clock;
-        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-        ports.debugLog = [](const QString &) {};
+        TableScreenPorts ports =
+            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
         table->gameCode = QStringLiteral("SET001");
         table->playerName = name;

@@ -1,5 +1,6 @@
 #include "start_panel_support.h"
 
+#include "screen_ports.h"
 #include "test_support.h"
 #include "ui/globals.h"
 #include "ui/top_notice.h"
@@ -68,14 +69,7 @@ QCoro::Task<bool> FakeSignIn::tryRestore()
 
 TableScreenPorts portsFor(Device &device, Clock &clock)
 {
-    TableScreenPorts ports;
-    ports.link = device.link.get();
-    ports.store = device.store.get();
-    ports.lifecycle = &device.lifecycle;
-    ports.clock = &clock;
-    ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
-    ports.debugLog = [](const QString &) {};
-    return ports;
+    return TestDoubles::screenPorts(device.link.get(), device.store.get(), &device.lifecycle, clock);
 }
 
 } // namespace StartPanelSupport
