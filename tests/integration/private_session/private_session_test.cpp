@@ -96,8 +96,7 @@ protected:
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
         if (connectFirst)
             connect(d);
-        TableScreenPorts ports =
-            TestDoubles::screenPorts(d.link.get(), d.store.get(), &d.lifecycle, time.clock);
+        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), d.store.get(), &d.lifecycle, time.clock);
         d.screen.reset(buildHomeTableScreen(std::move(ports)));
         d.screen->resize(1280, 720);
         d.screen->show();

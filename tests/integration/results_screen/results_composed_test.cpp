@@ -99,8 +99,7 @@ protected:
         Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
         // No pages port: the screen opens its own results page.
-        TableScreenPorts ports =
-            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
+        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
         table->gameCode = QStringLiteral("SEAT01");
         table->playerName = name;

@@ -86,8 +86,7 @@ protected:
         auto device = std::make_unique<Device>();
         Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports =
-            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
+        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
         d.window = std::make_unique<NavigationStack>();
         if (below) {
             auto *lobby = new QWidget;

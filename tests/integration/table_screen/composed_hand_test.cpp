@@ -7,8 +7,8 @@
 #include "engine_doubles.h"
 #include "game_server_double.h"
 #include "hand_script.h"
-#include "manual_clock.h"
 #include "management/stopwatch_state.h"
+#include "manual_clock.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
@@ -107,8 +107,7 @@ protected:
         auto device = std::make_unique<Device>();
         Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports =
-            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
+        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
         // A tournament table of the script's game, with this device's player name.
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
         table->gameCode = QStringLiteral("HAND01");

@@ -68,8 +68,7 @@ protected:
 
     ChipsTableState *buildScreen(Composed::Device &d, bool home)
     {
-        TableScreenPorts ports =
-            TestDoubles::screenPorts(d.link.get(), &storage, &d.lifecycle, time.clock, &d.log);
+        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &storage, &d.lifecycle, time.clock, &d.log);
         if (home)
             return buildHomeTableScreen(std::move(ports));
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);

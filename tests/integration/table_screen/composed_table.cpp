@@ -56,8 +56,7 @@ Device &ComposedTable::join(const QString &name)
     auto device = std::make_unique<Device>();
     Device &d = *device;
     d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-    TableScreenPorts ports =
-        TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
+    TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
     auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
     table->gameCode = QStringLiteral("HAND01");
     table->playerName = name;

@@ -146,8 +146,7 @@ protected:
         auto device = std::make_unique<Device>();
         Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports =
-            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
+        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
         ports.pages = d.pages;
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
         table->gameCode = QStringLiteral("MGR001");

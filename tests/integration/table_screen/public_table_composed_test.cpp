@@ -4,14 +4,13 @@
 
 #include "account_wallet.h"
 #include "composed_table.h"
-#include "public_seats.h"
-
 #include "platform/tls_trust.h"
 #include "public/account_service.h"
 #include "public/public_auth.h"
 #include "public/public_auth_slot.h"
 #include "public/public_session.h"
 #include "public/public_table_session.h"
+#include "public_seats.h"
 #include "run_task.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
@@ -110,8 +109,7 @@ protected:
         auto device = std::make_unique<Composed::Device>();
         Composed::Device &d = *device;
         d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports =
-            TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
+        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
         PublicTablePlay::Services services;
         services.session = account.session.get();
         services.store = &d.store;
