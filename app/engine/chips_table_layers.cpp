@@ -1,6 +1,5 @@
 // The table screen's layers: what is on screen, where, for the engine's state and the screen's size.
 #include "engine/chips_table_state.h"
-
 #include "engine/public_table_view.h"
 #include "engine/table_layer_motion.h"
 #include "management/stopwatch_state.h"

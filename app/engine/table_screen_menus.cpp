@@ -9,8 +9,8 @@
 #include "management/table_menu_entries.h"
 #include "startup/create_game.h"
 #include "table/sit_out_bar.h"
-#include "ui/placeholder_page.h"
 #include "ui/paint_cache.h"
+#include "ui/placeholder_page.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -88,7 +88,8 @@ protected:
         if (key != m_cacheKey) {
             // Shared by every bar: each table screen builds its own, with the same title.
             static QHash<QString, QPixmap> drawn;
-            const QString fullKey = key + QStringLiteral("|%1|%2|%3").arg(font().key()).arg(m_glowColour.rgba()).arg(m_glowBlur);
+            const QString fullKey =
+                key + QStringLiteral("|%1|%2|%3").arg(font().key()).arg(m_glowColour.rgba()).arg(m_glowBlur);
             auto it = drawn.constFind(fullKey);
             if (it == drawn.constEnd()) {
                 if (drawn.size() > 64)

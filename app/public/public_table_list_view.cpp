@@ -317,8 +317,8 @@ void PublicTableListView::paintEvent(QPaintEvent *event)
         QByteArray key;
         {
             QDataStream out(&key, QIODevice::WriteOnly);
-            out << t.gameCode << t.smallBlind << t.bigBlind << t.maxSeats << t.withFaces << t.seatsOpen
-                << t.humanCount << t.botCount << t.live << t.running << PublicLobbyTables::medallionSuit(i)
+            out << t.gameCode << t.smallBlind << t.bigBlind << t.maxSeats << t.withFaces << t.seatsOpen << t.humanCount
+                << t.botCount << t.live << t.running << PublicLobbyTables::medallionSuit(i)
                 << PublicLobbyTables::isRedSuit(i) << width() << m_narrow << m_interactive
                 << (i == m_current && hasFocus()) << dpr;
         }

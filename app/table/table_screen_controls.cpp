@@ -71,8 +71,7 @@ Tween::Tween(QWidget *owner, int ms, double value)
     : m_owner(owner)
     , m_ms(ms)
     , m_value(value)
-{
-}
+{}
 
 Tween::~Tween()
 {

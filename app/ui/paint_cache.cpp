@@ -40,11 +40,10 @@ void CachedPushButton::paintEvent(QPaintEvent *)
     QByteArray key;
     {
         QDataStream out(&key, QIODevice::WriteOnly);
-        out << int(option.state) << int(option.features) << option.text << option.icon.cacheKey()
-            << option.iconSize << option.rect << option.palette.cacheKey() << option.direction
-            << font().key() << styleSheet() << isDefault() << style()->name();
+        out << int(option.state) << int(option.features) << option.text << option.icon.cacheKey() << option.iconSize
+            << option.rect << option.palette.cacheKey() << option.direction << font().key() << styleSheet()
+            << isDefault() << style()->name();
     }
-    m_cache.paint(*this, key, [this, &option](QPainter &p) {
-        style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
-    });
+    m_cache.paint(*this, key,
+                  [this, &option](QPainter &p) { style()->drawControl(QStyle::CE_PushButton, &option, &p, this); });
 }

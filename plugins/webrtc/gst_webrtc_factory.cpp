@@ -2,14 +2,8 @@
 
 #include "platform/async.h"
 
-#include <gst/app/gstappsink.h>
-#include <gst/app/gstappsrc.h>
-#include <gst/gst.h>
-#include <gst/sdp/sdp.h>
-#include <gst/webrtc/webrtc.h>
-
-#include <QCoroSignal>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDebug>
 #include <QMetaObject>
 #include <QMutex>
@@ -21,6 +15,11 @@
 
 #include <atomic>
 #include <functional>
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
 
 namespace GstWebRtc {
 
@@ -663,8 +662,8 @@ GstElement *Peer::sendBranch(const QString &kind, GstElement **appsrcOut)
         GstElement *pay = make("rtpvp8pay");
         g_object_set(pay, "pt", kVideoPayload, "ssrc", ssrc, nullptr);
         rtp = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name", G_TYPE_STRING,
-                                  "VP8", "payload", G_TYPE_INT, kVideoPayload, "clock-rate", G_TYPE_INT, 90000,
-                                  "ssrc", G_TYPE_UINT, ssrc, nullptr);
+                                  "VP8", "payload", G_TYPE_INT, kVideoPayload, "clock-rate", G_TYPE_INT, 90000, "ssrc",
+                                  G_TYPE_UINT, ssrc, nullptr);
         chain = {appsrc, make("queue"), make("videoconvert"), enc, pay};
     } else {
         raw = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, 48000,
@@ -672,8 +671,8 @@ GstElement *Peer::sendBranch(const QString &kind, GstElement **appsrcOut)
         GstElement *pay = make("rtpopuspay");
         g_object_set(pay, "pt", kAudioPayload, "ssrc", ssrc, nullptr);
         rtp = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "encoding-name", G_TYPE_STRING,
-                                  "OPUS", "payload", G_TYPE_INT, kAudioPayload, "clock-rate", G_TYPE_INT, 48000,
-                                  "ssrc", G_TYPE_UINT, ssrc, nullptr);
+                                  "OPUS", "payload", G_TYPE_INT, kAudioPayload, "clock-rate", G_TYPE_INT, 48000, "ssrc",
+                                  G_TYPE_UINT, ssrc, nullptr);
         chain = {appsrc, make("queue"), make("audioconvert"), make("audioresample"), make("opusenc"), pay};
     }
     g_object_set(appsrc, "caps", raw, nullptr);
@@ -836,8 +835,8 @@ QCoro::Task<WebRtc::SessionDescription> Peer::createDescription(const char *sign
     if (m_closed)
         throw WebRtc::Error("the connection is closed");
     GstElement *webrtc = GST_ELEMENT(gst_object_ref(m_webrtc));
-    GstStructure *reply = co_await awaitPromise(
-        [webrtc, signal](GstPromise *p) { g_signal_emit_by_name(webrtc, signal, nullptr, p); });
+    GstStructure *reply =
+        co_await awaitPromise([webrtc, signal](GstPromise *p) { g_signal_emit_by_name(webrtc, signal, nullptr, p); });
     gst_object_unref(webrtc);
     co_return descriptionFrom(reply, field, type);
 }
@@ -873,8 +872,8 @@ QCoro::Task<void> Peer::applyDescription(const char *signal, WebRtc::SessionDesc
         throw WebRtc::Error("the connection is closed");
     GstWebRTCSessionDescription *d = toGst(description);
     GstElement *webrtc = GST_ELEMENT(gst_object_ref(m_webrtc));
-    GstStructure *reply = co_await awaitPromise(
-        [webrtc, d, signal](GstPromise *p) { g_signal_emit_by_name(webrtc, signal, d, p); });
+    GstStructure *reply =
+        co_await awaitPromise([webrtc, d, signal](GstPromise *p) { g_signal_emit_by_name(webrtc, signal, d, p); });
     gst_webrtc_session_description_free(d);
     gst_object_unref(webrtc);
     throwOnError(reply);

@@ -196,14 +196,23 @@ TEST_F(PublicTableScreenTest, SixSeatLayoutsAndTheDuel)
         const char *picture;
     };
     const QList<Case> cases{
-        {{.maxSeats = 6, .faces = true, .ownSeat = 5}, TableThemeMode::responsive, PublicTableCanvas::Kind::SixSeatRows,
+        {{.maxSeats = 6, .faces = true, .ownSeat = 5},
+         TableThemeMode::responsive,
+         PublicTableCanvas::Kind::SixSeatRows,
          "six_seat_rows.png"},
-        {{.maxSeats = 6, .faces = true, .ownSeat = 5}, TableThemeMode::sunset, PublicTableCanvas::Kind::SunsetSixSeat,
+        {{.maxSeats = 6, .faces = true, .ownSeat = 5},
+         TableThemeMode::sunset,
+         PublicTableCanvas::Kind::SunsetSixSeat,
          "six_seat_sunset.png"},
-        {{.maxSeats = 6, .faces = true, .ownSeat = 5}, TableThemeMode::classicDark, PublicTableCanvas::Kind::ClassicSixSeatBox,
+        {{.maxSeats = 6, .faces = true, .ownSeat = 5},
+         TableThemeMode::classicDark,
+         PublicTableCanvas::Kind::ClassicSixSeatBox,
          "six_seat_classic_box.png"},
         {{.maxSeats = 2, .ownSeat = 2}, TableThemeMode::responsive, PublicTableCanvas::Kind::Duel, "duel_canvas.png"},
-        {{.maxSeats = 2, .ownSeat = 2}, TableThemeMode::classicGreen, PublicTableCanvas::Kind::Duel, "duel_stadium.png"},
+        {{.maxSeats = 2, .ownSeat = 2},
+         TableThemeMode::classicGreen,
+         PublicTableCanvas::Kind::Duel,
+         "duel_stadium.png"},
     };
     for (const Case &c : cases) {
         open(c.shape);

@@ -2,7 +2,6 @@
 // the background, the clock bar's controls, the mute toggle and the "Menu" that needs a menu card.
 
 #include "engine/chips_table_state.h"
-
 #include "management/stopwatch_state.h"
 #include "manual_clock.h"
 #include "platform_doubles.h"
@@ -222,8 +221,7 @@ TEST_F(TableScreenStateTest, TheClockBarsControlsCoverNoneOfTheClock)
             const QRect placed(shown->mapTo(screen->clockBar(), QPoint()), size);
             for (QWidget *c : controls)
                 EXPECT_FALSE(placed.intersects(c->geometry()))
-                    << width << ": " << shown->objectName().toStdString() << " under "
-                    << c->objectName().toStdString();
+                    << width << ": " << shown->objectName().toStdString() << " under " << c->objectName().toStdString();
         }
         // The private table's rows start below the bar.
         if (width < 850) {

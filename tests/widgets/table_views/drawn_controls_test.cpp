@@ -49,10 +49,12 @@ TEST(DrawnControlsTest, AChangedControlDrawsWhatANewOneDraws)
          [] { return std::make_unique<WideThemeToggle>(WideThemeToggle::Size::compact); },
          {[](QWidget &w) { as<WideThemeToggle>(w).setTheme(WideTableTheme::Classic); },
           [](QWidget &w) { as<WideThemeToggle>(w).setTheme(WideTableTheme::Mountain); }}},
-        {"table_theme_toggle", [] { return std::make_unique<TableThemeToggle>(); },
+        {"table_theme_toggle",
+         [] { return std::make_unique<TableThemeToggle>(); },
          {[](QWidget &w) { as<TableThemeToggle>(w).setMode(TableThemeMode::classicGreen); },
           [](QWidget &w) { as<TableThemeToggle>(w).setMode(TableThemeMode::classicDark); }}},
-        {"mute_toggle", [] { return std::make_unique<MuteToggle>(MuteToggle::Size::Compact); },
+        {"mute_toggle",
+         [] { return std::make_unique<MuteToggle>(MuteToggle::Size::Compact); },
          {[](QWidget &w) { as<MuteToggle>(w).setMuted(true); },
           [](QWidget &w) { as<MuteToggle>(w).setResponsiveAccent(false); }}},
         {"arrow_button",
@@ -79,9 +81,7 @@ TEST(DrawnControlsTest, AChangedControlDrawsWhatANewOneDraws)
          },
          {[](QWidget &w) { as<QPushButton>(w).setText(QStringLiteral("Rejoin")); },
           [](QWidget &w) { as<QPushButton>(w).setIcon(QIcon(QPixmap(16, 16))); },
-          [](QWidget &w) {
-              w.setStyleSheet(TableScreenStyle::pillButton(QColor(0xC6, 0x28, 0x28), Qt::white));
-          }}},
+          [](QWidget &w) { w.setStyleSheet(TableScreenStyle::pillButton(QColor(0xC6, 0x28, 0x28), Qt::white)); }}},
     };
     for (const ControlCase &c : cases) {
         auto control = c.make();
@@ -120,9 +120,8 @@ TEST(DrawnControlsTest, TheThemeTogglesMoveOverTheirTimes)
         return run;
     };
     auto between = [](const Run &run, double a, double b) {
-        return std::any_of(run.seen.begin(), run.seen.end(), [&](double v) {
-            return v > std::min(a, b) + 1e-6 && v < std::max(a, b) - 1e-6;
-        });
+        return std::any_of(run.seen.begin(), run.seen.end(),
+                           [&](double v) { return v > std::min(a, b) + 1e-6 && v < std::max(a, b) - 1e-6; });
     };
 
     WideThemeToggle wide(WideThemeToggle::Size::compact);
