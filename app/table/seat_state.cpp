@@ -497,20 +497,11 @@ void SeatState::paintEvent(QPaintEvent *)
     const SeatPainter::Input in = paintInput();
     if (!in.visible)
         return;
-    const double dpr = devicePixelRatioF();
-    const QSize device = size() * dpr;
-    if (m_drawn.isNull() || m_drawn.size() != device || m_drawn.devicePixelRatio() != dpr || !(in == m_drawnInput)) {
-        // The card, its glows and texts take far longer to draw than to copy: a seat is drawn
-        // again only when something it shows changes.
-        m_drawn = QPixmap(device);
-        m_drawn.setDevicePixelRatio(dpr);
-        m_drawn.fill(Qt::transparent);
-        QPainter cache(&m_drawn);
-        SeatPainter::paint(cache, in, size());
-        m_drawnInput = in;
-    }
-    QPainter p(this);
-    p.drawPixmap(0, 0, m_drawn);
+    // The card, its glows and texts take far longer to draw than to copy: a seat is drawn again
+    // only when something it shows changes.
+    const bool stale = !(in == m_drawnInput);
+    m_drawnInput = in;
+    m_drawn.paint(*this, stale, [&](QPainter &p) { SeatPainter::paint(p, in, size()); });
 }
 
 // ---------------------------------------------------------------------------------------------

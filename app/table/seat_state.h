@@ -4,8 +4,8 @@
 #include "table/seat_port.h"
 #include "table/seats.h"
 #include "table/turn_countdown.h"
+#include "ui/paint_cache.h"
 
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -111,7 +111,7 @@ private:
     Target m_pressed = Target::None;
     // The last drawing, reused while what it shows is unchanged.
     SeatPainter::Input m_drawnInput;
-    QPixmap m_drawn;
+    PaintCache m_drawn;
     Target m_hovered = Target::None;
     double m_scale = 1.0;
     QVariantAnimation *m_scaleAnimation = nullptr;

@@ -62,11 +62,6 @@ void setAnimationsEnabled(bool enabled)
     g_animate = enabled;
 }
 
-bool animationsEnabled()
-{
-    return g_animate;
-}
-
 Tween::Tween(QWidget *owner, int ms, double value)
     : m_owner(owner)
     , m_ms(ms)

@@ -18,7 +18,6 @@ class QVariantAnimation;
 namespace TableScreenControls {
 // Whether the toggles animate their changes (tests and benchmarks switch it off).
 void setAnimationsEnabled(bool enabled);
-bool animationsEnabled();
 
 // A number drawn by a control that moves to a new value over a set time, redrawing the control on
 // the way; at once while animations are off or the control is not on screen.

@@ -9,27 +9,27 @@
 
 void PaintCache::paint(QWidget &widget, const QByteArray &key, const std::function<void(QPainter &)> &paint)
 {
+    const bool stale = key != m_key;
+    m_key = key;
+    this->paint(widget, stale, paint);
+}
+
+void PaintCache::paint(QWidget &widget, bool stale, const std::function<void(QPainter &)> &paint)
+{
     const double dpr = widget.devicePixelRatioF();
     const QSize device = widget.size() * dpr;
     if (device.isEmpty())
         return;
-    if (m_picture.isNull() || m_picture.size() != device || m_picture.devicePixelRatio() != dpr || key != m_key) {
+    if (stale || m_picture.isNull() || m_picture.size() != device || m_picture.devicePixelRatio() != dpr) {
         m_picture = QPixmap(device);
         m_picture.setDevicePixelRatio(dpr);
         m_picture.fill(Qt::transparent);
         QPainter cache(&m_picture);
         cache.setFont(widget.font());
         paint(cache);
-        m_key = key;
     }
     QPainter p(&widget);
     p.drawPixmap(0, 0, m_picture);
-}
-
-void PaintCache::clear()
-{
-    m_key.clear();
-    m_picture = QPixmap();
 }
 
 void CachedPushButton::paintEvent(QPaintEvent *)

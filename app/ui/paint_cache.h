@@ -19,7 +19,8 @@ public:
     // size, in the widget's own units) only when `key`, the widget's size or its pixel ratio
     // changed since the last time. Call from the widget's paintEvent.
     void paint(QWidget &widget, const QByteArray &key, const std::function<void(QPainter &)> &paint);
-    void clear();
+    // The same, for a widget that tells itself whether what it shows has changed (`stale`).
+    void paint(QWidget &widget, bool stale, const std::function<void(QPainter &)> &paint);
 
 private:
     QByteArray m_key;

@@ -185,9 +185,6 @@ TEST(DrawnControlsTest, CacheDrawsOnlyWhenTheKeyOrTheSizeChanges)
     cached.resize(41, 20);
     render(cached);
     EXPECT_EQ(cached.draws, 3);
-    cached.cache.clear();
-    render(cached);
-    EXPECT_EQ(cached.draws, 4);
 }
 
 } // namespace
