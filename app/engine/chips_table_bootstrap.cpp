@@ -2,7 +2,6 @@
 // obtained, and note the seat for a later resume. Every wait runs on the engine's clock; after each
 // one the start-up stops without a word when the screen has gone.
 #include "engine/chips_table_state.h"
-
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "ui/navigation_stack.h"

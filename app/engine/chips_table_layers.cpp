@@ -63,8 +63,8 @@ struct RowCell
     double y;
 };
 // Seat n's place (top-left, box units) and its chip slot's, clockwise from the top right.
-constexpr RowCell kRowSeats[10] = {{201, 0},   {271, 152}, {271, 260}, {271, 368}, {201, 520},
-                                   {70, 520},  {0, 368},   {0, 260},   {0, 152},   {70, 0}};
+constexpr RowCell kRowSeats[10] = {{201, 0},  {271, 152}, {271, 260}, {271, 368}, {201, 520},
+                                   {70, 520}, {0, 368},   {0, 260},   {0, 152},   {70, 0}};
 constexpr RowCell kRowChips[10] = {{242.5, 106}, {231, 182}, {231, 290}, {231, 398}, {242.5, 474},
                                    {111.5, 474}, {123, 398}, {123, 290}, {123, 182}, {111.5, 106}};
 
@@ -251,7 +251,6 @@ void ChipsTableState::setPublicCanvasLayout(std::function<void(const QRect &area
     layoutLayers();
 }
 
-
 // ---- placing ----
 
 QRect ChipsTableState::bodyRect() const
@@ -283,8 +282,7 @@ void ChipsTableState::layoutLayers()
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
 
     // The slides and fades run in real time: a screen on another clock (a test's) places at once.
-    const QList<QWidget *> upper = {m_clockBar,   m_showStopwatch, m_publicTopHost, m_sitOutBar,
-                                    m_loadingLayer};
+    const QList<QWidget *> upper = {m_clockBar, m_showStopwatch, m_publicTopHost, m_sitOutBar, m_loadingLayer};
     QHash<QWidget *, bool> wasShown;
     for (QWidget *layer : upper)
         wasShown.insert(layer, layer->isVisible());
@@ -392,8 +390,8 @@ void ChipsTableState::layoutWideSection(const QRect &body)
             const double chipX = place.chipsFirst ? 0 : seatSize.width() + gap;
             seatView->setGeometry(QRectF(origin + QPointF(seatX, 0), seatSize).toRect());
             const QSizeF markerSize = QSizeF(marker->sizeHint()) * s;
-            const QPointF chipTopLeft = origin + QPointF(chipX + (chipBox - markerSize.width()) / 2, 0)
-                                        + p.chipShift * s;
+            const QPointF chipTopLeft =
+                origin + QPointF(chipX + (chipBox - markerSize.width()) / 2, 0) + p.chipShift * s;
             marker->setGeometry(QRectF(chipTopLeft, markerSize).toRect());
             marker->setVisible(true);
         } else {
@@ -458,8 +456,9 @@ void ChipsTableState::layoutPrivateRows(const QRect &body)
         const RowCell k = kRowChips[visual - 1];
         DealerAndChipsState *marker = m_markerViews[logical - 1];
         const QSizeF m = QSizeF(marker->sizeHint()) * s;
-        marker->setGeometry(QRectF(origin + QPointF(k.x + (kChipW - m.width() / s) / 2, k.y + (kChipH - m.height() / s) / 2) * s, m)
-                                .toRect());
+        marker->setGeometry(
+            QRectF(origin + QPointF(k.x + (kChipW - m.width() / s) / 2, k.y + (kChipH - m.height() / s) / 2) * s, m)
+                .toRect());
         marker->setVisible(true);
     }
     for (int i = 0; i < 10; ++i) {
@@ -654,8 +653,8 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
     if (holeCards)
         m_holeCards->setCards(cards, HoleCardsVisibility::holeCardsHidden().value(), t.publicMode,
                               TableThemes::isClassic(tableThemeMode));
-    m_publicBottomHost->setVisible(t.publicMode
-                                   && !m_publicBottomHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty());
+    m_publicBottomHost->setVisible(
+        t.publicMode && !m_publicBottomHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty());
     const bool hasContent = look.pillShown || look.bannerShown || holeCards
                             || (m_menuButton && m_menuButton->isVisibleTo(m_sitOutBar))
                             || m_publicBottomHost->isVisibleTo(m_sitOutBar);
@@ -674,7 +673,7 @@ void ChipsTableState::syncControls()
     m_themeToggle->setMode(tableThemeMode);
     m_wideToggleCompact->setTheme(wideTableTheme);
     m_moveUp->setAccent(tableThemeMode == TableThemeMode::responsive ? QColor(0x8F, 0xD3, 0xFF)
-                                                                      : QColor(0xA8, 0xD5, 0xA2));
+                                                                     : QColor(0xA8, 0xD5, 0xA2));
     if (m_board)
         m_board->setPot(widget().potInt > 0 ? std::optional<qint64>(widget().potInt) : std::nullopt);
     if (m_wideBoard)
@@ -806,8 +805,8 @@ void ChipsTableState::paintEvent(QPaintEvent *)
     }
     // The classic private table: the picture contained behind the rows.
     const double top = privateRowsTop();
-    const double s = std::max(0.3, std::min({1.0, (body.width() - 16.0) / kRowsWidth,
-                                             (body.height() - top - 76.0) / kRowsClassicHeight}));
+    const double s = std::max(
+        0.3, std::min({1.0, (body.width() - 16.0) / kRowsWidth, (body.height() - top - 76.0) / kRowsClassicHeight}));
     const QRectF box(body.left() + (body.width() - kRowsWidth * s) / 2, body.top() + top, kRowsWidth * s,
                      kRowsClassicHeight * s);
     const QSizeF fitted = QSizeF(picture.size()).scaled(box.size() * 1.0, Qt::KeepAspectRatio);

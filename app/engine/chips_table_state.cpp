@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
+
 #include <limits>
 
 namespace {
@@ -293,8 +294,7 @@ QString ChipsTableState::_tableAssetPath(double width) const
 {
     (void)width;
     const ChipsTable &t = widget();
-    return TableThemes::tableAssetPath(tableThemeMode,
-                                       t.publicMode && PublicTableLayout::publicFacesMode().value());
+    return TableThemes::tableAssetPath(tableThemeMode, t.publicMode && PublicTableLayout::publicFacesMode().value());
 }
 
 TableThemeMode ChipsTableState::_botHeadsUpTheme() const
@@ -393,8 +393,8 @@ QRect ChipsTableState::_withSeatVerticalOffset(const QRect &seatRect, int logica
 
 bool ChipsTableState::_publicMobileSixMaxLayout() const
 {
-    return widget().publicMode && TableThemes::isModern(tableThemeMode)
-           && PublicTableLayout::publicFacesMode().value() && !isWide();
+    return widget().publicMode && TableThemes::isModern(tableThemeMode) && PublicTableLayout::publicFacesMode().value()
+           && !isWide();
 }
 
 bool ChipsTableState::_publicMobileTenMaxLayout() const
@@ -404,8 +404,8 @@ bool ChipsTableState::_publicMobileTenMaxLayout() const
 
 bool ChipsTableState::_publicMobileSixMaxDarkLayout() const
 {
-    return widget().publicMode && TableThemes::isClassic(tableThemeMode)
-           && PublicTableLayout::publicFacesMode().value() && !isWide();
+    return widget().publicMode && TableThemes::isClassic(tableThemeMode) && PublicTableLayout::publicFacesMode().value()
+           && !isWide();
 }
 
 // ---- the action bar, the bottom bar and the handlers ----
@@ -482,7 +482,10 @@ void ChipsTableState::rejoinFromBanner()
 void ChipsTableState::toggleMute()
 {
     bool muted = false;
-    setState([&] { muted = !soundsMuted; soundsMuted = muted; });
+    setState([&] {
+        muted = !soundsMuted;
+        soundsMuted = muted;
+    });
     setSoundsMuted(muted);
 }
 

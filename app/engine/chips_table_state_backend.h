@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/engine_ports.h"
+#include "management/chart_data_holder.h"
+#include "management/game_status.h"
+#include "management/my_stopwatch.h"
 #include "table/board_cards.h"
 #include "table/chips_table.h"
 #include "table/game_action.h"
@@ -8,9 +11,6 @@
 #include "table/seat_port.h"
 #include "table/seats.h"
 #include "table/view_key.h"
-#include "management/chart_data_holder.h"
-#include "management/game_status.h"
-#include "management/my_stopwatch.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -49,9 +49,8 @@ QCoro::Task<EnginePublicPlay::ProfileResult> EnginePublicPlay::openOwnProfile()
     co_return ProfileResult{};
 }
 
-QCoro::Task<EnginePublicPlay::ProfileResult> EnginePublicPlay::openPlayerSheet(std::optional<QString> username,
-                                                                                QString playerName,
-                                                                                QString currentGameCode)
+QCoro::Task<EnginePublicPlay::ProfileResult>
+EnginePublicPlay::openPlayerSheet(std::optional<QString> username, QString playerName, QString currentGameCode)
 {
     (void)username, (void)playerName, (void)currentGameCode;
     co_return ProfileResult{};

@@ -248,8 +248,7 @@ public:
     explicit PublicPlayError(QString message)
         : m_message(std::move(message))
         , m_utf8(m_message.toStdString())
-    {
-    }
+    {}
     const QString &message() const { return m_message; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
 

@@ -64,8 +64,8 @@ void ChipsTableStateBackend::showPublicCashier()
     EngineDialogs::ChoiceSheet sheet;
     sheet.title = QStringLiteral("Cashier");
     sheet.entries = {
-        {QStringLiteral("Add chips to table"),
-         QStringLiteral("From your balance (%1)").arg(publicPlay().balance()), QString()},
+        {QStringLiteral("Add chips to table"), QStringLiteral("From your balance (%1)").arg(publicPlay().balance()),
+         QString()},
         {QStringLiteral("Buy chips"), QStringLiteral("Purchase chips to your account"), QString()},
     };
     QPointer<QObject> alive(lifetime());
@@ -159,8 +159,8 @@ QCoro::Task<void> ChipsTableStateBackend::_publicAddChipsFlow()
     bool sent = false;
     if (alive) {
         const ChipsTable &t = widget();
-        sent = sendFrame(Wire::dumpQ(
-            Outgoing::publicAddChips(t.publicGameCode, t.publicPlayerName, t.publicSeatNr, int(amount))));
+        sent = sendFrame(
+            Wire::dumpQ(Outgoing::publicAddChips(t.publicGameCode, t.publicPlayerName, t.publicSeatNr, int(amount))));
     }
     if (!sent) {
         // The table never heard of the chips: they go back to the balance at once.

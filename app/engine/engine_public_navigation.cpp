@@ -113,8 +113,8 @@ void ChipsTableStateBackend::_noteFriendJoinFromTable(const EnginePublicPlay::Pr
 {
     if (!result.join || result.join->gameCode == widget().gameCode)
         return;
-    notices().showSnackBar(2, QStringLiteral("Leave this table first, then join %1 from your friends list.")
-                                  .arg(result.join->friendName));
+    notices().showSnackBar(
+        2, QStringLiteral("Leave this table first, then join %1 from your friends list.").arg(result.join->friendName));
 }
 
 QCoro::Task<void> ChipsTableStateBackend::openOwnPublicProfileFromTable()

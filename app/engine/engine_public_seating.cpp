@@ -232,7 +232,8 @@ void ChipsTableStateBackend::_onPublicSeatReleased(int seatNr, const QString &pl
             _setPublicSeatChoiceMode(true);
             notices().showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
         } else if (reason == QLatin1String("afk_timeout")) {
-            notices().showSnackBar(4, QStringLiteral("You were inactive for 10 minutes and were returned to the lobby."));
+            notices().showSnackBar(4,
+                                   QStringLiteral("You were inactive for 10 minutes and were returned to the lobby."));
         } else if (reason == QLatin1String("spectate")) {
             notices().showSnackBar(2, QStringLiteral("You are now spectating."));
         }

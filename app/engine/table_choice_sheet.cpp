@@ -102,9 +102,8 @@ void TableScreenDialogs::showChoiceSheet(const ChoiceSheet &sheet,
         column->addWidget(note);
     }
     BottomSheet::Options options;
-    BottomSheet *opened = BottomSheet::open(m_screen, content, options, [chosen, onChosen = std::move(onChosen)] {
-        onChosen(*chosen);
-    });
+    BottomSheet *opened =
+        BottomSheet::open(m_screen, content, options, [chosen, onChosen = std::move(onChosen)] { onChosen(*chosen); });
     QPointer<BottomSheet> guard(opened);
     for (int i = 0; i < rows.size(); ++i) {
         QObject::connect(rows.at(i), &QAbstractButton::clicked, content, [guard, chosen, i] {

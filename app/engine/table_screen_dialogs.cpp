@@ -68,12 +68,11 @@ void TableScreenDialogs::showConfirmDialog(const EngineConfirm &dialog, std::fun
     ClockOverlayDialog::Options options;
     options.dismissible = dialog.dismissible;
     options.escapeDismisses = dialog.escapeCancels;
-    ClockOverlayDialog *overlay =
-        ClockOverlayDialog::open(m_screen, dialog.title, dialog.text, nullptr, buttons, options,
-                                 [onAnswer = std::move(onAnswer)](int answer) {
-                                     if (onAnswer)
-                                         onAnswer(answer == 1);
-                                 });
+    ClockOverlayDialog *overlay = ClockOverlayDialog::open(m_screen, dialog.title, dialog.text, nullptr, buttons,
+                                                           options, [onAnswer = std::move(onAnswer)](int answer) {
+                                                               if (onAnswer)
+                                                                   onAnswer(answer == 1);
+                                                           });
     if (dialog.icon == EngineConfirm::Icon::ManagerShield) {
         if (auto *layout = qobject_cast<QVBoxLayout *>(overlay->card()->layout())) {
             auto *icon = new ManagerShieldIcon(overlay->card());

@@ -138,10 +138,9 @@ void AuthModeSwitch::updateSegments()
     const bool underRegister = m_position < 0.5;
     for (QPushButton *segment : {m_registerSegment, m_signInSegment}) {
         const bool under = (segment == m_registerSegment) == underRegister;
-        const QString style =
-            QStringLiteral("QPushButton { background: transparent; border: none; color: %1; }"
-                           "QPushButton:focus { outline: none; text-decoration: underline; }")
-                .arg(under ? QStringLiteral("#050D1A") : QStringLiteral("rgba(244, 233, 201, 190)"));
+        const QString style = QStringLiteral("QPushButton { background: transparent; border: none; color: %1; }"
+                                             "QPushButton:focus { outline: none; text-decoration: underline; }")
+                                  .arg(under ? QStringLiteral("#050D1A") : QStringLiteral("rgba(244, 233, 201, 190)"));
         if (segment->styleSheet() != style)
             segment->setStyleSheet(style);
     }

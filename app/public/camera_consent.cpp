@@ -72,9 +72,8 @@ QWidget *fact(CameraGlyph glyph, const QString &text, QWidget *parent)
     icon->setPixmap(CameraGlyphs::icon(glyph, LobbyStyle::cyan(), 18).pixmap(18, 18));
     icon->setFixedSize(18, 18);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(label(text, LobbyStyle::font(13, 500), QColor(255, 255, 255, 220), row,
-                            Qt::AlignLeft | Qt::AlignVCenter),
-                      1);
+    layout->addWidget(
+        label(text, LobbyStyle::font(13, 500), QColor(255, 255, 255, 220), row, Qt::AlignLeft | Qt::AlignVCenter), 1);
     return row;
 }
 
@@ -201,7 +200,8 @@ void showSixMaxCameraConsent(QWidget *host, std::function<void(CameraConsentChoi
     enter->setEndValue(1.0);
     enter->setDuration(320);
     enter->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(enter, &QVariantAnimation::valueChanged, card, [fade](const QVariant &v) { fade->setOpacity(v.toDouble()); });
+    QObject::connect(enter, &QVariantAnimation::valueChanged, card,
+                     [fade](const QVariant &v) { fade->setOpacity(v.toDouble()); });
     QObject::connect(enter, &QVariantAnimation::finished, card, [card] { card->setGraphicsEffect(nullptr); });
     enter->start(QAbstractAnimation::DeleteWhenStopped);
     share->setFocus();

@@ -43,7 +43,8 @@ void paint(QPainter &p, CameraGlyph glyph, const QRectF &box, const QColor &colo
         paintCamera(p, b, colour);
         // The slash.
         p.setPen(QPen(colour, s * 0.09, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(b.left() + s * 0.08, b.top() + s * 0.08), QPointF(b.right() - s * 0.08, b.bottom() - s * 0.08));
+        p.drawLine(QPointF(b.left() + s * 0.08, b.top() + s * 0.08),
+                   QPointF(b.right() - s * 0.08, b.bottom() - s * 0.08));
         break;
     }
     case CameraGlyph::eye: {

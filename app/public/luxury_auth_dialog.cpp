@@ -233,10 +233,10 @@ OverlayDialog *promptUsername(QWidget *host, Answer onAnswer)
     QLineEdit *field =
         dialogField(QStringLiteral("Up to 12 characters"), LobbyGlyphs::icon(LobbyGlyph::person, LobbyStyle::gold()));
     AuthFormParts::keepUsername(field);
-    return openDialog(host, QStringLiteral("Choose a username"),
-                      QStringLiteral("Pick a name for the table. 3–12 letters, numbers, or _."),
-                      QStringLiteral("Continue"), field, field, [field] { return field->text().trimmed(); }, false,
-                      std::move(onAnswer));
+    return openDialog(
+        host, QStringLiteral("Choose a username"),
+        QStringLiteral("Pick a name for the table. 3–12 letters, numbers, or _."), QStringLiteral("Continue"), field,
+        field, [field] { return field->text().trimmed(); }, false, std::move(onAnswer));
 }
 
 OverlayDialog *promptSocialLinkPassword(QWidget *host, const QString &email, const QString &provider, Answer onAnswer)
@@ -259,8 +259,9 @@ OverlayDialog *promptSocialLinkPassword(QWidget *host, const QString &email, con
     field->setParent(content);
     column->addWidget(field);
     // The password is answered exactly as typed.
-    return openDialog(host, QStringLiteral("Welcome back"), linkPasswordMessage(provider), QStringLiteral("Sign in"),
-                      content, field, [field] { return field->text(); }, false, std::move(onAnswer));
+    return openDialog(
+        host, QStringLiteral("Welcome back"), linkPasswordMessage(provider), QStringLiteral("Sign in"), content, field,
+        [field] { return field->text(); }, false, std::move(onAnswer));
 }
 
 OverlayDialog *askResetAddress(QWidget *host, const QString &initial, Answer onAnswer)
@@ -269,10 +270,11 @@ OverlayDialog *askResetAddress(QWidget *host, const QString &initial, Answer onA
         dialogField(QStringLiteral("Email or username"), LobbyGlyphs::icon(LobbyGlyph::mail, LobbyStyle::gold()));
     field->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     field->setText(initial);
-    return openDialog(host, QStringLiteral("Reset password"),
-                      QStringLiteral("Enter the email for your account, or your username. We will send a reset link."),
-                      QStringLiteral("Send link"), field, field, [field] { return field->text().trimmed(); }, true,
-                      std::move(onAnswer));
+    return openDialog(
+        host, QStringLiteral("Reset password"),
+        QStringLiteral("Enter the email for your account, or your username. We will send a reset link."),
+        QStringLiteral("Send link"), field, field, [field] { return field->text().trimmed(); }, true,
+        std::move(onAnswer));
 }
 
 QLineEdit *fieldOf(OverlayDialog *dialog)

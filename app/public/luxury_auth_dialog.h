@@ -59,8 +59,7 @@ using Answer = std::function<void(std::optional<QString>)>;
 OverlayDialog *promptUsername(QWidget *host, Answer onAnswer);
 // "Welcome back": the password as typed (not trimmed); none for "Cancel". A click outside does
 // nothing.
-OverlayDialog *promptSocialLinkPassword(QWidget *host, const QString &email, const QString &provider,
-                                        Answer onAnswer);
+OverlayDialog *promptSocialLinkPassword(QWidget *host, const QString &email, const QString &provider, Answer onAnswer);
 // "Reset password": the trimmed address or username, starting from `initial`; none for "Cancel"
 // and for a click outside, which closes it.
 OverlayDialog *askResetAddress(QWidget *host, const QString &initial, Answer onAnswer);

@@ -211,8 +211,7 @@ void MysteryBoxOverlay::paintEvent(QPaintEvent *)
     paintCoin(p, QRectF(rowLeft, top + 46 + 4, coinSide, coinSide), 1.0);
     p.setFont(amountFont);
     p.setPen(Qt::white);
-    p.drawText(QRectF(rowLeft + coinSide + 8, top + 46, amountWidth + 4, 34), Qt::AlignVCenter | Qt::AlignLeft,
-               amount);
+    p.drawText(QRectF(rowLeft + coinSide + 8, top + 46, amountWidth + 4, 34), Qt::AlignVCenter | Qt::AlignLeft, amount);
     p.setFont(lineFont);
     p.setPen(QColor(255, 255, 255, 210));
     p.drawText(QRectF(0, top + 46 + 34 + 8, width(), 22), Qt::AlignCenter, kindText(m_kind));

@@ -448,13 +448,14 @@ QWidget *PublicLobbyPage::buildContent()
 
     column->addWidget(buildTablesSection());
 
-    m_buy = new LuxuryLobbyActionButton(QStringLiteral("Buy more chips"), LobbyGlyph::cards, false,
-                                        [this] { buyChips(); }, LuxuryLobbyActionButton::Options(), content);
+    m_buy = new LuxuryLobbyActionButton(
+        QStringLiteral("Buy more chips"), LobbyGlyph::cards, false, [this] { buyChips(); },
+        LuxuryLobbyActionButton::Options(), content);
     m_buy->setObjectName(QStringLiteral("buyChips"));
     column->addWidget(m_buy, 0, Qt::AlignHCenter);
-    m_refill = new LuxuryLobbyActionButton(QStringLiteral("Claim free 5000"), LobbyGlyph::chip, false,
-                                           [this] { m_state->_refill(); },
-                                           LuxuryLobbyActionButton::Options().inPokerGreen(), content);
+    m_refill = new LuxuryLobbyActionButton(
+        QStringLiteral("Claim free 5000"), LobbyGlyph::chip, false, [this] { m_state->_refill(); },
+        LuxuryLobbyActionButton::Options().inPokerGreen(), content);
     m_refill->setObjectName(QStringLiteral("refill"));
     column->addWidget(m_refill, 0, Qt::AlignHCenter);
     m_playPrivate = new PlayPrivateInsteadButton([this] { playPrivateInstead(); }, true, false, content);
@@ -486,10 +487,11 @@ QWidget *PublicLobbyPage::buildHeader()
     m_headerSuits->setTextFormat(Qt::RichText);
     m_headerSuits->setAlignment(Qt::AlignCenter);
     m_headerSuits->setAccessibleName(QStringLiteral("\u2660 \u2665 \u2666 \u2663"));
-    m_headerTitle = label(QStringLiteral("FELTHAVEN CASINO"), LobbyStyle::font(22, 900), LobbyStyle::gold(), m_headerCard);
+    m_headerTitle =
+        label(QStringLiteral("FELTHAVEN CASINO"), LobbyStyle::font(22, 900), LobbyStyle::gold(), m_headerCard);
     m_headerTitle->setAlignment(Qt::AlignCenter);
-    m_headerSubtitle = label(QStringLiteral("Corvane"), LobbyStyle::font(13, 600), QColor(255, 255, 255, 200),
-                             m_headerCard);
+    m_headerSubtitle =
+        label(QStringLiteral("Corvane"), LobbyStyle::font(13, 600), QColor(255, 255, 255, 200), m_headerCard);
     m_headerSubtitle->setAlignment(Qt::AlignCenter);
     card->addWidget(m_headerSuits);
     card->addWidget(m_headerTitle);
@@ -512,8 +514,8 @@ QWidget *PublicLobbyPage::buildQuotation()
     row->addWidget(new QuotePortrait(m_quoteCard), 0, Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(4);
-    words->addWidget(label(QStringLiteral("TABLE WISDOM"), LobbyStyle::font(10.5, 800), LobbyStyle::headingColor(),
-                           m_quoteCard));
+    words->addWidget(
+        label(QStringLiteral("TABLE WISDOM"), LobbyStyle::font(10.5, 800), LobbyStyle::headingColor(), m_quoteCard));
     QFont italic = LobbyStyle::font(14, 500);
     italic.setItalic(true);
     words->addWidget(label(quotation(), italic, Qt::white, m_quoteCard));
@@ -531,8 +533,8 @@ QWidget *PublicLobbyPage::buildBalance()
     row->setContentsMargins(18, 12, 18, 12);
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
-    m_balanceLabel = label(QStringLiteral("Balance"), LobbyStyle::font(11.5, 800), LobbyStyle::headingColor(),
-                           m_balanceCard);
+    m_balanceLabel =
+        label(QStringLiteral("Balance"), LobbyStyle::font(11.5, 800), LobbyStyle::headingColor(), m_balanceCard);
     m_balanceValue = label(QStringLiteral("0"), LobbyStyle::font(24, 900), Qt::white, m_balanceCard);
     m_balanceValue->setObjectName(QStringLiteral("balanceValue"));
     words->addWidget(m_balanceLabel);
@@ -602,7 +604,8 @@ void PublicLobbyPage::refresh()
     // Header.
     m_headerCard->setVisible(narrow);
     m_headerStrip->setVisible(!narrow);
-    m_headerSubtitle->setText(profile ? profile->username + QStringLiteral(" \u00b7 Corvane") : QStringLiteral("Corvane"));
+    m_headerSubtitle->setText(profile ? profile->username + QStringLiteral(" \u00b7 Corvane")
+                                      : QStringLiteral("Corvane"));
     m_headerStrip->setText(profile ? QStringLiteral("PUBLIC CASH GAMES \u00b7 ") + profile->username
                                    : QStringLiteral("PUBLIC CASH GAMES"));
     m_quoteCard->setVisible(narrow);
@@ -628,7 +631,8 @@ void PublicLobbyPage::refresh()
     if (s.serverOffline)
         m_tablesEmpty->setText(PublicLobbyPageState::offlineText());
     else if (narrow)
-        m_tablesEmpty->setText(QStringLiteral("No tables running yet \u2014 take a seat above and deal the first hand."));
+        m_tablesEmpty->setText(
+            QStringLiteral("No tables running yet \u2014 take a seat above and deal the first hand."));
     else
         m_tablesEmpty->setText(QStringLiteral("No open tables yet \u2014 hit Auto-join to start one."));
     m_tableList->setNarrow(narrow);
@@ -673,8 +677,8 @@ QCoro::Task<QString> PublicLobbyPage::openTable(LobbyTableEntry entry)
     QWidget *table = (stack && m_hooks.buildTable) ? m_hooks.buildTable(entry) : nullptr;
     if (!table)
         co_return QString();
-    const QVariant result = co_await CallbackTask::await<QVariant>(
-        [stack, table](std::function<void(QVariant)> answer) {
+    const QVariant result =
+        co_await CallbackTask::await<QVariant>([stack, table](std::function<void(QVariant)> answer) {
             stack->pushForResult(table, [answer](const QVariant &value) { answer(value); });
         });
     co_return result.toString();
@@ -801,8 +805,8 @@ void openChipShopSheet(QWidget *host, std::function<void(std::optional<QString>)
         });
         column->addWidget(choice);
     }
-    column->addWidget(label(QStringLiteral("Mock purchase for now \u2014 no real payment yet."), LobbyStyle::font(12, 500),
-                            QColor(255, 255, 255, 160), content));
+    column->addWidget(label(QStringLiteral("Mock purchase for now \u2014 no real payment yet."),
+                            LobbyStyle::font(12, 500), QColor(255, 255, 255, 160), content));
     BottomSheet::open(host, content, BottomSheet::Options(), [chosen, onChosen = std::move(onChosen)] {
         if (onChosen)
             onChosen(*chosen);

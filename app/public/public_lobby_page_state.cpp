@@ -408,12 +408,9 @@ QCoro::Task<> PublicLobbyPageState::_enterTable(EntryRequest request)
     co_await _loadPreview();
 }
 
-QCoro::Task<std::optional<SeatAssignment>> PublicLobbyPageState::_requestSeat(qint64 balance,
-                                                                                std::optional<QString> botSkill,
-                                                                                qint64 buyIn,
-                                                                                std::optional<QString> gameCode,
-                                                                                QString seatName, int tableSize,
-                                                                                qint64 smallBlind)
+QCoro::Task<std::optional<SeatAssignment>>
+PublicLobbyPageState::_requestSeat(qint64 balance, std::optional<QString> botSkill, qint64 buyIn,
+                                   std::optional<QString> gameCode, QString seatName, int tableSize, qint64 smallBlind)
 {
     auto keep = shared_from_this();
     co_await _ensureSocketReady();
@@ -431,11 +428,10 @@ QCoro::Task<std::optional<SeatAssignment>> PublicLobbyPageState::_requestSeat(qi
     std::optional<Wire::Text> code;
     if (gameCode)
         code = Wire::Text(*gameCode);
-    const Wire::Json message =
-        botSkill ? Outgoing::publicBotDuel(seatName, toWireInt(smallBlind), toWireInt(buyIn), toWireInt(balance),
-                                                   *botSkill, username, code)
-                 : Outgoing::publicAutoJoin(seatName, toWireInt(smallBlind), toWireInt(buyIn),
-                                                    toWireInt(balance), tableSize, username, code);
+    const Wire::Json message = botSkill ? Outgoing::publicBotDuel(seatName, toWireInt(smallBlind), toWireInt(buyIn),
+                                                                  toWireInt(balance), *botSkill, username, code)
+                                        : Outgoing::publicAutoJoin(seatName, toWireInt(smallBlind), toWireInt(buyIn),
+                                                                   toWireInt(balance), tableSize, username, code);
     link->sendData(Wire::dumpQ(message));
 
     if (!request->isCompleted())
@@ -453,8 +449,7 @@ QCoro::Task<> PublicLobbyPageState::_settle(qint64 buyIn, std::optional<SeatAssi
 {
     auto keep = shared_from_this();
     if (seat && m_services.link) {
-        m_services.link->sendData(
-            Wire::dumpQ(Outgoing::leaveGame(seat->seatNr, seatName, seat->gameCode)));
+        m_services.link->sendData(Wire::dumpQ(Outgoing::leaveGame(seat->seatNr, seatName, seat->gameCode)));
     }
     co_await m_services.session->cashOut(buyIn);
 }

@@ -168,8 +168,9 @@ void PublicLoginPage::buildView()
     m_back->setAutoRaise(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFixedSize(48, 48);
-    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
-                                         "QToolButton:hover, QToolButton:focus { background: rgba(255, 255, 255, 30); }"));
+    m_back->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
+                       "QToolButton:hover, QToolButton:focus { background: rgba(255, 255, 255, 30); }"));
     connect(m_back, &QToolButton::clicked, this, [this] { goBack(); });
 
     LuxuryLobbyScaffold::Fields fields;
@@ -317,9 +318,8 @@ QWidget *PublicLoginPage::buildForm(QWidget *parent)
         layout->addWidget(m_hint);
     }
     m_modeSwitch = new AuthModeSwitch(form);
-    connect(m_modeSwitch, &AuthModeSwitch::modeRequested, this, [this](bool registerMode) {
-        setRegisterMode(registerMode);
-    });
+    connect(m_modeSwitch, &AuthModeSwitch::modeRequested, this,
+            [this](bool registerMode) { setRegisterMode(registerMode); });
     layout->addWidget(m_modeSwitch);
 
     m_usernameField = buildField(QStringLiteral("Username"), QStringLiteral("publicLoginUsername"), form);
@@ -328,8 +328,7 @@ QWidget *PublicLoginPage::buildForm(QWidget *parent)
     m_emailField = buildField(QStringLiteral("Email"), QStringLiteral("publicLoginEmail"), form);
     m_emailField->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     layout->addWidget(m_emailField);
-    m_identifierField =
-        buildField(QStringLiteral("Username or email"), QStringLiteral("publicLoginIdentifier"), form);
+    m_identifierField = buildField(QStringLiteral("Username or email"), QStringLiteral("publicLoginIdentifier"), form);
     m_identifierField->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     layout->addWidget(m_identifierField);
     m_passwordField = buildField(QStringLiteral("Password"), QStringLiteral("publicLoginPassword"), form);
@@ -517,11 +516,10 @@ PublicLoginPage *openPublicLoginPage(QWidget *context, PublicLoginPorts ports, s
 
 QCoro::Task<> openPublicLoginPageAsync(QWidget *context, PublicLoginPorts ports, std::function<void()> onPlayPrivate)
 {
-    std::function<void(std::function<void(bool)>)> open = [context, ports = std::move(ports),
-                                                           onPlayPrivate =
-                                                               std::move(onPlayPrivate)](std::function<void(bool)> done) {
-        openPublicLoginPage(context, ports, onPlayPrivate, [done = std::move(done)] { done(true); });
-    };
+    std::function<void(std::function<void(bool)>)> open =
+        [context, ports = std::move(ports), onPlayPrivate = std::move(onPlayPrivate)](std::function<void(bool)> done) {
+            openPublicLoginPage(context, ports, onPlayPrivate, [done = std::move(done)] { done(true); });
+        };
     co_await CallbackTask::await<bool>(std::move(open));
 }
 

@@ -1,5 +1,6 @@
 // The sign-in page's steps: running one at a time and sorting its failure, signing in, registering,
 // confirming the address, the reset mail, the opening steps, and what follows a social identity.
+#include "platform/clock.h"
 #include "public/account_errors.h"
 #include "public/account_service.h"
 #include "public/firebase_bootstrap.h"
@@ -9,7 +10,6 @@
 #include "public/public_login_page.h"
 #include "public/public_session.h"
 #include "public/sign_in_failure_text.h"
-#include "platform/clock.h"
 #include "ui/callback_task.h"
 
 #include <QDebug>
@@ -420,7 +420,8 @@ QCoro::Task<> PublicLoginPage::_sendReset(QString identifier)
             try {
                 std::rethrow_exception(lookupFailure);
             } catch (const WalletApiException &e) {
-                throw WalletApiException(e.message().trimmed() + QStringLiteral(" Or enter the email address for the account."));
+                throw WalletApiException(e.message().trimmed()
+                                         + QStringLiteral(" Or enter the email address for the account."));
             } catch (...) {
                 refuse(QStringLiteral("Could not look up that username. Enter the email address instead."));
             }

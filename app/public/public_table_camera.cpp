@@ -28,8 +28,7 @@ QList<WebRtc::TrackPtr> tracksOf(const WebRtc::StreamPtr &stream)
 PublicTableCamera::PublicTableCamera(Ports ports, QObject *parent)
     : QObject(parent)
     , m_ports(std::move(ports))
-{
-}
+{}
 
 PublicTableCamera::~PublicTableCamera()
 {

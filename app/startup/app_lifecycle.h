@@ -8,7 +8,6 @@
 
 class QWidget;
 
-
 // App life-cycle notifications on the desktop. A window that merely loses the keyboard focus is
 // still in use and reports nothing; a minimised or hidden window is paused, and it resumes when it
 // is shown again. Observers are told in the order in which they registered.

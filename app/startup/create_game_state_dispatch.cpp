@@ -232,16 +232,14 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         const auto r = Incoming::PlayerTakenSeat::fromJson(m);
         defer(type, [panel, r] {
             if (r.seatNr != 0)
-                panel()->listenSeatTaken(r.seatNr, r.playerName, r.buyinchips,
-                                r.username, r.bot);
+                panel()->listenSeatTaken(r.seatNr, r.playerName, r.buyinchips, r.username, r.bot);
         });
         break;
     }
     case Type::player_left_seat: {
         const auto r = Incoming::PlayerLeftSeat::fromJson(m);
         defer(type, [panel, r] {
-            panel()->listenSeatLeft(r.newGameManager, r.newGameManagerInt, r.seatNr,
-                            r.playerName, r.alone, r.leave);
+            panel()->listenSeatLeft(r.newGameManager, r.newGameManagerInt, r.seatNr, r.playerName, r.alone, r.leave);
         });
         break;
     }
@@ -336,16 +334,15 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::configuration: {
         const auto r = Incoming::Configuration::fromJson(m);
         defer(type, [panel, r] {
-            panel()->configureGameFromServer(static_cast<double>(r.startingChips), r.blindIncrease, r.blindIncreaseInterval,
-                            r.smallBlind, r.duration, r.cashGame, r.automatically, r.individualConfig, r.withCards);
+            panel()->configureGameFromServer(static_cast<double>(r.startingChips), r.blindIncrease,
+                                             r.blindIncreaseInterval, r.smallBlind, r.duration, r.cashGame,
+                                             r.automatically, r.individualConfig, r.withCards);
         });
         break;
     }
     case Type::board_cards: {
         const auto r = Incoming::BoardCards::fromJson(m);
-        defer(type, [panel, r] {
-            panel()->updateBoardCards(r.flop, r.turn, r.river, r.street);
-        });
+        defer(type, [panel, r] { panel()->updateBoardCards(r.flop, r.turn, r.river, r.street); });
         break;
     }
     case Type::hole_cards: {
@@ -372,8 +369,8 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         const auto r = Incoming::ConfigurePlayer::fromJson(m);
         qInfo().noquote() << renderBorrowMap(r.borrowList);
         defer(type, [panel, r] {
-            panel()->configPlayer(r.seatNr, r.rebuyChips, r.buyinchips,
-                            std::trunc(r.buyinchips), r.borrowList, r.eliminated);
+            panel()->configPlayer(r.seatNr, r.rebuyChips, r.buyinchips, std::trunc(r.buyinchips), r.borrowList,
+                                  r.eliminated);
         });
         break;
     }
@@ -399,15 +396,13 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::current_dealer: {
         const auto r = Incoming::CurrentDealer::fromJson(m);
-        defer(type,
-              [panel, r] { panel()->currentDealerAndBlinds(r.seatNr); });
+        defer(type, [panel, r] { panel()->currentDealerAndBlinds(r.seatNr); });
         break;
     }
     case Type::call: {
         const auto r = Incoming::Call::fromJson(m);
         defer(type, [panel, r] {
-            panel()->call(r.seatNr, r.amount, r.chipStack, r.allIn, r.me, r.sb, r.bb,
-                            r.potsize, r.currentBet);
+            panel()->call(r.seatNr, r.amount, r.chipStack, r.allIn, r.me, r.sb, r.bb, r.potsize, r.currentBet);
             if (r.maps)
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
@@ -429,8 +424,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::raise: {
         const auto r = Incoming::Raise::fromJson(m);
         defer(type, [panel, r] {
-            panel()->raiseFromServer(r.allIn, r.seatNr, r.amount, r.chipStack, r.sb,
-                            r.bb, r.potsize, r.currentBet);
+            panel()->raiseFromServer(r.allIn, r.seatNr, r.amount, r.chipStack, r.sb, r.bb, r.potsize, r.currentBet);
             if (r.maps)
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
@@ -438,17 +432,14 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::chipsPutInDifference: {
         const auto r = Incoming::ChipsPutInDifference::fromJson(m);
-        defer(type, [panel, r] {
-            panel()->chipsPutInDifference(r.seatNr, r.amount);
-        });
+        defer(type, [panel, r] { panel()->chipsPutInDifference(r.seatNr, r.amount); });
         break;
     }
     case Type::new_round: {
         const auto r = Incoming::NewRound::fromJson(m);
         defer(type, [panel, r] {
-            panel()->newRound(r.subtype, r.currentDealerSeatNr, r.smallBlindSeatNr,
-                            r.smallBlind, r.bigBlindSeatNr, r.bigBlind, r.currentTurnseatNr, r.currentBetSize,
-                            r.playersTotal, r.pot);
+            panel()->newRound(r.subtype, r.currentDealerSeatNr, r.smallBlindSeatNr, r.smallBlind, r.bigBlindSeatNr,
+                              r.bigBlind, r.currentTurnseatNr, r.currentBetSize, r.playersTotal, r.pot);
             if (r.maps)
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
@@ -457,16 +448,14 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::winners: {
         const auto r = Incoming::Winners::fromJson(m);
         defer(type, [panel, r] {
-            panel()->playerWins(r.splitPot, r.winnersNoSplitPot, r.pots, r.potSize,
-                            r.amount, r.seatChipsMap, r.winningsBySeat);
+            panel()->playerWins(r.splitPot, r.winnersNoSplitPot, r.pots, r.potSize, r.amount, r.seatChipsMap,
+                                r.winningsBySeat);
         });
         break;
     }
     case Type::showdown: {
         const auto r = Incoming::Showdown::fromJson(m);
-        defer(type, [panel, r] {
-            panel()->showdown(r.splitPot, r.potSize, r.splitPots, r.playersInHand);
-        });
+        defer(type, [panel, r] { panel()->showdown(r.splitPot, r.potSize, r.splitPots, r.playersInHand); });
         break;
     }
     case Type::one_player_wins: {
@@ -479,9 +468,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::selected_winners_splitpot: {
         const auto r = Incoming::SelectedWinnersSplitpot::fromJson(m);
-        defer(type, [panel, r] {
-            panel()->splitPotWinners(r.seatNrToPrize, r.seatChipsMap);
-        });
+        defer(type, [panel, r] { panel()->splitPotWinners(r.seatNrToPrize, r.seatChipsMap); });
         break;
     }
     case Type::public_cam:
@@ -491,25 +478,18 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         break;
     case Type::public_seat_released: {
         const auto r = Incoming::PublicSeatReleased::fromJson(m);
-        defer(type, [panel, r] {
-            panel()->_onPublicSeatReleased(r.seatNr, r.playerName, r.reason,
-                            r.stack);
-        });
+        defer(type, [panel, r] { panel()->_onPublicSeatReleased(r.seatNr, r.playerName, r.reason, r.stack); });
         break;
     }
     case Type::public_seat_changed: {
         const auto r = Incoming::PublicSeatChanged::fromJson(m);
-        defer(type, [panel, r] {
-            panel()->_onPublicSeatChanged(r.oldSeat, r.seatNr, r.playerName,
-                            r.stack, r.username);
-        });
+        defer(type,
+              [panel, r] { panel()->_onPublicSeatChanged(r.oldSeat, r.seatNr, r.playerName, r.stack, r.username); });
         break;
     }
     case Type::public_seat_action_error: {
         const auto r = Incoming::PublicSeatActionError::fromJson(m);
-        defer(type, [panel, r] {
-            panel()->_onPublicSeatActionError(r.message);
-        });
+        defer(type, [panel, r] { panel()->_onPublicSeatActionError(r.message); });
         break;
     }
     case Type::remove_players: {

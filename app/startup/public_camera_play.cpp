@@ -5,8 +5,7 @@
 PublicCameraPlay::PublicCameraPlay(std::shared_ptr<EnginePublicPlay> inner, PublicTableCamera *camera)
     : m_inner(inner ? std::move(inner) : std::make_shared<EnginePublicPlay>())
     , m_camera(camera)
-{
-}
+{}
 
 std::optional<QString> PublicCameraPlay::signedInUsername() const
 {

@@ -46,7 +46,10 @@ public:
     bool isSignedIn() const override { return m_inner->isSignedIn(); }
     QCoro::Task<bool> tryRestore() override { return m_inner->tryRestore(); }
     QCoro::Task<void> openPublicGames(bool signedIn) override { return m_inner->openPublicGames(signedIn); }
-    bool openPublicLobby(std::function<void()> onClosed) override { return m_inner->openPublicLobby(std::move(onClosed)); }
+    bool openPublicLobby(std::function<void()> onClosed) override
+    {
+        return m_inner->openPublicLobby(std::move(onClosed));
+    }
     QCoro::Task<ProfileResult> openOwnProfile() override { return m_inner->openOwnProfile(); }
     QCoro::Task<ProfileResult> openPlayerSheet(std::optional<QString> username, QString playerName,
                                                QString currentGameCode) override

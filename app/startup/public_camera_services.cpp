@@ -59,9 +59,9 @@ PublicTableCamera &applicationCamera()
     static PublicTableCamera *camera = [] {
         PublicTableCamera::Ports ports;
         ports.link = &WebSocketManager::instance();
-        ports.configuration = PublicTableCamera::configurationFor(
-            WebSocketManager::defaultUri().host(), QString::fromUtf8(BuildSettings::stunHost1),
-            QString::fromUtf8(BuildSettings::stunHost2));
+        ports.configuration = PublicTableCamera::configurationFor(WebSocketManager::defaultUri().host(),
+                                                                  QString::fromUtf8(BuildSettings::stunHost1),
+                                                                  QString::fromUtf8(BuildSettings::stunHost2));
         auto *made = new PublicTableCamera(std::move(ports), &WebSocketManager::instance());
         install(*made);
         return made;
@@ -77,8 +77,7 @@ void install(PublicTableCamera &camera)
         if (target)
             target->handleMessage(message);
     });
-    seatServices().makeFaceTile = [target](QWidget *parent, const QString &playerName,
-                                           bool isSelf) -> SeatFaceView * {
+    seatServices().makeFaceTile = [target](QWidget *parent, const QString &playerName, bool isSelf) -> SeatFaceView * {
         if (!target)
             return nullptr;
         return new SeatFaceTile(*target, playerName, isSelf, parent);

@@ -1,5 +1,6 @@
 #include "startup/public_lobby_launcher.h"
 
+#include "engine/chips_table_state.h"
 #include "platform/clock.h"
 #include "public/camera_consent.h"
 #include "public/public_lobby_page.h"
@@ -7,7 +8,6 @@
 #include "startup/public_play_services.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
-#include "engine/chips_table_state.h"
 #include "table/chips_table.h"
 #include "ui/navigation_stack.h"
 
@@ -56,7 +56,8 @@ void backToFirstScreen(QWidget *page)
 
 LobbyLink &lobbyLinkOf(WebSocketManager &link)
 {
-    if (auto *existing = link.findChild<WebSocketLobbyLink *>(QLatin1String(kLobbyLinkName), Qt::FindDirectChildrenOnly))
+    if (auto *existing =
+            link.findChild<WebSocketLobbyLink *>(QLatin1String(kLobbyLinkName), Qt::FindDirectChildrenOnly))
         return *existing;
     return *new WebSocketLobbyLink(link);
 }

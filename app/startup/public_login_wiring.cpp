@@ -1,7 +1,7 @@
 #include "startup/public_login_wiring.h"
 
-#include "startup/app_lifecycle.h"
 #include "public/public_lobby_page.h"
+#include "startup/app_lifecycle.h"
 #include "startup/public_lobby_launcher.h"
 #include "startup/public_play_services.h"
 
@@ -40,8 +40,7 @@ EmbeddedForm embeddedForm(PublicPlayServices *services, LifecycleSource *lifecyc
     return [alive, lifecycle](std::function<void()> onPlayPrivate, std::function<void()> onSignedIn) -> QWidget * {
         if (!alive)
             return nullptr;
-        return new PublicLoginPage(portsFor(*alive, lifecycle), std::move(onPlayPrivate), std::move(onSignedIn),
-                                   true);
+        return new PublicLoginPage(portsFor(*alive, lifecycle), std::move(onPlayPrivate), std::move(onSignedIn), true);
     };
 }
 

@@ -4,14 +4,14 @@
 #include "public/account_errors.h"
 #include "public/own_profile_page.h"
 #include "public/player_social_sheet.h"
+#include "public/public_lobby_page.h"
+#include "public/public_login_page.h"
 #include "public/public_session.h"
 #include "public/public_table_session.h"
 #include "public/social_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/public_lobby_launcher.h"
 #include "startup/public_login_wiring.h"
-#include "public/public_lobby_page.h"
-#include "public/public_login_page.h"
 #include "startup/web_socket_manager.h"
 #include "ui/navigation_stack.h"
 
@@ -48,8 +48,7 @@ EnginePublicPlay::ProfileResult fromJoin(const std::optional<FriendTableJoin> &j
 
 PublicTablePlay::PublicTablePlay(Services services)
     : m_services(std::move(services))
-{
-}
+{}
 
 void PublicTablePlay::attach(QWidget *screen, CreateGameState *panel)
 {
@@ -272,9 +271,8 @@ QCoro::Task<EnginePublicPlay::ProfileResult> PublicTablePlay::openOwnProfile()
     co_return out;
 }
 
-QCoro::Task<EnginePublicPlay::ProfileResult> PublicTablePlay::openPlayerSheet(std::optional<QString> username,
-                                                                               QString playerName,
-                                                                               QString currentGameCode)
+QCoro::Task<EnginePublicPlay::ProfileResult>
+PublicTablePlay::openPlayerSheet(std::optional<QString> username, QString playerName, QString currentGameCode)
 {
     if (!m_screen || !m_services.socialPorts)
         co_return ProfileResult{};

@@ -393,14 +393,18 @@ QWidget *StartPanelScreen::buildSignInPage()
     if (m_makeSignInForm) {
         // Play private leaves the sign-in page; a completed sign-in leaves it and opens public play.
         QPointer<StartPanelScreen> self(this);
-        m_signInForm = m_makeSignInForm([self] { if (self) self->signInBack(); },
-                                        [self] {
-                                            if (!self || !self->m_state)
-                                                return;
-                                            self->signInBack();
-                                            if (self && self->m_state)
-                                                self->m_state->widget().openPublicGames();
-                                        });
+        m_signInForm = m_makeSignInForm(
+            [self] {
+                if (self)
+                    self->signInBack();
+            },
+            [self] {
+                if (!self || !self->m_state)
+                    return;
+                self->signInBack();
+                if (self && self->m_state)
+                    self->m_state->widget().openPublicGames();
+            });
     }
     if (m_signInForm) {
         m_signInForm->setParent(content);

@@ -50,7 +50,8 @@ public:
     void listenToServer() override
     {
         if (m_panel)
-            m_panel->listenToServer(m_panel->installationContext() ? m_panel->installationContext() : m_panel->parent());
+            m_panel->listenToServer(m_panel->installationContext() ? m_panel->installationContext()
+                                                                   : m_panel->parent());
     }
     void fillStartPanel(const QString &playerName, const QString &gameCode) override
     {
@@ -109,7 +110,8 @@ TableScreenPorts TableScreenPorts::application()
     }
     play.makePrivateHome = [] { return static_cast<QWidget *>(buildHomeTableScreen(TableScreenPorts::application())); };
     ports.camera = &PublicCameraServices::applicationCamera();
-    ports.publicPlay = std::make_shared<PublicCameraPlay>(std::make_shared<PublicTablePlay>(std::move(play)), ports.camera);
+    ports.publicPlay =
+        std::make_shared<PublicCameraPlay>(std::make_shared<PublicTablePlay>(std::move(play)), ports.camera);
     return ports;
 }
 

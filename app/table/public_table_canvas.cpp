@@ -70,8 +70,8 @@ void drawPicture(QPainter &painter, const QString &path, const QRectF &target)
     if (it == scaled.cend()) {
         if (scaled.size() > 16)
             scaled.clear();
-        it = scaled.insert(key, TablePictures::picture(*picture).scaled(size, Qt::IgnoreAspectRatio,
-                                                                         Qt::SmoothTransformation));
+        it = scaled.insert(
+            key, TablePictures::picture(*picture).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     painter.drawImage(target, it.value());
 }
@@ -198,7 +198,8 @@ void PublicTableCanvas::relayout()
         const QRectF box = place(layout.board);
         // Scaled down to fit the box, never up.
         const QSizeF hint = QSizeF(board->sizeHint());
-        const double k = hint.isEmpty() ? 1.0 : std::min({1.0, box.width() / hint.width(), box.height() / hint.height()});
+        const double k =
+            hint.isEmpty() ? 1.0 : std::min({1.0, box.width() / hint.width(), box.height() / hint.height()});
         const QSizeF size = hint.isEmpty() ? box.size() : hint * k;
         board->setGeometry(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size).toAlignedRect());
         board->show();
@@ -217,7 +218,8 @@ void PublicTableCanvas::relayout()
                 top = box.top();
             else if (pad.chipAlign == ChipAlign::Bottom)
                 top = box.bottom() - hint.height();
-            chips->setGeometry(QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height()).toAlignedRect());
+            chips->setGeometry(
+                QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height()).toAlignedRect());
             chips->setVisible(shown);
             chips->raise();
         }

@@ -95,8 +95,8 @@ QList<TableThemeOption> publicThemeOptions(bool wide, bool facesOrDuel, Theme ta
         return o;
     };
     if (wide) {
-        TableThemeOption tropical = option(QStringLiteral("Tropical"), QColor(0x1F, 0x6B, 0x7A), QColor(0xE0, 0xB4, 0x76),
-                                           wideTheme == WideTableTheme::Classic);
+        TableThemeOption tropical = option(QStringLiteral("Tropical"), QColor(0x1F, 0x6B, 0x7A),
+                                           QColor(0xE0, 0xB4, 0x76), wideTheme == WideTableTheme::Classic);
         tropical.wide = true;
         tropical.wideTheme = WideTableTheme::Classic;
         TableThemeOption mountain = option(QStringLiteral("Mountain"), QColor(0x2B, 0x4A, 0x62),

@@ -36,7 +36,6 @@ void paintBadge(QPainter &painter, const QPointF &topLeft, BadgeIcon icon, const
 
 } // namespace PublicChrome
 
-
 // One choice of the theme selector.
 struct TableThemeOption
 {

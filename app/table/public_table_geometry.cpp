@@ -26,11 +26,11 @@ struct Spot
 
 // The own seat is at visual 5.
 constexpr Spot kModernSpots[10] = {
-    {10, 0.34, -0.13, Side::Below, 0, 0, 0}, {1, 0.66, -0.13, Side::Below, 0, 0, 0},
-    {2, 0.90, 0.17, Side::Left, 0, 0, 0},    {3, 0.93, 0.50, Side::Left, 0, 0, 0},
+    {10, 0.34, -0.13, Side::Below, 0, 0, 0},  {1, 0.66, -0.13, Side::Below, 0, 0, 0},
+    {2, 0.90, 0.17, Side::Left, 0, 0, 0},     {3, 0.93, 0.50, Side::Left, 0, 0, 0},
     {4, 0.90, 0.83, Side::Left, 0, 0, -0.09}, {5, 0.67, 1.02, Side::Above, 0, 0, 0},
-    {6, 0.33, 1.02, Side::Above, 0, 0, 0},   {7, 0.10, 0.83, Side::Right, 0, 0, -0.09},
-    {8, 0.07, 0.50, Side::Right, 0, 0, 0},   {9, 0.10, 0.17, Side::Right, 0, 0, 0},
+    {6, 0.33, 1.02, Side::Above, 0, 0, 0},    {7, 0.10, 0.83, Side::Right, 0, 0, -0.09},
+    {8, 0.07, 0.50, Side::Right, 0, 0, 0},    {9, 0.10, 0.17, Side::Right, 0, 0, 0},
 };
 
 constexpr Spot kClassicSpots[10] = {
@@ -306,8 +306,8 @@ Layout sunsetSixSeat(QSizeF size, QSizeF seatSize)
     const int top[3] = {10, 1, 3};
     const int bottom[3] = {8, 6, 5};
     for (int i = 0; i < 3; ++i)
-        out.pads.append(column(top[i], L + fractions[i] * pw + shifts[i] - 56, kSlotWidth, topY - 65.5, true, seatSize,
-                               3, s));
+        out.pads.append(
+            column(top[i], L + fractions[i] * pw + shifts[i] - 56, kSlotWidth, topY - 65.5, true, seatSize, 3, s));
     for (int i = 0; i < 3; ++i)
         out.pads.append(column(bottom[i], L + fractions[i] * pw + shifts[i] - 56, kSlotWidth, bottomY + 65.5, false,
                                seatSize, 3, s));
@@ -326,12 +326,8 @@ Layout classicSixSeatBox(QSizeF seatSize)
         return column(visual, left, sw, edge, down, seatSize, 2, 1.0);
     };
     out.pads = {
-        at(10, 6, 4, true),
-        at(1, W - 6 - sw, 4, true),
-        at(8, 0, 168, true),
-        at(3, W - sw, 168, true),
-        at(6, 24, H - 8, false),
-        at(5, W - 24 - sw, H - 8, false),
+        at(10, 6, 4, true),       at(1, W - 6 - sw, 4, true), at(8, 0, 168, true),
+        at(3, W - sw, 168, true), at(6, 24, H - 8, false),    at(5, W - 24 - sw, H - 8, false),
     };
     return out;
 }

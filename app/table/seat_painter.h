@@ -35,9 +35,9 @@ public:
         bool visible = true; // one of the current layout's seats
         bool occupied = false;
         bool isPublic = false;
-        bool faces = false;     // the camera tile above the HUD (face tables)
+        bool faces = false;        // the camera tile above the HUD (face tables)
         bool liveFaceTile = false; // a live picture covers the camera tile; only its overlays are drawn
-        bool greenTheme = true; // the green palette of the own seat, else graphite
+        bool greenTheme = true;    // the green palette of the own seat, else graphite
         bool hasGameCode = false;
         QString name; // the shown name
         QString suit; // "♠", "♥", "♦" or "♣"

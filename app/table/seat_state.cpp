@@ -1,8 +1,8 @@
 #include "seat_state.h"
 
 #include "table/public_table_layout.h"
-#include "table/seat_face_view.h"
 #include "table/seat_accessible.h"
+#include "table/seat_face_view.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
 

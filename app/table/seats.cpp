@@ -164,8 +164,7 @@ bool Seats::canPickOpenSeat() const
 {
     // A public seat is offered too: tapping it asks the server for it (while the table lets this
     // device choose, its seats are not locked).
-    return !gameCode.isEmpty() && !thisDeviceSeated && !occupied
-           && PublicTableLayout::publicSeatVisible(seatNrInt)
+    return !gameCode.isEmpty() && !thisDeviceSeated && !occupied && PublicTableLayout::publicSeatVisible(seatNrInt)
            && seatNrInt <= SeatValues::publicTableSeatLimit().value();
 }
 

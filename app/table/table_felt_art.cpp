@@ -85,8 +85,8 @@ void draw(QPainter &p, QSizeF size, QRectF f, Style style)
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(felt, fr, fr);
     // The betting line.
-    const QRectF line = felt.adjusted(felt.width() * 0.08, felt.height() * 0.1, -felt.width() * 0.08,
-                                      -felt.height() * 0.1);
+    const QRectF line =
+        felt.adjusted(felt.width() * 0.08, felt.height() * 0.1, -felt.width() * 0.08, -felt.height() * 0.1);
     const double lr = std::min(line.width(), line.height()) / 2;
     QColor lineColour = c.line;
     lineColour.setAlphaF(0.45);

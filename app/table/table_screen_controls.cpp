@@ -45,8 +45,8 @@ QString pillButton(const QColor &fill, const QColor &text, int radius)
                           " border-radius: %3px; padding: 6px 12px; font-size: 14px; font-weight: 600; }"
                           "QPushButton:hover { background: %4; }"
                           "QPushButton:focus { border: 2px solid %5; }")
-        .arg(TableStyle::css(text), TableStyle::css(fill), QString::number(radius),
-             TableStyle::css(fill.lighter(140)), TableStyle::css(TableStyle::cyan()));
+        .arg(TableStyle::css(text), TableStyle::css(fill), QString::number(radius), TableStyle::css(fill.lighter(140)),
+             TableStyle::css(TableStyle::cyan()));
 }
 
 } // namespace TableScreenStyle
@@ -235,8 +235,8 @@ void WideThemeToggle::draw(QPainter &p)
         // One line: the label shrinks a little to fit the segment before it is cut.
         QFont f = TableStyle::font(labelSize, active ? QFont::ExtraBold : QFont::DemiBold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, large ? 0.35 : 0.25);
-        for (double size = labelSize; size > labelSize * 0.8 && QFontMetricsF(f).horizontalAdvance(labels[i]) > box.width() - 4;
-             size -= 0.5)
+        for (double size = labelSize;
+             size > labelSize * 0.8 && QFontMetricsF(f).horizontalAdvance(labels[i]) > box.width() - 4; size -= 0.5)
             f.setPixelSize(int(size));
         p.setFont(f);
         const QString label = QFontMetrics(f).elidedText(labels[i], Qt::ElideRight, int(box.width()) - 4);
@@ -309,7 +309,8 @@ void ArrowButton::draw(QPainter &p)
     if (!text().isEmpty()) {
         p.setFont(TableStyle::font(14, QFont::DemiBold));
         p.setPen(Qt::white);
-        p.drawText(QRectF(m_diameter, 0, width() - m_diameter - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.drawText(QRectF(m_diameter, 0, width() - m_diameter - 10, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   text());
     }
     focusRing(p, r, radius, hasFocus());
 }

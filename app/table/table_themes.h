@@ -111,15 +111,14 @@ double chipsVerticalOffset(double yFraction, double tableHeight);
 // Where one seat place goes.
 struct PlacedSeat
 {
-    QPointF topLeft;     // of the scaled row (or seat)
-    QPointF chipShift;   // of the chip box inside the row
+    QPointF topLeft;       // of the scaled row (or seat)
+    QPointF chipShift;     // of the chip box inside the row
     double bottomPad = 28; // below the row
     double rightPad = 36;
 };
 // `ws`: the place for a seat; `occupiedTop`: a top seat (visual 1 or 10) that is occupied, which
 // sits higher.
-PlacedSeat placeSeat(const SeatPlace &place, double screenWidth, double tableHeight, bool facesMode,
-                     bool occupied);
+PlacedSeat placeSeat(const SeatPlace &place, double screenWidth, double tableHeight, bool facesMode, bool occupied);
 // The top-left corner of the board in the middle.
 QPointF centreTopLeft(double screenWidth, double tableHeight, bool facesMode);
 

@@ -12,7 +12,8 @@ namespace PublicCam {
 
 // {"type":"public_cam","gameCode","playerName","action"[,"to"][,"signal"]}
 Wire::Json frame(const Wire::Text &gameCode, const Wire::Text &playerName, const Wire::Text &action,
-                 const std::optional<QString> &to = std::nullopt, const std::optional<Wire::Json> &signal = std::nullopt);
+                 const std::optional<QString> &to = std::nullopt,
+                 const std::optional<Wire::Json> &signal = std::nullopt);
 
 // Signal objects.
 Wire::Json offer(const QString &sdp);  // {"type":"offer","sdp"}
@@ -25,8 +26,8 @@ struct Received
 {
     QString from;
     QString action;
-    std::optional<QString> gameCode; // when present as text
-    std::optional<QString> to;       // when present as text
+    std::optional<QString> gameCode;  // when present as text
+    std::optional<QString> to;        // when present as text
     std::optional<Wire::Json> signal; // when present as an object
 };
 Received read(const Wire::Json &message);

@@ -11,7 +11,6 @@
 #include "webrtc/gst_webrtc_factory.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Time of the first paint of the private home table with the start panel over it, at the window
 // size of a laptop (1280 x 720) and in a narrow window: the screen the user sees first after the
 // session gate has decided. One frame is 16 ms; the first paint must fit into it.
-#include "platform_doubles.h"
 #include "engine/chips_table_state.h"
 #include "platform/clock.h"
+#include "platform_doubles.h"
 #include "startup/create_game_state.h"
 #include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"

@@ -197,8 +197,7 @@ public:
     PaintedSeat(SeatPainter::Input input, QWidget *parent)
         : QWidget(parent)
         , m_input(std::move(input))
-    {
-    }
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -1,9 +1,9 @@
 // Time of a full repaint of the composed table screen in the middle of a hand (warm caches), at a
 // full-HD window (1920 x 1080, at most 2 ms) and a laptop window (1280 x 720), and of the first paint
 // of a new table screen in a game (at most one 16 ms frame).
-#include "platform_doubles.h"
 #include "engine/chips_table_state.h"
 #include "platform/clock.h"
+#include "platform_doubles.h"
 #include "startup/create_game_state.h"
 #include "startup/start_panel_placement.h"
 #include "startup/table_screen_builder.h"
@@ -95,7 +95,9 @@ BENCHMARK(BM_TableScreenRepaint_1280x720)->Unit(benchmark::kMillisecond);
 void BM_TableScreenFirstPaint_1920x1080(benchmark::State &state)
 {
     // Warm the picture once: a new table screen of a running program finds it read.
-    { InHand warm(QSize(1920, 1080)); }
+    {
+        InHand warm(QSize(1920, 1080));
+    }
     for (auto _ : state) {
         state.PauseTiming();
         QImage image(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
@@ -139,4 +141,4 @@ void BM_TableScreenBackgroundOnly_1920x1080(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TableScreenBackgroundOnly_1920x1080)->Unit(benchmark::kMillisecond);
-}
+} // namespace

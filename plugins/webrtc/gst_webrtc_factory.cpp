@@ -445,9 +445,8 @@ void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data)
     GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(webrtc));
     if (!pipeline)
         return;
-    auto track = std::make_shared<Track>(media == QLatin1String("audio") ? QStringLiteral("audio")
-                                                                          : QStringLiteral("video"),
-                                         true);
+    auto track = std::make_shared<Track>(
+        media == QLatin1String("audio") ? QStringLiteral("audio") : QStringLiteral("video"), true);
     // Made on a streaming thread; it lives on the UI thread.
     if (QCoreApplication *app = QCoreApplication::instance())
         track->moveToThread(app->thread());
@@ -469,8 +468,13 @@ void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data)
             GstElement *valve = make("valve");
             g_object_set(valve, "drop", TRUE, nullptr);
             GstElement *sink = parseBin(relay->audioSink);
-            chain = {make("queue"), make("rtpopusdepay"), make("opusdec"), make("audioconvert"),
-                     make("audioresample"), valve, sink};
+            chain = {make("queue"),
+                     make("rtpopusdepay"),
+                     make("opusdec"),
+                     make("audioconvert"),
+                     make("audioresample"),
+                     valve,
+                     sink};
             track->setValve(valve);
             g_object_set_data_full(G_OBJECT(sink), "felthaven-track", new std::shared_ptr<Track>(track),
                                    destroyTrackRef);
@@ -640,8 +644,8 @@ Peer::Peer(const WebRtc::Configuration &configuration, const Options &options)
 GstElement *Peer::sendBranch(const QString &kind, GstElement **appsrcOut)
 {
     GstElement *appsrc = make("appsrc");
-    g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "block", FALSE,
-                 "max-bytes", guint64(kind == QLatin1String("video") ? 4 * kWidth * kHeight : 64 * 1024), nullptr);
+    g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "block", FALSE, "max-bytes",
+                 guint64(kind == QLatin1String("video") ? 4 * kWidth * kHeight : 64 * 1024), nullptr);
     // What cannot be taken at once is dropped, never waited for.
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(appsrc), "leaky-type"))
         gst_util_set_object_arg(G_OBJECT(appsrc), "leaky-type", "downstream");
@@ -763,7 +767,8 @@ QCoro::Task<GstStructure *> Peer::awaitPromise(std::function<void(GstPromise *)>
                 },
                 Qt::QueuedConnection);
         },
-        new std::shared_ptr<Holder>(holder), [](gpointer data) { delete static_cast<std::shared_ptr<Holder> *>(data); });
+        new std::shared_ptr<Holder>(holder),
+        [](gpointer data) { delete static_cast<std::shared_ptr<Holder> *>(data); });
     m_pending.append(waiter);
     // A promise webrtcbin never answers ends the wait after 10 s.
     QTimer::singleShot(10000, waiter, [waiter] { waiter->settle(false); });
@@ -1037,9 +1042,9 @@ public:
             GstElement *sendQueue = make("queue");
             g_object_set(sendQueue, "leaky", 2, "max-size-buffers", 2u, nullptr);
             GstElement *send = make("appsink");
-            GstCaps *i420 = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT,
-                                                kWidth, "height", G_TYPE_INT, kHeight, "framerate", GST_TYPE_FRACTION,
-                                                15, 1, nullptr);
+            GstCaps *i420 =
+                gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT, kWidth,
+                                    "height", G_TYPE_INT, kHeight, "framerate", GST_TYPE_FRACTION, 15, 1, nullptr);
             GstCaps *scaled = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, w, "height", G_TYPE_INT, h,
                                                   "framerate", GST_TYPE_FRACTION, 15, 1, nullptr);
             GstElement *scaleFilter = make("capsfilter");
@@ -1089,9 +1094,9 @@ public:
                 }
             }
             GstElement *filter = make("capsfilter");
-            GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
-                                                48000, "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING,
-                                                "interleaved", nullptr);
+            GstCaps *caps =
+                gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, 48000,
+                                    "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING, "interleaved", nullptr);
             g_object_set(filter, "caps", caps, nullptr);
             gst_caps_unref(caps);
             GstElement *send = make("appsink");
@@ -1149,10 +1154,11 @@ QStringList missingElements(const Options &options)
     QStringList missing;
     if (!initialized())
         return {QStringLiteral("gstreamer")};
-    for (const char *name : {"webrtcbin", "nicesrc", "nicesink", "dtlssrtpenc", "srtpenc", "rtpbin", "vp8enc",
-                             "vp8dec", "rtpvp8pay", "rtpvp8depay", "opusenc", "opusdec", "rtpopuspay", "rtpopusdepay",
-                             "appsrc", "appsink", "videoconvert", "videoscale", "videorate", "audioconvert",
-                             "audioresample", "valve", "tee", "queue", "capsfilter"}) {
+    for (const char *name :
+         {"webrtcbin", "nicesrc",   "nicesink",     "dtlssrtpenc", "srtpenc",   "rtpbin",       "vp8enc",
+          "vp8dec",    "rtpvp8pay", "rtpvp8depay",  "opusenc",     "opusdec",   "rtpopuspay",   "rtpopusdepay",
+          "appsrc",    "appsink",   "videoconvert", "videoscale",  "videorate", "audioconvert", "audioresample",
+          "valve",     "tee",       "queue",        "capsfilter"}) {
         GstElementFactory *f = gst_element_factory_find(name);
         if (!f)
             missing.append(QString::fromLatin1(name));

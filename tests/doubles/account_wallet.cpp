@@ -23,9 +23,9 @@ void AccountWallet::install(AccountServiceDouble &server)
 {
     const auto profile = [this](const QString &id) {
         const Record &r = records[id];
-        return Response::json(200, Json{{"externalId", id.toStdString()},
-                                        {"username", r.username.toStdString()},
-                                        {"balance", r.balance}});
+        return Response::json(
+            200,
+            Json{{"externalId", id.toStdString()}, {"username", r.username.toStdString()}, {"balance", r.balance}});
     };
     server.on("POST", QStringLiteral("/api/users/login"), [this, profile](const auto &request) {
         const QString id = QString::fromStdString(request.json().value("externalId", ""));

@@ -68,7 +68,8 @@ QCoro::Task<WebRtc::SessionDescription> Peer::createOffer(WebRtc::OfferOptions o
         throw WebRtc::Error("closed");
     calls.append(QStringLiteral("createOffer"));
     ++offersMade;
-    co_return WebRtc::SessionDescription{QStringLiteral("offer"), QStringLiteral("offer-%1-%2").arg(number).arg(offersMade)};
+    co_return WebRtc::SessionDescription{QStringLiteral("offer"),
+                                         QStringLiteral("offer-%1-%2").arg(number).arg(offersMade)};
 }
 
 QCoro::Task<WebRtc::SessionDescription> Peer::createAnswer()

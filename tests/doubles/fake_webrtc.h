@@ -112,7 +112,11 @@ public:
     {}
     ~Renderer() override;
     QCoro::Task<void> initialize() override;
-    void setSource(WebRtc::StreamPtr stream) override { m_source = std::move(stream); ++sourcesSet; }
+    void setSource(WebRtc::StreamPtr stream) override
+    {
+        m_source = std::move(stream);
+        ++sourcesSet;
+    }
     WebRtc::StreamPtr source() const override { return m_source; }
     QImage frame() const override { return m_frame; }
     void release() override

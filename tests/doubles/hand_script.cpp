@@ -604,13 +604,10 @@ Json HandPlayer::turnFrame() const
 {
     if (!m_waiting)
         return Json();
-    return Json{{"type", "players_turn"},
-                {"seatNr", m_waiting->seat},
-                {"canOnlyCall", canOnlyCall(m_waiting->seat)},
-                {"currentBet", m_currentBet},
-                {"potsize", double(pot())},
-                {"seatStacks", seatStacks()},
-                {"chipsPutInBySeat", putIns()}};
+    return Json{
+        {"type", "players_turn"},      {"seatNr", m_waiting->seat}, {"canOnlyCall", canOnlyCall(m_waiting->seat)},
+        {"currentBet", m_currentBet},  {"potsize", double(pot())},  {"seatStacks", seatStacks()},
+        {"chipsPutInBySeat", putIns()}};
 }
 
 void HandPlayer::expireTurn()

@@ -23,10 +23,17 @@ PublicLobbyScript::PublicLobbyScript(GameServerDouble &server)
 PublicLobbyScript::Json PublicLobbyScript::table(const std::string &gameCode, int smallBlind, int humanCount,
                                                  int maxSeats, int seatsOpen, bool live, int botCount)
 {
-    return Json{{"humanCount", humanCount}, {"gameCode", gameCode},   {"smallBlind", smallBlind},
-                {"bigBlind", smallBlind * 2}, {"maxSeats", maxSeats}, {"withFaces", maxSeats == 6},
-                {"seatsTaken", maxSeats - seatsOpen}, {"seatsOpen", seatsOpen}, {"botCount", botCount},
-                {"live", live},               {"running", humanCount > 0}};
+    return Json{{"humanCount", humanCount},
+                {"gameCode", gameCode},
+                {"smallBlind", smallBlind},
+                {"bigBlind", smallBlind * 2},
+                {"maxSeats", maxSeats},
+                {"withFaces", maxSeats == 6},
+                {"seatsTaken", maxSeats - seatsOpen},
+                {"seatsOpen", seatsOpen},
+                {"botCount", botCount},
+                {"live", live},
+                {"running", humanCount > 0}};
 }
 
 void PublicLobbyScript::sendAssignment()

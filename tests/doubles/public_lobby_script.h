@@ -19,12 +19,12 @@ public:
     Json tables = Json::array();
     SeatAnswer seatAnswer = SeatAnswer::assign;
     // The fields of the assignment after "type" (the game code, seat, blinds, buy-in, size, faces).
-    Json assignment = {{"gameCode", "PUB1"}, {"seatNr", 3},     {"smallBlind", 25}, {"bigBlind", 50},
+    Json assignment = {{"gameCode", "PUB1"}, {"seatNr", 3},    {"smallBlind", 25},  {"bigBlind", 50},
                        {"buyIn", 2500},      {"maxSeats", 10}, {"withFaces", false}};
 
     // A table entry as the server lists it.
-    static Json table(const std::string &gameCode, int smallBlind, int humanCount, int maxSeats = 10,
-                      int seatsOpen = 5, bool live = false, int botCount = 0);
+    static Json table(const std::string &gameCode, int smallBlind, int humanCount, int maxSeats = 10, int seatsOpen = 5,
+                      bool live = false, int botCount = 0);
     // Sends the assignment now (a late answer), to the newest connection.
     void sendAssignment();
 

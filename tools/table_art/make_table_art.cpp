@@ -6,10 +6,10 @@
 // sharp on high-density screens; the logo is shown at up to 180 x 180 (the loading view) and is drawn
 // at 360 x 360 (2x). Everything is drawn with paths, so the output does not depend on the fonts of
 // the machine, and the felt grain comes from a fixed seed.
-#include "table/table_felt_art.h"
 #include "art_kit/chip_art.h"
-#include "table_scenes.h"
 #include "table/suit_shapes.h"
+#include "table/table_felt_art.h"
+#include "table_scenes.h"
 
 #include <QConicalGradient>
 #include <QCoreApplication>

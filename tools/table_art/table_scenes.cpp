@@ -150,11 +150,21 @@ QImage wideTable(bool mountain)
         p.setClipRect(window);
         sky(p, window, Sky::night, 21u);
         moon(p, QPointF(W * 0.8, 110), 24);
-        Range far{0.64, 9, QColor(0x2E, 0x42, 0x68), QColor(0x16, 0x24, 0x3E), QColor(0xD6, 0xE2, 0xF6),
-                  QColor(0xF0, 0xF5, 0xFF), 0.22};
+        Range far{0.64,
+                  9,
+                  QColor(0x2E, 0x42, 0x68),
+                  QColor(0x16, 0x24, 0x3E),
+                  QColor(0xD6, 0xE2, 0xF6),
+                  QColor(0xF0, 0xF5, 0xFF),
+                  0.22};
         mountains(p, QRectF(window.left(), 130, window.width(), 220), far, 5151u);
-        Range mid{0.62, 9, QColor(0x1C, 0x2C, 0x48), QColor(0x0B, 0x13, 0x22), QColor(0xA6, 0xBC, 0xDC),
-                  QColor(0xC8, 0xD8, 0xF0), 0.16};
+        Range mid{0.62,
+                  9,
+                  QColor(0x1C, 0x2C, 0x48),
+                  QColor(0x0B, 0x13, 0x22),
+                  QColor(0xA6, 0xBC, 0xDC),
+                  QColor(0xC8, 0xD8, 0xF0),
+                  0.16};
         mountains(p, QRectF(window.left(), 220, window.width(), 150), mid, 838u);
         townLights(p, QRectF(window.left(), 340, window.width(), 22), 110, QColor(0xFF, 0xC8, 0x6A), 17u);
         p.restore();

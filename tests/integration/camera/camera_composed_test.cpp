@@ -20,10 +20,9 @@
 #include "table/seat_services.h"
 #include "table/seat_state.h"
 #include "test_support.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
-
-#include <gtest/gtest.h>
 
 using TestingSupport::waitUntil;
 using Json = GameServerDouble::Json;
@@ -100,13 +99,14 @@ TEST_F(CameraComposedTest, AFaceTableCarriesTheCameraFromBindingToDisposal)
     ASSERT_TRUE(TestingSupport::run(screen->publicPlay().bindCamera(false, "PUB42", "Ann")).done);
     EXPECT_TRUE(screen->publicPlay().isCameraBound());
     ASSERT_TRUE(waitUntil([&] { return camFrames().size() == 1; }));
-    EXPECT_EQ(camFrames().first().dump(), R"({"type":"public_cam","gameCode":"PUB42","playerName":"Ann","action":"hello"})");
+    EXPECT_EQ(camFrames().first().dump(),
+              R"({"type":"public_cam","gameCode":"PUB42","playerName":"Ann","action":"hello"})");
 
     // Bob's hello comes through the dispatcher; one from a name without a seat is dropped.
-    server.send(Json{{"type", "public_cam"}, {"gameCode", "PUB42"}, {"playerName", "Mal"}, {"action", "hello"},
-                     {"from", "Mal"}});
-    server.send(Json{{"type", "public_cam"}, {"gameCode", "PUB42"}, {"playerName", "Bob"}, {"action", "hello"},
-                     {"from", "Bob"}});
+    server.send(Json{
+        {"type", "public_cam"}, {"gameCode", "PUB42"}, {"playerName", "Mal"}, {"action", "hello"}, {"from", "Mal"}});
+    server.send(Json{
+        {"type", "public_cam"}, {"gameCode", "PUB42"}, {"playerName", "Bob"}, {"action", "hello"}, {"from", "Bob"}});
     ASSERT_TRUE(waitUntil([&] { return camFrames().size() == 2; }));
     const Json offer = camFrames().at(1);
     EXPECT_EQ(offer["to"], "Bob");

@@ -12,6 +12,7 @@
 #include "webrtc/gst_webrtc_factory.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
+#include <gtest/gtest.h>
 
 #include <QCoroTask>
 #include <QDir>
@@ -20,8 +21,6 @@
 #include <QImage>
 #include <QMutex>
 #include <QWidget>
-
-#include <gtest/gtest.h>
 
 using TestingSupport::waitUntil;
 
@@ -261,8 +260,8 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
 
     // Ann leaves: "bye", and her tiles elsewhere fall back to the placeholder.
     ASSERT_TRUE(TestingSupport::run(ann().camera->unbind(), 10000).done);
-    EXPECT_TRUE(waitUntil([&] { return !bobView.tileFor("Ann")->showsVideo() && !cyView.tileFor("Ann")->showsVideo(); },
-                          3000));
+    EXPECT_TRUE(
+        waitUntil([&] { return !bobView.tileFor("Ann")->showsVideo() && !cyView.tileFor("Ann")->showsVideo(); }, 3000));
     EXPECT_TRUE(bob().camera->streamFor("Ann", false) == nullptr);
     EXPECT_FALSE(bob().camera->peerNames().contains("Ann"));
 

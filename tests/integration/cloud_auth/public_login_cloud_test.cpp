@@ -22,8 +22,8 @@
 #include "startup/public_play_services.h"
 #include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"
-#include "table/seat_state.h"
 #include "table/seat_shared_values.h"
+#include "table/seat_state.h"
 #include "ui/lobby/luxury_lobby_action_button.h"
 #include "ui/navigation_stack.h"
 #include "ui/overlay_dialog.h"
@@ -174,8 +174,8 @@ protected:
     {
         ASSERT_NE(widget, nullptr);
         const QPointF centre = QRectF(widget->rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(widget, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
@@ -253,7 +253,8 @@ TEST_F(PublicLoginCloudTest, ANewPlayerRegistersConfirmsThroughTheMailsLinkAndIs
     const QString code = AuthEmulator::latestCode(email, QStringLiteral("VERIFY_EMAIL"));
     ASSERT_FALSE(code.isEmpty());
     ASSERT_EQ(secondStart(actionLink(QStringLiteral("verifyEmail"), code)), 0);
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << page->errorText().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs))
+        << page->errorText().value_or(QString()).toStdString();
 
     PublicSession &session = services->session();
     ASSERT_TRUE(session.isSignedIn());
@@ -281,7 +282,8 @@ TEST_F(PublicLoginCloudTest, AnAddressConfirmedWithoutALinkIsSignedInByThePollAf
     pump(300);
     EXPECT_EQ(signedInRuns, 0);
     clock.advance(PublicLoginPage::kVerifyPollMs);
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << page->errorText().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs))
+        << page->errorText().value_or(QString()).toStdString();
     EXPECT_TRUE(services->session().isSignedIn());
     ASSERT_EQ(logins().size(), 1);
     EXPECT_EQ(logins().at(0).first["username"], "poller");
@@ -296,7 +298,8 @@ TEST_F(PublicLoginCloudTest, APlayerSignsInByUsernameOrByAnAddressInCapitals)
 
     PublicLoginPage *page = embedded();
     signInOn(page, QStringLiteral("zoe_7"), QStringLiteral("secret1"));
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << page->errorText().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs))
+        << page->errorText().value_or(QString()).toStdString();
     EXPECT_EQ(services->session().identity()->uid, zoe.uid);
     int resolves = 0;
     for (const auto &r : server.requests())
@@ -311,7 +314,8 @@ TEST_F(PublicLoginCloudTest, APlayerSignsInByUsernameOrByAnAddressInCapitals)
     ASSERT_EQ(run(services->session().signOut()).error, nullptr);
     PublicLoginPage *again = embedded();
     signInOn(again, email.toUpper(), QStringLiteral("secret1"));
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 2; }, kNetworkMs)) << again->errorText().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 2; }, kNetworkMs))
+        << again->errorText().value_or(QString()).toStdString();
     EXPECT_EQ(services->session().identity()->uid, zoe.uid);
     EXPECT_EQ(services->session().identity()->email, email.toLower());
 }
@@ -403,7 +407,8 @@ TEST_F(PublicLoginCloudTest, OpeningWhileSignedInGoesStraightOn)
     verifiedAccount(email);
     PublicLoginPage *first = embedded();
     signInOn(first, email, QStringLiteral("secret1"));
-    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs)) << first->errorText().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs))
+        << first->errorText().value_or(QString()).toStdString();
 
     // Embedded: its signed-in action runs without a tap.
     embedded();
@@ -497,7 +502,8 @@ TEST_F(StartPanelSignInTest, TheStartPanelsSignInPageSignsInAndOpensPublicPlay)
     ASSERT_NE(page, nullptr);
 
     signInOn(page, email, QStringLiteral("secret1"));
-    ASSERT_TRUE(waitUntil([&] { return openings == 1; }, kNetworkMs)) << page->errorText().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return openings == 1; }, kNetworkMs))
+        << page->errorText().value_or(QString()).toStdString();
     EXPECT_EQ(panel.page(), StartPanelScreen::Page::chooser);
     EXPECT_TRUE(services->session().isSignedIn());
     EXPECT_EQ(logins().size(), 1);

@@ -3,10 +3,10 @@
 
 #include "engine/chips_table_state_backend.h"
 #include "engine/engine_default_ports.h"
-#include "game_server_double.h"
 #include "engine_doubles.h"
-#include "platform_doubles.h"
+#include "game_server_double.h"
 #include "manual_clock.h"
+#include "platform_doubles.h"
 #include "startup/create_game.h"
 #include "startup/create_game_state.h"
 #include "startup/web_socket_manager.h"

@@ -5,11 +5,11 @@
 // step, as it would between the server's messages, so the chip check logs each message's figures.
 
 #include "engine/chips_table_state_backend.h"
-#include "game_server_double.h"
 #include "engine_doubles.h"
+#include "game_server_double.h"
 #include "hand_script.h"
-#include "platform_doubles.h"
 #include "manual_clock.h"
+#include "platform_doubles.h"
 #include "startup/create_game_state.h"
 #include "startup/web_socket_manager.h"
 #include <gtest/gtest.h>

@@ -134,8 +134,8 @@ protected:
     static void click(QWidget *widget)
     {
         const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &press);
@@ -222,8 +222,8 @@ TEST_F(ComposedHandTest, TwoDevicesPlayAWholeHandOnTheComposedScreens)
             const int seat = player.waitingForSeat();
             turn = seat == 1 ? &ava : seat == 3 ? &bo : nullptr;
             return turn && turn->screen->actionPanel()->isVisible();
-        })) << "the hand stalls waiting for seat " << player.waitingForSeat() << "; "
-            << player.errors().join("; ").toStdString();
+        })) << "the hand stalls waiting for seat "
+            << player.waitingForSeat() << "; " << player.errors().join("; ").toStdString();
         if (player.finished())
             break;
         const int played = player.stepsPlayed();
@@ -238,7 +238,8 @@ TEST_F(ComposedHandTest, TwoDevicesPlayAWholeHandOnTheComposedScreens)
                 if (d->screen->seat(seat)->buyInChips != double(chips))
                     return false;
             return true;
-        })) << "seat 1 shows " << d->screen->seat(1)->buyInChips << ", seat 3 " << d->screen->seat(3)->buyInChips;
+        })) << "seat 1 shows "
+            << d->screen->seat(1)->buyInChips << ", seat 3 " << d->screen->seat(3)->buyInChips;
         EXPECT_TRUE(d->log.filter("[chip-check][ERROR]").isEmpty()) << d->log.join('\n').toStdString();
         EXPECT_FALSE(d->screen->actionPanel()->isVisible());
     }

@@ -3,9 +3,9 @@
 // turn", the clock bar's controls, the themes, the bottom bar, and pictures of every look.
 
 #include "composed_table.h"
-
 #include "engine/table_layer_motion.h"
 #include "management/stopwatch_state.h"
+#include "startup/table_screen_builder.h"
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
@@ -13,7 +13,6 @@
 #include "table/seat_state.h"
 #include "table/sit_out_bar.h"
 #include "table/table_screen_controls.h"
-#include "startup/table_screen_builder.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -99,7 +98,8 @@ protected:
                            << (focus ? focus->objectName().toStdString() + " " + focus->metaObject()->className()
                                      : std::string("none"))
                            << " call enabled " << panel->checkOrCallButton()->isEnabled() << " visible "
-                           << panel->checkOrCallButton()->isVisible() << " policy " << int(panel->checkOrCallButton()->focusPolicy());
+                           << panel->checkOrCallButton()->isVisible() << " policy "
+                           << int(panel->checkOrCallButton()->focusPolicy());
                 if (move == Move::Fold) {
                     for (int tab = 0; tab < 12 && screen.focusWidget() != panel->foldButton(); ++tab)
                         sendKey(screen.focusWidget(), Qt::Key_Tab);
@@ -150,7 +150,6 @@ TEST_F(ComposedLayersTest, AWholeHandByMouse)
     ASSERT_TRUE(playBy(player, Hands::mouse));
     EXPECT_TRUE(stacks({{1, 540}, {3, 480}, {5, 480}}));
 }
-
 
 TEST_F(ComposedLayersTest, PicturesBeforeJoining)
 {
@@ -253,7 +252,8 @@ TEST_F(ComposedLayersTest, PicturesOfEveryLook)
     EXPECT_TRUE(boScreen.tableThemeToggle()->isVisible());
     EXPECT_FALSE(boScreen.compactWideThemeToggle()->isVisible());
     const char *names[] = {"narrow_tropical.png", "narrow_dark.png", "narrow_light.png"};
-    const TableThemeMode modes[] = {TableThemeMode::responsive, TableThemeMode::classicGreen, TableThemeMode::classicDark};
+    const TableThemeMode modes[] = {TableThemeMode::responsive, TableThemeMode::classicGreen,
+                                    TableThemeMode::classicDark};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(boScreen.tableThemeMode, modes[i]);
         EXPECT_EQ(SeatValues::seatIsGreenTheme().value(), modes[i] != TableThemeMode::classicDark);

@@ -157,8 +157,8 @@ protected:
 TEST_F(PublicStartUpTest, ConfirmedOnTheSecondAttempt)
 {
     open(false);
-    ASSERT_TRUE(advanceUntil([&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::joined; },
-                             15'000));
+    ASSERT_TRUE(advanceUntil(
+        [&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::joined; }, 15'000));
     EXPECT_EQ(sent("join_game"), 2);
     EXPECT_EQ(sent("public_change_seat"), 0) << "the lobby already obtained the seat";
     const QList<GameServerDouble::Json> join = server.receivedOfType("join_game");
@@ -199,8 +199,8 @@ TEST_F(PublicStartUpTest, AResumedSeatKeepsTheScreen)
 {
     confirmOnJoin = 0;
     open(true);
-    ASSERT_TRUE(advanceUntil([&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::failed; },
-                             30'000));
+    ASSERT_TRUE(advanceUntil(
+        [&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::failed; }, 30'000));
     EXPECT_TRUE(noticeShown(QStringLiteral("Could not join the table. Try again.")));
     EXPECT_TRUE(server.receivedOfType("join_game").first().value("reconnect", false)) << "a resume rejoins";
     pump(50);
@@ -228,8 +228,8 @@ TEST_F(PublicStartUpTest, AFailedCashOutKeepsTheResumeRecord)
     confirmOnJoin = 1;
     play->cashOutSucceeds = false;
     open(false);
-    ASSERT_TRUE(advanceUntil([&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::joined; },
-                             10'000));
+    ASSERT_TRUE(advanceUntil(
+        [&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::joined; }, 10'000));
     delete screen.data();
     pump(50);
     EXPECT_EQ(play->cashOuts.size(), 1);

@@ -202,13 +202,15 @@ TEST_F(PublicTableComposed, TwoPlayersBuyInPlayAddChipsAndLeaveWithOneCashOutEac
     }));
     grab(ava.screen.get(), QStringLiteral("public_add_chips_sheet.png"));
     amounts->content()->findChild<QAbstractButton *>(QStringLiteral("ChoiceRow0"))->click();
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(1)->buyInChips == 1020 && bo.screen->seat(1)->buyInChips == 1020; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return ava.screen->seat(1)->buyInChips == 1020 && bo.screen->seat(1)->buyInChips == 1020; }));
     EXPECT_EQ(record("uid-ava").buyIns, (QList<qint64>{500, 500}));
     EXPECT_TRUE(seats.errors().isEmpty()) << seats.errors().join("; ").toStdString();
 
     leaveAndClose(ava);
     leaveAndClose(bo);
-    ASSERT_TRUE(waitUntil([&] { return record("uid-ava").cashOuts.size() >= 1 && record("uid-bo").cashOuts.size() >= 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return record("uid-ava").cashOuts.size() >= 1 && record("uid-bo").cashOuts.size() >= 1; }));
     TestingSupport::pump(200);
     // Exactly one cash-out each, of the stack the table ended with.
     ASSERT_EQ(record("uid-ava").cashOuts.size(), 1);
@@ -264,7 +266,8 @@ TEST_F(PublicTableComposed, AnIdlePlayerIsReturnedToTheLobbyOnceWithOneCashOut)
     TestingSupport::pump(100);
     EXPECT_TRUE(record("uid-ava").cashOuts.isEmpty());
     time.clock.advance(1);
-    ASSERT_TRUE(waitUntil([&] { return !record("uid-ava").cashOuts.isEmpty() && server.receivedOn(0, "leave_game") == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !record("uid-ava").cashOuts.isEmpty() && server.receivedOn(0, "leave_game") == 1; }));
     EXPECT_EQ(record("uid-ava").cashOuts[0], qMakePair(qint64(500), QStringLiteral("PUB-T1")));
     // The screen's closing adds nothing.
     ava.screen.reset();

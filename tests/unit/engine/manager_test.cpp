@@ -34,11 +34,12 @@ TEST_F(ManagerTest, TheClockStartsPausesAndResetsTheGameOnTheServer)
     cb.startGame();
     cb.pauseGame();
     cb.resetGame();
-    EXPECT_EQ(link->frames,
-              (QStringList{R"({"type":"game_start","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3,"alone":true})",
-                           R"({"type":"game_start","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3,"alone":false})",
-                           R"({"type":"game_pause","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3})",
-                           R"({"type":"game_reset","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3})"}));
+    EXPECT_EQ(
+        link->frames,
+        (QStringList{R"({"type":"game_start","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3,"alone":true})",
+                     R"({"type":"game_start","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3,"alone":false})",
+                     R"({"type":"game_pause","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3})",
+                     R"({"type":"game_reset","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3})"}));
     // The server's answers change the game, not the sends.
     EXPECT_FALSE(engine->hasStarted);
 }
@@ -50,8 +51,7 @@ TEST_F(ManagerTest, TakingTheRoleCountsOnlyWhenTheServerHearsOfIt)
     EXPECT_FALSE(engine->currentClock().callbacks().takeOwnership ? (engine->takeOwnershipGamemanager()) : true);
     EXPECT_FALSE(engine->gameManager);
     EXPECT_FALSE(engine->stopwatch().gameManager());
-    EXPECT_EQ(notices->texts(),
-              QStringList{"Not connected to the game server. Please wait a moment and try again."});
+    EXPECT_EQ(notices->texts(), QStringList{"Not connected to the game server. Please wait a moment and try again."});
 
     link->up = true;
     MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
@@ -59,8 +59,9 @@ TEST_F(ManagerTest, TakingTheRoleCountsOnlyWhenTheServerHearsOfIt)
     EXPECT_TRUE(engine->gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(later.gameManager());
-    EXPECT_EQ(link->frames.last(),
-              R"({"seatNr":0,"type":"game_action","subtype":"become_gamemanager","gameCode":"QX7K2P","playerName":"Ava"})");
+    EXPECT_EQ(
+        link->frames.last(),
+        R"({"seatNr":0,"type":"game_action","subtype":"become_gamemanager","gameCode":"QX7K2P","playerName":"Ava"})");
     EXPECT_EQ(notices->texts().last(), QStringLiteral("Congratulations, you are now the game mananger!"));
 }
 

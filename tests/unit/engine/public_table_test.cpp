@@ -339,7 +339,8 @@ TEST_F(PublicTableTest, ChipsTheTableCouldNotBeToldOfGoBackToTheBalance)
     engine->_publicAddChipsFlow();
     dialogs->answer(0);
     settle();
-    EXPECT_EQ(port->log.filter(QRegularExpression("^(buyIn|cashOut)")), (QStringList{"buyIn:500", "cashOut:500:<none>"}));
+    EXPECT_EQ(port->log.filter(QRegularExpression("^(buyIn|cashOut)")),
+              (QStringList{"buyIn:500", "cashOut:500:<none>"}));
     EXPECT_EQ(port->walletBalance, 3000);
     EXPECT_NE(notices->texts().last(), "Added 500 chips to the table.");
 }
@@ -404,7 +405,8 @@ TEST_F(PublicTableTest, WhatTheCashOutCredits)
              t.engine->_onPublicSeatReleased(4, "Ava", "spectate", 640);
          },
          "cashOut:640:PUB-T1"},
-        {"a bust", [](PublicTableTest &t) {
+        {"a bust",
+         [](PublicTableTest &t) {
              t.confirmOwnSeat(4, 700);
              t.engine->_onPublicSeatReleased(4, "Ava", "spectate", 0);
          },
@@ -545,9 +547,8 @@ struct LogOutCase
 
 TEST_F(PublicTableTest, LoggingOutFromTheTable)
 {
-    for (const LogOutCase &c : QList<LogOutCase>{{true, true, "openPrivateHome"},
-                                                 {false, true, "goBack:logout"},
-                                                 {false, false, "openPrivateHome"}}) {
+    for (const LogOutCase &c : QList<LogOutCase>{
+             {true, true, "openPrivateHome"}, {false, true, "goBack:logout"}, {false, false, "openPrivateHome"}}) {
         open({.resume = c.resume});
         confirmOwnSeat(2, 650);
         port->backAvailable = c.canGoBack;
@@ -601,8 +602,7 @@ TEST_F(PublicTableTest, OpeningPublicPlayFromTheHomeTable)
     engine = std::make_unique<FakeHost>(ChipsTable::homeTable(), std::move(ports));
     engine->openPublicGames();
     settle();
-    EXPECT_EQ(play->log,
-              (QStringList{"tryRestore", "removeHandler", "openPublicGames:signIn", "restoreHandler"}));
+    EXPECT_EQ(play->log, (QStringList{"tryRestore", "removeHandler", "openPublicGames:signIn", "restoreHandler"}));
     EXPECT_EQ(engine->unfocused, 1);
 }
 

@@ -40,8 +40,7 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     EXPECT_EQ(seat(4).action, "raise to 60");
     EXPECT_EQ(table().currentBet, 80);
 
-    cg->stacksSyncFromServer(QMap<int, double>{{4, 420.0}},
-               QMap<int, int>{{4, 80}});
+    cg->stacksSyncFromServer(QMap<int, double>{{4, 420.0}}, QMap<int, int>{{4, 80}});
     EXPECT_DOUBLE_EQ(seat(4).buyInChips, 420.0);
     EXPECT_EQ(seat(4).chipsPutIn, 80);
 
@@ -131,8 +130,8 @@ TEST_F(EngineTest, EverySlotIsBound)
                               "resetFromServer",
                               "resetLobbyAfterLeave"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
-    for (const char *bound : {"_onPublicSeatReleased", "_onPublicSeatChanged", "_onPublicSeatActionError",
-                              "openPublicGames"})
+    for (const char *bound :
+         {"_onPublicSeatReleased", "_onPublicSeatChanged", "_onPublicSeatActionError", "openPublicGames"})
         EXPECT_FALSE(missing.contains(bound)) << bound;
     // Every slot the start panel names is bound now.
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u',').toStdString();

@@ -1,13 +1,13 @@
+#include "public/public_table_camera.h"
+
 #include "fake_webrtc.h"
 #include "platform_doubles.h"
-#include "public/public_table_camera.h"
 #include "run_task.h"
 #include "test_support.h"
 #include "wire/public_cam.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
-
-#include <gtest/gtest.h>
 
 using Json = Wire::Json;
 using TestDoubles::FakeGameLink;
@@ -186,7 +186,8 @@ TEST_F(CameraTest, CrossingOffersEndWithOneConnectionOnEachSide)
         bool ownGivesWay;
     };
     // By UTF-16 code units: every upper-case letter sorts before every lower-case one.
-    const QList<Case> cases = {{"Ann", "Bob", true}, {"Bob", "Ann", false}, {"Zed", "amy", true}, {"amy", "Zed", false}};
+    const QList<Case> cases = {
+        {"Ann", "Bob", true}, {"Bob", "Ann", false}, {"Zed", "amy", true}, {"amy", "Zed", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE((c.own + " and " + c.other).toStdString());
         factory.peers.clear();
@@ -239,7 +240,8 @@ TEST_F(CameraTest, CandidatesWaitForTheRemoteDescription)
     settle();
     ASSERT_EQ(factory.peers.size(), 1);
     const auto peer = factory.peers.first();
-    EXPECT_EQ(peer->calls, (QStringList{"setRemote(offer:bob-offer)", "addCandidate", "createAnswer", "setLocal(answer)"}));
+    EXPECT_EQ(peer->calls,
+              (QStringList{"setRemote(offer:bob-offer)", "addCandidate", "createAnswer", "setLocal(answer)"}));
     ASSERT_EQ(peer->candidates.size(), 1);
     EXPECT_EQ(peer->candidates.first().sdpMLineIndex, 0);
     EXPECT_EQ(peer->candidates.first().sdpMid, "0");
@@ -265,8 +267,9 @@ TEST_F(CameraTest, OwnCandidatesAndTracksReachTheRightPlaces)
     ASSERT_EQ(link.sentOfType("public_cam").size(), 1);
     const Json frame = link.sentOfType("public_cam").first();
     EXPECT_EQ(frame["to"], "Bob");
-    EXPECT_EQ(frame["signal"].dump(),
-              R"({"type":"ice","candidate":{"candidate":"candidate:9 1 udp 1 127.0.0.1 6000 typ host","sdpMid":"0","sdpMLineIndex":0}})");
+    EXPECT_EQ(
+        frame["signal"].dump(),
+        R"({"type":"ice","candidate":{"candidate":"candidate:9 1 udp 1 127.0.0.1 6000 typ host","sdpMid":"0","sdpMLineIndex":0}})");
 
     int notified = 0;
     QObject::connect(camera.get(), &PublicTableCamera::changed, [&] { ++notified; });

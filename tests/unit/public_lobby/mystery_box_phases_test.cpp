@@ -1,4 +1,5 @@
 #include "public/mystery_box_phases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,14 +17,8 @@ TEST(MysteryBoxPhases, EachPhaseRunsWithinItsOwnInterval)
     };
     // At the edges of each interval a phase is exactly 0 or 1; -1 marks a value strictly inside.
     const Case cases[] = {
-        {0.00, 0, 0, 0, 0, 0},
-        {0.18, 1, 0, 0, 0, 0},
-        {0.38, 1, 1, 0, 0, 0},
-        {0.45, 1, 1, -1, 0, 0},
-        {0.55, 1, 1, 1, -1, 0},
-        {0.75, 1, 1, 1, 1, -1},
-        {0.80, 1, 1, 1, 1, 1},
-        {1.00, 1, 1, 1, 1, 1},
+        {0.00, 0, 0, 0, 0, 0},  {0.18, 1, 0, 0, 0, 0},  {0.38, 1, 1, 0, 0, 0}, {0.45, 1, 1, -1, 0, 0},
+        {0.55, 1, 1, 1, -1, 0}, {0.75, 1, 1, 1, 1, -1}, {0.80, 1, 1, 1, 1, 1}, {1.00, 1, 1, 1, 1, 1},
     };
     for (const Case &c : cases) {
         const Phases p = at(c.t);

@@ -1,4 +1,5 @@
 #include "public/public_lobby_tables.h"
+
 #include "qt_print.h"
 #include <gtest/gtest.h>
 
@@ -81,7 +82,8 @@ TEST(PublicLobbyTables, TilesSayWhoIsThereAndWhetherASeatIsOpen)
     };
     const Case cases[] = {
         {R"({"humanCount":1,"maxSeats":10,"seatsOpen":9})", "1 player here \u00b7 10-max", "Join"},
-        {R"({"humanCount":3,"maxSeats":6,"seatsOpen":0})", "3 players here \u00b7 6-max \u00b7 camera optional", "Full"},
+        {R"({"humanCount":3,"maxSeats":6,"seatsOpen":0})", "3 players here \u00b7 6-max \u00b7 camera optional",
+         "Full"},
         {R"({"live":true,"humanCount":0,"maxSeats":10,"seatsOpen":10})", "0 players here \u00b7 10-max", "Join"},
         {R"({"maxSeats":10,"running":true,"seatsOpen":-1})", "10-max \u00b7 In play", "Full"},
         {R"({"maxSeats":10,"seatsOpen":4})", "10-max \u00b7 Waiting", "Join"},
@@ -119,8 +121,8 @@ TEST(PublicLobbyTables, LobbyFramesAreReadOrDroppedWhole)
     EXPECT_TRUE(none.tables.isEmpty());
     EXPECT_EQ(readLobbyFrame(R"({"type":"public_tables"})").kind, Kind::tables);
 
-    const LobbyFrame mixed =
-        readLobbyFrame(R"({"type":"public_tables","tables":[3,{"gameCode":"B","smallBlind":20},"x",{"gameCode":"A","smallBlind":5}]})");
+    const LobbyFrame mixed = readLobbyFrame(
+        R"({"type":"public_tables","tables":[3,{"gameCode":"B","smallBlind":20},"x",{"gameCode":"A","smallBlind":5}]})");
     ASSERT_EQ(mixed.tables.size(), 2);
     EXPECT_EQ(mixed.tables[0].gameCode, "A");
     EXPECT_EQ(mixed.tables[1].gameCode, "B");
@@ -149,9 +151,17 @@ TEST(PublicLobbyTables, AThousandTablesFitTheLobbyFrameLimits)
 {
     Json frame{{"type", "public_tables"}, {"tables", Json::array()}};
     for (int i = 0; i < 1000; ++i) {
-        frame["tables"].push_back({{"humanCount", i % 4}, {"gameCode", "PUB" + std::to_string(i)}, {"smallBlind", 10},
-                                   {"bigBlind", 20}, {"maxSeats", 10}, {"withFaces", false}, {"seatsTaken", 2},
-                                   {"seatsOpen", 8}, {"botCount", 0}, {"live", false}, {"running", true}});
+        frame["tables"].push_back({{"humanCount", i % 4},
+                                   {"gameCode", "PUB" + std::to_string(i)},
+                                   {"smallBlind", 10},
+                                   {"bigBlind", 20},
+                                   {"maxSeats", 10},
+                                   {"withFaces", false},
+                                   {"seatsTaken", 2},
+                                   {"seatsOpen", 8},
+                                   {"botCount", 0},
+                                   {"live", false},
+                                   {"running", true}});
     }
     const LobbyFrame read = readLobbyFrame(QString::fromStdString(frame.dump()));
     ASSERT_EQ(read.kind, LobbyFrame::Kind::tables);

@@ -1,9 +1,10 @@
 // Which text a failed sign-in step shows: the service's and the sign-in's own messages, the network
 // layer's failures as unreachable, and raw texts only when they are short and carry no address.
+#include "public/sign_in_failure_text.h"
+
 #include "public/account_errors.h"
 #include "public/firebase_auth_error.h"
 #include "public/public_auth_exceptions.h"
-#include "public/sign_in_failure_text.h"
 #include "qt_print.h"
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ TEST(SignInFailureText, EachKindOfFailureHasItsText)
     using Kind = AccountTransportError::Kind;
     const QString unreachable = SignInFailureText::unreachable();
     const QString generic = SignInFailureText::generic();
-    EXPECT_EQ(unreachable, QStringLiteral("Could not reach the game account server. Check your connection and try again."));
+    EXPECT_EQ(unreachable,
+              QStringLiteral("Could not reach the game account server. Check your connection and try again."));
     EXPECT_EQ(generic, QStringLiteral("Could not complete sign-in. Please try again."));
 
     const QString long219(219, QLatin1Char('x'));

@@ -106,8 +106,8 @@ TEST(PublicTableGeometry, TheStadiumScalesItsColumnsAndKeepsTheSeatsInBounds)
     EXPECT_EQ(l.picturePath, "assets/images/tableblack.png");
     const double q = 100 * s;
     EXPECT_NEAR(l.pad(1)->seat.top(), std::clamp(l.felt.top() - 0.3 * q, 68 + q / 2, 700 - 76 - q / 2) - q / 2, 1e-9);
-    EXPECT_NEAR(l.pad(6)->seat.bottom(),
-                std::clamp(l.felt.bottom() + 0.3 * q, 68 + q / 2, 700 - 76 - q / 2) + q / 2, 1e-9);
+    EXPECT_NEAR(l.pad(6)->seat.bottom(), std::clamp(l.felt.bottom() + 0.3 * q, 68 + q / 2, 700 - 76 - q / 2) + q / 2,
+                1e-9);
     EXPECT_NEAR(l.pad(1)->seat.width(), 112 * s, 1e-9);
     EXPECT_NEAR(l.pad(1)->seat.center().x(), l.felt.center().x(), 1e-9);
 }

@@ -13,11 +13,11 @@ TEST(WideTableGeometry, TableHeightFollowsTheWidthWithinTheScreen)
         double w, h, t;
     };
     const Case cases[] = {
-        {1280, 720, 720},                        // 720.4 is held to the screen
-        {2000, 1200, 2000 * 941.0 / 1672.0},     // ≈ 1125.6
-        {1000, 400, 400},                        // under 480 high: the screen wins, no reversed bounds
-        {850, 900, 480},                         // 478.4 is raised to 480
-        {1920, 1080, 1920 * 941.0 / 1672.0},     // ≈ 1080.6 is held to 1080 ...
+        {1280, 720, 720},                    // 720.4 is held to the screen
+        {2000, 1200, 2000 * 941.0 / 1672.0}, // ≈ 1125.6
+        {1000, 400, 400},                    // under 480 high: the screen wins, no reversed bounds
+        {850, 900, 480},                     // 478.4 is raised to 480
+        {1920, 1080, 1920 * 941.0 / 1672.0}, // ≈ 1080.6 is held to 1080 ...
     };
     for (const Case &c : cases)
         EXPECT_NEAR(tableHeight(c.w, c.h), std::min(c.t, c.h), 1e-9) << c.w << "x" << c.h;
@@ -34,8 +34,8 @@ TEST(WideTableGeometry, WideFrom850)
 TEST(WideTableGeometry, ChipOffsetRunsFromPlusToMinusATenthOfT)
 {
     EXPECT_DOUBLE_EQ(chipsVerticalOffset(0.50, 720), 72.0);
-    EXPECT_DOUBLE_EQ(chipsVerticalOffset(0.45, 720), 72.0);   // above the line: held at +0.1 T
-    EXPECT_NEAR(chipsVerticalOffset(0.645, 720), 0.0, 1e-9);  // half way
+    EXPECT_DOUBLE_EQ(chipsVerticalOffset(0.45, 720), 72.0);  // above the line: held at +0.1 T
+    EXPECT_NEAR(chipsVerticalOffset(0.645, 720), 0.0, 1e-9); // half way
     EXPECT_NEAR(chipsVerticalOffset(0.79, 720), -72.0, 1e-9);
     EXPECT_NEAR(chipsVerticalOffset(0.90, 720), -72.0, 1e-9); // below: held at -0.1 T
 }
@@ -52,7 +52,7 @@ TEST(WideTableGeometry, SeatPlacesWithTheirShifts)
     };
     const Case cases[] = {
         {10, false, false, 0.41 * 1280, 0.50 * 720 - 38, 28, 14},
-        {10, false, true, 0.41 * 1280, 0.50 * 720 - 38 - 28, 28, 14}, // an occupied top seat: 28 higher
+        {10, false, true, 0.41 * 1280, 0.50 * 720 - 38 - 28, 28, 14},     // an occupied top seat: 28 higher
         {1, true, true, 0.50 * 1280, 0.50 * 720 - 38 - 38 - 80, 28, -14}, // faces: 80 higher
         {1, true, false, 0.50 * 1280, 0.50 * 720 - 38 - 38, 28, -14},
         {6, false, false, 0.18 * 1280 + 76, 0.79 * 720 - 38 - 88, 28, 14},
@@ -143,10 +143,13 @@ TEST(TableThemes, Pictures)
     };
     for (const Case &c : cases)
         EXPECT_EQ(TableThemes::tableAssetPath(c.mode, c.faces), QString::fromLatin1(c.path));
-    EXPECT_EQ(TableThemes::widePicture(true, WideTableTheme::Mountain), QStringLiteral("assets/images/mountaintable.png"));
+    EXPECT_EQ(TableThemes::widePicture(true, WideTableTheme::Mountain),
+              QStringLiteral("assets/images/mountaintable.png"));
     EXPECT_EQ(TableThemes::widePicture(true, WideTableTheme::Classic), QStringLiteral("assets/images/widescreen.png"));
-    EXPECT_EQ(TableThemes::widePicture(false, WideTableTheme::Mountain), QStringLiteral("assets/images/mountainlobby.png"));
-    EXPECT_EQ(TableThemes::widePicture(false, WideTableTheme::Classic), QStringLiteral("assets/images/lobbywidescreen.png"));
+    EXPECT_EQ(TableThemes::widePicture(false, WideTableTheme::Mountain),
+              QStringLiteral("assets/images/mountainlobby.png"));
+    EXPECT_EQ(TableThemes::widePicture(false, WideTableTheme::Classic),
+              QStringLiteral("assets/images/lobbywidescreen.png"));
 }
 
 TEST(ActionBar, SyncFollowsTheTurnButKeepsTheChoiceWithinIt)

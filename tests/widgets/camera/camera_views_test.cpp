@@ -8,6 +8,7 @@
 #include "test_support.h"
 #include "ui/overlay_dialog.h"
 #include "wire/public_cam.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-
-#include <gtest/gtest.h>
 
 using TestingSupport::pump;
 

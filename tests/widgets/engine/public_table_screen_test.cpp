@@ -4,7 +4,6 @@
 #include "engine/chips_table_state.h"
 #include "engine/public_table_view.h"
 #include "engine/table_screen_dialogs.h"
-
 #include "manual_clock.h"
 #include "platform_doubles.h"
 #include "public_play_recorder.h"

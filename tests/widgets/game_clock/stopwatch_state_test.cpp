@@ -1,10 +1,10 @@
 #include "management/stopwatch_state.h"
 
-#include "ui/clock_overlay_dialog.h"
 #include "management/my_stopwatch.h"
 #include "manual_clock.h"
-#include "ui/globals.h"
 #include "platform_doubles.h"
+#include "ui/clock_overlay_dialog.h"
+#include "ui/globals.h"
 #include "ui/top_notice.h"
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The top notices, on the offscreen platform, timed by a manual clock.
 #include "manual_clock.h"
-#include "ui/globals.h"
 #include "test_support.h"
+#include "ui/globals.h"
 #include "ui/top_notice.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "lobby_fixture.h"
-
 #include "public/public_table_list_view.h"
 #include "public/public_table_session.h"
 #include "ui/navigation_stack.h"

@@ -1,11 +1,8 @@
-#include "lobby_fixture.h"
-
 #include "engine/chips_table_state.h"
 #include "engine_doubles.h"
-#include "ui/lobby/play_private_instead_button.h"
+#include "lobby_fixture.h"
 #include "public/mystery_box_overlay.h"
 #include "public/own_profile_page.h"
-#include "ui/overlay_dialog.h"
 #include "public/public_table_list_view.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
@@ -15,7 +12,9 @@
 #include "ui/lobby/luxury_lobby_action_button.h"
 #include "ui/lobby/luxury_lobby_footer.h"
 #include "ui/lobby/luxury_lobby_scaffold.h"
+#include "ui/lobby/play_private_instead_button.h"
 #include "ui/navigation_stack.h"
+#include "ui/overlay_dialog.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -215,7 +214,8 @@ TEST_F(LobbyPage, AMysteryBoxFromTheReconcileShowsOnceAndClosesByItself)
 
     // A tap closes at once; the timer that comes later does nothing.
     bool closed = false;
-    showMysteryBoxOverlay(page, 100, QStringLiteral("low"), [&] { closed = true; }, &app.clock);
+    showMysteryBoxOverlay(
+        page, 100, QStringLiteral("low"), [&] { closed = true; }, &app.clock);
     box = MysteryBoxOverlay::openOver(page);
     ASSERT_TRUE(box);
     clickCentre(box);

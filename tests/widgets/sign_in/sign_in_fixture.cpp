@@ -1,10 +1,10 @@
 #include "sign_in_fixture.h"
 
 #include "platform/tls_trust.h"
-#include "ui/navigation_stack.h"
-#include "ui/overlay_dialog.h"
 #include "public/auth_form_parts.h"
 #include "public/luxury_auth_dialog.h"
+#include "ui/navigation_stack.h"
+#include "ui/overlay_dialog.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -164,8 +164,8 @@ void SignInFixture::click(QWidget *widget)
     QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
     flush();
 }
@@ -187,8 +187,8 @@ void SignInFixture::SetUp()
     server.on("POST", QStringLiteral("/api/users/login"), [](const AccountServiceDouble::Request &r) {
         const Json body = r.json();
         const Json name = body.contains("username") && !body["username"].is_null() ? body["username"] : Json("player");
-        return Response::json(200, Json{{"externalId", body.value("externalId", "")}, {"username", name},
-                                        {"balance", 1000}});
+        return Response::json(
+            200, Json{{"externalId", body.value("externalId", "")}, {"username", name}, {"balance", 1000}});
     });
     server.on("POST", QStringLiteral("/api/username/check"), Response::json(200, Json{{"available", true}}));
 
@@ -196,14 +196,13 @@ void SignInFixture::SetUp()
     auth = static_cast<ScriptedAuth *>(made->get());
     // The slot starts with a sign-in nobody uses; the start-up puts the scripted one in its place.
     slot = std::make_unique<PublicAuthSlot>(std::make_unique<ScriptedAuth>());
-    startUp = std::make_unique<FirebaseBootstrap>(*slot, [made]() -> QCoro::Task<std::unique_ptr<PublicAuth>> {
-        co_return std::move(*made);
-    });
+    startUp = std::make_unique<FirebaseBootstrap>(
+        *slot, [made]() -> QCoro::Task<std::unique_ptr<PublicAuth>> { co_return std::move(*made); });
     ASSERT_EQ(TestingSupport::run(startUp->ensureFirebaseAuthOrThrow()).error, nullptr);
     ASSERT_EQ(&slot->current(), static_cast<PublicAuth *>(auth));
-    accounts = std::make_unique<AccountService>(
-        AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000}, network,
-        slot->identityTokenProvider(), time.clock);
+    accounts =
+        std::make_unique<AccountService>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000},
+                                         network, slot->identityTokenProvider(), time.clock);
     session = std::make_unique<PublicSession>(*slot, *accounts, startUp.get());
 
     window = std::make_unique<QWidget>();

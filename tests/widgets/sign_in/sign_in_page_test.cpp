@@ -1,16 +1,15 @@
 // The sign-in page and its dialogs against a scripted sign-in and the account-service double: the
 // form's rules, one step at a time, the verification view and its poll, the social steps and their
 // dialogs, and the page of its own with the lobby that takes its place.
-#include "sign_in_fixture.h"
-
 #include "public/account_errors.h"
 #include "public/auth_form_parts.h"
 #include "public/luxury_auth_dialog.h"
+#include "sign_in_fixture.h"
 #include "ui/lobby/luxury_lobby_action_button.h"
 #include "ui/lobby/play_private_instead_button.h"
 #include "ui/navigation_stack.h"
-#include "ui/progress_ring.h"
 #include "ui/overlay_dialog.h"
+#include "ui/progress_ring.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -516,7 +515,8 @@ TEST_F(SignInPageTest, ThePageOfItsOwnGoesBackAndGivesItsPlaceToTheLobby)
         return lobby.data();
     };
     bool closed = false;
-    page = openPublicLoginPage(stack, withLobby, [&] { ++played; }, [&] { closed = true; });
+    page = openPublicLoginPage(
+        stack, withLobby, [&] { ++played; }, [&] { closed = true; });
     auth->emailSignIn = [](const QString &email, const QString &) {
         return emailIdentity(QStringLiteral("uid-ava"), email, true);
     };
