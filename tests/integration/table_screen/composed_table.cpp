@@ -3,6 +3,7 @@
 #include "management/stopwatch_state.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
+#include "startup/start_panel_screen.h"
 #include "startup/table_screen_builder.h"
 #include "table/panel/action_panel.h"
 #include "table/seat_services.h"
@@ -11,10 +12,13 @@
 #include "table/table_screen_controls.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
+#include "ui/lobby/luxury_lobby_action_button.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -30,6 +34,9 @@ void ComposedTable::SetUp()
     SeatValues::setSeatRequestInFlight(false);
     // The screens open on a game mid-run: no stored session is restored over them.
     CreateGameState::setInitialPrefsLoaded(true);
+    // The start panel's fields are the program's own: nothing typed in an earlier test is in them.
+    CreateGameState::gameCodeController().set(QString());
+    CreateGameState::playerNameController().set(QString());
     ASSERT_TRUE(server.listen());
     server.addObserver([this](int, const GameServerDouble::Json &m) {
         const std::string type = m.value("type", "");
@@ -45,8 +52,10 @@ void ComposedTable::SetUp()
 
 void ComposedTable::TearDown()
 {
-    for (auto &d : devices)
+    for (auto &d : devices) {
         d->screen.reset();
+        d->window.reset();
+    }
     resetSeatServices();
     SeatValues::setSeatRequestInFlight(false);
 }
@@ -62,8 +71,7 @@ Device &ComposedTable::join(const QString &name)
     table->playerName = name;
     table->cashGame = false;
     d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-    d.screen->resize(1280, 720);
-    d.screen->show();
+    show(d);
     d.link->establishConnection();
     d.connection = int(devices.size());
     devices.push_back(std::move(device));
@@ -76,6 +84,48 @@ Device &ComposedTable::join(const QString &name)
         EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
     }
     return d;
+}
+
+Device &ComposedTable::openHome()
+{
+    auto device = std::make_unique<Device>();
+    Device &d = *device;
+    d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+    d.link->establishConnection();
+    d.connection = int(devices.size());
+    devices.push_back(std::move(device));
+    EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
+    d.screen.reset(
+        buildHomeTableScreen(TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log)));
+    show(d);
+    TestingSupport::pump(20);
+    return d;
+}
+
+Device &ComposedTable::joinFromStartPanel(const QString &name)
+{
+    Device &d = openHome();
+    StartPanelScreen *panel = startPanelScreenOf(d.screen.get());
+    panel->button(QStringLiteral("Private games"))->click();
+    panel->button(QStringLiteral("Join with game code"))->click();
+    type(panel->nameField(), name);
+    type(panel->codeField(), QStringLiteral("HAND01"));
+    panel->button(QStringLiteral("Join table"))->click();
+    EXPECT_TRUE(waitUntil([&] { return d.screen->createPanelClosed && d.screen->widget().gameCode == "HAND01"; }));
+    return d;
+}
+
+void ComposedTable::show(Device &d) const
+{
+    if (!onPageStacks) {
+        d.screen->resize(1280, 720);
+        d.screen->show();
+        return;
+    }
+    d.window = std::make_unique<NavigationStack>();
+    d.window->push(d.screen.get());
+    d.window->resize(1280, 720);
+    d.window->show();
 }
 
 ::testing::AssertionResult ComposedTable::seatAndStart(Device &ava, Device &bo)
@@ -182,6 +232,19 @@ bool ComposedTable::showsText(QWidget *root, const QString &text)
         if (label->isVisible() && label->text() == text)
             return true;
     return false;
+}
+
+void ComposedTable::type(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(field, &selectAll);
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(field, &erase);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
 }
 
 void ComposedTable::grab(QWidget *widget, const QString &name)

@@ -11,6 +11,7 @@
 #include "manual_clock.h"
 #include "startup/web_socket_manager.h"
 #include "table_rules.h"
+#include "ui/navigation_stack.h"
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -27,6 +28,9 @@ struct Device
     TestDoubles::MemoryStore store;
     TestDoubles::FakeLifecycle lifecycle;
     QStringList log;
+    // The window's page stack, when the device has one (see ComposedTable::onPageStacks): the table
+    // screen at the bottom, the settings pages over it. It goes after the screen.
+    std::unique_ptr<NavigationStack> window;
     std::unique_ptr<ChipsTableState> screen;
     int connection = -1;
 };
@@ -39,6 +43,12 @@ protected:
 
     // A device at the game "HAND01"; the first is the game manager's, the others have joined.
     Device &join(const QString &name);
+    // A device as the program starts: the private home table with its start panel, its link up, no
+    // game yet.
+    Device &openHome();
+    // A device that opens the home table and joins "HAND01" from the start panel's join form as
+    // `name`; the server is to answer the join.
+    Device &joinFromStartPanel(const QString &name);
     // Ava takes seat 1 and Bo seat 3 from their seat views, Cy (the server's) seat 5, and Ava starts
     // the game from her clock.
     ::testing::AssertionResult seatAndStart(Device &ava, Device &bo);
@@ -52,6 +62,13 @@ protected:
     ::testing::AssertionResult stacks(const std::map<int, qint64> &expected);
     static bool showsText(QWidget *root, const QString &text);
     static void grab(QWidget *widget, const QString &name);
+    // Replaces a field's text key by key, as a user types.
+    static void type(QWidget *field, const QString &text);
+
+    // Devices made from here on stand in a window with a page stack, where the settings pages open.
+    bool onPageStacks = false;
+
+    void show(Device &d) const;
 
     ScopedManualClock time;
     GameServerDouble server;

@@ -86,7 +86,7 @@ TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
     EXPECT_TRUE(checks().first().contains("pot=0 putInSum=0 total=1000 delta=0"));
     EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
     engine->_updateGameActionPot(30);
-    EXPECT_FALSE(engine->chipCheckPotPaidOut);
+    EXPECT_FALSE(engine->potPaidOut);
 }
 
 TEST_F(ChipCheckTest, AWallClockJumpDoesNotSilenceTheCheck)
