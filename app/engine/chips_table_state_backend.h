@@ -400,14 +400,16 @@ public:
 
     // ---- the table state kept across a restart (engine_persistence.cpp) ----
     // Stores the own seat, the turn, the current bet, the own stack as it stands now, the manager
-    // role, whether the game has started, whether this device sits out and the chip check's figures. The store is written
-    // before the task is returned; a failure is logged and ends the writes.
+    // role, whether the game has started, whether this device sits out and the chip check's
+    // figures. The store is written before the task is returned; a failure is logged and ends the
+    // writes.
     QCoro::Task<> saveData();
     // Restores them (the chip check's figures only when stored for `gameCode`; the alias is not
     // used) and gives the stored seat back to this device's model; a stored seat outside 1..10 is
     // no seat. A failure is logged.
     QCoro::Task<> loadData(const QString &gameCode, const QString &alias);
-    // Zeroes them, all but the stack ("buyinchips" keeps the last stack), and drops the chip check's figures.
+    // Zeroes them, all but the stack ("buyinchips" keeps the last stack), and drops the chip
+    // check's figures.
     QCoro::Task<> resetSharedPrefs();
 
     // ---- session metadata and reconnect (engine_reconnect.cpp) ----

@@ -65,7 +65,6 @@ public:
 
     double y() const { return m_y; }
     double width() const { return m_width; }
-    int pages() const { return m_pageCount; }
 
     void gap(double points) { m_y = std::min(m_y + points, m_height); }
 
@@ -162,7 +161,6 @@ private:
     {
         if (!m_pages.newPage())
             throw GameReportDocument::RenderError("cannot start a new page");
-        ++m_pageCount;
         m_y = 0;
         clip();
     }
@@ -198,7 +196,6 @@ private:
     double m_width;
     double m_height;
     double m_y = 0;
-    int m_pageCount = 1;
 };
 
 QString dateText(const QDateTime &when)

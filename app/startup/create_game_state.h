@@ -53,9 +53,10 @@ public:
     void setLifecycleSource(LifecycleSource *source);
 
     // Joins a game: "join_game". A join (rejoin false) carries the name and the code typed into the
-    // form's fields; a rejoin ("reconnect" set) the session's own name and code, else the fields'. At most one per 2 s: a second call while a
-    // join is out is ignored. A rejoin of a game that was asked for on the link's current channel
-    // less than 2 s ago (by any path) is not sent again. Returns whether a frame went out.
+    // form's fields; a rejoin ("reconnect" set) the session's own name and code, else the fields'.
+    // At most one per 2 s: a second call while a join is out is ignored. A rejoin of a game that was
+    // asked for on the link's current channel less than 2 s ago (by any path) is not sent again.
+    // Returns whether a frame went out.
     bool joinGame(bool rejoin);
     // Creates a game with the name in the name field: "create_game". The name is trimmed and cut to
     // 12 characters and must be 3 to 12 letters, digits or "_"; otherwise the player is told and
