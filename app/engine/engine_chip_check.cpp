@@ -40,6 +40,15 @@ qint64 ChipsTableStateBackend::_computePutInSum()
 
 namespace {
 
+// A whole number of chips read back from the store; anything else counts as 0.
+qint64 storedChips(const QJsonValue &value)
+{
+    const double chips = value.toDouble();
+    if (!std::isfinite(chips) || std::abs(chips) > 1e15)
+        return 0;
+    return qint64(chips);
+}
+
 qint64 rebuySum(const Seats &s)
 {
     double sum = 0.0;
@@ -110,7 +119,7 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
     // Only the figures of the game being rejoined count.
     if (gameCode.isEmpty() || ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
         return;
-    chipsLeftBehind = qint64(ledger.value(QStringLiteral("leftBehind")).toDouble());
+    chipsLeftBehind = storedChips(ledger.value(QStringLiteral("leftBehind")));
     const QJsonObject seats = ledger.value(QStringLiteral("seats")).toObject();
     for (auto it = seats.begin(); it != seats.end(); ++it) {
         bool number = false;
@@ -120,7 +129,7 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
             continue;
         LedgerSeat seat;
         seat.playerName = entry.value(QStringLiteral("player")).toString();
-        seat.initialBuyIn = qint64(entry.value(QStringLiteral("initialBuyIn")).toDouble());
+        seat.initialBuyIn = storedChips(entry.value(QStringLiteral("initialBuyIn")));
         for (const QJsonValue chips : entry.value(QStringLiteral("rebuys")).toArray())
             if (chips.isDouble() && std::isfinite(chips.toDouble()))
                 seat.rebuyChips.append(chips.toDouble());
