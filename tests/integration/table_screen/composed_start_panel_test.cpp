@@ -6,6 +6,7 @@
 #include "composed_table.h"
 #include "management/stopwatch_state.h"
 #include "startup/create_game_state.h"
+#include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"
 #include "startup/table_screen_builder.h"
 #include "table/panel/action_panel.h"
@@ -34,8 +35,8 @@ protected:
     void SetUp() override
     {
         ComposedTable::SetUp();
-        CreateGameState::gameCodeController().set(QString());
-        CreateGameState::playerNameController().set(QString());
+        // The panel stands in its place at once, so that its pictures show it.
+        StartPanelPlacement::setAnimationsEnabled(false);
         // The game "HAND01" holds Ava already; any other code is unknown.
         server.onType("join_game", [](const Json &m) {
             if (m.value("gameCode", "") != "HAND01")
@@ -53,6 +54,7 @@ protected:
     {
         Globals::_hideTopNotice();
         ComposedTable::TearDown();
+        StartPanelPlacement::setAnimationsEnabled(true);
     }
 
     static StartPanelScreen *panelOf(const Composed::Device &d) { return startPanelScreenOf(d.screen.get()); }
@@ -61,6 +63,7 @@ protected:
     static void openForm(const Composed::Device &d, const QString &form)
     {
         StartPanelScreen *panel = panelOf(d);
+        ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
         panel->button(QStringLiteral("Private games"))->click();
         panel->button(form)->click();
     }

@@ -99,6 +99,9 @@ Device &ComposedTable::openHome()
         buildHomeTableScreen(TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log)));
     show(d);
     TestingSupport::pump(20);
+    // The start panel comes up a moment after the table.
+    time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
+    EXPECT_TRUE(waitUntil([&] { return d.screen->createPanelShown; }));
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game_server_double.h"
 #include "manual_clock.h"
+#include "picture_support.h"
 #include "platform/wake_lock.h"
 #include "public/delete_account_page.h"
 #include "public/legal_page_blocks.h"
@@ -242,6 +243,8 @@ TEST_F(RootScreenTest, TheSplashGoesAfterTheFirstFrame)
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->geometry().center(), window.geometry().center());
     EXPECT_FALSE(splash->pixmap().isNull());
+    EXPECT_TRUE(TestingSupport::showsSomething(splash->grab().toImage()));
+    TestingSupport::savePicture(splash, QStringLiteral(ROOT_OUTPUT_DIR), QStringLiteral("splash"));
     {
         MyApp app(&window);
         EXPECT_TRUE(SplashScreen::isUp()); // not before the first frame
