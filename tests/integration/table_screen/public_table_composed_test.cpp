@@ -85,9 +85,9 @@ protected:
     {
         auto account = std::make_unique<Account>();
         account->slot = std::make_unique<PublicAuthSlot>(std::make_unique<SignedInCloud>());
-        account->accounts = std::make_unique<AccountService>(
-            AccountServiceConfig{accountServer.baseUrl(), TlsTrust::configuration(), 30000}, network,
-            account->slot->identityTokenProvider(), transferClock);
+        account->accounts =
+            std::make_unique<AccountService>(AccountServiceConfig{accountServer.baseUrl(), TlsTrust::configuration()},
+                                             network, account->slot->identityTokenProvider(), transferClock);
         account->session = std::make_unique<PublicSession>(*account->slot, *account->accounts);
         AuthIdentity identity;
         identity.uid = uid;
