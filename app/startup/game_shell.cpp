@@ -27,6 +27,17 @@ struct LastRejoin
     qint64 at = 0;
 };
 LastRejoin g_lastRejoin;
+
+// The last join the server confirmed: on which link and channel, for which game, and its number.
+struct LastJoin
+{
+    QPointer<const WebSocketManager> link;
+    quint64 channel = 0;
+    QString gameCode;
+    quint64 number = 0;
+};
+LastJoin g_lastJoin;
+quint64 g_joinsConfirmed = 0;
 } // namespace
 
 bool rejoinSentRecently(const WebSocketManager &link, const Clock &clock, const QString &gameCode,
@@ -40,6 +51,22 @@ void noteRejoinSent(const WebSocketManager &link, const Clock &clock, const QStr
                     const QString &playerName)
 {
     g_lastRejoin = {&link, link.channelId(), gameCode, playerName, clock.monotonicMs()};
+}
+
+quint64 joinConfirmationMark()
+{
+    return g_joinsConfirmed;
+}
+
+void noteJoinConfirmed(const WebSocketManager &link, const QString &gameCode)
+{
+    g_lastJoin = {&link, link.channelId(), gameCode, ++g_joinsConfirmed};
+}
+
+bool joinConfirmedSince(const WebSocketManager &link, quint64 mark, const QString &gameCode)
+{
+    return g_lastJoin.link == &link && g_lastJoin.channel == link.channelId() && g_lastJoin.number > mark
+           && !gameCode.isEmpty() && g_lastJoin.gameCode == gameCode;
 }
 
 void initializeGameApp()
@@ -121,6 +148,7 @@ void installRejoinAfterReconnect(WebSocketManager &link)
 void resetRejoinGuard()
 {
     g_lastRejoin = {};
+    g_lastJoin = {};
 }
 
 } // namespace GameShell

@@ -34,12 +34,18 @@ bool rejoinSentRecently(const WebSocketManager &link, const Clock &clock, const 
 void noteRejoinSent(const WebSocketManager &link, const Clock &clock, const QString &gameCode,
                     const QString &playerName);
 
+// The joins the server confirmed ("joined_game"), whoever sent them: a mark taken now, noting a
+// confirmation, and whether the link's current channel confirmed a join of the game after the mark.
+quint64 joinConfirmationMark();
+void noteJoinConfirmed(const WebSocketManager &link, const QString &gameCode);
+bool joinConfirmedSince(const WebSocketManager &link, quint64 mark, const QString &gameCode);
+
 // Makes every new channel of the link rejoin the stored game, once, whatever opened it: the first
 // connect of the run, an automatic reconnect or a resume. Installing twice changes nothing.
 void installRejoinAfterReconnect(WebSocketManager &link, Clock &clock);
 void installRejoinAfterReconnect(WebSocketManager &link);
 
-// Forgets when the last rejoin went out (tests).
+// Forgets when the last rejoin went out and the last confirmed join (tests).
 void resetRejoinGuard();
 
 } // namespace GameShell
