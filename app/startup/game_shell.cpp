@@ -96,6 +96,11 @@ bool rejoinStoredGame(WebSocketManager &link, Clock &clock)
     const QString name = storage.getFromStorage(SessionKeys::playerName).value_or(QString());
     if (code.isEmpty() || name.isEmpty() || !link.isConnected())
         return false;
+    // Nobody would hear the answer: no screen listens yet (the session gate is still restoring a
+    // stored public seat). The table that opens joins by itself; a rejoin now would only hold its
+    // join back while the confirmation went nowhere.
+    if (!link.gameTableHandler && !link.publicLobbyHandler)
+        return false;
     if (rejoinSentRecently(link, clock, code, name))
         return false;
     link.lastJoinReconnect = true;

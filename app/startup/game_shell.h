@@ -23,8 +23,9 @@ QCoro::Task<> handleGameAppResume();
 void handleGlobalAppPause();
 
 // Sends "join_game" with "reconnect" true for the stored "game_code" and "playerName" when both are
-// set and the link is up. A second request on the same channel within 2 s is held back, whichever
-// path asks; a new channel always gets its own. Returns whether a frame was sent.
+// set, the link is up and a screen listens on it (a game-table or lobby handler). A second request on
+// the same channel within 2 s is held back, whichever path asks; a new channel always gets its own.
+// Returns whether a frame was sent.
 bool rejoinStoredGame(WebSocketManager &link, Clock &clock);
 
 // The guard every rejoin path shares: whether a rejoin of this game for this player went out on the
