@@ -69,22 +69,25 @@ TEST_F(LobbyServiceFailures, AMegabyteErrorTextIsNotWhatTheNoticeShows)
 TEST_F(LobbyServiceFailures, TheFootersLinksOpenTheirPages)
 {
     open(440);
-    LuxuryLobbyFooter *footer = page->scaffold()->footer();
-    ASSERT_TRUE(footer);
     NavigationStack *stack = NavigationStack::of(page);
     ASSERT_TRUE(stack);
+    // The scaffold may build its footer anew as the page is laid out: it is looked up each time.
+    const auto footer = [&] { return page->scaffold()->footer(); };
+    ASSERT_TRUE(footer());
 
-    clickCentre(footer->aboutLink());
+    clickCentre(footer()->aboutLink());
     flush();
-    EXPECT_TRUE(qobject_cast<aboutPage *>(stack->top())) << "About Us opened nothing";
-    picture(QStringLiteral("lobby_footer_about.png"));
+    ASSERT_TRUE(qobject_cast<aboutPage *>(stack->top())) << "About Us opened nothing";
+    EXPECT_TRUE(stack->top()->isVisible());
+    savePicture(stack->top(), QStringLiteral("lobby_footer_about.png"));
     NavigationStack::popPage(stack->top());
     flush();
     EXPECT_EQ(stack->top(), page.data());
 
-    clickCentre(footer->privacyLink());
+    clickCentre(footer()->privacyLink());
     flush();
-    EXPECT_TRUE(qobject_cast<PrivacyPolicy *>(stack->top())) << "Privacy Policy opened nothing";
+    ASSERT_TRUE(qobject_cast<PrivacyPolicy *>(stack->top())) << "Privacy Policy opened nothing";
+    EXPECT_TRUE(stack->top()->isVisible());
 }
 
 TEST_F(LobbyServiceFailures, TheRefillButtonSaysWhatItShows)
