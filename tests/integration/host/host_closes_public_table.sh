@@ -14,13 +14,12 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+  rm -rf "$work"
 }
 trap cleanup EXIT
-echo "work: $work"
 mkdir -p "$output"
 
-started_at() {  # waits until a line matching $2 is in file $1
+wait_for_line() {  # waits until a line matching $2 is in file $1
   for _ in $(seq 1 100); do grep -q "$2" "$1" && return 0; sleep 0.1; done
   return 1
 }
@@ -29,8 +28,8 @@ started_at() {  # waits until a line matching $2 is in file $1
 pids+=($!)
 "$account_double" > "$work/account.log" 2>&1 &
 pids+=($!)
-started_at "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
-started_at "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
+wait_for_line "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
+wait_for_line "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
 game_url=$(sed -n 's/^listening on //p' "$work/game.log" | head -n1)
 account_url=$(sed -n 's/^FELTHAVEN_ACCOUNT_BASE_URL=//p' "$work/account.log" | head -n1)
 
@@ -57,35 +56,18 @@ INI
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; work="$2"; output="$3"; here="$4"
-unset QT_QPA_PLATFORM
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export NO_AT_BRIDGE=0
+source "$here/user_session.sh" "$work"
 # The desktop's secret store runs, unlocked and empty: the kept sign-in is in the private file.
 if command -v gnome-keyring-daemon >/dev/null; then
   printf "test-keyring-password" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
 fi
-launcher=""
-for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-  [ -x "$candidate" ] && { launcher=$candidate; break; }
-done
-[ -n "$launcher" ] || { echo "no AT-SPI bus launcher"; exit 1; }
-"$launcher" --launch-immediately &
-sleep 1
 "$program" > "$work/out.log" 2>&1 &
 pid=$!
 status=0
 /usr/bin/python3 "$here/wait_showing.py" felthaven "Seat 3, Cyra, 500 chips" 60 || status=1
 if [ "$status" -eq 0 ]; then
   sleep 0.5
-  wid=$(xdotool search --onlyvisible --name '^Felthaven$' 2>/dev/null | tail -n1 || true)
-  if [ -n "$wid" ]; then
-    xwd -id "$wid" -silent > "$work/window.xwd" && /usr/bin/convert "$work/window.xwd" "$output/host_public_table_before_close.png" || true
-  fi
+  window_picture host_public_table_before_close.png "$output"
 fi
 # The window is closed (SIGTERM closes it the way its close button does).
 kill -TERM "$pid" 2>/dev/null || true
