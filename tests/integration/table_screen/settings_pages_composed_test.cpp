@@ -11,6 +11,7 @@
 #include "management/settings_drop_down.h"
 #include "management/settings_number_field.h"
 #include "management/settings_switch.h"
+#include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
