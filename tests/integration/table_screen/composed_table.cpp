@@ -1,6 +1,7 @@
 #include "composed_table.h"
 
 #include "management/stopwatch_state.h"
+#include "picture_support.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
@@ -13,7 +14,6 @@
 #include "ui/clock_overlay_dialog.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -34,6 +34,10 @@ void ComposedTable::SetUp()
     SeatValues::setSeatRequestInFlight(false);
     // The screens open on a game mid-run: no stored session is restored over them.
     CreateGameState::setInitialPrefsLoaded(true);
+    // The start panel's name and code fields are shared by every screen in the process: an earlier
+    // test's name would become every device's player name when it joins.
+    CreateGameState::gameCodeController().set(QString());
+    CreateGameState::playerNameController().set(QString());
     ASSERT_TRUE(server.listen());
     server.addObserver([this](int, const GameServerDouble::Json &m) {
         const std::string type = m.value("type", "");
@@ -261,7 +265,7 @@ bool ComposedTable::showsText(QWidget *root, const QString &text)
     return false;
 }
 
-bool ComposedTable::grab(QWidget *widget, const QString &name) const
+QString ComposedTable::grab(QWidget *widget, const QString &name) const
 {
     // A picture shows where the theme toggles come to rest, not a frame of their move.
     TestingSupport::waitUntil(
@@ -275,8 +279,7 @@ bool ComposedTable::grab(QWidget *widget, const QString &name) const
             return true;
         },
         2000);
-    QDir().mkpath(pictureFolder);
-    return widget->grab().save(QDir(pictureFolder).filePath(name), "PNG");
+    return TestingSupport::savePicture(widget, pictureFolder, name);
 }
 
 } // namespace Composed

@@ -73,10 +73,10 @@ protected:
     // Every device shows these stacks.
     ::testing::AssertionResult stacks(const std::map<int, qint64> &expected);
     static bool showsText(QWidget *root, const QString &text);
-    // Saves a picture of the widget, or of its whole window, into pictureFolder once the theme
-    // toggles have come to rest; false when it could not be written.
-    bool grab(QWidget *widget, const QString &name) const;
-    bool saveShot(QWidget *widget, const QString &name) const { return grab(widget->window(), name); }
+    // Writes a picture of the widget, or of its whole window, into pictureFolder once the theme
+    // toggles have come to rest, and returns its path; a picture not written fails the test.
+    QString grab(QWidget *widget, const QString &name) const;
+    QString saveShot(QWidget *widget, const QString &name) const { return grab(widget->window(), name); }
 
     // How join() builds each device's table; a test changes these before its first device joins.
     QString gameCode = QStringLiteral("HAND01");
