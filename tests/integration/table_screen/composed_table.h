@@ -16,6 +16,7 @@
 #include "ui/navigation_stack.h"
 #include <gtest/gtest.h>
 
+#include <QPointF>
 #include <QSize>
 #include <QStringList>
 
@@ -87,6 +88,7 @@ protected:
     bool onPageStack = false;
     // Off for a test whose server answers "game_start" itself.
     bool startsGames = true;
+    // Where grab() writes: the table screen's pictures, unless a test names its own folder.
     QString pictureFolder;
 
     ScopedManualClock time;
