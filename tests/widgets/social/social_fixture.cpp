@@ -1,5 +1,6 @@
 #include "social_fixture.h"
 
+#include "picture_support.h"
 #include "platform/tls_trust.h"
 #include "public/portrait_photo_cache.h"
 #include "ui/globals.h"
@@ -203,11 +204,7 @@ QString SocialFixture::noticeText()
 
 QString SocialFixture::savePicture(QWidget *widget, const QString &name)
 {
-    const QString dir = QStringLiteral(SOCIAL_OUTPUT_DIR);
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name);
-    widget->grab().save(path, "PNG");
-    return path;
+    return TestingSupport::savePicture(widget, QStringLiteral(SOCIAL_OUTPUT_DIR), name);
 }
 
 namespace Pictures {
