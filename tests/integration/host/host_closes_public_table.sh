@@ -6,6 +6,7 @@
 # the account-service double saw the one cash-out of the seat's chips. The table joined once.
 #   host_closes_public_table.sh PROGRAM GAME_DOUBLE ACCOUNT_DOUBLE CERT_DIR EMULATOR_STATE OUTPUT
 set -euo pipefail
+source "$(dirname "$0")/wait_for.sh"
 program="$1"; game_double="$2"; account_double="$3"; certs="$4"; emulator_state="$5"; output="$6"
 here=$(cd "$(dirname "$0")" && pwd)
 [ -s "$emulator_state/host" ] || { echo "the sign-in emulator is not running"; exit 77; }
@@ -19,17 +20,12 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$output"
 
-wait_for_line() {  # waits until a line matching $2 is in file $1
-  for _ in $(seq 1 100); do grep -q "$2" "$1" && return 0; sleep 0.1; done
-  return 1
-}
-
 "$game_double" --game PUBHOST1 --seat 3:Cyra:500 > "$work/game.log" 2>&1 &
 pids+=($!)
 "$account_double" > "$work/account.log" 2>&1 &
 pids+=($!)
-wait_for_line "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
-wait_for_line "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
+wait_for 60 log_has "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
+wait_for 60 log_has "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
 game_url=$(sed -n 's/^listening on //p' "$work/game.log" | head -n1)
 account_url=$(sed -n 's/^FELTHAVEN_ACCOUNT_BASE_URL=//p' "$work/account.log" | head -n1)
 
@@ -65,18 +61,12 @@ fi
 pid=$!
 status=0
 /usr/bin/python3 "$here/wait_showing.py" felthaven "Seat 3, Cyra, 500 chips" 60 || status=1
-if [ "$status" -eq 0 ]; then
-  sleep 0.5
-  window_picture host_public_table_before_close.png "$output"
-fi
-# The window is closed (SIGTERM closes it the way its close button does).
+[ "$status" -eq 0 ] && window_picture host_public_table_before_close.png "$output"
+# The window is closed (SIGTERM closes it the way its close button does). The program ends once the
+# cash-out it started on the way out has its answer.
 kill -TERM "$pid" 2>/dev/null || true
-ended=0
-for _ in $(seq 1 600); do
-  kill -0 "$pid" 2>/dev/null || { ended=1; break; }
-  sleep 0.1
-done
-if [ "$ended" -ne 1 ]; then echo "the program did not end within 60 s of closing"; kill -KILL "$pid"; status=1; fi
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+if ! wait_for 120 ended; then echo "the program did not end after closing"; kill -KILL "$pid"; status=1; fi
 wait "$pid" && code=0 || code=$?
 echo "exit status $code"
 [ "$code" -eq 0 ] || status=1

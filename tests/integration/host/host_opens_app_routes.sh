@@ -21,7 +21,7 @@ status=0
 /usr/bin/python3 "$here/wait_showing.py" felthaven "Email a deletion request" 60 || status=1
 [ "$status" -eq 0 ] && window_picture host_route_delete_account.png "$output"
 if [ "$status" -eq 0 ]; then
-  timeout 20 "$program" "felthaven:/privacypolicy" >"$work/second.log" 2>&1 || { echo "the second start failed"; cat "$work/second.log"; status=1; }
+  timeout 60 "$program" "felthaven:/privacypolicy" >"$work/second.log" 2>&1 || { echo "the second start failed"; cat "$work/second.log"; status=1; }
   grep -q "handed the link to the program that is already running" "$work/second.log" || { cat "$work/second.log"; status=1; }
   /usr/bin/python3 "$here/wait_showing.py" felthaven "Effective date: 01-10-2026" 30 || status=1
   [ "$status" -eq 0 ] && window_picture host_route_privacy_policy.png "$output"

@@ -17,7 +17,8 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
 done
 [ -n "$launcher" ] || { echo "no AT-SPI bus launcher"; exit 1; }
 "$launcher" --launch-immediately &
-sleep 1
+source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
+wait_for_accessibility_bus || { echo "the accessibility bus did not start"; exit 1; }
 
 window_picture() {
   local wid
