@@ -91,7 +91,7 @@ TEST_F(ComposedManagerControlsTest, BecomeManagerRunsTheControlAtOnce)
 // says why; once the link is back the same page saves.
 TEST_F(ComposedManagerControlsTest, GameSettingsStayWhileTheServerCannotHearThem)
 {
-    onPageStacks = true;
+    onPageStack = true;
     Composed::Device &ava = join(QStringLiteral("Ava"));
     ava.screen->configureGameOnpressed2();
     ConfigureGameState *page = nullptr;

@@ -37,7 +37,7 @@ protected:
     {
         ComposedTable::SetUp();
         // The settings pages open on each device's window, as in the program.
-        onPageStacks = true;
+        onPageStack = true;
     }
     void TearDown() override
     {
@@ -96,7 +96,7 @@ protected:
         CreateGameState::setInitialPrefsLoaded(false);
         d.screen.reset(
             buildHomeTableScreen(TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log)));
-        show(d);
+        showDevice(d);
         *slot = std::move(fresh);
         return d;
     }

@@ -197,9 +197,8 @@ void SignInFixture::SetUp()
         *slot, [made]() -> QCoro::Task<std::unique_ptr<PublicAuth>> { co_return std::move(*made); });
     ASSERT_EQ(TestingSupport::run(startUp->ensureFirebaseAuthOrThrow()).error, nullptr);
     ASSERT_EQ(&slot->current(), static_cast<PublicAuth *>(auth));
-    accounts =
-        std::make_unique<AccountService>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000},
-                                         network, slot->identityTokenProvider(), time.clock);
+    accounts = std::make_unique<AccountService>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration()},
+                                                network, slot->identityTokenProvider(), time.clock);
     session = std::make_unique<PublicSession>(*slot, *accounts, startUp.get());
 
     window = std::make_unique<QWidget>();

@@ -84,9 +84,8 @@ void SocialFixture::SetUp()
     auto cloud = std::make_unique<FakeCloudAuth>();
     auth = cloud.get();
     slot = std::make_unique<PublicAuthSlot>(std::move(cloud));
-    accounts =
-        std::make_unique<AccountService>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000},
-                                         network, slot->identityTokenProvider(), transferClock);
+    accounts = std::make_unique<AccountService>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration()},
+                                                network, slot->identityTokenProvider(), transferClock);
     session = std::make_unique<PublicSession>(*slot, *accounts);
     AuthIdentity ava;
     ava.uid = QStringLiteral("uid-ava");
