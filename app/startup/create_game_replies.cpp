@@ -125,7 +125,9 @@ void CreateGameState::gameCodeNotFound(bool wasRejoin)
 
 void CreateGameState::usernameTaken(QObject *context)
 {
+    // The request is answered: the player's next try with another name goes out at once.
     releaseCreateGuard();
+    releaseJoinGuard();
     forgetUnconfirmedSession();
     StartPanelPresenter::Dialog dialog;
     dialog.title = QStringLiteral("Username taken");

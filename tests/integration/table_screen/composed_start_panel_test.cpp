@@ -130,7 +130,7 @@ TEST_F(ComposedStartPanelTest, EveryJoinFromTheFormCarriesWhatIsTyped)
         }
         dialog->button(QStringLiteral("Close"))->click();
         EXPECT_FALSE(d.screen->createPanelClosed);
-        time.clock.advance(CreateGameState::kRequestGuardMs);
+        // The next try comes at once: the refusal answered this one.
     }
 
     // Coming back to the app rejoins nothing: no refused name or code is left to rejoin with.
