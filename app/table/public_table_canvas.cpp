@@ -1,5 +1,7 @@
 #include "table/public_table_canvas.h"
 
+#include "table/seat_placement.h"
+#include "table/seat_state.h"
 #include "table/table_felt_art.h"
 
 #include <QFile>
@@ -106,6 +108,14 @@ void PublicTableCanvas::setTheme(Theme theme)
     relayout();
 }
 
+void PublicTableCanvas::setRoom(const QRectF &area, const QList<QRectF> &fixed)
+{
+    if (area == m_area && fixed == m_fixed)
+        return;
+    m_area = area;
+    m_fixed = fixed;
+}
+
 void PublicTableCanvas::setDrawsBackground(bool draws)
 {
     m_drawsBackground = draws;
@@ -204,10 +214,12 @@ void PublicTableCanvas::relayout()
         board->setGeometry(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size).toAlignedRect());
         board->show();
     }
-    // Chips under seats: every chip marker first, then every seat.
+    // Every chip marker, then every seat over them; the cards keep their size and make room.
+    QList<SeatPlacement::Slot> seatSlots;
     QList<QWidget *> seats;
     for (const Pad &pad : layout.pads) {
         const bool shown = !m_slots.shown || m_slots.shown(pad.visual);
+        SeatPlacement::Slot slot;
         QWidget *chips = m_slots.chipsAt ? m_slots.chipsAt(pad.visual) : nullptr;
         if (chips) {
             adopt(chips);
@@ -218,18 +230,34 @@ void PublicTableCanvas::relayout()
                 top = box.top();
             else if (pad.chipAlign == ChipAlign::Bottom)
                 top = box.bottom() - hint.height();
-            chips->setGeometry(
-                QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height()).toAlignedRect());
             chips->setVisible(shown);
             chips->raise();
+            if (shown) {
+                slot.marker = chips;
+                slot.markerBox = QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height());
+            } else {
+                chips->setGeometry(
+                    QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height()).toAlignedRect());
+            }
         }
         if (QWidget *seat = m_slots.seatAt ? m_slots.seatAt(pad.visual) : nullptr) {
             adopt(seat);
-            seat->setGeometry(place(pad.seat));
+            auto *seatView = qobject_cast<SeatState *>(seat);
             seat->setVisible(shown);
             seats.append(seat);
+            if (seatView && shown) {
+                seatView->setLayoutScale(1.0);
+                slot.seat = seatView;
+                slot.card = SeatPlacement::cardCentredIn(seatView, place(pad.seat));
+            } else {
+                seat->setGeometry(place(pad.seat));
+            }
         }
+        if (slot.seat || slot.marker)
+            seatSlots.append(slot);
     }
+    const QRectF area = m_area.isEmpty() ? QRectF(rect()).adjusted(2, 2, -2, -2) : m_area;
+    SeatPlacement::place(seatSlots, m_slots.board, m_fixed, area);
     for (QWidget *seat : seats)
         seat->raise();
     // Widgets placed before that have no place now are hidden.

@@ -45,6 +45,10 @@ public:
     // background).
     void setDrawsBackground(bool draws);
 
+    // Where the seats may go, in the canvas's coordinates: inside `area` and off the `fixed`
+    // rectangles (the screen's controls over the table). Unset: anywhere on the canvas.
+    void setRoom(const QRectF &area, const QList<QRectF> &fixed);
+
     // The layout of the current size, kind and theme.
     PublicTableGeometry::Layout currentLayout() const;
     // Places every slot again (the seats moved, or a seat became empty or occupied).
@@ -68,6 +72,8 @@ private:
     Kind m_kind = Kind::TenSeat;
     PublicTableGeometry::Theme m_theme = PublicTableGeometry::Theme::Responsive;
     bool m_drawsBackground = false;
+    QRectF m_area;
+    QList<QRectF> m_fixed;
     QList<QPointer<QWidget>> m_placed;
 };
 

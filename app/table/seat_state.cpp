@@ -382,7 +382,7 @@ SeatPainter::Input SeatState::paintInput() const
     in.focused = hasFocus();
     in.pulse = pulsePhase();
     in.popIn = popInProgress();
-    in.scale = m_scale;
+    in.scale = m_scale * m_layoutScale;
     if (!m_seat) {
         in.visible = false;
         return in;
@@ -473,6 +473,42 @@ double SeatState::popInProgress() const
     if (!g_animationsEnabled || !m_popIn || m_popIn->state() != QAbstractAnimation::Running)
         return 1.0;
     return m_popIn->currentValue().toDouble();
+}
+
+void SeatState::setLayoutScale(double scale)
+{
+    scale = std::max(1.0, scale);
+    if (std::abs(scale - m_layoutScale) < 1e-9)
+        return;
+    m_layoutScale = scale;
+    updateGeometry();
+    syncFaceTile();
+    update();
+}
+
+QRectF SeatState::cardRect() const
+{
+    return SeatPainter::cardRect(paintInput(), size());
+}
+
+QSizeF SeatState::cardSize() const
+{
+    const SeatPainter::Input in = paintInput();
+    return SeatPainter::cardRect(in, SeatPainter::preferredSize(in)).size();
+}
+
+QRect SeatState::geometryForCard(const QRectF &card) const
+{
+    const SeatPainter::Input in = paintInput();
+    const QMarginsF margins = SeatPainter::cardMargins(in);
+    const QSize size = SeatPainter::preferredSize(in);
+    return QRect(QPoint(qRound(card.left() - margins.left()), qRound(card.top() - margins.top())), size);
+}
+
+bool SeatState::drawsSomething() const
+{
+    const SeatPainter::Input in = paintInput();
+    return in.visible && (in.occupied || in.canTakeSeat);
 }
 
 QSize SeatState::sizeHint() const

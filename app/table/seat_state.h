@@ -65,6 +65,18 @@ public:
     // The seat scale for a screen of the given width: 1.0 from 850 wide, else 1.06 at public and
     // 1.1 at private tables, times the six-seat HUD scale.
     static double occupiedSeatScale(double screenWidth, bool isPublic);
+    // A layout that draws its seats larger (the wide table's 1.12) says so here; a seat is never
+    // drawn smaller than its seat scale.
+    void setLayoutScale(double scale);
+    double layoutScale() const { return m_layoutScale; }
+
+    // Where the seat's card lies in the view (the take-seat box of an empty seat; empty when the
+    // seat draws nothing), and the view's geometry that puts the card at `card` in its parent.
+    QRectF cardRect() const;
+    QSizeF cardSize() const;
+    QRect geometryForCard(const QRectF &card) const;
+    // Whether the seat draws anything now.
+    bool drawsSomething() const;
     // Pulses and pop-ins run on real time; pictures and benchmarks switch them off to draw the
     // settled look.
     static void setAnimationsEnabled(bool enabled);
@@ -114,6 +126,7 @@ private:
     PaintCache m_drawn;
     Target m_hovered = Target::None;
     double m_scale = 1.0;
+    double m_layoutScale = 1.0;
     QVariantAnimation *m_scaleAnimation = nullptr;
     QVariantAnimation *m_pulse = nullptr;
     QVariantAnimation *m_popIn = nullptr;

@@ -166,11 +166,14 @@ void ActionPanel::build()
     root->setContentsMargins(14, 20, 14, 14);
     root->setSpacing(8);
 
-    // Header.
+    // Header: the caption and the name, and at its right whatever the table screen puts there.
     auto *header = new GlassCard(true, this);
-    auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(14, 8, 14, 8);
+    m_headerRow = new QHBoxLayout(header);
+    m_headerRow->setContentsMargins(14, 8, 10, 8);
+    m_headerRow->setSpacing(8);
+    auto *headerLayout = new QVBoxLayout;
     headerLayout->setSpacing(0);
+    m_headerRow->addLayout(headerLayout, 1);
     headerLayout->addWidget(
         makeLabel(QStringLiteral("Your turn"), TableStyle::font(17, 800), QStringLiteral("yourTurn"), header));
     auto *name = new ElidedLabel(header);
@@ -283,6 +286,12 @@ void ActionPanel::build()
     connect(m_callButton, &QPushButton::clicked, this, &ActionPanel::pressCheckOrCall);
     connect(m_foldButton, &QPushButton::clicked, this, &ActionPanel::pressFold);
     connect(m_holeToggle, &QToolButton::clicked, this, &ActionPanel::toggleHoleCards);
+}
+
+void ActionPanel::setHeaderTrailing(QWidget *control)
+{
+    control->setParent(m_headerRow->parentWidget());
+    m_headerRow->addWidget(control, 0, Qt::AlignVCenter);
 }
 
 QSize ActionPanel::sizeHint() const

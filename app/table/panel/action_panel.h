@@ -17,6 +17,7 @@ class GameActionState;
 class GlassCard;
 class HoleCardsView;
 class InfoChip;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -79,6 +80,9 @@ public:
     QWidget *sizerSection() const { return m_sizerCard; }
     QWidget *noticeSection() const { return m_noticeCard; }
 
+    // Puts a control at the right end of the panel's header (the table screen's "See table").
+    void setHeaderTrailing(QWidget *control);
+
     QSize sizeHint() const override;
 
 public slots:
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<GameActionControls> m_controls;
     ActionFigures m_figures;
 
+    QHBoxLayout *m_headerRow = nullptr;
     QLabel *m_nameLabel = nullptr;
     InfoChip *m_timerChip = nullptr;
     InfoChip *m_potChip = nullptr;

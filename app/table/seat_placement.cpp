@@ -1,0 +1,70 @@
+#include "table/seat_placement.h"
+
+#include "table/seat_painter.h"
+#include "table/seat_room.h"
+#include "table/seat_state.h"
+
+namespace SeatPlacement {
+
+QRectF cardCentredIn(const SeatState *seat, const QRectF &seatBox)
+{
+    const QSizeF size = seat->cardSize();
+    return QRectF(seatBox.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QRectF cardAt(const SeatState *seat, const QPointF &topLeft)
+{
+    const SeatPainter::Input in = seat->paintInput();
+    const QMarginsF margins = SeatPainter::cardMargins(in);
+    return QRectF(topLeft + QPointF(margins.left(), margins.top()), seat->cardSize());
+}
+
+void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area)
+{
+    QList<int> drawn;
+    QList<QRectF> wanted;
+    for (int i = 0; i < seats.size(); ++i) {
+        if (seats[i].seat && seats[i].seat->drawsSomething()) {
+            drawn.append(i);
+            wanted.append(seats[i].card);
+        }
+    }
+    // The board makes room like a seat: nothing may cover it, and it may move a little itself.
+    const bool withBoard = board && board->isVisibleTo(board->parentWidget());
+    if (withBoard)
+        wanted.append(QRectF(board->geometry()));
+    QList<QRectF> cards = SeatRoom::separate(wanted, fixed, area);
+    if (withBoard) {
+        const QRect geometry = cards.takeLast().toRect();
+        if (board->geometry() != geometry)
+            board->setGeometry(geometry);
+        cards.append(QRectF(geometry));
+    }
+
+    QList<QRectF> placed;
+    placed.reserve(seats.size());
+    for (const Slot &slot : seats)
+        placed.append(slot.card);
+    for (int k = 0; k < drawn.size(); ++k)
+        placed[drawn[k]] = cards[k];
+    for (int i = 0; i < seats.size(); ++i) {
+        if (SeatState *seat = seats[i].seat) {
+            const QRect geometry = seat->geometryForCard(placed[i]);
+            if (seat->geometry() != geometry)
+                seat->setGeometry(geometry);
+        }
+    }
+    // The markers keep off the cards, the board and what the cards keep off.
+    const QList<QRectF> markersAvoid = cards + fixed;
+    for (int i = 0; i < seats.size(); ++i) {
+        QWidget *marker = seats[i].marker;
+        if (!marker)
+            continue;
+        const QRectF box = SeatRoom::clearOf(seats[i].markerBox, placed[i], markersAvoid, area);
+        const QRect geometry = box.toAlignedRect();
+        if (marker->geometry() != geometry)
+            marker->setGeometry(geometry);
+    }
+}
+
+} // namespace SeatPlacement

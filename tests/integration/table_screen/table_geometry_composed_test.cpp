@@ -1,0 +1,573 @@
+// What the composed table screen shows at every size: the private ten-seat table and each public
+// layout (ten seats, six seats, the face table and the duel) at 1920 x 1080, 1280 x 720 and 420 x 800,
+// on the own turn with the action panel up and collapsed, at a showdown and while sitting out. No two
+// seat cards meet; no chip marker, banner or button covers a seat card or the panel's board; every
+// text a seat card draws is at least 11 pixels high; the panel's controls lie inside the window.
+// Each state is saved as a picture for a person to look at.
+
+#include "engine/chips_table_state.h"
+#include "engine/public_table_view.h"
+#include "engine_doubles.h"
+#include "game_server_double.h"
+#include "manual_clock.h"
+#include "public_seats.h"
+#include "screen_ports.h"
+#include "startup/create_game_state.h"
+#include "startup/table_screen_builder.h"
+#include "startup/web_socket_manager.h"
+#include "table/board_view.h"
+#include "table/dealer_and_chips_state.h"
+#include "table/panel/action_panel.h"
+#include "table/panel/action_panel_parts.h"
+#include "table/seat_painter.h"
+#include "table/seat_shared_values.h"
+#include "table/seat_state.h"
+#include "table/sit_out_bar.h"
+#include "table/table_screen_controls.h"
+#include "test_support.h"
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QDir>
+#include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextItem>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using TestingSupport::pump;
+using TestingSupport::waitUntil;
+
+namespace {
+
+using Json = GameServerDouble::Json;
+
+constexpr double kSmallestText = 11.0;
+
+// Every text a painter draws on it, with the height it is drawn at in device pixels.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Text
+    {
+        QString text;
+        double pixels;
+    };
+
+    explicit TextRecorder(QSize size)
+        : m_size(size)
+    {}
+    ~TextRecorder() override = default;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const QList<Text> &texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        Engine()
+            : QPaintEngine(QPaintEngine::AllFeatures)
+        {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawRects(const QRect *, int) override {}
+        void drawEllipse(const QRectF &) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawLines(const QLine *, int) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override
+        {
+            const QTransform t = painter()->combinedTransform();
+            const QFont f = item.font();
+            const double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0;
+            texts.append({item.text(), size * std::hypot(t.m12(), t.m22())});
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+        QList<Text> texts;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+enum class Kind { privateTen, publicTen, publicSix, publicFaces, duel };
+
+struct TableCase
+{
+    const char *name;
+    Kind kind;
+    int maxSeats;
+    bool faces;
+    int ownSeat;
+    QList<int> seats; // every occupied seat, the own one among them
+};
+
+const TableCase kTables[] = {
+    {"private_ten", Kind::privateTen, 10, false, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    {"public_ten", Kind::publicTen, 10, false, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    {"public_six", Kind::publicSix, 6, false, 5, {1, 3, 5, 6, 8, 10}},
+    {"public_faces", Kind::publicFaces, 10, true, 5, {1, 3, 5, 6, 8, 10}},
+    {"duel", Kind::duel, 2, false, 1, {1, 2}},
+};
+
+const QSize kSizes[] = {QSize(1920, 1080), QSize(1280, 720), QSize(420, 800)};
+
+QString nameOf(int seat)
+{
+    static const char *names[] = {"Alexandrinas", "Bo",  "Cyprian",      "Dee", "Evangelinees",
+                                  "Fay",          "Gus", "Hildegardine", "Ivo", "Jo"};
+    return QString::fromLatin1(names[seat - 1]);
+}
+
+// The widget's rectangle in `root`'s coordinates.
+QRect inRoot(const QWidget *w, const QWidget *root, QRect local)
+{
+    return local.translated(w->mapTo(root, QPoint(0, 0)));
+}
+
+QRect inRoot(const QWidget *w, const QWidget *root)
+{
+    return inRoot(w, root, w->rect());
+}
+
+// Whether `a` is drawn over `b`: the later of their two branches under the common ancestor.
+bool drawnOver(const QWidget *a, const QWidget *b)
+{
+    QList<const QWidget *> chainA;
+    for (const QWidget *w = a; w; w = w->parentWidget())
+        chainA.prepend(w);
+    QList<const QWidget *> chainB;
+    for (const QWidget *w = b; w; w = w->parentWidget())
+        chainB.prepend(w);
+    int i = 0;
+    while (i < chainA.size() && i < chainB.size() && chainA[i] == chainB[i])
+        ++i;
+    if (i == 0 || i >= chainA.size() || i >= chainB.size())
+        return i >= chainB.size(); // one holds the other: the inner one is drawn over
+    const QObjectList siblings = chainA[i - 1]->children();
+    return siblings.indexOf(const_cast<QWidget *>(chainA[i])) > siblings.indexOf(const_cast<QWidget *>(chainB[i]));
+}
+
+QString text(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool inside(const QWidget *w, const QWidget *ancestor)
+{
+    return ancestor && (w == ancestor || ancestor->isAncestorOf(w));
+}
+
+class TableGeometryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SeatState::setAnimationsEnabled(false);
+        ChipsTableState::setAnimationsEnabled(false);
+        SeatValues::setSeatRequestInFlight(false);
+        CreateGameState::setInitialPrefsLoaded(true);
+        ASSERT_TRUE(server.listen());
+        server.addObserver([this](int, const Json &m) {
+            const std::string type = m.value("type", "");
+            if (type == "seat_taken")
+                server.broadcast({{"type", "player_taken_seat"},
+                                  {"seat_nr", m["seat_nr"]},
+                                  {"playerName", m["playerName"]},
+                                  {"buyinchips", 12500}});
+            else if (type == "game_start")
+                server.broadcast({{"type", "client_game_start"}});
+        });
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        link.reset();
+        SeatValues::setSeatRequestInFlight(false);
+        SeatValues::publicSeatedCount().set(0);
+        ChipsTableState::setAnimationsEnabled(true);
+    }
+
+    // The table of `c` as the running program builds it, on a link to the double, every seat of the
+    // case taken.
+    ::testing::AssertionResult open(const TableCase &c, QSize size)
+    {
+        link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+        TableScreenPorts ports = TestDoubles::screenPorts(link.get(), &store, &lifecycle, time.clock);
+        std::unique_ptr<ChipsTable> table;
+        const bool isPublic = c.kind != Kind::privateTen;
+        gameCode = isPublic ? QStringLiteral("PUB-GEO") : QStringLiteral("GEO001");
+        if (isPublic) {
+            PublicTableOptions options;
+            options.publicMode = true;
+            options.publicGameCode = gameCode;
+            options.publicPlayerName = nameOf(c.ownSeat);
+            options.publicSeatNr = c.ownSeat;
+            options.publicMaxSeats = c.maxSeats;
+            options.publicWithFaces = c.faces;
+            table = std::make_unique<ChipsTable>(2, 20, 6, 10, 12500.0, 12500.0, options);
+            table->startPublicTable();
+            table->applySeatLayout();
+        } else {
+            table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 12500.0);
+            table->gameCode = gameCode;
+            table->playerName = nameOf(c.ownSeat);
+            table->cashGame = false;
+        }
+        screen.reset(buildTableScreen(std::move(table), std::move(ports)));
+        screen->resize(size);
+        screen->show();
+        const int before = server.connectionCount();
+        link->establishConnection();
+        if (!waitUntil([&] { return link->isConnected() && server.connectionCount() > before; }))
+            return ::testing::AssertionFailure() << "no link";
+        connection = server.connectionCount() - 1;
+        if (isPublic) {
+            for (int n : c.seats) {
+                if (n == c.ownSeat)
+                    continue;
+                server.sendTo(connection, {{"type", "player_taken_seat"},
+                                           {"seat_nr", n},
+                                           {"playerName", nameOf(n).toStdString()},
+                                           {"buyinchips", 12500},
+                                           {"username", nameOf(n).toLower().toStdString()}});
+            }
+            seats.seat(c.ownSeat, nameOf(c.ownSeat), nameOf(c.ownSeat).toLower(), 12500, connection);
+        } else {
+            screen->seatWidget(c.ownSeat)->pressTakeSeat();
+            for (int n : c.seats) {
+                if (n != c.ownSeat)
+                    server.broadcast({{"type", "player_taken_seat"},
+                                      {"seat_nr", n},
+                                      {"playerName", nameOf(n).toStdString()},
+                                      {"buyinchips", 12500}});
+            }
+        }
+        const bool seated = waitUntil([&] {
+            for (int n : c.seats)
+                if (!screen->seat(n)->occupied)
+                    return false;
+            return screen->seat(c.ownSeat)->isMine;
+        });
+        if (!seated)
+            return ::testing::AssertionFailure() << "the seats were not taken";
+        if (!isPublic)
+            server.broadcast({{"type", "client_game_start"}});
+        // The notices of the seating have gone by the time the hand is dealt.
+        time.clock.advance(10000);
+        pump(50);
+        return ::testing::AssertionSuccess();
+    }
+
+    // A hand to the flop with the blinds out; the own seat is to act.
+    ::testing::AssertionResult dealToOwnTurn(const TableCase &c)
+    {
+        const int dealer = c.seats.value(1);
+        const int small = c.seats.value(2 % c.seats.size());
+        const int big = c.seats.value(3 % c.seats.size());
+        Json stacks = Json::object();
+        Json putIns = Json::object();
+        for (int n : c.seats) {
+            const qint64 paid = n == small ? 10 : n == big ? 20 : 0;
+            stacks[std::to_string(n)] = 12500 - paid;
+            putIns[std::to_string(n)] = paid;
+        }
+        server.broadcast({{"type", "current_dealer"}, {"seatNr", dealer}});
+        server.broadcast({{"type", "new_round"},
+                          {"subtype", "preflop"},
+                          {"currentDealerSeatNr", dealer},
+                          {"smallBlindSeatNr", small},
+                          {"smallBlind", 10},
+                          {"bigBlindSeatNr", big},
+                          {"bigBlind", 20},
+                          {"currentTurnseatNr", c.ownSeat},
+                          {"currentBetSize", 20},
+                          {"potsize", 30},
+                          {"playersTotal", c.seats.size()},
+                          {"seatStacks", stacks},
+                          {"chipsPutInBySeat", putIns}});
+        server.sendTo(connection, {{"type", "hole_cards"}, {"seatNr", c.ownSeat}, {"cards", {"Ah", "Kd"}}});
+        server.broadcast(
+            {{"type", "board_cards"}, {"flop", {"Qs", "Jh", "Tc"}}, {"turn", "9d"}, {"river", ""}, {"street", "turn"}});
+        server.broadcast({{"type", "players_turn"},
+                          {"seatNr", c.ownSeat},
+                          {"canOnlyCall", false},
+                          {"currentBet", 20},
+                          {"potsize", 30.0},
+                          {"seatStacks", stacks},
+                          {"chipsPutInBySeat", putIns}});
+        if (!waitUntil([&] { return screen->myTurnActive && screen->actionPanel()->isVisible(); }))
+            return ::testing::AssertionFailure() << "the own turn did not bring the panel up";
+        pump(50);
+        return ::testing::AssertionSuccess();
+    }
+
+    // The seats' cards on the screen, by seat number.
+    std::map<int, QRect> seatCards() const
+    {
+        std::map<int, QRect> out;
+        for (int n = 1; n <= 10; ++n) {
+            SeatState *s = screen->seatWidget(n);
+            if (!s || !s->isVisibleTo(screen.get()) || !s->seat()->occupied)
+                continue;
+            const SeatPainter::Input in = s->paintInput();
+            if (!in.visible)
+                continue;
+            const QRectF card = SeatPainter::transform(in, s->size()).mapRect(SeatPainter::layout(in).card);
+            out[n] = inRoot(s, screen.get(), card.toAlignedRect().adjusted(1, 1, -1, -1));
+        }
+        return out;
+    }
+
+    // Everything that breaks the rules in the state of this moment.
+    QStringList violations(const QString &state)
+    {
+        QStringList out;
+        const QWidget *root = screen.get();
+        const std::map<int, QRect> cards = seatCards();
+        ActionPanel *panel = screen->actionPanel();
+        const bool panelUp = panel->isVisibleTo(root) && screen->myTurnActive && !screen->actionBarCollapsed;
+        const QRect panelRect = panelUp ? inRoot(panel, root) : QRect();
+        const QRect panelBoard =
+            panelUp && panel->boardStrip()->isVisibleTo(root)
+                ? inRoot(panel->boardStrip(), root).intersected(inRoot(panel->cardsSection(), root))
+                : QRect();
+        // The part of a card the panel does not hide.
+        auto shownPart = [&](const QRect &card) {
+            QRegion shown(card);
+            if (panelUp)
+                shown -= panelRect;
+            return shown;
+        };
+
+        // Seat cards: none meets another, every text is readable.
+        for (auto a = cards.begin(); a != cards.end(); ++a) {
+            for (auto b = std::next(a); b != cards.end(); ++b)
+                if (a->second.intersects(b->second))
+                    out << QStringLiteral("%1: seat %2 meets seat %3").arg(state).arg(a->first).arg(b->first);
+            SeatState *s = screen->seatWidget(a->first);
+            TextRecorder recorder(s->size());
+            {
+                QPainter p(&recorder);
+                SeatPainter::paint(p, s->paintInput(), s->size());
+            }
+            for (const TextRecorder::Text &t : recorder.texts())
+                if (t.pixels < kSmallestText - 1e-6)
+                    out << QStringLiteral("%1: seat %2 draws \"%3\" %4 px high")
+                               .arg(state)
+                               .arg(a->first)
+                               .arg(t.text)
+                               .arg(t.pixels, 0, 'f', 1);
+        }
+
+        // The table's board: no card or marker over it.
+        QList<QRect> boards;
+        for (QWidget *board :
+             {static_cast<QWidget *>(screen->boardView()), static_cast<QWidget *>(screen->wideBoardView())})
+            if (board->isVisibleTo(root))
+                boards << inRoot(board, root).adjusted(1, 1, -1, -1);
+        for (const QRect &board : std::as_const(boards))
+            for (const auto &[seat, card] : cards)
+                if (board.intersects(card))
+                    out << QStringLiteral("%1: seat %2 covers the table's board").arg(state).arg(seat);
+
+        // Chip markers: off every card.
+        for (int n = 1; n <= 10; ++n) {
+            DealerAndChipsState *m = screen->markerWidget(n);
+            if (!m || !m->isVisibleTo(root) || !m->model().visible() || (!m->model().chips && !m->model().dealerButton))
+                continue;
+            const QRect box = inRoot(m, root).adjusted(1, 1, -1, -1);
+            for (const auto &[seat, card] : cards)
+                if (box.intersects(card))
+                    out << QStringLiteral("%1: the marker of seat %2 covers seat %3").arg(state).arg(n).arg(seat);
+            for (const QRect &board : std::as_const(boards))
+                if (box.intersects(board))
+                    out << QStringLiteral("%1: the marker of seat %2 covers the table's board").arg(state).arg(n);
+            if (panelUp && box.intersects(panelBoard) && drawnOver(m, panel))
+                out << QStringLiteral("%1: the marker of seat %2 covers the panel's board").arg(state).arg(n);
+        }
+
+        // Buttons and the sitting-out banner: off every card the panel leaves in view and off the
+        // panel's board.
+        QList<QWidget *> covers;
+        for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+            covers << b;
+        if (QWidget *banner = screen->sitOutBar()->findChild<QWidget *>(QStringLiteral("sitOutBanner")))
+            covers << banner;
+        for (QWidget *w : covers) {
+            if (!w->isVisibleTo(root) || w->width() <= 0)
+                continue;
+            bool inSeat = false;
+            for (int n = 1; n <= 10; ++n)
+                inSeat = inSeat || inside(w, screen->seatWidget(n));
+            if (inSeat)
+                continue;
+            const QRect r = inRoot(w, root).adjusted(1, 1, -1, -1);
+            const QString what =
+                w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->accessibleName();
+            if (!inside(w, panel)) {
+                for (const auto &[seat, card] : cards)
+                    if (shownPart(card).intersects(r))
+                        out << QStringLiteral("%1: \"%2\" covers seat %3 (%4 over %5)")
+                                   .arg(state, what)
+                                   .arg(seat)
+                                   .arg(text(r), text(card));
+            }
+            if (panelUp && r.intersects(panelBoard) && !inside(w, panel->cardsSection())
+                && (inside(w, panel) || drawnOver(w, panel)))
+                out << QStringLiteral("%1: \"%2\" covers the panel's board").arg(state, what);
+        }
+
+        // The panel's own controls lie inside the window.
+        if (panelUp) {
+            QList<QWidget *> controls;
+            for (QAbstractButton *b : panel->findChildren<QAbstractButton *>())
+                controls << b;
+            for (QAbstractSlider *s : panel->findChildren<QAbstractSlider *>())
+                controls << s;
+            for (QWidget *w : controls)
+                if (w->isVisibleTo(root) && !root->rect().contains(inRoot(w, root)))
+                    out << QStringLiteral("%1: the panel's \"%2\" leaves the window")
+                               .arg(state, w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName());
+        }
+        return out;
+    }
+
+    void picture(const QString &name)
+    {
+        const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR) + QStringLiteral("/geometry");
+        QDir().mkpath(dir);
+        screen->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    // Checks the state of this moment and saves its picture.
+    void look(const QString &state, QStringList &all)
+    {
+        pump(20);
+        all << violations(state);
+        picture(state);
+    }
+
+    ScopedManualClock time;
+    GameServerDouble server;
+    HandScript::PublicSeats seats{server};
+    TestDoubles::MemoryStore store;
+    TestDoubles::FakeLifecycle lifecycle;
+    std::unique_ptr<WebSocketManager> link;
+    std::unique_ptr<ChipsTableState> screen;
+    QString gameCode;
+    int connection = -1;
+};
+
+TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered)
+{
+    QStringList all;
+    for (const TableCase &c : kTables) {
+        for (const QSize size : kSizes) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
+            const QString at =
+                QStringLiteral("%1_%2x%3").arg(QString::fromLatin1(c.name)).arg(size.width()).arg(size.height());
+            ASSERT_TRUE(open(c, size));
+            ASSERT_TRUE(dealToOwnTurn(c));
+            look(at + QStringLiteral("_turn"), all);
+
+            screen->seeTableButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return screen->yourTurnButton()->isVisible(); }));
+            look(at + QStringLiteral("_collapsed"), all);
+
+            // Every table theme on a narrow screen, with the panel collapsed.
+            if (size.width() < 850) {
+                const TableThemeMode start = screen->tableThemeMode;
+                for (TableThemeMode mode : {TableThemeMode::responsive, TableThemeMode::classicGreen,
+                                            TableThemeMode::classicDark, TableThemeMode::sunset}) {
+                    screen->_setTableThemeMode(mode);
+                    look(at + QStringLiteral("_collapsed_theme%1").arg(int(mode)), all);
+                }
+                screen->_setTableThemeMode(start);
+            }
+
+            // The own call from the panel; the turn moves on.
+            const int other = c.seats.value(c.seats.indexOf(c.ownSeat) == 0 ? 1 : 0);
+            screen->yourTurnButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return screen->actionPanel()->isVisible(); }));
+            screen->actionPanel()->checkOrCallButton()->click();
+            server.broadcast({{"type", "players_turn"},
+                              {"seatNr", other},
+                              {"canOnlyCall", false},
+                              {"currentBet", 20},
+                              {"potsize", 50.0}});
+            ASSERT_TRUE(waitUntil([&] { return !screen->myTurnActive && screen->seat(other)->isTurn; }));
+            look(at + QStringLiteral("_after_call"), all);
+
+            // The showdown: two hands shown, the own among them.
+            server.broadcast({{"type", "showdown_cards"},
+                              {"hands",
+                               {{{"seatNr", c.ownSeat}, {"holeCards", {"Ah", "Kd"}}},
+                                {{"seatNr", other}, {"holeCards", {"7c", "7s"}}}}}});
+            ASSERT_TRUE(waitUntil([&] { return !screen->seat(other)->showdownCards.isEmpty(); }));
+            look(at + QStringLiteral("_showdown"), all);
+
+            // Sitting out: the banner over the bottom bar.
+            screen->_handleSitOutTap();
+            ASSERT_TRUE(waitUntil([&] { return screen->sittingOut && screen->seat(c.ownSeat)->sittingOut; }));
+            look(at + QStringLiteral("_sitting_out"), all);
+            TextRecorder recorder(screen->seatWidget(c.ownSeat)->size());
+            {
+                QPainter p(&recorder);
+                SeatPainter::paint(p, screen->seatWidget(c.ownSeat)->paintInput(),
+                                   screen->seatWidget(c.ownSeat)->size());
+            }
+            bool chipShown = false;
+            for (const TextRecorder::Text &t : recorder.texts())
+                chipShown = chipShown || t.text == QStringLiteral("sitting out");
+            if (!chipShown)
+                all << at + QStringLiteral(": the own seat's \"sitting out\" chip is cut");
+
+            screen.reset();
+            link.reset();
+            SeatValues::setSeatRequestInFlight(false);
+            pump(50);
+        }
+    }
+    EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
