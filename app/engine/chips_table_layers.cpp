@@ -113,6 +113,13 @@ void ChipsTableState::buildLayers()
             m_actionPanel->controls().linkRestored();
     });
     m_panelMotion = new LayerMotion(m_actionPanel, 350, 200, this);
+    // The panel's backdrop follows the seats drawn beneath it (their countdowns, their looks).
+    for (SeatState *seatView : m_seatViews)
+        QObject::connect(seatView, &SeatState::drawingChanged, m_actionPanel, [this, seatView] {
+            const QRect seatRect(seatView->mapTo(this, QPoint(0, 0)), seatView->size());
+            if (m_panelUp && seatRect.intersects(m_actionPanel->geometry()))
+                m_actionPanel->backdropChanged();
+        });
     if (QPushButton *button = m_actionPanel->checkOrCallButton())
         button->installEventFilter(this);
     m_seeTable = new CachedPushButton(QStringLiteral("See table"), this);
@@ -323,6 +330,9 @@ void ChipsTableState::layoutLayers()
     }
 
     syncControls();
+    // What lies under the panel may have changed with the state.
+    if (m_panelUp)
+        m_actionPanel->backdropChanged();
     m_laidOut = true;
     m_inLayout = false;
 }

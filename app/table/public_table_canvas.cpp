@@ -187,6 +187,10 @@ QPointF PublicTableCanvas::fitOffset(const Layout &layout, double scale) const
 
 void PublicTableCanvas::relayout()
 {
+    // A canvas off screen places nothing: the seats and markers it would take are the wide
+    // table's then.
+    if (!isVisibleTo(window()))
+        return;
     const Layout layout = currentLayout();
     const double fit = fitScale(layout);
     const QPointF origin = fitOffset(layout, fit);

@@ -43,8 +43,8 @@ SeatState::SeatState(Seats &seat, QWidget *parent)
     setObjectName(QStringLiteral("seat%1").arg(seat.seatNrInt));
     m_attachment.reset(seat.key, this);
     m_countdown.setSecondsLeft(TurnCountdown::kTurnSeconds);
-    connect(&m_countdown, &TurnCountdown::ticked, this, qOverload<>(&QWidget::update));
-    connect(&m_countdown, &TurnCountdown::expired, this, qOverload<>(&QWidget::update));
+    connect(&m_countdown, &TurnCountdown::ticked, this, &SeatState::redrawn);
+    connect(&m_countdown, &TurnCountdown::expired, this, &SeatState::redrawn);
     connect(&seat, &ChangeNotifier::changed, this, &SeatState::onModelChanged);
 
     // The six shared values every seat follows.
@@ -263,12 +263,18 @@ void SeatState::onModelChanged()
     redraw();
 }
 
+void SeatState::redrawn()
+{
+    update();
+    emit drawingChanged();
+}
+
 void SeatState::redraw()
 {
     syncAnimations();
     syncFaceTile();
     updateGeometry();
-    update();
+    redrawn();
     const QString text = accessibleText();
     if (text != m_lastAccessibleText) {
         m_lastAccessibleText = text;
@@ -288,7 +294,7 @@ void SeatState::syncAnimations()
             m_popIn->setStartValue(0.0);
             m_popIn->setEndValue(1.0);
             m_popIn->setDuration(450);
-            connect(m_popIn, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+            connect(m_popIn, &QVariantAnimation::valueChanged, this, &SeatState::redrawn);
         }
         m_popIn->stop();
         m_popIn->start();
@@ -301,7 +307,7 @@ void SeatState::syncAnimations()
         m_pulse->setEndValue(2.0); // there and back: 1100 ms each way
         m_pulse->setDuration(2200);
         m_pulse->setLoopCount(-1);
-        connect(m_pulse, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(m_pulse, &QVariantAnimation::valueChanged, this, &SeatState::redrawn);
     }
     if (m_pulse) {
         if (pulse && m_pulse->state() != QAbstractAnimation::Running)

@@ -87,6 +87,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // What the seat draws has changed: the model, the countdown or an animation moved.
+    void drawingChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -104,6 +108,8 @@ private:
 
     void onModelChanged();
     void redraw();
+    // What the seat draws has changed: repaint, and say so.
+    void redrawn();
     void notice(int seconds, const QString &text);
     void updateScale(bool animate);
     void syncAnimations();

@@ -18,6 +18,7 @@ class GlassCard;
 class HoleCardsView;
 class InfoChip;
 class QHBoxLayout;
+class SheetBackdrop;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -82,6 +83,10 @@ public:
 
     // Puts a control at the right end of the panel's header (the table screen's "See table").
     void setHeaderTrailing(QWidget *control);
+    // The panel stands on a blurred picture of what lies beneath it; the table screen says when that
+    // has changed.
+    void backdropChanged();
+    const SheetBackdrop &backdrop() const { return *m_backdrop; }
 
     QSize sizeHint() const override;
 
@@ -106,6 +111,7 @@ private:
     std::unique_ptr<GameActionControls> m_controls;
     ActionFigures m_figures;
 
+    SheetBackdrop *m_backdrop = nullptr;
     QHBoxLayout *m_headerRow = nullptr;
     QLabel *m_nameLabel = nullptr;
     InfoChip *m_timerChip = nullptr;

@@ -19,6 +19,7 @@
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
 #include "table/panel/action_panel_parts.h"
+#include "table/panel/sheet_backdrop.h"
 #include "table/seat_painter.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
@@ -230,6 +231,7 @@ protected:
     // case taken.
     ::testing::AssertionResult open(const TableCase &c, QSize size)
     {
+        m_case = c;
         link = std::make_unique<WebSocketManager>(server.url(), time.clock);
         TableScreenPorts ports = TestDoubles::screenPorts(link.get(), &store, &lifecycle, time.clock);
         std::unique_ptr<ChipsTable> table;
@@ -378,6 +380,11 @@ protected:
             return shown;
         };
 
+        // Every seat of the table is shown, inside the window.
+        for (int n : m_case.seats)
+            if (!cards.count(n) || !root->rect().contains(cards.at(n)))
+                out << QStringLiteral("%1: seat %2 is not shown").arg(state).arg(n);
+
         // Seat cards: none meets another, every text is readable.
         for (auto a = cards.begin(); a != cards.end(); ++a) {
             for (auto b = std::next(a); b != cards.end(); ++b)
@@ -495,6 +502,7 @@ protected:
     std::unique_ptr<ChipsTableState> screen;
     QString gameCode;
     int connection = -1;
+    TableCase m_case;
 };
 
 TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered)
@@ -568,6 +576,95 @@ TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered
         }
     }
     EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
+}
+
+// The action panel stands on a blurred, darkened picture of the table beneath it: what lies
+// beneath shows no sharp edge through the sheet, and the picture is drawn once per change of what
+// lies beneath, not on every repaint.
+TEST_F(TableGeometryTest, ThePanelStandsOnABlurredPictureOfTheTableBeneath)
+{
+    const TableCase &c = kTables[0];
+    ASSERT_TRUE(open(c, QSize(420, 800)));
+    ASSERT_TRUE(dealToOwnTurn(c));
+    ActionPanel *panel = screen->actionPanel();
+    const QRect sheet = panel->geometry();
+    QList<QWidget *> beneath;
+    for (int n = 1; n <= 10; ++n) {
+        if (screen->seatWidget(n)->isVisible() && screen->seatWidget(n)->geometry().intersects(sheet))
+            beneath << screen->seatWidget(n);
+        if (screen->markerWidget(n)->isVisible() && screen->markerWidget(n)->geometry().intersects(sheet))
+            beneath << screen->markerWidget(n);
+    }
+    ASSERT_FALSE(beneath.isEmpty()) << "no seat lies under the panel at this size";
+
+    // The screen with the seats under the sheet, and without them: what differs inside the sheet is
+    // only what shows through it, and it must be soft.
+    const auto settled = [&] {
+        pump(20);
+        return waitUntil([&] { return !panel->backdrop().pending(); });
+    };
+    ASSERT_TRUE(settled());
+    const QImage with = screen->grab().toImage().copy(sheet);
+    for (QWidget *w : std::as_const(beneath))
+        w->hide();
+    panel->backdropChanged();
+    ASSERT_TRUE(settled());
+    const QImage without = screen->grab().toImage().copy(sheet);
+    for (QWidget *w : std::as_const(beneath))
+        w->show();
+    // Only where the sheet itself draws no edge (its texts and borders are drawn over either).
+    const auto channel = [](QRgb a, QRgb b, int shift) { return int((a >> shift) & 0xff) - int((b >> shift) & 0xff); };
+    const auto flat = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int shift : {0, 8, 16})
+                    if (std::abs(channel(without.pixel(x + dx, y + dy), without.pixel(x, y), shift)) > 3)
+                        return false;
+        return true;
+    };
+    int sharpest = 0;
+    QPoint where;
+    for (int y = 1; y + 1 < with.height(); ++y) {
+        for (int x = 1; x + 2 < with.width(); ++x) {
+            if (!flat(x, y) || !flat(x + 1, y))
+                continue;
+            for (int shift : {0, 8, 16}) {
+                const int here = channel(with.pixel(x, y), without.pixel(x, y), shift);
+                const int next = channel(with.pixel(x + 1, y), without.pixel(x + 1, y), shift);
+                if (std::abs(next - here) > sharpest) {
+                    sharpest = std::abs(next - here);
+                    where = QPoint(x, y);
+                }
+            }
+        }
+    }
+    EXPECT_LE(sharpest, 4) << "an edge of the table shows through the sheet at " << where.x() << "," << where.y();
+
+    // Repaints reuse the picture; a change beneath draws it once more.
+    panel->backdropChanged();
+    ASSERT_TRUE(settled());
+    const int drawn = panel->backdrop().drawings();
+    for (int i = 0; i < 5; ++i) {
+        screen->repaint();
+        screen->grab();
+    }
+    pump(50);
+    EXPECT_EQ(panel->backdrop().drawings(), drawn);
+    server.broadcast({{"type", "call"},
+                      {"me", false},
+                      {"seatNr", c.seats.value(5)},
+                      {"amount", 20},
+                      {"chipStack", 12480},
+                      {"allIn", false},
+                      {"sb", false},
+                      {"bb", false},
+                      {"potsize", 50.0},
+                      {"currentBet", 20}});
+    ASSERT_TRUE(
+        waitUntil([&] { return screen->seatWidget(c.seats.value(5))->action().startsWith(QLatin1String("Call")); }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(panel->backdrop().drawings(), drawn + 1);
+    picture(QStringLiteral("panel_backdrop_420x800"));
 }
 
 } // namespace
