@@ -196,7 +196,7 @@ void PublicTableView::applyTheme()
                                                    : PublicTableLayout::kDarkSixSeatHudScale;
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
     const bool facesOrDuel = PublicTableLayout::publicFacesMode().value() || isDuel();
-    m_selector->setOptions(publicThemeOptions(wide, facesOrDuel, theme, m_screen.wideTableTheme), false);
+    m_selector->setOptions(publicThemeOptions(wide, facesOrDuel, theme, m_screen.wideTableTheme), wide);
     m_mute->setResponsiveAccent(theme == Theme::Responsive);
 }
 

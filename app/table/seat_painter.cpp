@@ -642,6 +642,13 @@ void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &
     TableArt::drawCached(p, card, QStringLiteral("seatframe|%1|%2").arg(int(look)).arg(green), 1.0,
                          [&](QPainter &fp, const QRectF &r) { paintSeatFrame(fp, r, look, green); });
 
+    // The keyboard's place: a ring around the card of the focused seat.
+    if (in.focused) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(Qt::white, 0.85), 1.4, Qt::DashLine));
+        p.drawRoundedRect(card.adjusted(-3, -3, 3, 3), kRadius + 3, kRadius + 3);
+    }
+
     if (l.handWinner)
         paintWinnerBadge(p, in, card);
 }

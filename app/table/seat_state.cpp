@@ -235,9 +235,20 @@ void SeatState::pressLeaveSeat()
     redraw();
 }
 
+bool SeatState::canLeaveSeat() const
+{
+    return m_seat && m_seat->showLeaveSeatX() && PublicTableLayout::publicSeatVisible(m_seat->seatNrInt);
+}
+
+bool SeatState::canOpenProfile() const
+{
+    return m_seat && m_seat->occupied && m_seat->onProfileTap && !m_seat->bot && m_seat->isPublicTable()
+           && PublicTableLayout::publicSeatVisible(m_seat->seatNrInt);
+}
+
 void SeatState::pressProfile()
 {
-    if (!m_seat || !m_seat->occupied || !m_seat->onProfileTap || m_seat->bot)
+    if (!canOpenProfile())
         return;
     m_seat->onProfileTap(m_seat->playerName, m_seat->username);
 }
@@ -607,6 +618,14 @@ void SeatState::keyPressEvent(QKeyEvent *event)
                           || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Select;
     if (activate && m_seat && m_seat->canPickOpenSeat()) {
         pressTakeSeat();
+        return;
+    }
+    if (activate && canOpenProfile()) {
+        pressProfile();
+        return;
+    }
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && canLeaveSeat()) {
+        pressLeaveSeat();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -52,10 +52,14 @@ public:
     int secondsLeft() const override { return m_countdown.secondsLeft(); }
     double buyInChips() override;
 
-    // The seat's controls, as a press on them runs them.
+    // The seat's controls, as a press on them runs them. A seat is taken with Return or Space,
+    // left with Delete or Backspace, and opens its player's profile with Return or Space.
     void pressTakeSeat();
     void pressLeaveSeat();
     void pressProfile();
+    // Whether the own seat's leave "X" and the player's profile can be reached now.
+    bool canLeaveSeat() const;
+    bool canOpenProfile() const;
 
     // What a screen reader hears for this seat.
     QString accessibleText() const;

@@ -10,6 +10,7 @@
 #include "engine_doubles.h"
 #include "game_server_double.h"
 #include "manual_clock.h"
+#include "public_play_recorder.h"
 #include "public_seats.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
@@ -20,6 +21,8 @@
 #include "table/panel/action_panel.h"
 #include "table/panel/action_panel_parts.h"
 #include "table/panel/sheet_backdrop.h"
+#include "table/public_table_controls.h"
+#include "table/seat_accessible.h"
 #include "table/seat_painter.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
@@ -30,8 +33,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextItem>
@@ -229,11 +236,14 @@ protected:
 
     // The table of `c` as the running program builds it, on a link to the double, every seat of the
     // case taken.
-    ::testing::AssertionResult open(const TableCase &c, QSize size)
+    ::testing::AssertionResult open(const TableCase &c, QSize size, bool startGame = true)
     {
         m_case = c;
         link = std::make_unique<WebSocketManager>(server.url(), time.clock);
         TableScreenPorts ports = TestDoubles::screenPorts(link.get(), &store, &lifecycle, time.clock);
+        play = std::make_shared<TestDoubles::RecordingPublicPlay>();
+        play->username = nameOf(c.ownSeat).toLower();
+        ports.publicPlay = play;
         std::unique_ptr<ChipsTable> table;
         const bool isPublic = c.kind != Kind::privateTen;
         gameCode = isPublic ? QStringLiteral("PUB-GEO") : QStringLiteral("GEO001");
@@ -291,7 +301,7 @@ protected:
         });
         if (!seated)
             return ::testing::AssertionFailure() << "the seats were not taken";
-        if (!isPublic)
+        if (!isPublic && startGame)
             server.broadcast({{"type", "client_game_start"}});
         // The notices of the seating have gone by the time the hand is dealt.
         time.clock.advance(10000);
@@ -503,6 +513,7 @@ protected:
     QString gameCode;
     int connection = -1;
     TableCase m_case;
+    std::shared_ptr<TestDoubles::RecordingPublicPlay> play;
 };
 
 TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered)
@@ -665,6 +676,145 @@ TEST_F(TableGeometryTest, ThePanelStandsOnABlurredPictureOfTheTableBeneath)
     ASSERT_TRUE(settled());
     EXPECT_EQ(panel->backdrop().drawings(), drawn + 1);
     picture(QStringLiteral("panel_backdrop_420x800"));
+}
+
+void sendKey(QWidget *to, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    QApplication::sendEvent(to, &press);
+    QApplication::sendEvent(to, &release);
+}
+
+void click(QWidget *widget)
+{
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+QAccessibleInterface *accessible(QWidget *w)
+{
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+// The option buttons of the public theme selector that a screen reader finds checked.
+QStringList chosenOptions(PublicThemeSelector *selector)
+{
+    QStringList out;
+    for (QAbstractButton *b : selector->optionButtons())
+        if (accessible(b)->state().checked)
+            out << accessible(b)->text(QAccessible::Name);
+    return out;
+}
+
+// Every option of the public theme selector is chosen by every way of pressing it: each action a
+// screen reader is offered ("Press", "Toggle"), the keyboard and the mouse; one option at a time
+// shows as chosen. On a wide screen the selector carries its caption "TABLE".
+TEST_F(TableGeometryTest, EveryThemeOptionIsChosenByEveryWayOfPressingIt)
+{
+    const TableCase &c = kTables[3]; // a face table: Sunset, Tropical, Green, Noir
+    ASSERT_TRUE(open(c, QSize(420, 800)));
+    PublicThemeSelector *selector = screen->publicView()->themeSelector();
+    ASSERT_EQ(selector->optionButtons().size(), 4);
+    const TableThemeMode modes[] = {TableThemeMode::sunset, TableThemeMode::responsive, TableThemeMode::classicGreen,
+                                    TableThemeMode::classicDark};
+    int tried = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QString name = accessible(selector->optionButtons()[i])->text(QAccessible::Name);
+        QStringList ways = accessible(selector->optionButtons()[i])->actionInterface()->actionNames();
+        ways.removeAll(QAccessibleActionInterface::setFocusAction());
+        ways << QStringLiteral("key") << QStringLiteral("click");
+        for (const QString &way : std::as_const(ways)) {
+            SCOPED_TRACE((name + QStringLiteral(" by ") + way).toStdString());
+            // Start from another option.
+            screen->_setTableThemeMode(modes[(i + 1) % 4]);
+            ASSERT_TRUE(waitUntil(
+                [&] { return chosenOptions(selector).size() == 1 && !chosenOptions(selector).contains(name); }));
+            QAbstractButton *option = selector->optionButtons()[i];
+            if (way == QLatin1String("key")) {
+                option->setFocus();
+                sendKey(option, Qt::Key_Space);
+            } else if (way == QLatin1String("click")) {
+                click(option);
+            } else {
+                accessible(option)->actionInterface()->doAction(way);
+            }
+            EXPECT_TRUE(waitUntil([&] { return screen->tableThemeMode == modes[i]; })) << "not chosen";
+            EXPECT_EQ(chosenOptions(selector).join(QStringLiteral(", ")).toStdString(), name.toStdString());
+            ++tried;
+        }
+    }
+    EXPECT_GE(tried, 4 * 3);
+
+    // Wide: "TABLE" and the two picture sets.
+    screen->resize(1280, 720);
+    ASSERT_TRUE(waitUntil([&] { return selector->caption() == QStringLiteral("TABLE"); }));
+    ASSERT_EQ(selector->optionButtons().size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return selector->optionButtons()[1]->isVisible(); }));
+    picture(QStringLiteral("theme_selector_wide"));
+    for (int i = 0; i < 2; ++i) {
+        QAbstractButton *option = selector->optionButtons()[i];
+        const WideTableTheme wanted = i == 0 ? WideTableTheme::Classic : WideTableTheme::Mountain;
+        screen->_setWideTableTheme(i == 0 ? WideTableTheme::Mountain : WideTableTheme::Classic);
+        ASSERT_TRUE(waitUntil([&] { return !selector->optionButtons()[i]->isChecked(); }));
+        option = selector->optionButtons()[i];
+        accessible(option)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(waitUntil([&] { return screen->wideTableTheme == wanted; }));
+        EXPECT_EQ(chosenOptions(selector).size(), 1);
+    }
+}
+
+// The own seat's leave "X" and another player's profile at a public table are reached without a
+// mouse: each is an action of the seat a screen reader is offered, and a key of the focused seat.
+TEST_F(TableGeometryTest, LeaveAndProfileAreReachedWithoutAMouse)
+{
+    // A private table before the game: the own seat shows its leave "X".
+    ASSERT_TRUE(open(kTables[0], QSize(420, 800), false));
+    SeatState *own = screen->seatWidget(1);
+    ASSERT_TRUE(own->canLeaveSeat());
+    QStringList actions = accessible(own)->actionInterface()->actionNames();
+    EXPECT_TRUE(actions.contains(SeatAccessible::leaveSeatAction())) << actions.join(", ").toStdString();
+    EXPECT_EQ(accessible(own)->actionInterface()->keyBindingsForAction(SeatAccessible::leaveSeatAction()),
+              QStringList{QStringLiteral("Delete")});
+    accessible(own)->actionInterface()->doAction(SeatAccessible::leaveSeatAction());
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("seat_left").size() == 1; }));
+    EXPECT_FALSE(screen->seat(1)->occupied);
+    picture(QStringLiteral("seat_left_by_action"));
+
+    // Back in the seat by the keyboard, and out again with Delete.
+    SeatValues::setSeatRequestInFlight(false);
+    own->setFocus();
+    sendKey(own, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return screen->seat(1)->isMine && server.receivedOfType("seat_taken").size() == 2; }));
+    pump(100); // the server's answer to the seat
+    ASSERT_TRUE(screen->seat(1)->occupied);
+    sendKey(own, Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("seat_left").size() == 2; }));
+    EXPECT_FALSE(screen->seat(1)->occupied);
+    screen.reset();
+    link.reset();
+    SeatValues::setSeatRequestInFlight(false);
+
+    // A public table: another player's seat opens that player's profile, the own seat the own.
+    const TableCase &c = kTables[1];
+    ASSERT_TRUE(open(c, QSize(420, 800)));
+    SeatState *other = screen->seatWidget(2);
+    actions = accessible(other)->actionInterface()->actionNames();
+    EXPECT_TRUE(actions.contains(SeatAccessible::openProfileAction())) << actions.join(", ").toStdString();
+    EXPECT_FALSE(actions.contains(SeatAccessible::leaveSeatAction()));
+    accessible(other)->actionInterface()->doAction(SeatAccessible::openProfileAction());
+    const QString sheet = QStringLiteral("openPlayerSheet:bo:Bo:PUB-GEO");
+    ASSERT_TRUE(waitUntil([&] { return play->log.count(sheet) == 1; })) << play->log.join(", ").toStdString();
+    other->setFocus();
+    sendKey(other, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return play->log.count(sheet) == 2; })) << play->log.join(", ").toStdString();
+    accessible(screen->seatWidget(c.ownSeat))->actionInterface()->doAction(SeatAccessible::openProfileAction());
+    EXPECT_TRUE(waitUntil([&] { return play->log.contains(QStringLiteral("openOwnProfile")); }));
 }
 
 } // namespace
