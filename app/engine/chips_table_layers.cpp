@@ -33,19 +33,10 @@
 
 namespace {
 
-// The background colours: one shared by Tropical and Dark, one each for Light and Sunset.
+// The background colour of a theme.
 QColor backgroundColour(TableThemeMode mode)
 {
-    switch (mode) {
-    case TableThemeMode::classicDark:
-        return QColor(0x14, 0x17, 0x1B);
-    case TableThemeMode::sunset:
-        return QColor(0x2A, 0x16, 0x22);
-    case TableThemeMode::responsive:
-    case TableThemeMode::classicGreen:
-        break;
-    }
-    return QColor(0x0B, 0x24, 0x1C);
+    return TablePictures::screenColour(TableThemes::geometryTheme(mode));
 }
 
 // The private rows' box, in its own units.
@@ -835,8 +826,18 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         LobbyImages::drawCover(p, QRectF(body), picture);
         return;
     }
-    // The classic private table: the picture contained behind the rows.
-    const QRectF box = privateRowsBox(body);
+    // The classic private table: the picture contained behind the rows, on the screen's colour.
+    LobbyImages::drawCover(p, classicPictureRect(), picture);
+}
+
+QRectF ChipsTableState::classicPictureRect() const
+{
+    if (isWide() || widget().publicMode || !tableVisible || !TableThemes::isClassic(tableThemeMode))
+        return QRectF();
+    const QImage picture = tablePicture(_tableAssetPath(width()));
+    if (picture.isNull())
+        return QRectF();
+    const QRectF box = privateRowsBox(bodyRect());
     const QSizeF fitted = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
-    LobbyImages::drawCover(p, QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+    return QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
 }

@@ -159,6 +159,9 @@ public:
     bool _publicMobileTenMaxLayout() const;
     bool _publicMobileSixMaxDarkLayout() const;
     BoardView *_buildCommunityBoardRow() const { return m_wideBoard; }
+    // Where a narrow private table in a classic theme draws its table picture (on the screen's
+    // colour); empty otherwise.
+    QRectF classicPictureRect() const;
 
     // ---- the action bar, the bottom bar and the handlers ----
     void _syncActionBarWithTurn();

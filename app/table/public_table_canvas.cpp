@@ -30,6 +30,21 @@ TableFeltArt::Style styleOf(const Picture &picture)
 
 } // namespace
 
+QColor screenColour(Theme theme)
+{
+    // One colour shared by Tropical and Green, one each for Noir and Sunset.
+    switch (theme) {
+    case Theme::ClassicDark:
+        return QColor(0x14, 0x17, 0x1B);
+    case Theme::Sunset:
+        return QColor(0x2A, 0x16, 0x22);
+    case Theme::Responsive:
+    case Theme::ClassicGreen:
+        break;
+    }
+    return QColor(0x0B, 0x24, 0x1C);
+}
+
 QImage picture(const Picture &picture)
 {
     static QHash<QString, QImage> cache;
@@ -279,17 +294,24 @@ void PublicTableCanvas::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
+QRectF PublicTableCanvas::classicPictureRect() const
+{
+    if (m_drawsBackground && m_kind == Kind::ClassicSixSeatBox) {
+        // The classic six-seat box stands on its table picture, contained in the screen.
+        const QSizeF fitted = classicTable(m_theme).pixels.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    }
+    const Layout layout = currentLayout();
+    return layout.picturePath.isEmpty() ? QRectF() : layout.picture;
+}
+
 void PublicTableCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const Layout layout = currentLayout();
     if (m_drawsBackground && m_kind == Kind::ClassicSixSeatBox) {
-        // The classic six-seat box stands on its table picture, contained in the screen.
-        p.fillRect(rect(), m_theme == Theme::ClassicDark ? QColor(0x0B, 0x0C, 0x0E) : QColor(0x0F, 0x1A, 0x14));
-        const Picture &picture = classicTable(m_theme);
-        const QSizeF fitted = picture.pixels.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        drawPicture(p, picture.path,
-                    QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted));
+        p.fillRect(rect(), TablePictures::screenColour(m_theme));
+        drawPicture(p, classicTable(m_theme).path, classicPictureRect());
     } else if (m_drawsBackground && layout.picturePath.isEmpty()) {
         // The modern picture the screen would draw behind the canvas, covering it: the sunset
         // table belongs to the six-seat sunset canvas; the ten-seat canvas stands on the modern
@@ -297,7 +319,7 @@ void PublicTableCanvas::paintEvent(QPaintEvent *)
         const Picture &picture = m_kind == Kind::SunsetSixSeat ? sunsetTable() : modernTable();
         drawPicture(p, picture.path, coverRect(picture, QSizeF(size())));
     } else if (m_drawsBackground) {
-        p.fillRect(rect(), m_theme == Theme::ClassicDark ? QColor(0x0B, 0x0C, 0x0E) : QColor(0x0F, 0x1A, 0x14));
+        p.fillRect(rect(), TablePictures::screenColour(m_theme));
     }
     if (!layout.picturePath.isEmpty())
         drawPicture(p, layout.picturePath, layout.picture);

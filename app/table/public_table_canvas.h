@@ -49,6 +49,10 @@ public:
     // rectangles (the screen's controls over the table). Unset: anywhere on the canvas.
     void setRoom(const QRectF &area, const QList<QRectF> &fixed);
 
+    // Where the canvas draws a classic table picture (on the screen's colour); empty when it draws
+    // none.
+    QRectF classicPictureRect() const;
+
     // The layout of the current size, kind and theme.
     PublicTableGeometry::Layout currentLayout() const;
     // Places every slot again (the seats moved, or a seat became empty or occupied).
@@ -78,6 +82,8 @@ private:
 };
 
 namespace TablePictures {
+// The screen's colour around the table in a theme: the classic tables stand on it.
+QColor screenColour(PublicTableGeometry::Theme theme);
 // The table picture at a path under assets/images, or a drawn stand-in of that size with the felt
 // at its fractions when the picture is not built into the library.
 QImage picture(const PublicTableGeometry::Picture &picture);

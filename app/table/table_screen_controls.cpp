@@ -378,9 +378,25 @@ QSize HoleCardsControl::sizeHint() const
     return QSize(12 + 77 + 6 + m_toggle->sizeHint().width() + 12, 56);
 }
 
-QRectF HoleCardsControl::cardsRect() const
+QList<QRectF> HoleCardsControl::cardTiles() const
 {
-    return QRectF(12, (height() - 58) / 2.0, 36 + 5 + 36, 58);
+    // The cards keep their proportions (a 36 x 54 tile; hidden, two tiles in a 46 x 58 box, the
+    // second 10 across and 4 down) and fit inside the pill's border with 3 to spare.
+    constexpr double inset = 3;
+    const double room = height() - 2 * inset;
+    QList<QRectF> tiles;
+    if (m_hidden) {
+        const double k = std::min(1.0, room / 58.0);
+        const QPointF origin(12, (height() - 58 * k) / 2);
+        for (int i = 0; i < 2; ++i)
+            tiles.append(QRectF(origin + QPointF(i * 10, i * 4) * k, QSizeF(36, 54) * k));
+        return tiles;
+    }
+    const double k = std::min(1.0, room / 54.0);
+    const QPointF origin(12, (height() - 54 * k) / 2);
+    for (int i = 0; i < std::min<qsizetype>(2, m_cards.size()); ++i)
+        tiles.append(QRectF(origin + QPointF(i * 41 * k, 0), QSizeF(36, 54) * k));
+    return tiles;
 }
 
 void HoleCardsControl::paintEvent(QPaintEvent *)
@@ -402,10 +418,9 @@ void HoleCardsControl::draw(QPainter &p)
     p.setPen(QPen(TableStyle::withAlpha(border, 0.7), 1.5));
     p.setBrush(fill);
     p.drawRoundedRect(r, 12, 12);
-    const QRectF box = cardsRect();
+    const QList<QRectF> tiles = cardTiles();
     if (m_hidden) {
-        for (int i = 0; i < 2; ++i) {
-            const QRectF tile(box.left() + i * 10, box.top() + i * 4, 36, 54);
+        for (const QRectF &tile : tiles) {
             p.setPen(QPen(QColor(255, 255, 255, 90), 1));
             p.setBrush(QColor(0x10, 0x17, 0x1B));
             p.drawRoundedRect(tile, 5, 5);
@@ -413,8 +428,8 @@ void HoleCardsControl::draw(QPainter &p)
         }
         return;
     }
-    for (int i = 0; i < std::min<qsizetype>(2, m_cards.size()); ++i) {
-        const QRectF tile(box.left() + i * 41, box.top() + 2, 36, 54);
+    for (int i = 0; i < tiles.size(); ++i) {
+        const QRectF &tile = tiles[i];
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawRoundedRect(tile, 5, 5);

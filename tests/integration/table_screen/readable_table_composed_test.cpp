@@ -21,6 +21,7 @@
 #include "table/panel/action_panel.h"
 #include "table/panel/action_panel_parts.h"
 #include "table/panel/sheet_backdrop.h"
+#include "table/public_table_canvas.h"
 #include "table/public_table_controls.h"
 #include "table/seat_accessible.h"
 #include "table/seat_painter.h"
@@ -473,6 +474,14 @@ protected:
                 out << QStringLiteral("%1: \"%2\" covers the panel's board").arg(state, what);
         }
 
+        // The hole cards of the bottom bar lie inside their pill.
+        if (HoleCardsControl *hole = screen->holeCardsControl(); hole->isVisibleTo(root)) {
+            const QRectF pill = QRectF(hole->rect()).adjusted(2, 2, -2, -2);
+            for (const QRectF &tile : hole->cardTiles())
+                if (!pill.contains(tile))
+                    out << QStringLiteral("%1: a hole card leaves its pill").arg(state);
+        }
+
         // The panel's own controls lie inside the window.
         if (panelUp) {
             QList<QWidget *> controls;
@@ -484,6 +493,43 @@ protected:
                 if (w->isVisibleTo(root) && !root->rect().contains(inRoot(w, root)))
                     out << QStringLiteral("%1: the panel's \"%2\" leaves the window")
                                .arg(state, w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName());
+        }
+        return out;
+    }
+
+    // A classic table stands on the screen's own colour: its picture shows no box or edge of its
+    // own. Checked at the picture's corners, where no control lies.
+    QStringList classicPictureFaults(const QString &state)
+    {
+        if (!TableThemes::isClassic(screen->tableThemeMode))
+            return {};
+        QRectF picture = screen->classicPictureRect();
+        const QWidget *painter = screen.get();
+        if (PublicTableView *view = screen->publicView(); view && view->canvas()->isVisibleTo(screen.get())) {
+            painter = view->canvas();
+            picture = view->canvas()->classicPictureRect().translated(view->canvas()->mapTo(screen.get(), QPoint()));
+        }
+        if (picture.isEmpty())
+            return {state + QStringLiteral(": no classic table picture")};
+        const QImage shot = screen->grab().toImage();
+        const QColor ground = TablePictures::screenColour(TableThemes::geometryTheme(screen->tableThemeMode));
+        QStringList out;
+        const QRect inner = picture.toAlignedRect().adjusted(3, 3, -4, -4);
+        for (const QPoint &p : {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
+            if (!screen->rect().contains(p))
+                continue;
+            QWidget *top = screen->childAt(p);
+            if (top && top != painter && !top->isAncestorOf(painter))
+                continue; // a control lies there
+            const QColor seen = shot.pixelColor(p);
+            if (std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green())
+                    + std::abs(seen.blue() - ground.blue())
+                > 6)
+                out << QStringLiteral("%1: the table picture's corner at %2,%3 is %4, not the screen's %5")
+                           .arg(state)
+                           .arg(p.x())
+                           .arg(p.y())
+                           .arg(seen.name(), ground.name());
         }
         return out;
     }
@@ -538,7 +584,9 @@ TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered
                 for (TableThemeMode mode : {TableThemeMode::responsive, TableThemeMode::classicGreen,
                                             TableThemeMode::classicDark, TableThemeMode::sunset}) {
                     screen->_setTableThemeMode(mode);
-                    look(at + QStringLiteral("_collapsed_theme%1").arg(int(mode)), all);
+                    const QString state = at + QStringLiteral("_collapsed_theme%1").arg(int(mode));
+                    look(state, all);
+                    all << classicPictureFaults(state);
                 }
                 screen->_setTableThemeMode(start);
             }
@@ -579,6 +627,13 @@ TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered
                 chipShown = chipShown || t.text == QStringLiteral("sitting out");
             if (!chipShown)
                 all << at + QStringLiteral(": the own seat's \"sitting out\" chip is cut");
+
+            // The hole cards hidden in the bottom bar.
+            screen->holeCardsControl()->toggle()->click();
+            ASSERT_TRUE(waitUntil([&] { return screen->holeCardsControl()->cardsHidden(); }));
+            look(at + QStringLiteral("_hidden_cards"), all);
+            screen->holeCardsControl()->toggle()->click();
+            ASSERT_TRUE(waitUntil([&] { return !screen->holeCardsControl()->cardsHidden(); }));
 
             screen.reset();
             link.reset();
