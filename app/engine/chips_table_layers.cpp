@@ -276,6 +276,10 @@ void ChipsTableState::layoutLayers()
     (void)faces;
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
 
+    // A public table's own controls follow the state before the layers are measured.
+    if (m_publicView)
+        m_publicView->sync();
+
     // The slides and fades run in real time: a screen on another clock (a test's) places at once.
     const QList<QWidget *> upper = {m_clockBar, m_showStopwatch, m_publicTopHost, m_sitOutBar, m_loadingLayer};
     QHash<QWidget *, bool> wasShown;
@@ -693,6 +697,19 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
     const bool present = !myTurnActive || sittingOut;
     const bool shown = present && createPanelClosed && inGame && hasContent;
     const int w = body.width() - 24;
+    if (QLayout *l = m_publicBottomHost->layout())
+        l->activate();
+    // Where the row cannot hold all of its controls at their size, the hole cards take a row of
+    // their own above it.
+    int rowWidth = 0;
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_sitOutBar->pill(), m_publicBottomHost, m_holeCards, m_menuButton.data()})
+        if (control && control->isVisibleTo(m_sitOutBar))
+            rowWidth += control->sizeHint().width() + 6;
+    if (!m_sitOutBar->isOnOwnRow(m_holeCards))
+        m_sitOutBar->setOnOwnRow(m_holeCards, holeCards && rowWidth > w);
+    else if (!holeCards || rowWidth <= w)
+        m_sitOutBar->setOnOwnRow(m_holeCards, false);
     // The banner's text wraps: the bar is as high as it needs at its width.
     QLayout *barLayout = m_sitOutBar->layout();
     const int h = barLayout && barLayout->hasHeightForWidth() ? barLayout->totalHeightForWidth(w)

@@ -217,6 +217,7 @@ void PublicSitOutControl::setSittingOut(bool sittingOut)
     m_sittingOut = sittingOut;
     setText(title());
     setAccessibleName(title());
+    updateGeometry();
     m_animation->stop();
     m_animation->setStartValue(m_look);
     m_animation->setEndValue(sittingOut ? 1.0 : 0.0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -67,7 +68,12 @@ bool push(QRectF &a, QRectF &b, bool fixed, const QRectF &area, bool force)
     const double roomBY = aUp ? rb.down : rb.up;
     const bool fitsX = roomAX + roomBX >= needX;
     const bool fitsY = roomAY + roomBY >= needY;
-    bool alongX = needX <= needY;
+    // Apart along the way they already lie from each other (for the sizes of the two), so that rows
+    // stay rows and columns columns; across only when that way has no room.
+    const QPointF d = b.center() - a.center();
+    const double across = std::abs(d.x()) / std::max(1.0, (a.width() + b.width()) / 2);
+    const double down = std::abs(d.y()) / std::max(1.0, (a.height() + b.height()) / 2);
+    bool alongX = across > down || (across == down && needX <= needY);
     if (fitsX != fitsY)
         alongX = fitsX;
     double moveA = 0;
@@ -182,18 +188,52 @@ QList<QRectF> separate(const QList<QRectF> &cards, const QList<QRectF> &fixed, c
     // time: the cards move as little as they must.
     if (!relax(out, fixed, area, kPasses, false))
         return out;
-    // Where that does not settle (too little room in a row or a column), a card that still meets
-    // another goes to the free place nearest to where its layout wanted it.
-    for (int i = 0; i < out.size(); ++i) {
-        if (!meetsAny(out, i, fixed))
-            continue;
+    // Where that does not settle (too little room in a row or a column), the cards are laid out
+    // afresh, one at a time, each at the free place nearest to where its layout wanted it. The
+    // order matters: several are tried (the largest first, from the top, from the bottom, from the
+    // middle out) and the one that moves the cards least is kept.
+    const QPointF middle = area.center();
+    const auto sizeOf = [&](int i) { return cards[i].width() * cards[i].height(); };
+    const auto farOf = [&](int i) {
+        const QPointF d = cards[i].center() - middle;
+        return std::hypot(d.x(), d.y());
+    };
+    const std::function<bool(int, int)> orders[] = {
+        [&](int a, int b) { return sizeOf(a) > sizeOf(b); },
+        [&](int a, int b) { return cards[a].top() < cards[b].top(); },
+        [&](int a, int b) { return cards[a].bottom() > cards[b].bottom(); },
+        [&](int a, int b) { return farOf(a) < farOf(b); },
+        [&](int a, int b) { return farOf(a) > farOf(b); },
+    };
+    std::optional<QList<QRectF>> best;
+    double bestMoves = std::numeric_limits<double>::max();
+    for (const auto &before : orders) {
+        QList<int> order;
+        for (int i = 0; i < cards.size(); ++i)
+            order.append(i);
+        std::stable_sort(order.begin(), order.end(), before);
+        QList<QRectF> packed = out;
         QList<QRectF> taken = fixed;
-        for (int j = 0; j < out.size(); ++j)
-            if (j != i)
-                taken.append(out[j]);
-        if (const std::optional<QRectF> free = nearestFree(keptInside(cards[i], area), taken, area))
-            out[i] = *free;
+        bool everyOne = true;
+        double moves = 0;
+        for (int i : std::as_const(order)) {
+            const QRectF wanted = keptInside(cards[i], area);
+            const std::optional<QRectF> free = nearestFree(wanted, taken, area);
+            if (!free) {
+                everyOne = false;
+                break;
+            }
+            packed[i] = *free;
+            taken.append(*free);
+            moves += std::hypot(free->left() - wanted.left(), free->top() - wanted.top());
+        }
+        if (everyOne && moves < bestMoves) {
+            best = packed;
+            bestMoves = moves;
+        }
     }
+    if (best)
+        return *best;
     // Failing that, the area gives way: two cards that cannot both fit inside it are better side
     // by side half outside it than one over the other.
     relax(out, fixed, area, kPasses, true);

@@ -3,6 +3,7 @@
 #include "table/card_painter.h"
 #include "table/table_art.h"
 #include "table/table_style.h"
+#include "ui/drawn_icon.h"
 #include "ui/paint_cache.h"
 
 #include <QDataStream>
@@ -338,6 +339,33 @@ void GameCodeBadge::setGameCode(const QString &code)
 
 // ---- hole-cards control ----
 
+namespace {
+
+void paintEye(QPainter &p, const QRectF &r, bool crossed)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xEE, 0xF3, 0xF5), std::max(1.0, r.width() / 10), Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const auto at = [&](double x, double y) { return QPointF(r.left() + x * r.width(), r.top() + y * r.height()); };
+    QPainterPath eye;
+    eye.moveTo(at(0.06, 0.5));
+    eye.quadTo(at(0.5, 0.06), at(0.94, 0.5));
+    eye.quadTo(at(0.5, 0.94), at(0.06, 0.5));
+    p.drawPath(eye);
+    p.drawEllipse(at(0.5, 0.5), r.width() * 0.13, r.width() * 0.13);
+    if (crossed)
+        p.drawLine(at(0.14, 0.86), at(0.86, 0.14));
+}
+
+QIcon eyeIcon(bool crossed)
+{
+    static const QIcon open = drawnIcon(13, [](QPainter &p, const QRectF &r) { paintEye(p, r, false); });
+    static const QIcon closed = drawnIcon(13, [](QPainter &p, const QRectF &r) { paintEye(p, r, true); });
+    return crossed ? closed : open;
+}
+
+} // namespace
+
 HoleCardsControl::HoleCardsControl(QWidget *parent)
     : QWidget(parent)
 {
@@ -363,8 +391,12 @@ void HoleCardsControl::setCards(const QStringList &cards, bool hidden, bool publ
     m_classic = classicTheme;
     QString label = hidden ? QStringLiteral("Show") : QStringLiteral("Hide");
     if (publicTable)
-        label = (hidden ? QStringLiteral("👁 ") : QStringLiteral("◌ ")) + label.toUpper();
+        label = label.toUpper();
     m_toggle->setText(label);
+    // At a public table an eye goes before the label: open while the cards are hidden, crossed
+    // while they show.
+    m_toggle->setIcon(publicTable ? eyeIcon(!hidden) : QIcon());
+    m_toggle->setIconSize(QSize(13, 13));
     const QString tip = hidden ? QStringLiteral("Show your hand") : QStringLiteral("Hide your hand");
     m_toggle->setToolTip(tip);
     m_toggle->setAccessibleName(tip);

@@ -474,6 +474,17 @@ protected:
                 out << QStringLiteral("%1: \"%2\" covers the panel's board").arg(state, what);
         }
 
+        // The bottom bar's controls are shown whole.
+        for (QWidget *w : screen->sitOutBar()->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(root) || (!qobject_cast<QAbstractButton *>(w) && w != screen->holeCardsControl()))
+                continue;
+            if (w->width() + 1 < w->sizeHint().width() || !root->rect().contains(inRoot(w, root)))
+                out << QStringLiteral("%1: \"%2\" in the bottom bar is cut (%3 of %4 wide)")
+                           .arg(state, w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName())
+                           .arg(w->width())
+                           .arg(w->sizeHint().width());
+        }
+
         // The hole cards of the bottom bar lie inside their pill.
         if (HoleCardsControl *hole = screen->holeCardsControl(); hole->isVisibleTo(root)) {
             const QRectF pill = QRectF(hole->rect()).adjusted(2, 2, -2, -2);
@@ -616,6 +627,7 @@ TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered
             screen->_handleSitOutTap();
             ASSERT_TRUE(waitUntil([&] { return screen->sittingOut && screen->seat(c.ownSeat)->sittingOut; }));
             look(at + QStringLiteral("_sitting_out"), all);
+
             TextRecorder recorder(screen->seatWidget(c.ownSeat)->size());
             {
                 QPainter p(&recorder);
