@@ -7,8 +7,10 @@
 #include "table/seat_shared_values.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEasingCurve>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -396,7 +398,7 @@ SeatPainter::Input SeatState::paintInput() const
     in.action = m_action;
     in.turnFraction = m_countdown.fractionLeft();
     in.hovered = m_hovered;
-    in.focused = hasFocus();
+    in.focused = hasFocus() && m_keyboardFocus;
     in.pulse = pulsePhase();
     in.popIn = popInProgress();
     in.scale = m_scale * m_layoutScale;
@@ -560,15 +562,53 @@ void SeatState::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 // Input.
 
+SeatState *SeatState::seatBeneath(const QPointF &pos) const
+{
+    // A seat's view reaches beyond its card (the glows, the winner's badge), over a neighbour's
+    // card: a press there belongs to the neighbour.
+    const QWidget *parent = parentWidget();
+    if (!parent || cardRect().contains(pos))
+        return nullptr;
+    const QObjectList siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<SeatState *>(this)) - 1; i >= 0; --i) {
+        auto *seat = qobject_cast<SeatState *>(siblings.at(i));
+        if (!seat || !seat->isVisible())
+            continue;
+        const QPointF there = seat->mapFromParent(mapToParent(pos));
+        if (seat->rect().contains(there.toPoint()) && seat->cardRect().contains(there))
+            return seat;
+    }
+    return nullptr;
+}
+
 void SeatState::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton ? targetAt(event->position()) : Target::None;
+    m_pressForwarded = nullptr;
+    if (m_pressed == Target::None && event->button() == Qt::LeftButton) {
+        if (SeatState *beneath = seatBeneath(event->position())) {
+            m_pressForwarded = beneath;
+            const QPointF there = beneath->mapFromParent(mapToParent(event->position()));
+            QMouseEvent forwarded(event->type(), there, beneath->mapToGlobal(there), event->button(), event->buttons(),
+                                  event->modifiers());
+            QCoreApplication::sendEvent(beneath, &forwarded);
+            return;
+        }
+    }
     if (m_pressed == Target::None)
         QWidget::mousePressEvent(event);
 }
 
 void SeatState::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (QPointer<SeatState> beneath = m_pressForwarded) {
+        m_pressForwarded = nullptr;
+        const QPointF there = beneath->mapFromParent(mapToParent(event->position()));
+        QMouseEvent forwarded(event->type(), there, beneath->mapToGlobal(there), event->button(), event->buttons(),
+                              event->modifiers());
+        QCoreApplication::sendEvent(beneath, &forwarded);
+        return;
+    }
     const Target pressed = m_pressed;
     m_pressed = Target::None;
     if (pressed == Target::None || event->button() != Qt::LeftButton || targetAt(event->position()) != pressed) {
@@ -600,6 +640,23 @@ void SeatState::mouseMoveEvent(QMouseEvent *event)
         update();
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void SeatState::focusInEvent(QFocusEvent *event)
+{
+    // The ring shows where the keyboard brought the focus, not where the window left it.
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                      || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SeatState::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void SeatState::leaveEvent(QEvent *event)

@@ -101,6 +101,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -120,6 +122,9 @@ private:
     double pulsePhase() const;
     double popInProgress() const;
     Target targetAt(const QPointF &widgetPos) const;
+    // The neighbouring seat whose card lies under `pos` (this view's coordinates) where this view
+    // only draws its glow.
+    SeatState *seatBeneath(const QPointF &pos) const;
     // Makes, places or removes the live picture over the camera tile.
     void syncFaceTile();
 
@@ -131,10 +136,12 @@ private:
     bool m_countdownPaused = false;
     std::optional<double> m_buyInChipsCopy;
     Target m_pressed = Target::None;
+    QPointer<SeatState> m_pressForwarded;
     // The last drawing, reused while what it shows is unchanged.
     SeatPainter::Input m_drawnInput;
     PaintCache m_drawn;
     Target m_hovered = Target::None;
+    bool m_keyboardFocus = false;
     double m_scale = 1.0;
     double m_layoutScale = 1.0;
     QVariantAnimation *m_scaleAnimation = nullptr;

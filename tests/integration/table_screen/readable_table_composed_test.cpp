@@ -882,6 +882,34 @@ TEST_F(TableGeometryTest, LeaveAndProfileAreReachedWithoutAMouse)
     EXPECT_TRUE(waitUntil([&] { return play->log.count(sheet) == 2; })) << play->log.join(", ").toStdString();
     accessible(screen->seatWidget(c.ownSeat))->actionInterface()->doAction(SeatAccessible::openProfileAction());
     EXPECT_TRUE(waitUntil([&] { return play->log.contains(QStringLiteral("openOwnProfile")); }));
+
+    // A card under a neighbour's glow still opens its player's profile by a tap there.
+    bool tried = false;
+    for (int n : c.seats) {
+        SeatState *lower = screen->seatWidget(n);
+        const QRect card = inRoot(lower, screen.get(), lower->cardRect().toAlignedRect());
+        for (int x = card.left() + 1; x < card.right() && !tried; x += 3) {
+            for (int y = card.top() + 1; y < card.bottom() && !tried; y += 3) {
+                auto *top = qobject_cast<SeatState *>(screen->childAt(QPoint(x, y)));
+                if (!top || top == lower || n == c.ownSeat)
+                    continue;
+                tried = true;
+                const int before = int(play->log.size());
+                const QPointF at = top->mapFrom(screen.get(), QPointF(x, y));
+                QMouseEvent press(QEvent::MouseButtonPress, at, top->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, top->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                    Qt::NoModifier);
+                QApplication::sendEvent(top, &press);
+                QApplication::sendEvent(top, &release);
+                const QString expected =
+                    QStringLiteral("openPlayerSheet:%1:%2:PUB-GEO").arg(nameOf(n).toLower(), nameOf(n));
+                EXPECT_TRUE(waitUntil([&] { return play->log.size() > before && play->log.last() == expected; }))
+                    << play->log.join(", ").toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(tried) << "no card lies under a neighbour's view at this size";
 }
 
 } // namespace
