@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 using TableStyle::withAlpha;
 
@@ -61,6 +62,19 @@ struct Type
     double actionHeight;
     double coinSize;
     double badgeHeight;
+    // Widths measured once: the state chips, the winner's badge, the tags.
+    double actChipWidth;
+    double sittingOutChipWidth;
+    double badgeWidth;
+    mutable QHash<QString, double> tagWidths;
+
+    double tagWidth(const QString &tag) const
+    {
+        auto it = tagWidths.constFind(tag);
+        if (it == tagWidths.cend())
+            it = tagWidths.insert(tag, QFontMetricsF(this->tag).horizontalAdvance(tag));
+        return *it;
+    }
 };
 
 // A text's size in drawing units: its plain size, or more where that would be drawn too small.
@@ -72,11 +86,14 @@ int textUnits(double plain, double scale)
 
 const Type &typeFor(double scale)
 {
-    static QHash<int, Type> types;
-    const int key = qRound(scale * 1000);
-    auto it = types.constFind(key);
-    if (it != types.cend())
-        return *it;
+    // One Type per hundredth of a scale, reckoned for the low end of that hundredth, so that a
+    // text is never drawn smaller than it may be. The map keeps its entries in place.
+    static std::unordered_map<int, Type> types;
+    const int key = std::max(1, int(std::floor(scale * 100 + 1e-9)));
+    auto it = types.find(key);
+    if (it != types.end())
+        return it->second;
+    scale = key / 100.0;
     Type t;
     const int tag = textUnits(9, scale);
     const int name = textUnits(12, scale);
@@ -99,19 +116,17 @@ const Type &typeFor(double scale)
     t.chipsHeight = std::max({14.0, chips + 3.0, t.coinSize + 1});
     t.actionHeight = std::max(14.0, action + 4.0);
     t.badgeHeight = std::max(17.0, badge + 7.0);
-    if (types.size() > 64)
-        types.clear();
-    return *types.insert(key, t);
+    const QFontMetricsF chipMetrics(t.chip);
+    t.actChipWidth = std::ceil(chipMetrics.horizontalAdvance(QStringLiteral("ACT"))) + 10;
+    t.sittingOutChipWidth = std::ceil(chipMetrics.horizontalAdvance(QStringLiteral("sitting out"))) + 10;
+    t.badgeWidth =
+        std::max(68.0, 22 + std::ceil(QFontMetricsF(t.badge).horizontalAdvance(QStringLiteral("WINNER"))) + 8);
+    return types.emplace(key, std::move(t)).first->second;
 }
 
 double textWidth(const QFont &font, const QString &text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);
-}
-
-double chipWidth(const Type &type, const QString &label)
-{
-    return std::ceil(textWidth(type.chip, label)) + 10;
 }
 
 double easeOutBack(double t)
@@ -387,10 +402,10 @@ SeatPainter::Layout SeatPainter::layout(const Input &in)
     // between them the state chips, or on a line of their own below when they do not fit.
     if (l.isPublic && in.profileTap)
         l.profileIcon = QRectF(l.header.right() - 11, l.header.center().y() - 5.5, 11, 11);
-    const double tagEnd = l.header.left() + 21 + textWidth(type.tag, in.tag) + 5;
+    const double tagEnd = l.header.left() + 21 + type.tagWidth(in.tag) + 5;
     const double chipsEnd = l.profileIcon.isNull() ? l.header.right() : l.profileIcon.left() - 3;
-    const double actWidth = in.isTurn ? chipWidth(type, QStringLiteral("ACT")) : 0;
-    const double outWidth = in.sittingOut ? chipWidth(type, QStringLiteral("sitting out")) : 0;
+    const double actWidth = in.isTurn ? type.actChipWidth : 0;
+    const double outWidth = in.sittingOut ? type.sittingOutChipWidth : 0;
     const double chipsWidth = actWidth + outWidth + (in.isTurn && in.sittingOut ? 3 : 0);
     if (chipsWidth > 0) {
         const double chipTop = l.header.center().y() - type.chipHeight / 2;
@@ -682,7 +697,7 @@ void SeatPainter::paintHeader(QPainter &p, const Input &in, const Layout &l)
     const Type &type = typeFor(in.scale);
     p.setFont(type.tag);
     p.setPen(accent);
-    const double tagWidth = textWidth(type.tag, in.tag);
+    const double tagWidth = type.tagWidth(in.tag);
     p.drawText(QRectF(x, h.top(), tagWidth + 1, h.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                in.tag);
 
@@ -826,7 +841,7 @@ void SeatPainter::paintWinnerBadge(QPainter &p, const Input &in, const QRectF &c
 {
     const Type &type = typeFor(in.scale);
     const double h = type.badgeHeight;
-    const double w = std::max(68.0, 22 + std::ceil(textWidth(type.badge, QStringLiteral("WINNER"))) + 8);
+    const double w = type.badgeWidth;
     const QRectF badge(card.center().x() - w / 2, card.top() - h / 2 - 0.5, w, h);
     p.save();
     p.translate(badge.center());

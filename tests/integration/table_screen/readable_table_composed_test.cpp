@@ -555,7 +555,12 @@ protected:
     // Checks the state of this moment and saves its picture.
     void look(const QString &state, QStringList &all)
     {
+        // Everything the last step set going (layout requests, queued layouts) has run.
         pump(20);
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
         all << violations(state);
         picture(state);
     }
