@@ -81,19 +81,23 @@ QCoro::Task<> ChipsTableState::_runPublicBootstrap()
     const QString name = t.publicPlayerName.left(kMaxNameLength);
     m_startUp->fillStartPanel(name, t.publicGameCode);
     t.gameCode = t.publicGameCode;
-    t.playerName = name;
+    setTablePlayerName(name);
     // The server's confirmation closes the start panel; it is looked for from here on.
     setState([this] {
         tableVisible = true;
         createPanelClosed = false;
     });
 
-    // 6. Join: up to five attempts, each waiting about 4 s for the confirmation.
+    // 6. Join: up to five attempts, each waiting about 4 s for the confirmation. A join another
+    // path sent for this table (the rejoin of a channel that just opened) counts as this one: one
+    // join per start-up, and the table is ready as soon as it is confirmed.
     bool joined = false;
+    const auto confirmed = [&] { return createPanelClosed || m_startUp->joinConfirmed(t.gameCode); };
     for (int attempt = 0; attempt < kJoinAttempts && !joined; ++attempt) {
-        m_startUp->joinGame(t.publicResume);
+        if (!confirmed())
+            m_startUp->joinGame(t.publicResume);
         for (int check = 0; check < kJoinChecks; ++check) {
-            if (createPanelClosed) {
+            if (confirmed()) {
                 joined = true;
                 break;
             }

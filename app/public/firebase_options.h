@@ -24,8 +24,6 @@ struct FirebaseOptions
     QString secureTokenBase;
     // Certificate authorities trusted for https; certificate errors are never ignored.
     QSslConfiguration tls;
-    // A request that moves no data for this long fails as a network failure.
-    int transferTimeoutMs = 30000;
 
     // The built-in options. With FIREBASE_AUTH_EMULATOR_HOST ("host:port") set, the endpoints are
     // the local emulator's, spoken to in plain http under its path prefix.

@@ -9,13 +9,24 @@
 #include "startup/desktop_shortcut_offer.h"
 #include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
+#include "startup/splash_screen.h"
 #include "startup/storage_service.h"
 #include "ui/app_constants.h"
 #include "ui/navigation_stack.h"
 #include "url_launcher/desktop_url_launcher.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
+#include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString kPrivacyPolicyRoute = QStringLiteral("/privacypolicy");
+const QString kDeleteAccountRoute = QStringLiteral("/delete-account");
+
+} // namespace
 
 MyApp::MyApp(QWidget *parent)
     : MyApp(&TableScreenPorts::application, parent)
@@ -37,8 +48,8 @@ MyApp::MyApp(PortsSource ports, QWidget *parent)
         {QStringLiteral("/play"), gate},
         {QStringLiteral("/play/"), gate},
         {QStringLiteral("/landing"), gate},
-        {QStringLiteral("/privacypolicy"), [] { return static_cast<QWidget *>(new PrivacyPolicy); }},
-        {QStringLiteral("/delete-account"),
+        {kPrivacyPolicyRoute, [] { return static_cast<QWidget *>(new PrivacyPolicy); }},
+        {kDeleteAccountRoute,
          [] {
              static DesktopUrlLauncher launcher;
              return static_cast<QWidget *>(new DeleteAccountPage(launcher));
@@ -49,6 +60,55 @@ MyApp::MyApp(PortsSource ports, QWidget *parent)
     AppLifecycle::instance().addObserver(this);
     setAwake(true);
     GameShell::configureGameWebSocket();
+    // The first frame is the first paint of anything on this screen.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool MyApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_firstFrameDrawn) {
+        auto *painted = qobject_cast<QWidget *>(watched);
+        if (painted && (painted == this || isAncestorOf(painted))) {
+            m_firstFrameDrawn = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            // Once the frame is out.
+            QMetaObject::invokeMethod(this, &MyApp::removeSplash, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MyApp::removeSplash()
+{
+    try {
+        SplashScreen::remove();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << SplashScreen::removalFailure(QString::fromUtf8(e.what()),
+                                                             SplashScreen::currentStackTrace());
+    }
+}
+
+std::optional<QString> MyApp::routeOfLink(const QUrl &link)
+{
+    if (!link.isValid() || link.scheme().compare(QLatin1String("felthaven"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (!link.host().isEmpty() || link.hasQuery() || link.hasFragment() || !link.userInfo().isEmpty()
+        || link.port() != -1)
+        return std::nullopt;
+    const QString path = link.path();
+    if (path == kPrivacyPolicyRoute || path == kDeleteAccountRoute)
+        return path;
+    return std::nullopt;
+}
+
+void MyApp::openRoute(const QString &name)
+{
+    if (!m_navigator->pushNamed(name))
+        return;
+    if (QWidget *top = window()) {
+        top->raise();
+        top->activateWindow();
+    }
 }
 
 QWidget *MyApp::makeGate()
@@ -59,6 +119,7 @@ QWidget *MyApp::makeGate()
 
 MyApp::~MyApp()
 {
+    QCoreApplication::instance()->removeEventFilter(this);
     AppLifecycle::instance().removeObserver(this);
     setAwake(false);
     flushStore();
@@ -84,13 +145,17 @@ void MyApp::didChangeAppLifecycleState(AppLifecycleState state)
         // Whatever is still waiting to be written goes to disk before the app is away.
         flushStore();
         break;
-    case AppLifecycleState::resumed:
+    case AppLifecycleState::resumed: {
         setAwake(true);
-        // Every resume reopens the link, which the pause before it closed; only a second rejoin on
-        // the same channel is held back (GameShell::rejoinStoredGame).
-        lastResumeHandledAt = Clock::instance().monotonicMs();
+        // A resume within 2 s of the last one acted on only wakes the screen: the table screen and
+        // the start panel reopen the link on every resume that follows a pause.
+        const qint64 now = Clock::instance().monotonicMs();
+        if (lastResumeHandledAt && now - *lastResumeHandledAt < kResumeGuardMs)
+            break;
+        lastResumeHandledAt = now;
         GameShell::handleGameAppResume();
         break;
+    }
     case AppLifecycleState::hidden:
     case AppLifecycleState::detached:
         break;

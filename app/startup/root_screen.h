@@ -10,6 +10,7 @@
 
 class Clock;
 class NavigationStack;
+class QUrl;
 class WakeLock;
 
 // The root screen: the application shell with its named routes. It keeps the screen awake while
@@ -27,12 +28,28 @@ public:
     ~MyApp() override;
 
     NavigationStack *navigator() const { return m_navigator; }
+    // Opens a named route over whatever shows, and brings the window to the front.
+    void openRoute(const QString &name);
+    // The route a link of the program's own scheme names: "felthaven:/delete-account" and
+    // "felthaven:/privacypolicy" (no host, nothing else); none for any other link, the e-mail action
+    // links ("felthaven://auth…") among them.
+    static std::optional<QString> routeOfLink(const QUrl &link);
     void didChangeAppLifecycleState(AppLifecycleState state) override;
 
-    // When the last resume was acted on (monotonic ms), if ever: every resume is.
+    // When the last resume was acted on (monotonic ms), if ever. A resume less than 2 s after it
+    // only turns the wake lock on.
     std::optional<qint64> lastResumeHandledAt;
+    static constexpr qint64 kResumeGuardMs = 2000;
+
+    // Whether the root screen has drawn its first frame (and let the splash go).
+    bool firstFrameDrawn() const { return m_firstFrameDrawn; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void removeSplash();
+
     void setAwake(bool awake);
     static void flushStore();
 
@@ -40,4 +57,5 @@ private:
 
     PortsSource m_ports;
     NavigationStack *m_navigator = nullptr;
+    bool m_firstFrameDrawn = false;
 };

@@ -71,8 +71,9 @@ LuxuryLobbyActionButton::LuxuryLobbyActionButton(const QString &title, LobbyGlyp
     , m_options(options)
 {
     setObjectName(QStringLiteral("LuxuryLobbyActionButton"));
+    // No accessible name of its own: a screen reader reads the button's text, so it follows every
+    // later change of the title ("Claim free 5000 (2 left)").
     setText(title);
-    setAccessibleName(title);
     if (!options.subtitle.isEmpty())
         setAccessibleDescription(options.subtitle);
     setFocusPolicy(Qt::StrongFocus);
@@ -85,6 +86,16 @@ LuxuryLobbyActionButton::LuxuryLobbyActionButton(const QString &title, LobbyGlyp
         if (m_onTap)
             m_onTap();
     });
+}
+
+void LuxuryLobbyActionButton::setSubtitle(const QString &subtitle)
+{
+    if (m_options.subtitle == subtitle)
+        return;
+    m_options.subtitle = subtitle;
+    setAccessibleDescription(subtitle);
+    updateGeometry();
+    update();
 }
 
 LuxuryLobbyActionButton::Size LuxuryLobbyActionButton::buttonSize() const
@@ -267,7 +278,10 @@ void LuxuryLobbyActionButton::paintEvent(QPaintEvent *)
     sheen.setColorAt(0.5, QColor(255, 255, 255, 0));
     p.setBrush(sheen);
     p.drawPath(shape);
-    if (isDown()) {
+    if (!isEnabled()) {
+        p.setBrush(QColor(5, 13, 26, 110));
+        p.drawPath(shape);
+    } else if (isDown()) {
         p.setBrush(QColor(0, 0, 0, 40));
         p.drawPath(shape);
     } else if (m_hovered) {

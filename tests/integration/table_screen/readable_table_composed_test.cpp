@@ -10,6 +10,7 @@
 #include "engine_doubles.h"
 #include "game_server_double.h"
 #include "manual_clock.h"
+#include "picture_support.h"
 #include "public_play_recorder.h"
 #include "public_seats.h"
 #include "screen_ports.h"
@@ -547,9 +548,9 @@ protected:
 
     void picture(const QString &name)
     {
-        const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR) + QStringLiteral("/geometry");
-        QDir().mkpath(dir);
-        screen->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        const QString folder =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-output/table_screen/readable"));
+        TestingSupport::savePicture(screen.get(), folder, name);
     }
 
     // Checks the state of this moment and saves its picture.
