@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/public_table_geometry.h"
+#include "table/seat_placement.h"
 
 #include <QImage>
 #include <QPointer>
@@ -71,6 +72,10 @@ private:
     // The six-seat rows and the classic box keep their own size: scaled down to fit, centred.
     double fitScale(const PublicTableGeometry::Layout &layout) const;
     QPointF fitOffset(const PublicTableGeometry::Layout &layout, double scale) const;
+    // Spreads the rows of the arrangement and moves it into the band between the controls over
+    // the table.
+    void fitIntoBand(QList<SeatPlacement::Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed,
+                     const QRectF &area);
 
     Slots m_slots;
     Kind m_kind = Kind::TenSeat;

@@ -6,6 +6,24 @@
 
 namespace SeatPlacement {
 
+namespace {
+
+// Whether two of `cards` meet, or one meets a `fixed` rectangle.
+bool anyOverlap(const QList<QRectF> &cards, const QList<QRectF> &fixed)
+{
+    for (int a = 0; a < cards.size(); ++a) {
+        for (int b = a + 1; b < cards.size(); ++b)
+            if (cards[a].intersects(cards[b]))
+                return true;
+        for (const QRectF &f : fixed)
+            if (cards[a].intersects(f))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QRectF cardCentredIn(const SeatState *seat, const QRectF &seatBox)
 {
     const QSizeF size = seat->cardSize();
@@ -29,16 +47,23 @@ void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
             wanted.append(seats[i].card);
         }
     }
-    // The board makes room like a seat: nothing may cover it, and it may move a little itself.
+    // Nothing may cover the board. It stays in the middle of the table while the seats find room
+    // around it; only when they cannot does it make room like a seat.
     const bool withBoard = board && board->isVisibleTo(board->parentWidget());
-    if (withBoard)
-        wanted.append(QRectF(board->geometry()));
-    QList<QRectF> cards = SeatRoom::separate(wanted, fixed, area);
+    QList<QRectF> cards;
     if (withBoard) {
-        const QRect geometry = cards.takeLast().toRect();
-        if (board->geometry() != geometry)
-            board->setGeometry(geometry);
-        cards.append(QRectF(geometry));
+        const QRectF boardBox(board->geometry());
+        cards = SeatRoom::separate(wanted, fixed + QList<QRectF>{boardBox}, area);
+        if (anyOverlap(cards, fixed + QList<QRectF>{boardBox})) {
+            wanted.append(boardBox);
+            cards = SeatRoom::separate(wanted, fixed, area);
+            const QRect geometry = cards.takeLast().toRect();
+            if (board->geometry() != geometry)
+                board->setGeometry(geometry);
+        }
+        cards.append(QRectF(board->geometry()));
+    } else {
+        cards = SeatRoom::separate(wanted, fixed, area);
     }
 
     QList<QRectF> placed;
