@@ -417,6 +417,29 @@ protected:
                                .arg(t.pixels, 0, 'f', 1);
         }
 
+        // On a narrow ten-seat table the seats keep their order around the table, however they
+        // make room: the top pair, a column down each side and the bottom pair, clockwise. A public
+        // table turns so that the own seat takes the bottom place on the right (5).
+        if (root->width() < 850 && (m_case.kind == Kind::privateTen || m_case.kind == Kind::publicTen)
+            && cards.size() == 10) {
+            const bool turned = m_case.kind == Kind::publicTen;
+            std::map<int, QPointF> at; // by place around the table
+            for (const auto &[seat, card] : cards)
+                at[turned ? (seat - m_case.ownSeat + 14) % 10 + 1 : seat] = QRectF(card).center();
+            const auto above = [&](int a, int b) {
+                if (at[a].y() >= at[b].y())
+                    out << QStringLiteral("%1: place %2 is not above place %3").arg(state).arg(a).arg(b);
+            };
+            const auto leftOf = [&](int a, int b) {
+                if (at[a].x() >= at[b].x())
+                    out << QStringLiteral("%1: place %2 is not left of place %3").arg(state).arg(a).arg(b);
+            };
+            for (const auto &[a, b] : {std::pair{10, 9}, {9, 8}, {8, 7}, {7, 6}, {1, 2}, {2, 3}, {3, 4}, {4, 5}})
+                above(a, b);
+            for (const auto &[a, b] : {std::pair{10, 1}, {6, 5}, {9, 2}, {8, 3}, {7, 4}})
+                leftOf(a, b);
+        }
+
         // The table's board: no card or marker over it.
         QList<QRect> boards;
         for (QWidget *board :
