@@ -96,6 +96,21 @@ TEST_F(ComposedRedrawTest, EachFrameOfAHandRedrawsTheScreenOnceAndEverySeatAtMos
         EXPECT_LE(called.seatRefreshes[n - 1], 1) << "seat " << n;
     EXPECT_EQ(called.seatRefreshes[4], 1) << "the caller's seat shows its call";
 
+    // The flop, with Ava to act: her action panel shows the board of the street, as its model says.
+    Json flop{{"type", "new_round"}, {"subtype", "flop"},   {"currentDealerSeatNr", 5}, {"smallBlindSeatNr", 1},
+              {"smallBlind", 10},    {"bigBlindSeatNr", 3}, {"bigBlind", 20},           {"currentTurnseatNr", 1},
+              {"currentBetSize", 0}, {"potsize", 60},       {"playersTotal", 3}};
+    const Redraws flopped = step(ava, flop, [&] { return screen.myTurnActive && screen.street == "flop"; });
+    EXPECT_EQ(flopped.layouts, 1);
+    const Json board{
+        {"type", "board_cards"}, {"flop", {"Kd", "7h", "2c"}}, {"turn", ""}, {"river", ""}, {"street", "flop"}};
+    const Redraws dealt = step(ava, board, [&] { return screen.gameAction().flopCards.size() == 3; });
+    EXPECT_EQ(dealt.layouts, 1);
+    EXPECT_EQ(screen.gameAction().boardStage, 3);
+    EXPECT_TRUE(screen.gameAction().flopVisible);
+    EXPECT_FALSE(screen.gameAction().turnVisible);
+    grab(ava.screen.get(), QStringLiteral("redraw_flop_on_the_panel"));
+
     // Seat 1 wins the pot.
     const Json winners{{"type", "winners"},
                        {"seatChipsMap", {{"1", 540}, {"3", 480}, {"5", 480}}},
