@@ -211,7 +211,6 @@ protected:
     void SetUp() override
     {
         SeatState::setAnimationsEnabled(false);
-        ChipsTableState::setAnimationsEnabled(false);
         SeatValues::setSeatRequestInFlight(false);
         CreateGameState::setInitialPrefsLoaded(true);
         ASSERT_TRUE(server.listen());
@@ -233,7 +232,6 @@ protected:
         link.reset();
         SeatValues::setSeatRequestInFlight(false);
         SeatValues::publicSeatedCount().set(0);
-        ChipsTableState::setAnimationsEnabled(true);
     }
 
     // The table of `c` as the running program builds it, on a link to the double, every seat of the
