@@ -5,6 +5,7 @@
 #include "engine/table_layer_motion.h"
 #include "startup/table_screen_builder.h"
 #include "table/seat_state.h"
+#include "table/table_screen_controls.h"
 #include "test_support.h"
 
 #include <array>
