@@ -24,20 +24,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace HomeAppbar {
-
-QString title()
-{
-    return AppIdentity::appName();
-}
-
-QColor appBarColor()
-{
-    return AppIdentity::appBarColor();
-}
-
-} // namespace HomeAppbar
-
 namespace {
 
 // The page of `stack` that holds `context`, or null.

@@ -2,7 +2,7 @@
 
 #include "information_settings.h"
 #include "legal_page_blocks.h"
-#include "management/home_appbar.h"
+#include "ui/app_identity.h"
 #include "page_app_bar.h"
 #include "ui/lobby/centred_column.h"
 #include "ui/lobby/lobby_images.h"
