@@ -3,10 +3,10 @@
 #include "information_settings.h"
 #include "legal_page_blocks.h"
 #include "ui/app_identity.h"
-#include "page_app_bar.h"
 #include "ui/lobby/centred_column.h"
 #include "ui/lobby/lobby_images.h"
 #include "ui/lobby/lobby_style.h"
+#include "ui/lobby/page_app_bar.h"
 #include "ui/navigation_stack.h"
 
 #include <QKeyEvent>
