@@ -18,8 +18,9 @@ struct AccountServiceConfig
 {
     // The service's origin; trailing "/" are dropped. Only https is used, except on this machine.
     QString baseUrl;
-    // Certificate authorities trusted for the service; certificate errors are never ignored.
-    QSslConfiguration tls;
+    // Certificate authorities trusted for the service (none: the application's, see TlsTrust);
+    // certificate errors are never ignored.
+    std::optional<QSslConfiguration> tls;
     // A request that moves no data for this long fails with a time-out.
     int transferTimeoutMs = 30000;
 };
@@ -63,7 +64,7 @@ public:
 private:
     QString m_baseUrl;
     bool m_baseAllowed;
-    QSslConfiguration m_tls;
+    std::optional<QSslConfiguration> m_tls;
     int m_transferTimeoutMs;
     QNetworkAccessManager &m_network;
     IdentityTokenProvider m_tokens;

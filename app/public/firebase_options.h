@@ -22,8 +22,9 @@ struct FirebaseOptions
     // endpoint ("…/v1", followed by "/token").
     QString identityToolkitBase;
     QString secureTokenBase;
-    // Certificate authorities trusted for https; certificate errors are never ignored.
-    QSslConfiguration tls;
+    // Certificate authorities trusted for https (none: the application's, see TlsTrust); certificate
+    // errors are never ignored.
+    std::optional<QSslConfiguration> tls;
     // A request that moves no data for this long fails as a network failure.
     int transferTimeoutMs = 30000;
 

@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "platform/plugin_registry.h"
+#include "platform/tls_trust.h"
 #include "startup/app_lifecycle.h"
 #include "startup/game_shell.h"
 #include "startup/public_camera_services.h"
@@ -9,6 +10,7 @@
 #include "startup/web_socket_manager.h"
 #include "ui/restartable_root.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -17,11 +19,14 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
 {
     if (!window)
         return 1;
+    // The link's TLS settings are read beside the start, not in the way of the first screen.
+    TlsTrust::prepareInBackground();
     QStringList arguments;
     for (int i = 0; argv && i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));
-    // A start that only brought a link for the running program ends here.
-    if (!PublicPlayServices::startForProgram(arguments, window))
+    // A start that only brought a link for the running program ends here. The services live as long
+    // as the application: the screens below the window still reach them while they are disposed.
+    if (!PublicPlayServices::startForProgram(arguments, QCoreApplication::instance()))
         return 2;
     GameShell::initializeGameApp();
 
