@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential g++-12 cmake ninja-build ccache mold pkg-config git
+  build-essential g++-12 cmake ninja-build ccache mold pkg-config git clang-format
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-charts-dev qt6-multimedia-dev
   qt6-l10n-tools libqt6svg6-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev

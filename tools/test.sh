@@ -8,6 +8,10 @@ bash tools/install-deps.sh
 # later runs); the CTest fixture auth_emulator starts and stops it.
 bash tools/auth-emulator.sh install
 
+status=0
+# The whole tree keeps the one written format.
+bash tools/format.sh --check --all || status=1
+
 jobs=$(nproc)
 # Let ccache reuse objects built from another checkout of the same sources.
 export CCACHE_BASEDIR="$PWD"
@@ -16,7 +20,6 @@ build=build-tests
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFELTHAVEN_SANITIZE=ON -DFELTHAVEN_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
-status=0
 (cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
 
 if [ -f runner/CMakeLists.txt ] && [ -f tools/test-runner.sh ]; then

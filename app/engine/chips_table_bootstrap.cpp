@@ -88,12 +88,16 @@ QCoro::Task<> ChipsTableState::_runPublicBootstrap()
         createPanelClosed = false;
     });
 
-    // 6. Join: up to five attempts, each waiting about 4 s for the confirmation.
+    // 6. Join: up to five attempts, each waiting about 4 s for the confirmation. A join another
+    // path sent for this table (the rejoin of a channel that just opened) counts as this one: one
+    // join per start-up, and the table is ready as soon as it is confirmed.
     bool joined = false;
+    const auto confirmed = [&] { return createPanelClosed || m_startUp->joinConfirmed(t.gameCode); };
     for (int attempt = 0; attempt < kJoinAttempts && !joined; ++attempt) {
-        m_startUp->joinGame(t.publicResume);
+        if (!confirmed())
+            m_startUp->joinGame(t.publicResume);
         for (int check = 0; check < kJoinChecks; ++check) {
-            if (createPanelClosed) {
+            if (confirmed()) {
                 joined = true;
                 break;
             }

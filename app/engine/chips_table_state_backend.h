@@ -485,6 +485,8 @@ public:
     static constexpr int kPublicPresenceMs = 25000;
     static inline const QString kCashOutFailedNotice =
         QStringLiteral("Could not return your chips to your balance. They stay at the table.");
+    // Chips bought for the table that neither reached it nor went back: they are at no table.
+    static inline const QString kRefundFailedNotice = QStringLiteral("Could not return your chips to your balance.");
 
     // ---- public navigation from the table (engine_public_navigation.cpp) ----
     QCoro::Task<void> openPublicGames();

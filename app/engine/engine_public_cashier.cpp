@@ -8,7 +8,6 @@
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
 
-#include <QDebug>
 #include <QPointer>
 
 #include <cmath>
@@ -157,17 +156,34 @@ QCoro::Task<void> ChipsTableStateBackend::_publicAddChipsFlow()
         co_return;
     }
     bool sent = false;
+    QString gameCode;
+    int seatNr = 0;
     if (alive) {
         const ChipsTable &t = widget();
+        gameCode = t.publicGameCode;
+        seatNr = t.publicSeatNr;
         sent = sendFrame(
             Wire::dumpQ(Outgoing::publicAddChips(t.publicGameCode, t.publicPlayerName, t.publicSeatNr, int(amount))));
     }
     if (!sent) {
         // The table never heard of the chips: they go back to the balance at once.
+        const auto log = m_ports.debugLog;
+        QString refundFailure;
         try {
             co_await port->cashOut(amount, std::nullopt);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "[publicAddChips] refund failed:" << failureText(e);
+            refundFailure = failureText(e);
+        }
+        if (!refundFailure.isNull()) {
+            // The chips left the balance and reached no table: the player must know, and the
+            // figures stay in the log for whoever settles it.
+            log(QStringLiteral("[publicAddChips] refund of %1 chips failed (table %2, seat %3): ")
+                    .arg(amount)
+                    .arg(gameCode, QString::number(seatNr))
+                + refundFailure);
+            if (alive && isMounted())
+                notices().showSnackBar(3, kRefundFailedNotice);
+            co_return;
         }
         if (alive && isMounted())
             tellLinkDown();

@@ -24,6 +24,13 @@ public:
     virtual void clearGameCodeField(const QString &gameCode) = 0;
     // The start panel's join ("join_game"); true when a frame went out.
     virtual bool joinGame(bool rejoin) = 0;
+    // Whether the server confirmed a join of this game on the link's current channel since the
+    // screen was built, whichever path sent it (the rejoin of a channel that just opened, say).
+    virtual bool joinConfirmed(const QString &gameCode) const
+    {
+        (void)gameCode;
+        return false;
+    }
     // The app came back: manual reconnect off, the link told that the app resumed.
     virtual void resumeLink() = 0;
 };

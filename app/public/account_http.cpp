@@ -3,8 +3,8 @@
 #include "platform/clock.h"
 #include "platform/tls_trust.h"
 #include "public/account_errors.h"
+#include "public/service_reply.h"
 
-#include <QCoroNetworkReply>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -68,7 +68,6 @@ AccountHttp::AccountHttp(AccountServiceConfig config, QNetworkAccessManager &net
     : m_baseUrl(trimmedBaseUrl(config.baseUrl))
     , m_baseAllowed(isAllowedBaseUrl(m_baseUrl))
     , m_tls(std::move(config.tls))
-    , m_transferTimeoutMs(config.transferTimeoutMs)
     , m_network(network)
     , m_tokens(std::move(tokens))
     , m_clock(clock)
@@ -135,36 +134,19 @@ QCoro::Task<AccountHttp::Reply> AccountHttp::send(Method method, QString pathAnd
     }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
-    // The transfer time-out runs on the application clock and starts over whenever data moves.
-    bool timedOut = false;
-    std::unique_ptr<Timer> timeout = m_clock.createTimer();
-    timeout->setSingleShot(true);
-    QObject::connect(timeout.get(), &Timer::timeout, raw, [raw, &timedOut] {
-        timedOut = true;
-        // Aborted from the event loop, not from inside the timer's own signal.
-        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
-    });
-    const auto restart = [t = timeout.get(), ms = m_transferTimeoutMs] {
-        if (t->isActive())
-            t->start(ms);
-    };
-    QObject::connect(raw, &QNetworkReply::uploadProgress, timeout.get(), restart);
-    QObject::connect(raw, &QNetworkReply::downloadProgress, timeout.get(), restart);
-    timeout->start(m_transferTimeoutMs);
-
-    co_await qCoro(raw).waitForFinished();
-    timeout->stop();
-
-    const QNetworkReply::NetworkError error = raw->error();
-    if (timedOut && error == QNetworkReply::OperationCanceledError)
+    const ServiceReply::Read read = co_await ServiceReply::read(raw, m_clock);
+    if (read.outcome == ServiceReply::Outcome::TimedOut)
         throw AccountTransportError(AccountTransportError::Kind::TimedOut);
+    if (read.outcome == ServiceReply::Outcome::TooLarge)
+        throw AccountReplyError(QStringLiteral("The account server's reply could not be read."));
+    const QNetworkReply::NetworkError error = raw->error();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(error) || !status.isValid())
         throw AccountTransportError(kindOf(error));
 
     Reply out;
     out.status = status.toInt();
-    out.body = raw->readAll();
+    out.body = read.body;
     out.contentType = raw->rawHeader("Content-Type");
     co_return out;
 }

@@ -21,12 +21,11 @@ struct AccountServiceConfig
     // Certificate authorities trusted for the service (none: the application's, see TlsTrust);
     // certificate errors are never ignored.
     std::optional<QSslConfiguration> tls;
-    // A request that moves no data for this long fails with a time-out.
-    int transferTimeoutMs = 30000;
 };
 
 // One request to the account service and its reply: the URL, the headers, the identity proof, the
-// transfer time-out and the translation of transport failures. Statuses are the caller's.
+// deadline and size limit of ServiceReply and the translation of transport failures. Statuses are
+// the caller's.
 class AccountHttp
 {
 public:
@@ -51,8 +50,8 @@ public:
                 Clock &clock);
 
     // Sends one request to base URL + pathAndQuery, with body (when given) as UTF-8 JSON text.
-    // Throws AccountTransportError when no reply arrives, MissingIdentityProof when a required
-    // proof is missing.
+    // Throws AccountTransportError when no reply arrives in time, AccountReplyError when the reply
+    // is too long to read, MissingIdentityProof when a required proof is missing.
     QCoro::Task<Reply> send(Method method, QString pathAndQuery, std::optional<Wire::Json> body, Proof proof);
 
     const QString &baseUrl() const { return m_baseUrl; }
@@ -65,7 +64,6 @@ private:
     QString m_baseUrl;
     bool m_baseAllowed;
     std::optional<QSslConfiguration> m_tls;
-    int m_transferTimeoutMs;
     QNetworkAccessManager &m_network;
     IdentityTokenProvider m_tokens;
     Clock &m_clock;

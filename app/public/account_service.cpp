@@ -3,6 +3,7 @@
 #include "platform/build_settings.h"
 #include "public/account_errors.h"
 #include "public/account_json.h"
+#include "public/service_text.h"
 #include "wire/read.h"
 
 #include <QUrl>
@@ -22,6 +23,18 @@ Json textOrNull(const std::optional<QString> &text)
     return text ? Json(Wire::toStd(*text)) : Json(nullptr);
 }
 
+// The reply's "error" when it is present, not null and short enough to show; else none.
+std::optional<QString> errorText(const Json &reply)
+{
+    const Json *error = Wire::Read::find(reply, "error");
+    if (!error || error->is_null())
+        return std::nullopt;
+    const QString text = Wire::toQString(Wire::textForm(*error));
+    if (!ServiceText::fits(text))
+        return std::nullopt;
+    return text;
+}
+
 // Passes a status from 200 to 299; otherwise fails with the reply's "error", or the status.
 void ensureOk(const AccountHttp::Reply &reply)
 {
@@ -30,9 +43,8 @@ void ensureOk(const AccountHttp::Reply &reply)
     QString message = QStringLiteral("Request failed (%1).").arg(reply.status);
     try {
         const Json body = AccountJson::decodeObject(reply.body, reply.contentType);
-        const Json *error = Wire::Read::find(body, "error");
-        if (error && !error->is_null())
-            message = Wire::toQString(Wire::textForm(*error));
+        if (const std::optional<QString> said = errorText(body))
+            message = *said;
     } catch (const std::exception &) {
         // An error body that cannot be read leaves the status message.
     }
@@ -57,7 +69,7 @@ QString AccountService::configuredBaseUrl()
 AccountServiceConfig AccountService::defaultConfig()
 {
     // The trusted authorities are read with the first request, not at start.
-    return AccountServiceConfig{configuredBaseUrl(), std::nullopt, 30000};
+    return AccountServiceConfig{configuredBaseUrl(), std::nullopt};
 }
 
 QCoro::Task<Json> AccountService::_request(Method method, QString path, std::optional<Json> body, Proof proof)
@@ -97,9 +109,7 @@ QCoro::Task<UsernameCheck> AccountService::checkUsername(QString username)
         co_await _request(Method::Post, QStringLiteral("/api/username/check"), std::move(body), Proof::None);
     UsernameCheck check;
     check.available = AccountJson::flag(reply, "available");
-    const Json *error = Wire::Read::find(reply, "error");
-    if (error && !error->is_null())
-        check.error = AccountJson::text(reply, "error");
+    check.error = errorText(reply);
     co_return check;
 }
 
@@ -144,9 +154,8 @@ QCoro::Task<QString> AccountService::resolveLoginEmail(QString identifier)
     const QString email = AccountJson::text(reply, "email");
     if (!email.isEmpty())
         co_return email;
-    const Json *error = Wire::Read::find(reply, "error");
-    if (error && !error->is_null())
-        throw WalletApiException(AccountJson::text(reply, "error"));
+    if (const std::optional<QString> said = errorText(reply))
+        throw WalletApiException(*said);
     throw WalletApiException(QStringLiteral("Could not resolve login."));
 }
 

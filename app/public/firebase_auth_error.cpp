@@ -1,5 +1,7 @@
 #include "firebase_auth_error.h"
 
+#include "public/service_text.h"
+
 #include <QDebug>
 #include <QHash>
 
@@ -11,6 +13,9 @@ FirebaseAuthError::FirebaseAuthError(QString code, std::optional<QString> messag
 
 FirebaseAuthError FirebaseAuthError::fromServiceMessage(const QString &serviceMessage)
 {
+    // A message too long to be one of the service's codes carries nothing the player may see.
+    if (!ServiceText::fits(serviceMessage))
+        return FirebaseAuthError(QStringLiteral("internal-error"));
     const qsizetype separator = serviceMessage.indexOf(QLatin1String(" : "));
     const QString serviceCode = (separator < 0 ? serviceMessage : serviceMessage.left(separator)).trimmed();
     std::optional<QString> detail;

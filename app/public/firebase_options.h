@@ -25,8 +25,6 @@ struct FirebaseOptions
     // Certificate authorities trusted for https (none: the application's, see TlsTrust); certificate
     // errors are never ignored.
     std::optional<QSslConfiguration> tls;
-    // A request that moves no data for this long fails as a network failure.
-    int transferTimeoutMs = 30000;
 
     // The built-in options. With FIREBASE_AUTH_EMULATOR_HOST ("host:port") set, the endpoints are
     // the local emulator's, spoken to in plain http under its path prefix.

@@ -3,9 +3,9 @@
 #include "platform/clock.h"
 #include "platform/tls_trust.h"
 #include "public/firebase_auth_error.h"
+#include "public/service_reply.h"
 #include "wire/read.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -27,6 +27,12 @@ struct DeleteLater
 FirebaseAuthError networkFailure()
 {
     return FirebaseAuthError(QStringLiteral("network-request-failed"));
+}
+
+FirebaseAuthError unreadableReply()
+{
+    return FirebaseAuthError(QStringLiteral("internal-error"),
+                             QStringLiteral("The sign-in service sent a reply that cannot be read."));
 }
 
 // Errors below the HTTP layer: the reply, if any, is not to be read.
@@ -93,35 +99,18 @@ QCoro::Task<Wire::Json> FirebaseRest::_post(QString url, QByteArray contentType,
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.post(request, payload));
     QNetworkReply *raw = reply.get();
 
-    // The transfer time-out runs on the application clock and starts over whenever data moves.
-    bool timedOut = false;
-    std::unique_ptr<Timer> timeout = m_clock.createTimer();
-    timeout->setSingleShot(true);
-    QObject::connect(timeout.get(), &Timer::timeout, raw, [raw, &timedOut] {
-        timedOut = true;
-        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
-    });
-    const auto restart = [t = timeout.get(), ms = m_options.transferTimeoutMs] {
-        if (t->isActive())
-            t->start(ms);
-    };
-    QObject::connect(raw, &QNetworkReply::uploadProgress, timeout.get(), restart);
-    QObject::connect(raw, &QNetworkReply::downloadProgress, timeout.get(), restart);
-    timeout->start(m_options.transferTimeoutMs);
-
-    co_await qCoro(raw).waitForFinished();
-    timeout->stop();
-
+    const ServiceReply::Read read = co_await ServiceReply::read(raw, m_clock);
+    if (read.outcome == ServiceReply::Outcome::TooLarge)
+        throw unreadableReply();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut || isTransportError(raw->error()) || !status.isValid())
+    if (read.outcome == ServiceReply::Outcome::TimedOut || isTransportError(raw->error()) || !status.isValid())
         throw networkFailure();
-    const QByteArray body = raw->readAll();
+    const QByteArray &body = read.body;
     const int code = status.toInt();
     if (code < 200 || code > 299)
         throw refusalFrom(code, body);
     Wire::Json json = Wire::Json::parse(body.toStdString(), nullptr, false);
     if (json.is_discarded() || !json.is_object())
-        throw FirebaseAuthError(QStringLiteral("internal-error"),
-                                QStringLiteral("The sign-in service sent a reply that cannot be read."));
+        throw unreadableReply();
     co_return json;
 }

@@ -1,6 +1,7 @@
 #include "public/public_lobby_page.h"
 
 #include "platform/clock.h"
+#include "public/information_page_links.h"
 #include "public/mystery_box_overlay.h"
 #include "public/own_profile_page.h"
 #include "public/public_log_out_dialog.h"
@@ -340,6 +341,7 @@ PublicLobbyPage::PublicLobbyPage(PublicLobbyServices services, SocialPorts socia
         if (self)
             self->m_state->_setEveningLobby(evening);
     };
+    fields.links = InformationPageLinks::forFooter();
     m_scaffold = new LuxuryLobbyScaffold(std::move(fields), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "public/auth_form_parts.h"
 #include "public/auth_link_listener.h"
+#include "public/information_page_links.h"
 #include "ui/callback_task.h"
 #include "ui/lobby/lobby_glyphs.h"
 #include "ui/lobby/lobby_style.h"
@@ -178,6 +179,7 @@ void PublicLoginPage::buildView()
     fields.leading = m_back;
     fields.maxWidth = kMaxWidth;
     fields.backdrop = LuxuryLobbyBackdrop::standard;
+    fields.links = InformationPageLinks::forFooter();
     m_scaffold = new LuxuryLobbyScaffold(std::move(fields), this);
     outer->addWidget(m_scaffold);
 }

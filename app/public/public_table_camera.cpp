@@ -198,9 +198,22 @@ void PublicTableCamera::admit(const QString &from, const QString &action, std::o
         enqueue(from, Job{JobKind::signal, std::move(*signal), m_epoch});
 }
 
+void PublicTableCamera::noteOverflow(const QString &player, const QString &what)
+{
+    if (m_overflowLogged.contains(player))
+        return;
+    m_overflowLogged.append(player);
+    debug(QStringLiteral("public camera: dropping ") + what + QStringLiteral(" from ") + player
+          + QStringLiteral(" over the limit"));
+}
+
 void PublicTableCamera::enqueue(const QString &player, Job job)
 {
     Queue &queue = m_queues[player];
+    if (queue.jobs.size() >= kMaxQueuedFrames) {
+        noteOverflow(player, QStringLiteral("camera frames"));
+        return;
+    }
     queue.jobs.append(std::move(job));
     if (!queue.running)
         runQueue(player);
@@ -366,7 +379,10 @@ QCoro::Task<void> PublicTableCamera::_onSignal(QString sender, Wire::Json signal
             co_return;
         WebRtc::IceCandidate candidate{signal.candidate, signal.sdpMid, signal.sdpMLineIndex};
         if (!peer->remoteSet) {
-            peer->pendingCandidates.append(std::move(candidate));
+            if (peer->pendingCandidates.size() >= kMaxPendingCandidates)
+                noteOverflow(sender, QStringLiteral("ICE candidates"));
+            else
+                peer->pendingCandidates.append(std::move(candidate));
             co_return;
         }
         co_await peer->connection->addCandidate(candidate);
@@ -551,5 +567,6 @@ QCoro::Task<void> PublicTableCamera::unbind()
     m_gameCode.clear();
     m_playerName.clear();
     m_bound = false;
+    m_overflowLogged.clear();
     emit changed();
 }

@@ -83,6 +83,12 @@ public:
     // The stream received from each player, in the order they came.
     const QList<std::pair<QString, WebRtc::StreamPtr>> &remoteStreams() const { return m_remoteStreams; }
 
+    // What one player can make this side hold. A seated peer could otherwise send candidates for a
+    // connection that never gets a remote description, or frames faster than they are handled,
+    // without end: what is over is dropped, and logged once per player.
+    static constexpr int kMaxPendingCandidates = 64;
+    static constexpr int kMaxQueuedFrames = 256;
+
 signals:
     void changed();
 
@@ -124,6 +130,7 @@ private:
     PeerHandle findPeer(const QString &player) const;
     bool isCurrent(const QString &player, const WebRtc::PeerConnection *connection) const;
     void setRemoteStream(const QString &player, WebRtc::StreamPtr stream);
+    void noteOverflow(const QString &player, const QString &what);
     void removeRemoteStream(const QString &player);
 
     Ports m_ports;
@@ -141,6 +148,8 @@ private:
         bool running = false;
     };
     std::map<QString, Queue> m_queues;
+    // The players whose overflow has been logged during this binding.
+    QStringList m_overflowLogged;
     // Grows at every unbinding: work queued for an earlier binding is dropped.
     quint64 m_epoch = 0;
 };

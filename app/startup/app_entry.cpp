@@ -1,5 +1,6 @@
 #include "app_entry.h"
 
+#include "platform/deep_link_source.h"
 #include "platform/plugin_registry.h"
 #include "platform/tls_trust.h"
 #include "startup/app_lifecycle.h"
@@ -10,10 +11,33 @@
 #include "startup/web_socket_manager.h"
 #include "ui/restartable_root.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QVBoxLayout>
 #include <QWidget>
+
+namespace {
+
+// The app's own routes given as links ("felthaven:/delete-account", "felthaven:/privacypolicy"):
+// the one the program was started with, and every later one a second start hands over, open over
+// whatever the window shows.
+void openRouteLinks(RestartableRoot &root, DeepLinkSource *links)
+{
+    if (!links)
+        return;
+    const auto open = [&root](const QUrl &link) {
+        const std::optional<QString> route = MyApp::routeOfLink(link);
+        if (!route)
+            return;
+        if (auto *app = qobject_cast<MyApp *>(root.child()))
+            app->openRoute(*route);
+    };
+    if (const std::optional<QUrl> initial = links->initialLink())
+        open(*initial);
+    QObject::connect(links, &DeepLinkSource::linkReceived, &root, open);
+}
+
+} // namespace
 
 extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *window)
 {
@@ -24,9 +48,9 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     QStringList arguments;
     for (int i = 0; argv && i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));
-    // A start that only brought a link for the running program ends here. The services live as long
-    // as the application: the screens below the window still reach them while they are disposed.
-    if (!PublicPlayServices::startForProgram(arguments, QCoreApplication::instance()))
+    // A start that only brought a link for the running program ends here.
+    PublicPlayServices *services = PublicPlayServices::startForProgram(arguments, window);
+    if (!services)
         return 2;
     GameShell::initializeGameApp();
 
@@ -36,7 +60,17 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
         layout->setContentsMargins(0, 0, 0, 0);
     }
     // Leaving a private game restarts everything below this root; the steps above do not run again.
-    layout->addWidget(new RestartableRoot([](QWidget *parent) { return new MyApp(parent); }, window));
+    auto *root = new RestartableRoot([](QWidget *parent) { return new MyApp(parent); }, window);
+    layout->addWidget(root);
+    // One owner, one order: the screens (a public table with its public-play port among them) go
+    // before the services they use. The services belong to the root, which deletes its screen tree
+    // first. Closing the window takes the screens down at once, while the event loop still runs, so
+    // that what they start on their way out (a public table's cash-out) reaches the service; the
+    // program ends when that is done (PublicTablePlay keeps the loop running until then).
+    services->setParent(root);
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QObject::connect(application, &QGuiApplication::lastWindowClosed, root, [root] { root->tearDown(); });
+    openRouteLinks(*root, services->deepLinkSource());
     AppLifecycle::instance().watchWindow(window);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "management/my_stopwatch.h"
 #include "platform/clock.h"
 #include "platform/guarded_store.h"
+#include "startup/game_shell.h"
 #include "startup/storage_service.h"
 #include "startup/uncaught_error.h"
 #include "wire/frame_parser.h"
@@ -325,6 +326,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         joinInProgress = false;
         gameCode = r.gameCode;
         cg->gameCode = r.gameCode;
+        GameShell::noteJoinConfirmed(socket, r.gameCode);
         defer(type, [this, r] {
             if (replies.onJoinedGame)
                 replies.onJoinedGame(r);

@@ -27,6 +27,17 @@ struct LastRejoin
     qint64 at = 0;
 };
 LastRejoin g_lastRejoin;
+
+// The last join the server confirmed: on which link and channel, for which game, and its number.
+struct LastJoin
+{
+    QPointer<const WebSocketManager> link;
+    quint64 channel = 0;
+    QString gameCode;
+    quint64 number = 0;
+};
+LastJoin g_lastJoin;
+quint64 g_joinsConfirmed = 0;
 } // namespace
 
 bool rejoinSentRecently(const WebSocketManager &link, const Clock &clock, const QString &gameCode,
@@ -40,6 +51,22 @@ void noteRejoinSent(const WebSocketManager &link, const Clock &clock, const QStr
                     const QString &playerName)
 {
     g_lastRejoin = {&link, link.channelId(), gameCode, playerName, clock.monotonicMs()};
+}
+
+quint64 joinConfirmationMark()
+{
+    return g_joinsConfirmed;
+}
+
+void noteJoinConfirmed(const WebSocketManager &link, const QString &gameCode)
+{
+    g_lastJoin = {&link, link.channelId(), gameCode, ++g_joinsConfirmed};
+}
+
+bool joinConfirmedSince(const WebSocketManager &link, quint64 mark, const QString &gameCode)
+{
+    return g_lastJoin.link == &link && g_lastJoin.channel == link.channelId() && g_lastJoin.number > mark
+           && !gameCode.isEmpty() && g_lastJoin.gameCode == gameCode;
 }
 
 void initializeGameApp()
@@ -68,6 +95,11 @@ bool rejoinStoredGame(WebSocketManager &link, Clock &clock)
     const QString code = storage.getFromStorage(SessionKeys::gameCode).value_or(QString());
     const QString name = storage.getFromStorage(SessionKeys::playerName).value_or(QString());
     if (code.isEmpty() || name.isEmpty() || !link.isConnected())
+        return false;
+    // Nobody would hear the answer: no screen listens yet (the session gate is still restoring a
+    // stored public seat). The table that opens joins by itself; a rejoin now would only hold its
+    // join back while the confirmation went nowhere.
+    if (!link.gameTableHandler && !link.publicLobbyHandler)
         return false;
     if (rejoinSentRecently(link, clock, code, name))
         return false;
@@ -121,6 +153,7 @@ void installRejoinAfterReconnect(WebSocketManager &link)
 void resetRejoinGuard()
 {
     g_lastRejoin = {};
+    g_lastJoin = {};
 }
 
 } // namespace GameShell

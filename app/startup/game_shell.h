@@ -23,8 +23,9 @@ QCoro::Task<> handleGameAppResume();
 void handleGlobalAppPause();
 
 // Sends "join_game" with "reconnect" true for the stored "game_code" and "playerName" when both are
-// set and the link is up. A second request on the same channel within 2 s is held back, whichever
-// path asks; a new channel always gets its own. Returns whether a frame was sent.
+// set, the link is up and a screen listens on it (a game-table or lobby handler). A second request on
+// the same channel within 2 s is held back, whichever path asks; a new channel always gets its own.
+// Returns whether a frame was sent.
 bool rejoinStoredGame(WebSocketManager &link, Clock &clock);
 
 // The guard every rejoin path shares: whether a rejoin of this game for this player went out on the
@@ -34,12 +35,18 @@ bool rejoinSentRecently(const WebSocketManager &link, const Clock &clock, const 
 void noteRejoinSent(const WebSocketManager &link, const Clock &clock, const QString &gameCode,
                     const QString &playerName);
 
+// The joins the server confirmed ("joined_game"), whoever sent them: a mark taken now, noting a
+// confirmation, and whether the link's current channel confirmed a join of the game after the mark.
+quint64 joinConfirmationMark();
+void noteJoinConfirmed(const WebSocketManager &link, const QString &gameCode);
+bool joinConfirmedSince(const WebSocketManager &link, quint64 mark, const QString &gameCode);
+
 // Makes every new channel of the link rejoin the stored game, once, whatever opened it: the first
 // connect of the run, an automatic reconnect or a resume. Installing twice changes nothing.
 void installRejoinAfterReconnect(WebSocketManager &link, Clock &clock);
 void installRejoinAfterReconnect(WebSocketManager &link);
 
-// Forgets when the last rejoin went out (tests).
+// Forgets when the last rejoin went out and the last confirmed join (tests).
 void resetRejoinGuard();
 
 } // namespace GameShell

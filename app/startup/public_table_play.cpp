@@ -17,6 +17,7 @@
 
 #include <QCoroSignal>
 #include <QDebug>
+#include <QEventLoopLocker>
 
 namespace {
 
@@ -128,6 +129,9 @@ QCoro::Task<void> PublicTablePlay::cashOut(qint64 amount, std::optional<QString>
     if (!m_services.session)
         throw PublicPlayError(QStringLiteral("Bad state: Not signed in to public mode."));
     PublicSession *session = m_services.session;
+    // Chips on their way back to the balance are not left behind by a closing window: the program
+    // runs on until the service answered (or the request's deadline passed).
+    const QEventLoopLocker keepRunning;
     std::exception_ptr failure;
     try {
         co_await session->cashOut(amount, roomId);

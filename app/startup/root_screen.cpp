@@ -15,7 +15,15 @@
 #include "url_launcher/desktop_url_launcher.h"
 
 #include <QDebug>
+#include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString kPrivacyPolicyRoute = QStringLiteral("/privacypolicy");
+const QString kDeleteAccountRoute = QStringLiteral("/delete-account");
+
+} // namespace
 
 MyApp::MyApp(QWidget *parent)
     : MyApp(&TableScreenPorts::application, parent)
@@ -37,8 +45,8 @@ MyApp::MyApp(PortsSource ports, QWidget *parent)
         {QStringLiteral("/play"), gate},
         {QStringLiteral("/play/"), gate},
         {QStringLiteral("/landing"), gate},
-        {QStringLiteral("/privacypolicy"), [] { return static_cast<QWidget *>(new PrivacyPolicy); }},
-        {QStringLiteral("/delete-account"),
+        {kPrivacyPolicyRoute, [] { return static_cast<QWidget *>(new PrivacyPolicy); }},
+        {kDeleteAccountRoute,
          [] {
              static DesktopUrlLauncher launcher;
              return static_cast<QWidget *>(new DeleteAccountPage(launcher));
@@ -49,6 +57,29 @@ MyApp::MyApp(PortsSource ports, QWidget *parent)
     AppLifecycle::instance().addObserver(this);
     setAwake(true);
     GameShell::configureGameWebSocket();
+}
+
+std::optional<QString> MyApp::routeOfLink(const QUrl &link)
+{
+    if (!link.isValid() || link.scheme().compare(QLatin1String("felthaven"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (!link.host().isEmpty() || link.hasQuery() || link.hasFragment() || !link.userInfo().isEmpty()
+        || link.port() != -1)
+        return std::nullopt;
+    const QString path = link.path();
+    if (path == kPrivacyPolicyRoute || path == kDeleteAccountRoute)
+        return path;
+    return std::nullopt;
+}
+
+void MyApp::openRoute(const QString &name)
+{
+    if (!m_navigator->pushNamed(name))
+        return;
+    if (QWidget *top = window()) {
+        top->raise();
+        top->activateWindow();
+    }
 }
 
 QWidget *MyApp::makeGate()

@@ -10,6 +10,7 @@
 
 class Clock;
 class NavigationStack;
+class QUrl;
 class WakeLock;
 
 // The root screen: the application shell with its named routes. It keeps the screen awake while
@@ -27,6 +28,12 @@ public:
     ~MyApp() override;
 
     NavigationStack *navigator() const { return m_navigator; }
+    // Opens a named route over whatever shows, and brings the window to the front.
+    void openRoute(const QString &name);
+    // The route a link of the program's own scheme names: "felthaven:/delete-account" and
+    // "felthaven:/privacypolicy" (no host, nothing else); none for any other link, the e-mail action
+    // links ("felthaven://auth…") among them.
+    static std::optional<QString> routeOfLink(const QUrl &link);
     void didChangeAppLifecycleState(AppLifecycleState state) override;
 
     // When the last resume was acted on (monotonic ms), if ever: every resume is.

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
+#include "startup/game_shell.h"
 #include "startup/public_camera_play.h"
 #include "startup/public_camera_services.h"
 #include "startup/public_login_wiring.h"
@@ -44,6 +45,7 @@ public:
         : m_link(link)
         , m_panel(panel)
         , m_attachment(screen->createGameKey, panel)
+        , m_joinMark(GameShell::joinConfirmationMark())
     {}
 
     QCoro::Task<bool> connect() override { return m_link.connect(); }
@@ -74,6 +76,10 @@ public:
             CreateGameState::gameCodeController().set(QString());
     }
     bool joinGame(bool rejoin) override { return m_panel && m_panel->joinGame(rejoin); }
+    bool joinConfirmed(const QString &gameCode) const override
+    {
+        return GameShell::joinConfirmedSince(m_link, m_joinMark, gameCode);
+    }
     void resumeLink() override
     {
         m_link.setManualReconnect(false);
@@ -84,6 +90,8 @@ private:
     WebSocketManager &m_link;
     QPointer<CreateGameState> m_panel;
     ViewKeyAttachment<CreateGameState> m_attachment;
+    // Joins confirmed before this screen was built are not its own.
+    quint64 m_joinMark;
 };
 
 } // namespace

@@ -15,7 +15,18 @@ RestartableRoot::RestartableRoot(Factory factory, QWidget *parent)
     build();
 }
 
-RestartableRoot::~RestartableRoot() = default;
+RestartableRoot::~RestartableRoot()
+{
+    // The screen tree goes before anything else the root holds.
+    delete m_child.data();
+}
+
+void RestartableRoot::tearDown()
+{
+    m_tornDown = true;
+    m_pending = false;
+    delete m_child.data();
+}
 
 void RestartableRoot::build()
 {
@@ -35,7 +46,7 @@ void RestartableRoot::build()
 
 void RestartableRoot::restart()
 {
-    if (m_pending)
+    if (m_pending || m_tornDown)
         return;
     m_pending = true;
     QMetaObject::invokeMethod(this, &RestartableRoot::rebuild, Qt::QueuedConnection);
@@ -43,6 +54,8 @@ void RestartableRoot::restart()
 
 void RestartableRoot::rebuild()
 {
+    if (m_tornDown)
+        return;
     m_pending = false;
     // The old tree goes first, so that nothing of it outlives the start of the new one (its
     // life-cycle observers, its wake lock, its handler on the link).

@@ -22,8 +22,12 @@ public:
 
     // The child on show now (null only when the factory failed).
     QWidget *child() const { return m_child; }
-    // Queues a restart; returns at once.
+    // Queues a restart; returns at once. Nothing happens once the root was taken down.
     void restart();
+    // Deletes the screen tree now, for good: the run is ending. What the screens do on their way
+    // out runs while whatever they use still exists.
+    void tearDown();
+    bool tornDown() const { return m_tornDown; }
     bool restartPending() const { return m_pending; }
     // Restarts done so far.
     int restarts() const { return m_restarts; }
@@ -42,5 +46,6 @@ private:
     Factory m_factory;
     QPointer<QWidget> m_child;
     bool m_pending = false;
+    bool m_tornDown = false;
     int m_restarts = 0;
 };

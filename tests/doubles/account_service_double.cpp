@@ -218,6 +218,23 @@ void AccountServiceDouble::onReadyRead(Connection *connection)
     }
 }
 
+void AccountServiceDouble::trickle(Connection *connection, const QByteArray &body, int intervalMs)
+{
+    auto *timer = new QTimer(connection->socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, this, [this, connection, body, timer, sent] {
+        if (!connection->socket || *sent >= body.size()) {
+            timer->deleteLater();
+            if (connection->socket)
+                connection->busy = false;
+            return;
+        }
+        connection->socket->write(body.mid((*sent)++, 1));
+        ++m_trickled;
+    });
+    timer->start(intervalMs);
+}
+
 void AccountServiceDouble::answer(Connection *connection, const Request &request)
 {
     const Response response = responseFor(request);
@@ -235,6 +252,11 @@ void AccountServiceDouble::answer(Connection *connection, const Request &request
             out += h.first + ": " + h.second + "\r\n";
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         out += "Connection: keep-alive\r\n\r\n";
+        if (response.trickleMs > 0) {
+            connection->socket->write(out);
+            trickle(connection, response.body, response.trickleMs);
+            return;
+        }
         out += response.body;
         connection->socket->write(out);
         connection->busy = false;

@@ -51,6 +51,8 @@ public:
         int delayMs = 0;
         // Further headers (a redirect's "Location", ...).
         QList<QPair<QByteArray, QByteArray>> headers = {};
+        // Above 0: the head goes out at once and the body one byte every trickleMs (real time).
+        int trickleMs = 0;
 
         static Response json(int status, const Json &body, int delayMs = 0);
     };
@@ -72,6 +74,8 @@ public:
     void on(const QByteArray &method, const QString &path, Handler handler);
 
     const QList<Request> &requests() const { return m_requests; }
+    // Body bytes of trickled replies sent so far.
+    int trickledBytes() const { return m_trickled; }
     void clearRequests() { m_requests.clear(); }
 
 signals:
@@ -90,6 +94,7 @@ private:
     void onNewConnection();
     void onReadyRead(Connection *connection);
     void answer(Connection *connection, const Request &request);
+    void trickle(Connection *connection, const QByteArray &body, int intervalMs);
     Response responseFor(const Request &request) const;
 
     QTcpServer *m_server = nullptr;
@@ -97,4 +102,5 @@ private:
     QList<Route> m_routes;
     QList<Request> m_requests;
     QList<Connection *> m_connections;
+    int m_trickled = 0;
 };

@@ -71,8 +71,9 @@ LuxuryLobbyActionButton::LuxuryLobbyActionButton(const QString &title, LobbyGlyp
     , m_options(options)
 {
     setObjectName(QStringLiteral("LuxuryLobbyActionButton"));
+    // No accessible name of its own: a screen reader reads the button's text, so it follows every
+    // later change of the title ("Claim free 5000 (2 left)").
     setText(title);
-    setAccessibleName(title);
     if (!options.subtitle.isEmpty())
         setAccessibleDescription(options.subtitle);
     setFocusPolicy(Qt::StrongFocus);

@@ -32,7 +32,7 @@ protected:
     std::unique_ptr<AccountService> makeService(const QString &url)
     {
         return std::make_unique<AccountService>(
-            AccountServiceConfig{url, TlsTrust::configuration(), 30000}, network,
+            AccountServiceConfig{url, TlsTrust::configuration()}, network,
             [this]() -> QCoro::Task<std::optional<QString>> {
                 ++tokenRequests;
                 // A copy: QCoro moves from an lvalue handed to co_return.

@@ -139,7 +139,7 @@ TEST_F(AccountTransportTest, TheLocalSubstituteCannotActAtTheService)
 {
     StorageService store;
     PublicAuthSlot slot(std::make_unique<MockAuth>(store, clock));
-    AccountService service(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000}, network,
+    AccountService service(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration()}, network,
                            slot.identityTokenProvider(), clock);
     const AuthIdentity mock = run(slot.current().signInWithFacebook()).get();
     server.on("POST", "/api/users/login", Response::json(200, Json{{"username", "mock"}}));

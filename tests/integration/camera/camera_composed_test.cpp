@@ -142,4 +142,28 @@ TEST_F(CameraComposedTest, AFaceTableCarriesTheCameraFromBindingToDisposal)
     EXPECT_TRUE(camera->peerNames().isEmpty());
 }
 
+TEST_F(CameraComposedTest, AFloodOfCandidatesFromASeatedPeerIsBounded)
+{
+    server.broadcast({{"type", "player_taken_seat"}, {"seat_nr", 3}, {"playerName", "Bob"}, {"buyinchips", 500}});
+    ASSERT_TRUE(waitUntil([&] { return screen->seat(3)->occupied; }));
+    ASSERT_TRUE(TestingSupport::run(screen->publicPlay().bindCamera(false, "PUB42", "Ann")).done);
+
+    // Bob's client sends candidates without ever offering, then finally an offer.
+    const auto signal = [](const Json &body) {
+        return Json{{"type", "public_cam"}, {"gameCode", "PUB42"}, {"playerName", "Bob"}, {"action", "signal"},
+                    {"to", "Ann"},          {"signal", body},      {"from", "Bob"}};
+    };
+    for (int i = 0; i < 2000; ++i) {
+        server.send(signal(Json{
+            {"type", "ice"},
+            {"candidate", {{"candidate", "candidate:" + std::to_string(i)}, {"sdpMid", "0"}, {"sdpMLineIndex", 0}}}}));
+    }
+    server.send(signal(Json{{"type", "offer"}, {"sdp", "v=0"}}));
+    ASSERT_TRUE(waitUntil([&] { return camFrames().size() == 2; }, 20'000)) << "no answer to the offer";
+    EXPECT_EQ(camFrames().at(1)["signal"]["type"], "answer");
+    const auto bob = std::static_pointer_cast<FakeWebRtc::Peer>(camera->peerFor("Bob"));
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->candidates.size(), PublicTableCamera::kMaxPendingCandidates);
+}
+
 } // namespace

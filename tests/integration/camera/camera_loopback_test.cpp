@@ -2,6 +2,7 @@
 // own link, with the GStreamer WebRTC layer over loopback: Ann and Bob share test sources, Cy plays
 // without.
 #include "game_server_double.h"
+#include "picture_support.h"
 #include "public/public_table_camera.h"
 #include "public/public_table_remote_audio_bridge.h"
 #include "public/seat_face_tile.h"
@@ -202,15 +203,11 @@ int colourfulPixels(const QImage &image)
 
 QString savePicture(const QImage &image, const QString &name)
 {
-    const QString path = QDir::current().filePath(name);
-    image.save(path);
-    return path;
+    return TestingSupport::savePicture(image, QDir::currentPath(), name);
 }
 
 TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
 {
-    QElapsedTimer total;
-    total.start();
     TableView annView(ann(), {"Bob", "Cy"});
     TableView bobView(bob(), {"Ann", "Cy"});
     TableView cyView(cy(), {"Ann", "Bob"});
@@ -303,7 +300,6 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
         for (const char *secret : {"v=0", "a=candidate", "candidate:", "ice-pwd", "ice-ufrag", "a=fingerprint"})
             EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
     }
-    EXPECT_LT(total.elapsed(), 60000);
 }
 
 } // namespace

@@ -48,8 +48,8 @@ protected:
         setup.preferences = &preferences;
         setup.clock = &clock;
         setup.secrets = std::make_unique<FakeSecretStore>();
-        setup.accountConfig = std::make_shared<AccountServiceConfig>(
-            AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000});
+        setup.accountConfig =
+            std::make_shared<AccountServiceConfig>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration()});
         setup.firebaseOptions = std::make_shared<FirebaseOptions>(AuthEmulator::options());
         setup.filePicker = std::make_unique<NoFilePicker>();
         services = std::make_unique<PublicPlayServices>(std::move(setup));

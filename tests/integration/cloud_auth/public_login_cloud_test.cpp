@@ -84,8 +84,8 @@ protected:
         setup.clock = &clock;
         setup.secrets = std::make_unique<FakeSecretStore>();
         setup.deepLinks = std::move(channel);
-        setup.accountConfig = std::make_shared<AccountServiceConfig>(
-            AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000});
+        setup.accountConfig =
+            std::make_shared<AccountServiceConfig>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration()});
         setup.firebaseOptions = std::make_shared<FirebaseOptions>(AuthEmulator::options());
         services = std::make_unique<PublicPlayServices>(std::move(setup));
 
@@ -372,7 +372,7 @@ TEST_F(PublicLoginCloudTest, BothSocialButtonsShowTheirRefusalAndSendNothing)
     CountingNetwork counted;
     PublicAuthSlot slot(std::make_unique<MockAuth>(preferences, clock));
     FirebaseBootstrap startUp(slot, FirebaseStartUp::cloudInit(AuthEmulator::options(), counted, secrets, clock));
-    AccountService accounts(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000}, network,
+    AccountService accounts(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration()}, network,
                             slot.identityTokenProvider(), clock);
     PublicSession session(slot, accounts, &startUp);
     ASSERT_EQ(run(startUp.ensureFirebaseAuthOrThrow()).error, nullptr);

@@ -120,8 +120,8 @@ struct Start
           const QString &accountBase)
         : slot(std::make_unique<MockAuth>(preferences, clock))
         , startUp(slot, FirebaseStartUp::cloudInit(AuthEmulator::options(), network, secrets, clock))
-        , accounts(AccountServiceConfig{accountBase, TlsTrust::configuration(), 30000}, network,
-                   slot.identityTokenProvider(), clock)
+        , accounts(AccountServiceConfig{accountBase, TlsTrust::configuration()}, network, slot.identityTokenProvider(),
+                   clock)
         , session(slot, accounts, &startUp)
     {}
 

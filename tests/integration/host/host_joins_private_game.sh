@@ -4,6 +4,7 @@
 # desktop shortcut offer "Not now", opens the private games, joins with the game code, sees the two
 # players and takes an open seat.
 set -euo pipefail
+source "$(dirname "$0")/wait_for.sh"
 program="$1"
 double="$2"
 certs="$3"
@@ -19,12 +20,8 @@ mkdir -p "$output"
 
 "$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 > "$work/double.log" 2>&1 &
 double_pid=$!
-url=""
-for _ in $(seq 1 100); do
-  url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
-  [ -n "$url" ] && break
-  sleep 0.1
-done
+wait_for 60 log_has "$work/double.log" "^listening on " || true
+url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
 [ -n "$url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; exit 1; }
 
 cat > "$work/inside.sh" <<'INSIDE'
@@ -46,7 +43,8 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
 done
 [ -n "$launcher" ] || { echo "no AT-SPI bus launcher"; exit 1; }
 "$launcher" --launch-immediately &
-sleep 1
+source "$here/wait_for.sh"
+wait_for_accessibility_bus || { echo "the accessibility bus did not start"; exit 1; }
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 status=0

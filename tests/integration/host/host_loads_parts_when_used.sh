@@ -4,6 +4,7 @@
 # when it is first used: the sound output with the first action sound at a private game, the chart
 # with the first results page. What the program has loaded is read from its memory map.
 set -euo pipefail
+source "$(dirname "$0")/wait_for.sh"
 program="$1"
 double="$2"
 certs="$3"
@@ -22,59 +23,30 @@ FRAMES
 "$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 --script "$work/script.jsonl" --script-after seat_taken \
   > "$work/double.log" 2>&1 &
 double_pid=$!
-url=""
-for _ in $(seq 1 100); do
-  url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
-  [ -n "$url" ] && break
-  sleep 0.1
-done
+wait_for 60 log_has "$work/double.log" "^listening on " || true
+url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
 [ -n "$url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; exit 1; }
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; work="$2"; url="$3"; certs="$4"; here="$5"
-unset QT_QPA_PLATFORM
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/home/.config"
-export XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$here/user_session.sh" "$work"
 export FELTHAVEN_GAME_SERVER_URL="$url"
 export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export NO_AT_BRIDGE=0
-launcher=""
-for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-  [ -x "$candidate" ] && { launcher=$candidate; break; }
-done
-[ -n "$launcher" ] || { echo "no AT-SPI bus launcher"; exit 1; }
-"$launcher" --launch-immediately &
-sleep 1
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 
 # The shared objects the program has mapped that match a pattern.
 mapped() { grep -oE "[^/ ]*($1)[^/ ]*\.so[.0-9]*" "/proc/$pid/maps" | sort -u || true; }
+is_mapped() { [ -n "$(mapped "$1")" ]; }
+loaded() { wait_for 60 is_mapped "$1" || { echo "not loaded: $1"; return 1; }; }
 later='libQt6Charts|libQt6Multimedia|libgst|felthaven_chart|felthaven_sound|felthaven_webrtc'
-# Waits up to 30 s for the part named by a pattern to be mapped.
-loaded() {
-  for _ in $(seq 1 150); do
-    [ -n "$(mapped "$1")" ] && return 0
-    sleep 0.2
-  done
-  echo "not loaded: $1"
-  return 1
-}
 
 status=0
 # The first screen is up: the home table with its start panel and the shortcut offer over it.
-/usr/bin/python3 "$here/find_accessible.py" felthaven "Not now" 30 >/dev/null || status=1
+/usr/bin/python3 "$here/find_accessible.py" felthaven "Not now" 60 >/dev/null || status=1
 at_start=$(mapped "$later")
-if [ -n "$at_start" ]; then
-  echo "loaded at start: $at_start"
-  status=1
-fi
+[ -z "$at_start" ] || { echo "loaded at start: $at_start"; status=1; }
 if [ "$status" -eq 0 ]; then
   /usr/bin/python3 "$here/drive_start_panel.py" felthaven Cyra 4711XY 3 "Seat 1, Ava, 500 chips" \
     "Seat 2, Bo, 500 chips" >/dev/null || status=1

@@ -2,6 +2,7 @@
 # Starts the host program on a virtual X server, pointed at the game-server double, and reads the
 # window through accessibility: a seat the server reports taken shows its player and stack.
 set -euo pipefail
+source "$(dirname "$0")/wait_for.sh"
 program="$1"
 double="$2"
 certs="$3"
@@ -19,12 +20,8 @@ cat > "$work/script.jsonl" <<'FRAMES'
 FRAMES
 "$double" --script "$work/script.jsonl" > "$work/double.log" 2>&1 &
 double_pid=$!
-url=""
-for _ in $(seq 1 100); do
-  url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
-  [ -n "$url" ] && break
-  sleep 0.1
-done
+wait_for 60 log_has "$work/double.log" "^listening on " || true
+url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
 [ -n "$url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; exit 1; }
 
 cat > "$work/inside.sh" <<'INSIDE'
@@ -42,7 +39,8 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
 done
 [ -n "$launcher" ] || { echo "no AT-SPI bus launcher"; exit 1; }
 "$launcher" --launch-immediately &
-sleep 1
+source "$here/wait_for.sh"
+wait_for_accessibility_bus || { echo "the accessibility bus did not start"; exit 1; }
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 status=0

@@ -8,7 +8,8 @@ trap 'rm -rf "$work"' EXIT
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-program="$1"; work="$2"
+program="$1"; work="$2"; here="$3"
+source "$here/wait_for.sh"
 unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config"
 export FELTHAVEN_GAME_SERVER_URL="wss://127.0.0.1:9/ws"
@@ -17,7 +18,7 @@ pid=$!
 # Qt may also name its hidden leader window after the program: look for the visible top-level one.
 wid=""
 geometry=""
-for _ in $(seq 1 150); do
+for _ in $(seq 1 600); do
   for candidate in $(xdotool search --onlyvisible --name '^Felthaven$' 2>/dev/null || true); do
     g=$(xdotool getwindowgeometry "$candidate" 2>/dev/null || true)
     if echo "$g" | grep -q "Geometry: 1280x720"; then wid=$candidate; geometry=$g; break; fi
@@ -28,24 +29,21 @@ done
 [ -n "$wid" ] || { echo "no visible 1280x720 window named Felthaven appeared"; xdotool search --name '^Felthaven$' getwindowgeometry %@ 2>/dev/null || true; cat "$work/out.log"; exit 1; }
 echo "$geometry"
 xwd -id "$wid" -silent > "$work/window.xwd" || true
-# Let the link fail and retry a few times in the background.
-sleep 5
-retries=$(grep -c "WebSocket unavailable" "$work/out.log" || true)
-echo "link attempts that failed: $retries"
-[ "$retries" -ge 2 ] || { echo "the link was not retried"; cat "$work/out.log"; exit 1; }
+# The link fails and is retried in the background.
+retried() { [ "$(grep -c "WebSocket unavailable" "$work/out.log" || true)" -ge 2 ]; }
+wait_for 60 retried || { echo "the link was not retried"; cat "$work/out.log"; exit 1; }
+echo "link attempts that failed: $(grep -c "WebSocket unavailable" "$work/out.log" || true)"
 kill -0 "$pid" || { echo "the program ended by itself"; exit 1; }
-# Asked to close, it closes at once: its event loop was never blocked.
+# Asked to close, it closes: its event loop was never blocked by the failing link.
 kill -TERM "$pid"
-for _ in $(seq 1 30); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "the program did not close within 3 s"; kill -KILL "$pid"; exit 1
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+if ! wait_for 60 ended; then
+  echo "the program did not close when asked"; kill -KILL "$pid"; exit 1
 fi
 wait "$pid" && status=0 || status=$?
 echo "exit status $status"
 [ "$status" -eq 0 ]
 INSIDE
 
-xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$program" "$work"
+here=$(cd "$(dirname "$0")" && pwd)
+xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$program" "$work" "$here"

@@ -21,8 +21,14 @@ protected:
         GameShell::resetRejoinGuard();
         StorageService s;
         clearSessionKeys(s);
-        // As at start-up: every new channel rejoins the stored game.
+        // As at start-up: every new channel rejoins the stored game, and a screen listens.
         GameShell::installRejoinAfterReconnect(*link, clock);
+        listen();
+    }
+
+    void listen()
+    {
+        link->gameTableHandler = std::make_shared<const WebSocketManager::FrameHandler>([](const QString &) {});
     }
 
     void storeGame(const QString &code, const QString &name)
@@ -166,6 +172,22 @@ TEST_F(RejoinTest, TheFirstConnectRejoinsEvenAfterRetries)
     ASSERT_TRUE(waitUntil([&] { return joinsOn(0) == 1; }));
     TestingSupport::pump(100);
     EXPECT_EQ(server.receivedOfType("join_game").size(), 1);
+}
+
+// Before any screen listens (the session gate still restoring a stored public seat) a new channel
+// rejoins nothing: the answer would go nowhere, and the table that opens joins by itself.
+TEST_F(RejoinTest, NoRejoinGoesOutWhileNoScreenListens)
+{
+    link->gameTableHandler.reset();
+    storeGame(QStringLiteral("PUBT10"), QStringLiteral("Ben"));
+    bringUp();
+    TestingSupport::pump(100);
+    EXPECT_EQ(joinsOn(0), 0);
+    EXPECT_FALSE(GameShell::rejoinStoredGame(*link, clock));
+
+    listen();
+    EXPECT_TRUE(GameShell::rejoinStoredGame(*link, clock));
+    ASSERT_TRUE(waitUntil([&] { return joinsOn(0) == 1; }));
 }
 
 } // namespace

@@ -2,52 +2,30 @@
 // double: the clock's stop opens the real results page over the manager's table, its "Download"
 // writes the report, and a player's table screen saves the report of the table as it stands.
 
-#include "engine/chips_table_state.h"
-#include "engine_doubles.h"
-#include "game_server_double.h"
+#include "composed_table.h"
 #include "management/bar_default.h"
 #include "management/detailed_status.h"
 #include "management/game_report_pdf.h"
 #include "management/report_file.h"
 #include "management/stopwatch_state.h"
-#include "manual_clock.h"
 #include "run_task.h"
-#include "screen_ports.h"
-#include "startup/create_game_state.h"
-#include "startup/table_screen_builder.h"
-#include "startup/web_socket_manager.h"
-#include "table/seat_shared_values.h"
-#include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/bottom_notice.h"
 #include "ui/clock_overlay_dialog.h"
-#include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <memory>
-
+using Composed::Device;
 using TestingSupport::pump;
 using TestingSupport::waitUntil;
 
 namespace {
-
-struct Device
-{
-    std::unique_ptr<WebSocketManager> link;
-    TestDoubles::MemoryStore store;
-    TestDoubles::FakeLifecycle lifecycle;
-    std::unique_ptr<ChipsTableState> screen;
-    int connection = -1;
-};
 
 QString pdfText(const QString &path)
 {
@@ -57,25 +35,28 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class ResultsComposedTest : public ::testing::Test
+// The screens open their own results pages (no pages port is handed in).
+class ResultsComposedTest : public Composed::ComposedTable
 {
 protected:
+    ResultsComposedTest()
+    {
+        gameCode = QStringLiteral("SEAT01");
+        screenSize = QSize(1280, 800);
+        startsGames = false;
+        pictureFolder = QStringLiteral(RESULTS_SCREEN_OUTPUT_DIR);
+    }
+
     void SetUp() override
     {
-        SeatState::setAnimationsEnabled(false);
-        SeatValues::setSeatRequestInFlight(false);
-        CreateGameState::setInitialPrefsLoaded(true);
+        ComposedTable::SetUp();
         const QString downloads = dir.filePath("Downloads");
         ReportFile::setFolders({[downloads] { return downloads; }, [] { return QString(); }});
-        ASSERT_TRUE(server.listen());
+        // A game of one player does not start.
         server.addObserver([this](int from, const GameServerDouble::Json &m) {
             const std::string type = m.value("type", "");
             if (type == "seat_taken") {
                 ++seated;
-                server.broadcast({{"type", "player_taken_seat"},
-                                  {"seat_nr", m["seat_nr"]},
-                                  {"playerName", m["playerName"]},
-                                  {"buyinchips", 500}});
             } else if (type == "game_start") {
                 if (seated < 2)
                     server.sendTo(from, {{"type", "1_player_error"}});
@@ -87,70 +68,13 @@ protected:
 
     void TearDown() override
     {
-        for (auto &d : devices)
-            d->screen.reset();
+        ComposedTable::TearDown();
         ReportFile::setFolders({});
-        SeatValues::setSeatRequestInFlight(false);
-    }
-
-    Device &join(const QString &name)
-    {
-        auto device = std::make_unique<Device>();
-        Device &d = *device;
-        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        // No pages port: the screen opens its own results page.
-        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
-        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
-        table->gameCode = QStringLiteral("SEAT01");
-        table->playerName = name;
-        table->cashGame = false;
-        d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-        d.screen->resize(1280, 800);
-        d.screen->show();
-        d.link->establishConnection();
-        d.connection = int(devices.size());
-        devices.push_back(std::move(device));
-        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
-        if (d.connection > 0) {
-            server.sendTo(d.connection, {{"type", "joined_game"},
-                                         {"playerName", name.toStdString()},
-                                         {"gameCode", "SEAT01"},
-                                         {"reconnect", false}});
-            EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
-        }
-        return d;
-    }
-
-    // Presses an empty seat, as the player does.
-    void takeSeat(Device &d, int seatNr)
-    {
-        SeatValues::setSeatRequestInFlight(false);
-        SeatState *view = d.screen->seatWidget(seatNr);
-        const QPointF at(view->width() / 2.0, view->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(view, &press);
-        QApplication::sendEvent(view, &release);
-        ASSERT_TRUE(waitUntil([&] { return d.screen->widget().seatNr == seatNr; }));
-    }
-
-    QString saveShot(QWidget *widget, const QString &name)
-    {
-        const QString out = QStringLiteral(RESULTS_SCREEN_OUTPUT_DIR);
-        QDir().mkpath(out);
-        const QString path = QDir(out).filePath(name);
-        widget->window()->grab().save(path, "PNG");
-        return path;
     }
 
     QStringList reports() const { return QDir(dir.filePath("Downloads")).entryList(QDir::Files); }
 
     QTemporaryDir dir;
-    ScopedManualClock time;
-    GameServerDouble server;
-    std::vector<std::unique_ptr<Device>> devices;
     int seated = 0;
 };
 
@@ -158,8 +82,8 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
 {
     Device &ava = join(QStringLiteral("Ava"));
     Device &bo = join(QStringLiteral("Bo"));
-    takeSeat(ava, 1);
-    takeSeat(bo, 3);
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
     ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied && bo.screen->seat(1)->occupied; }));
     ava.screen->start_game();
     ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted && bo.screen->hasStarted; }));

@@ -3,30 +3,13 @@
 // a whole hand played with the action panels' buttons, the blind level rising on the clock, and the
 // clock's time kept across the application's pause and resume.
 
-#include "engine/chips_table_state.h"
-#include "engine_doubles.h"
-#include "game_server_double.h"
-#include "hand_script.h"
+#include "composed_table.h"
 #include "management/stopwatch_state.h"
-#include "manual_clock.h"
-#include "screen_ports.h"
 #include "startup/create_game_state.h"
-#include "startup/table_screen_builder.h"
-#include "startup/web_socket_manager.h"
 #include "table/panel/action_panel.h"
-#include "table/seat_shared_values.h"
-#include "table/seat_state.h"
 #include "test_support.h"
-#include "ui/clock_overlay_dialog.h"
-#include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QToolButton>
-
-#include <memory>
-
+using Composed::Device;
 using HandScript::Move;
 using TestingSupport::pump;
 using TestingSupport::waitUntil;
@@ -59,122 +42,18 @@ HandScript::Script threeHanded()
     return s;
 }
 
-struct Device
-{
-    std::unique_ptr<WebSocketManager> link;
-    TestDoubles::MemoryStore store;
-    TestDoubles::FakeLifecycle lifecycle;
-    QStringList log;
-    std::unique_ptr<ChipsTableState> screen;
-    int connection = -1;
-};
-
-class ComposedHandTest : public ::testing::Test
+// The server also sets the blinds the manager's clock announces.
+class ComposedHandTest : public Composed::ComposedTable
 {
 protected:
     void SetUp() override
     {
-        SeatState::setAnimationsEnabled(false);
-        SeatValues::setSeatRequestInFlight(false);
-        // The screens open on a game mid-run: no stored session is restored over them.
-        CreateGameState::setInitialPrefsLoaded(true);
-        ASSERT_TRUE(server.listen());
-        // The server seats whoever asks for a seat and tells every device; it starts the game and
-        // sets the blinds the manager's clock announces.
+        ComposedTable::SetUp();
         server.addObserver([this](int, const GameServerDouble::Json &m) {
-            const std::string type = m.value("type", "");
-            if (type == "seat_taken")
-                server.broadcast({{"type", "player_taken_seat"},
-                                  {"seat_nr", m["seat_nr"]},
-                                  {"playerName", m["playerName"]},
-                                  {"buyinchips", 500}});
-            else if (type == "game_start")
-                server.broadcast({{"type", "client_game_start"}});
-            else if (type == "game_action" && m.value("subtype", "") == "new_blinds")
+            if (m.value("type", "") == "game_action" && m.value("subtype", "") == "new_blinds")
                 server.broadcast({{"type", "new_small_blind"}, {"smallBlind", m["small_blind"]}});
         });
     }
-
-    void TearDown() override
-    {
-        for (auto &d : devices)
-            d->screen.reset();
-        SeatValues::setSeatRequestInFlight(false);
-    }
-
-    Device &join(const QString &name)
-    {
-        auto device = std::make_unique<Device>();
-        Device &d = *device;
-        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
-        // A tournament table of the script's game, with this device's player name.
-        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
-        table->gameCode = QStringLiteral("HAND01");
-        table->playerName = name;
-        table->cashGame = false;
-        d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-        d.screen->resize(1280, 720);
-        d.screen->show();
-        d.link->establishConnection();
-        d.connection = int(devices.size());
-        devices.push_back(std::move(device));
-        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
-        // Every device after the first joined the game, so it is not the game manager.
-        if (d.connection > 0) {
-            server.sendTo(d.connection, {{"type", "joined_game"},
-                                         {"playerName", name.toStdString()},
-                                         {"gameCode", "HAND01"},
-                                         {"reconnect", false}});
-            EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
-        }
-        return d;
-    }
-
-    static void click(QWidget *widget)
-    {
-        const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-
-    // Plays the device's turn with its action panel's buttons, as the script's step says.
-    ::testing::AssertionResult act(Device &d, const HandScript::Step &step)
-    {
-        ActionPanel *panel = d.screen->actionPanel();
-        if (!panel->isVisible())
-            return ::testing::AssertionFailure() << "seat " << step.seat << "'s action panel is not up";
-        switch (step.move) {
-        case Move::Fold:
-            panel->foldButton()->click();
-            break;
-        case Move::Check:
-        case Move::Call:
-            panel->checkOrCallButton()->click();
-            break;
-        case Move::BetTo: {
-            // The panel opens on the bet floor: twice the big blind here.
-            const QString expected = QStringLiteral("Bet %1").arg(step.to);
-            if (panel->betButton()->text() != expected)
-                return ::testing::AssertionFailure()
-                       << "the bet button reads " << panel->betButton()->text().toStdString();
-            panel->betButton()->click();
-            break;
-        }
-        case Move::AllIn:
-        case Move::TimeOut:
-            return ::testing::AssertionFailure() << "not used here";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    ScopedManualClock time;
-    GameServerDouble server;
-    std::vector<std::unique_ptr<Device>> devices;
 };
 
 TEST_F(ComposedHandTest, TwoDevicesPlayAWholeHandOnTheComposedScreens)
@@ -184,54 +63,24 @@ TEST_F(ComposedHandTest, TwoDevicesPlayAWholeHandOnTheComposedScreens)
     const HandScript::Script script = threeHanded();
 
     // Each device takes its seat from its seat view.
-    click(ava.screen->seatWidget(1));
-    ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(1)->occupied && ava.screen->widget().seatNr == 1; }));
-    // Both devices run in this process: the second device's own seat request starts clear.
-    SeatValues::setSeatRequestInFlight(false);
-    click(bo.screen->seatWidget(3));
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied && bo.screen->widget().seatNr == 3; }));
-    server.broadcast({{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}});
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(5)->occupied && bo.screen->seat(5)->occupied; }));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
     EXPECT_EQ(ava.screen->gameAction().seatNr, 1);
     EXPECT_EQ(bo.screen->gameAction().seatNr, 3);
     EXPECT_TRUE(ava.screen->seat(1)->isMine);
     EXPECT_FALSE(bo.screen->seat(1)->isMine);
 
     // The manager (the first device) starts the game from the clock with the default settings.
-    StopwatchState *clockView = ava.screen->clockView();
-    ASSERT_TRUE(clockView->isVisible());
-    clockView->startPauseButton()->click();
-    ClockOverlayDialog *dialog = ClockOverlayDialog::openOver(ava.screen.get());
-    ASSERT_NE(dialog, nullptr);
-    dialog->button(QStringLiteral("Use defaults"))->click();
-    ASSERT_TRUE(waitUntil([&] { return !server.receivedOfType("game_start").empty(); }));
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted && bo.screen->hasStarted; }));
+    ASSERT_TRUE(ava.screen->clockView()->isVisible());
+    ASSERT_TRUE(startGame(ava));
+    ASSERT_FALSE(server.receivedOfType("game_start").empty());
     EXPECT_TRUE(ava.screen->currentClock().isRunning());
     EXPECT_TRUE(bo.screen->currentClock().isRunning());
 
     // The hand, each device acting from its own panel.
     HandScript::HandPlayer player(server, script);
-    player.bindClient(1, ava.connection);
-    player.bindClient(3, bo.connection);
-    player.start();
-    for (int guard = 0; guard < 40 && !player.finished(); ++guard) {
-        Device *turn = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            if (player.finished())
-                return true;
-            const int seat = player.waitingForSeat();
-            turn = seat == 1 ? &ava : seat == 3 ? &bo : nullptr;
-            return turn && turn->screen->actionPanel()->isVisible();
-        })) << "the hand stalls waiting for seat "
-            << player.waitingForSeat() << "; " << player.errors().join("; ").toStdString();
-        if (player.finished())
-            break;
-        const int played = player.stepsPlayed();
-        ASSERT_TRUE(act(*turn, *player.pendingStep()));
-        ASSERT_TRUE(waitUntil([&] { return player.stepsPlayed() > played || !player.errors().isEmpty(); }));
-    }
-    ASSERT_TRUE(player.finished());
-    EXPECT_TRUE(player.errors().isEmpty()) << player.errors().join("; ").toStdString();
+    ASSERT_TRUE(play(player));
     for (Device *d : {&ava, &bo}) {
         ASSERT_TRUE(waitUntil([&] {
             for (const auto &[seat, chips] : script.expected)

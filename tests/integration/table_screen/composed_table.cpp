@@ -1,6 +1,7 @@
 #include "composed_table.h"
 
 #include "management/stopwatch_state.h"
+#include "picture_support.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
@@ -13,7 +14,6 @@
 #include "ui/clock_overlay_dialog.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -24,12 +24,20 @@ using TestingSupport::waitUntil;
 
 namespace Composed {
 
+ComposedTable::ComposedTable()
+    : pictureFolder(QStringLiteral(TABLE_SCREEN_OUTPUT_DIR))
+{}
+
 void ComposedTable::SetUp()
 {
     SeatState::setAnimationsEnabled(false);
     SeatValues::setSeatRequestInFlight(false);
     // The screens open on a game mid-run: no stored session is restored over them.
     CreateGameState::setInitialPrefsLoaded(true);
+    // The start panel's name and code fields are shared by every screen in the process: an earlier
+    // test's name would become every device's player name when it joins.
+    CreateGameState::gameCodeController().set(QString());
+    CreateGameState::playerNameController().set(QString());
     ASSERT_TRUE(server.listen());
     server.addObserver([this](int, const GameServerDouble::Json &m) {
         const std::string type = m.value("type", "");
@@ -38,15 +46,17 @@ void ComposedTable::SetUp()
                               {"seat_nr", m["seat_nr"]},
                               {"playerName", m["playerName"]},
                               {"buyinchips", 500}});
-        else if (type == "game_start")
+        else if (type == "game_start" && startsGames)
             server.broadcast({{"type", "client_game_start"}});
     });
 }
 
 void ComposedTable::TearDown()
 {
-    for (auto &d : devices)
+    for (auto &d : devices) {
         d->screen.reset();
+        d->window.reset();
+    }
     resetSeatServices();
     SeatValues::setSeatRequestInFlight(false);
 }
@@ -57,13 +67,21 @@ Device &ComposedTable::join(const QString &name)
     Device &d = *device;
     d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
     TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
+    preparePorts(d, ports);
     auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
-    table->gameCode = QStringLiteral("HAND01");
+    table->gameCode = gameCode;
     table->playerName = name;
-    table->cashGame = false;
+    table->cashGame = cashGame;
+    table->withCards = withCards;
     d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-    d.screen->resize(1280, 720);
-    d.screen->show();
+    QWidget *shown = d.screen.get();
+    if (onPageStack) {
+        d.window = std::make_unique<NavigationStack>();
+        d.window->push(d.screen.get());
+        shown = d.window.get();
+    }
+    shown->resize(screenSize);
+    shown->show();
     d.link->establishConnection();
     d.connection = int(devices.size());
     devices.push_back(std::move(device));
@@ -71,42 +89,88 @@ Device &ComposedTable::join(const QString &name)
     if (d.connection > 0) {
         server.sendTo(d.connection, {{"type", "joined_game"},
                                      {"playerName", name.toStdString()},
-                                     {"gameCode", "HAND01"},
+                                     {"gameCode", gameCode.toStdString()},
                                      {"reconnect", false}});
         EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
     }
     return d;
 }
 
-::testing::AssertionResult ComposedTable::seatAndStart(Device &ava, Device &bo)
-{
-    click(ava.screen->seatWidget(1));
-    if (!waitUntil([&] { return bo.screen->seat(1)->occupied && ava.screen->widget().seatNr == 1; }))
-        return ::testing::AssertionFailure() << "Ava did not get seat 1";
-    SeatValues::setSeatRequestInFlight(false);
-    click(bo.screen->seatWidget(3));
-    if (!waitUntil([&] { return ava.screen->seat(3)->occupied && bo.screen->widget().seatNr == 3; }))
-        return ::testing::AssertionFailure() << "Bo did not get seat 3";
-    server.broadcast({{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}});
-    if (!waitUntil([&] { return ava.screen->seat(5)->occupied && bo.screen->seat(5)->occupied; }))
-        return ::testing::AssertionFailure() << "Cy's seat is not shown";
+void ComposedTable::preparePorts(Device &, TableScreenPorts &) {}
 
-    ava.screen->clockView()->startPauseButton()->click();
-    ClockOverlayDialog *start = ClockOverlayDialog::openOver(ava.screen.get());
+::testing::AssertionResult ComposedTable::takeSeat(Device &device, int seat)
+{
+    // All devices run in this process and share the seat-request flag: each press starts clear.
+    SeatValues::setSeatRequestInFlight(false);
+    click(device.screen->seatWidget(seat));
+    const bool taken = waitUntil([&] {
+        for (auto &d : devices) {
+            const Seats *shown = d->screen->seat(seat);
+            if (!shown->occupied || shown->playerName != device.screen->widget().playerName)
+                return false;
+        }
+        return device.screen->widget().seatNr == seat;
+    });
+    if (!taken)
+        return ::testing::AssertionFailure()
+               << device.screen->widget().playerName.toStdString() << " did not get seat " << seat;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ComposedTable::seatElsewhere(int seat, const QString &name)
+{
+    server.broadcast(
+        {{"type", "player_taken_seat"}, {"seat_nr", seat}, {"playerName", name.toStdString()}, {"buyinchips", 500}});
+    const bool shown = waitUntil([&] {
+        for (auto &d : devices)
+            if (!d->screen->seat(seat)->occupied)
+                return false;
+        return true;
+    });
+    if (!shown)
+        return ::testing::AssertionFailure() << name.toStdString() << "'s seat " << seat << " is not shown";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ComposedTable::startGame(Device &manager)
+{
+    manager.screen->clockView()->startPauseButton()->click();
+    ClockOverlayDialog *start = ClockOverlayDialog::openOver(manager.screen.get());
     if (!start)
         return ::testing::AssertionFailure() << "the clock did not ask how to start";
     start->button(QStringLiteral("Use defaults"))->click();
-    if (!waitUntil([&] { return ava.screen->hasStarted && bo.screen->hasStarted; }))
+    const bool started = waitUntil([&] {
+        for (auto &d : devices)
+            if (!d->screen->hasStarted)
+                return false;
+        return true;
+    });
+    if (!started)
         return ::testing::AssertionFailure() << "the game did not start";
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult ComposedTable::seatAndStart(Device &ava, Device &bo)
+{
+    if (auto seated = takeSeat(ava, 1); !seated)
+        return seated;
+    if (auto seated = takeSeat(bo, 3); !seated)
+        return seated;
+    if (auto seated = seatElsewhere(5, QStringLiteral("Cy")); !seated)
+        return seated;
+    return startGame(ava);
+}
+
 void ComposedTable::click(QWidget *widget)
 {
-    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+    clickAt(widget, QPointF(widget->width() / 2.0, widget->height() / 2.0));
+}
+
+void ComposedTable::clickAt(QWidget *widget, const QPointF &at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
@@ -115,6 +179,34 @@ void ComposedTable::click(QWidget *widget)
 Device *ComposedTable::deviceFor(int seat)
 {
     return seat == 1 ? devices[0].get() : seat == 3 ? devices[1].get() : nullptr;
+}
+
+::testing::AssertionResult ComposedTable::act(Device &device, const HandScript::Step &step)
+{
+    ActionPanel *panel = device.screen->actionPanel();
+    if (!panel->isVisible())
+        return ::testing::AssertionFailure() << "seat " << step.seat << "'s action panel is not up";
+    switch (step.move) {
+    case Move::Fold:
+        panel->foldButton()->click();
+        break;
+    case Move::Check:
+    case Move::Call:
+        panel->checkOrCallButton()->click();
+        break;
+    case Move::BetTo: {
+        // The panel opens on the bet floor: twice the big blind at these tables.
+        const QString offered = QStringLiteral("Bet %1").arg(step.to);
+        if (panel->betButton()->text() != offered)
+            return ::testing::AssertionFailure() << "the bet button reads " << panel->betButton()->text().toStdString();
+        panel->betButton()->click();
+        break;
+    }
+    case Move::AllIn:
+    case Move::TimeOut:
+        return ::testing::AssertionFailure() << "not played from the panel here";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult ComposedTable::play(HandScript::HandPlayer &player)
@@ -136,21 +228,10 @@ Device *ComposedTable::deviceFor(int seat)
         if (player.finished())
             break;
         const int played = player.stepsPlayed();
-        ActionPanel *panel = turn->screen->actionPanel();
-        switch (player.pendingStep()->move) {
-        case Move::Fold:
-            panel->foldButton()->click();
-            break;
-        case Move::Check:
-        case Move::Call:
-            panel->checkOrCallButton()->click();
-            break;
-        case Move::TimeOut:
+        if (player.pendingStep()->move == Move::TimeOut)
             player.expireTurn();
-            break;
-        default:
-            return ::testing::AssertionFailure() << "not played from the panel here";
-        }
+        else if (auto acted = act(*turn, *player.pendingStep()); !acted)
+            return acted;
         if (!waitUntil([&] { return player.stepsPlayed() > played || !player.errors().isEmpty(); }))
             return ::testing::AssertionFailure() << "the action did not reach the server";
     }
@@ -184,7 +265,7 @@ bool ComposedTable::showsText(QWidget *root, const QString &text)
     return false;
 }
 
-void ComposedTable::grab(QWidget *widget, const QString &name)
+QString ComposedTable::grab(QWidget *widget, const QString &name) const
 {
     // A picture shows where the theme toggles come to rest, not a frame of their move.
     TestingSupport::waitUntil(
@@ -198,9 +279,7 @@ void ComposedTable::grab(QWidget *widget, const QString &name)
             return true;
         },
         2000);
-    const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR);
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name);
+    return TestingSupport::savePicture(widget, pictureFolder, name);
 }
 
 } // namespace Composed

@@ -1,8 +1,10 @@
 #pragma once
 
 // Devices at one private table, each the table screen as the running program builds it, on real
-// links to the game-server double. Seats 1 and 3 are played on the two devices' screens, seat 5 by
-// the server itself; the server's own table rules answer sit-outs, rejoins and player settings.
+// links to the game-server double. The server seats whoever asks with the standard buy-in and starts
+// the game when asked; its own table rules answer sit-outs, rejoins and player settings. A test adds
+// what else its server does with its own observer. In the hands played here seats 1 and 3 are the
+// two devices' screens and seat 5 the server itself.
 
 #include "engine/chips_table_state.h"
 #include "engine_doubles.h"
@@ -11,13 +13,18 @@
 #include "manual_clock.h"
 #include "startup/web_socket_manager.h"
 #include "table_rules.h"
+#include "ui/navigation_stack.h"
 #include <gtest/gtest.h>
 
+#include <QPointF>
+#include <QSize>
 #include <QStringList>
 
 #include <map>
 #include <memory>
 #include <vector>
+
+struct TableScreenPorts;
 
 namespace Composed {
 
@@ -27,6 +34,8 @@ struct Device
     TestDoubles::MemoryStore store;
     TestDoubles::FakeLifecycle lifecycle;
     QStringList log;
+    // The window's page stack, on a table built onPageStack; the screen goes before it.
+    std::unique_ptr<NavigationStack> window;
     std::unique_ptr<ChipsTableState> screen;
     int connection = -1;
 };
@@ -34,24 +43,53 @@ struct Device
 class ComposedTable : public ::testing::Test
 {
 protected:
+    ComposedTable();
     void SetUp() override;
     void TearDown() override;
 
-    // A device at the game "HAND01"; the first is the game manager's, the others have joined.
+    // A device at the game; the first is the game manager's, the others have joined.
     Device &join(const QString &name);
+    // Lets a test hand a device's screen ports of its own (its pages, say) before the screen is built.
+    virtual void preparePorts(Device &device, TableScreenPorts &ports);
+
+    // The device takes the seat from its seat view, and every device shows the seat as its player's.
+    [[nodiscard]] ::testing::AssertionResult takeSeat(Device &device, int seat);
+    // A seat played by the server itself, shown on every device.
+    [[nodiscard]] ::testing::AssertionResult seatElsewhere(int seat, const QString &name);
+    // The manager starts the game from the clock with the default settings; every device starts.
+    [[nodiscard]] ::testing::AssertionResult startGame(Device &manager);
     // Ava takes seat 1 and Bo seat 3 from their seat views, Cy (the server's) seat 5, and Ava starts
     // the game from her clock.
-    ::testing::AssertionResult seatAndStart(Device &ava, Device &bo);
+    [[nodiscard]] ::testing::AssertionResult seatAndStart(Device &ava, Device &bo);
 
     static void click(QWidget *widget);
+    static void clickAt(QWidget *widget, const QPointF &at);
     Device *deviceFor(int seat);
-    // Plays the hand, each device acting from its own action panel (a call or a check, or a fold);
-    // a turn that is to run out runs out once the device's panel shows it.
+    // Plays the step on the device's action panel: a fold, a check or a call, or the bet its bet
+    // button offers.
+    static ::testing::AssertionResult act(Device &device, const HandScript::Step &step);
+    // Plays the hand, each device acting from its own action panel; a turn that is to run out runs
+    // out once the device's panel shows it.
     ::testing::AssertionResult play(HandScript::HandPlayer &player);
     // Every device shows these stacks.
     ::testing::AssertionResult stacks(const std::map<int, qint64> &expected);
     static bool showsText(QWidget *root, const QString &text);
-    static void grab(QWidget *widget, const QString &name);
+    // Writes a picture of the widget, or of its whole window, into pictureFolder once the theme
+    // toggles have come to rest, and returns its path; a picture not written fails the test.
+    QString grab(QWidget *widget, const QString &name) const;
+    QString saveShot(QWidget *widget, const QString &name) const { return grab(widget->window(), name); }
+
+    // How join() builds each device's table; a test changes these before its first device joins.
+    QString gameCode = QStringLiteral("HAND01");
+    bool cashGame = false;
+    bool withCards = true;
+    QSize screenSize{1280, 720};
+    // The screen sits at the bottom of the window's page stack, and the pages it opens go over it.
+    bool onPageStack = false;
+    // Off for a test whose server answers "game_start" itself.
+    bool startsGames = true;
+    // Where grab() writes: the table screen's pictures, unless a test names its own folder.
+    QString pictureFolder;
 
     ScopedManualClock time;
     GameServerDouble server;

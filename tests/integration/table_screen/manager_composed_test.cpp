@@ -3,32 +3,25 @@
 // to the remaining player when the manager leaves and to a device that takes it; a device that is
 // not the manager is stopped on the device itself, with the offer of the role.
 
-#include "engine/chips_table_state.h"
+#include "composed_table.h"
 #include "engine/table_screen_dialogs.h"
-#include "engine_doubles.h"
-#include "game_server_double.h"
 #include "management/stopwatch_state.h"
-#include "manual_clock.h"
 #include "screen_ports.h"
 #include "startup/create_game.h"
-#include "startup/table_screen_builder.h"
-#include "startup/web_socket_manager.h"
-#include "table/seat_shared_values.h"
-#include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
-#include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 
+#include <map>
 #include <memory>
 #include <optional>
 
+using Composed::Device;
 using TestingSupport::pump;
 using TestingSupport::waitUntil;
 
@@ -48,16 +41,6 @@ public:
     QList<GameSettingsRequest> requests;
 };
 
-struct Device
-{
-    std::unique_ptr<WebSocketManager> link;
-    TestDoubles::MemoryStore store;
-    TestDoubles::FakeLifecycle lifecycle;
-    std::shared_ptr<AnsweringPages> pages = std::make_shared<AnsweringPages>();
-    std::unique_ptr<ChipsTableState> screen;
-    int connection = -1;
-};
-
 ResultData deepStackTournament()
 {
     ResultData r;
@@ -74,24 +57,19 @@ ResultData deepStackTournament()
     return r;
 }
 
-class ManagerComposedTest : public ::testing::Test
+class ManagerComposedTest : public Composed::ComposedTable
 {
 protected:
+    ManagerComposedTest() { gameCode = QStringLiteral("MGR001"); }
+
     void SetUp() override
     {
-        SeatState::setAnimationsEnabled(false);
-        SeatValues::setSeatRequestInFlight(false);
-        ASSERT_TRUE(server.listen());
+        ComposedTable::SetUp();
         // The server of a private game, as far as the manager's messages go.
         server.addObserver([this](int from, const GameServerDouble::Json &m) {
             const std::string type = m.value("type", "");
             const std::string subtype = m.value("subtype", "");
-            if (type == "seat_taken") {
-                server.broadcast({{"type", "player_taken_seat"},
-                                  {"seat_nr", m["seat_nr"]},
-                                  {"playerName", m["playerName"]},
-                                  {"buyinchips", 500}});
-            } else if (type == "configuration") {
+            if (type == "configuration") {
                 // Every device, the sender too, hears the configuration; the chips come back whole.
                 server.broadcast({{"type", "configuration"},
                                   {"blindIncrease", m["blindIncrease"]},
@@ -103,8 +81,6 @@ protected:
                                   {"automatically", m["automatically"]},
                                   {"individualConfig", m["individualConfig"]},
                                   {"withCards", m["withCards"]}});
-            } else if (type == "game_start") {
-                server.broadcast({{"type", "client_game_start"}});
             } else if (type == "game_action" && subtype == "become_gamemanager") {
                 for (int other = 0; other < server.connectionCount(); ++other) {
                     if (other != from)
@@ -134,64 +110,12 @@ protected:
         });
     }
 
-    void TearDown() override
+    // Each device's game settings page.
+    void preparePorts(Device &d, TableScreenPorts &ports) override
     {
-        for (auto &d : devices)
-            d->screen.reset();
-        SeatValues::setSeatRequestInFlight(false);
+        ports.pages = pages[&d] = std::make_shared<AnsweringPages>();
     }
-
-    Device &join(const QString &name)
-    {
-        auto device = std::make_unique<Device>();
-        Device &d = *device;
-        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
-        ports.pages = d.pages;
-        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
-        table->gameCode = QStringLiteral("MGR001");
-        table->playerName = name;
-        table->cashGame = false;
-        d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-        d.screen->resize(1280, 720);
-        d.screen->show();
-        d.link->establishConnection();
-        d.connection = int(devices.size());
-        devices.push_back(std::move(device));
-        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
-        // Every device after the first joined the game: it is not the manager.
-        if (d.connection > 0) {
-            server.sendTo(d.connection, {{"type", "joined_game"},
-                                         {"playerName", name.toStdString()},
-                                         {"gameCode", "MGR001"},
-                                         {"reconnect", false}});
-            EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
-        }
-        return d;
-    }
-
-    static void click(QWidget *widget)
-    {
-        const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-
-    void takeSeat(Device &d, int seatNr)
-    {
-        SeatValues::setSeatRequestInFlight(false);
-        click(d.screen->seatWidget(seatNr));
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto &other : devices)
-                if (!other->screen->seat(seatNr)->occupied)
-                    return false;
-            return d.screen->widget().seatNr == seatNr;
-        }));
-    }
+    AnsweringPages &pagesOf(const Device &d) { return *pages.at(&d); }
 
     static bool managesOnBothClocks(Device &d, bool manager)
     {
@@ -199,18 +123,7 @@ protected:
                && d.screen->currentClock().gameManager() == manager;
     }
 
-    static QString saveShot(QWidget *widget, const QString &name)
-    {
-        const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR);
-        QDir().mkpath(dir);
-        const QString path = QDir(dir).filePath(name);
-        widget->window()->grab().save(path, "PNG");
-        return path;
-    }
-
-    ScopedManualClock time;
-    GameServerDouble server;
-    std::vector<std::unique_ptr<Device>> devices;
+    std::map<const Device *, std::shared_ptr<AnsweringPages>> pages;
     std::map<int, int> seatedBy; // seat to connection
 };
 
@@ -218,9 +131,9 @@ TEST_F(ManagerComposedTest, TheManagerConfiguresFromTheClockAndTheOtherDeviceApp
 {
     Device &ava = join(QStringLiteral("Ava"));
     Device &bo = join(QStringLiteral("Bo"));
-    takeSeat(ava, 1);
-    takeSeat(bo, 3);
-    ava.pages->result = deepStackTournament();
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    pagesOf(ava).result = deepStackTournament();
 
     // The manager starts the game and chooses to configure it first.
     StopwatchState *clockView = ava.screen->clockView();
@@ -236,8 +149,8 @@ TEST_F(ManagerComposedTest, TheManagerConfiguresFromTheClockAndTheOtherDeviceApp
               R"({"type":"configuration","gameCode":"MGR001","playerName":"Ava","blindIncrease":1.5,)"
               R"("blindIncreaseInterval":15,"startingChips":1000.0,"smallBlind":25,"duration":3,"cashGame":false,)"
               R"("automatically":false,"individualConfig":true,"withCards":true})");
-    ASSERT_EQ(ava.pages->requests.size(), 1);
-    EXPECT_EQ(ava.pages->requests[0].gameCode, "MGR001");
+    ASSERT_EQ(pagesOf(ava).requests.size(), 1);
+    EXPECT_EQ(pagesOf(ava).requests[0].gameCode, "MGR001");
 
     // The configuration is applied on both devices, and only then the game starts.
     for (Device *d : {&ava, &bo}) {
@@ -264,8 +177,8 @@ TEST_F(ManagerComposedTest, TheRoleMovesToTheRemainingPlayerWhenTheManagerLeaves
 {
     Device &ava = join(QStringLiteral("Ava"));
     Device &bo = join(QStringLiteral("Bo"));
-    takeSeat(ava, 1);
-    takeSeat(bo, 3);
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
     EXPECT_TRUE(managesOnBothClocks(ava, true));
     EXPECT_TRUE(managesOnBothClocks(bo, false));
 
@@ -281,9 +194,9 @@ TEST_F(ManagerComposedTest, ANonManagerIsStoppedOnItsOwnDeviceAndOfferedTheRole)
 {
     Device &ava = join(QStringLiteral("Ava"));
     Device &bo = join(QStringLiteral("Bo"));
-    takeSeat(ava, 1);
-    takeSeat(bo, 3);
-    bo.pages->result = deepStackTournament();
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    pagesOf(bo).result = deepStackTournament();
 
     // The device that joined asks for the game settings: refused there, with the offer of the role.
     bo.screen->cg()->ConfigureGameOnpressed(QStringLiteral("MGR001"));
@@ -298,7 +211,7 @@ TEST_F(ManagerComposedTest, ANonManagerIsStoppedOnItsOwnDeviceAndOfferedTheRole)
     EXPECT_NE(offer->card()->findChild<ManagerShieldIcon *>(), nullptr);
     pump(50);
     saveShot(bo.screen.get(), QStringLiteral("manager_offer.png"));
-    EXPECT_TRUE(bo.pages->requests.isEmpty());
+    EXPECT_TRUE(pagesOf(bo).requests.isEmpty());
 
     offer->button(QStringLiteral("Cancel"))->click();
     pump(100);

@@ -2,151 +2,57 @@
 // double: real-cards hands settled by the manager's pick and by the manager's ranking, entered with
 // the dialogs' own controls, and a player removed from the table.
 
-#include "engine/chips_table_state.h"
-#include "engine_doubles.h"
-#include "game_server_double.h"
-#include "hand_script.h"
+#include "composed_table.h"
 #include "hand_scripts.h"
 #include "management/dialog_with_check_buttons.h"
 #include "management/player_ranking_dialog.h"
 #include "management/select_remove_player.h"
-#include "management/stopwatch_state.h"
-#include "manual_clock.h"
 #include "qt_print.h"
-#include "screen_ports.h"
 #include "startup/create_game.h"
-#include "startup/create_game_state.h"
-#include "startup/table_screen_builder.h"
-#include "startup/web_socket_manager.h"
 #include "table/panel/action_panel.h"
-#include "table/seat_shared_values.h"
-#include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
 #include "ui/top_notice.h"
-#include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QToolButton>
 
 #include <map>
-#include <memory>
 
+using Composed::Device;
 using HandScript::Move;
 using TestingSupport::pump;
 using TestingSupport::waitUntil;
 
 namespace {
 
-struct Device
-{
-    std::unique_ptr<WebSocketManager> link;
-    TestDoubles::MemoryStore store;
-    TestDoubles::FakeLifecycle lifecycle;
-    QStringList log;
-    std::unique_ptr<ChipsTableState> screen;
-    int connection = -1;
-};
-
-class ManagerDialogsComposedTest : public ::testing::Test
+class ManagerDialogsComposedTest : public Composed::ComposedTable
 {
 protected:
+    // Cards are real on every device.
+    ManagerDialogsComposedTest() { withCards = false; }
+
     void SetUp() override
     {
-        SeatState::setAnimationsEnabled(false);
-        SeatValues::setSeatRequestInFlight(false);
-        CreateGameState::setInitialPrefsLoaded(true);
-        ASSERT_TRUE(server.listen());
-        // The server of a private game: it seats whoever asks with the standard buy-in, starts the
-        // game, and frees the seats the manager removes on every device.
+        ComposedTable::SetUp();
+        // The server also frees the seats the manager removes on every device.
         server.addObserver([this](int, const GameServerDouble::Json &m) {
-            const std::string type = m.value("type", "");
-            if (type == "seat_taken") {
-                server.broadcast({{"type", "player_taken_seat"},
-                                  {"seat_nr", m["seat_nr"]},
-                                  {"playerName", m["playerName"]},
-                                  {"buyinchips", 500}});
-            } else if (type == "game_start") {
-                server.broadcast({{"type", "client_game_start"}});
-            } else if (type == "game_action" && m.value("subtype", "") == "remove_players") {
+            if (m.value("type", "") == "game_action" && m.value("subtype", "") == "remove_players")
                 server.broadcast({{"type", "remove_players"}, {"seatNrs", m["seatNrs"]}, {"alone", false}});
-            }
         });
     }
 
     void TearDown() override
     {
         Globals::_hideTopNotice();
-        for (auto &d : devices)
-            d->screen.reset();
-        SeatValues::setSeatRequestInFlight(false);
+        ComposedTable::TearDown();
         pump(5);
-    }
-
-    // A device of the game; the first is the game manager's. Cards are real on every device.
-    Device &join(const QString &name, const QString &gameCode)
-    {
-        auto device = std::make_unique<Device>();
-        Device &d = *device;
-        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
-        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
-        table->gameCode = gameCode;
-        table->playerName = name;
-        table->cashGame = false;
-        table->withCards = false;
-        d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-        d.screen->resize(1280, 720);
-        d.screen->show();
-        d.link->establishConnection();
-        d.connection = int(devices.size());
-        devices.push_back(std::move(device));
-        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
-        if (d.connection > 0) {
-            server.sendTo(d.connection, {{"type", "joined_game"},
-                                         {"playerName", name.toStdString()},
-                                         {"gameCode", gameCode.toStdString()},
-                                         {"reconnect", false}});
-            EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
-        }
-        return d;
-    }
-
-    // The device takes the seat from its seat view; every device sees it taken.
-    void takeSeat(Device &d, int seat)
-    {
-        SeatValues::setSeatRequestInFlight(false);
-        click(d.screen->seatWidget(seat));
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto &other : devices)
-                if (!other->screen->seat(seat)->occupied)
-                    return false;
-            return d.screen->widget().seatNr == seat;
-        }));
-    }
-
-    // A seat played by the server itself.
-    void seatElsewhere(int seat, const QString &name)
-    {
-        server.broadcast({{"type", "player_taken_seat"},
-                          {"seat_nr", seat},
-                          {"playerName", name.toStdString()},
-                          {"buyinchips", 500}});
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto &d : devices)
-                if (!d->screen->seat(seat)->occupied)
-                    return false;
-            return true;
-        }));
     }
 
     // Seats the script's players; a stack other than the standard buy-in is the manager's buy-in
@@ -156,9 +62,9 @@ protected:
         for (const HandScript::SeatSpec &s : script.seats) {
             const auto it = bySeat.find(s.seat);
             if (it != bySeat.end())
-                takeSeat(*it->second, s.seat);
+                ASSERT_TRUE(takeSeat(*it->second, s.seat));
             else
-                seatElsewhere(s.seat, s.name);
+                ASSERT_TRUE(seatElsewhere(s.seat, s.name));
             if (s.stack == 500)
                 continue;
             server.broadcast({{"type", "configure_player"},
@@ -174,21 +80,6 @@ protected:
                 return true;
             }));
         }
-    }
-
-    // The manager starts the game from the clock with the default settings.
-    void startGame(Device &manager)
-    {
-        manager.screen->clockView()->startPauseButton()->click();
-        ClockOverlayDialog *dialog = ClockOverlayDialog::openOver(manager.screen.get());
-        ASSERT_NE(dialog, nullptr);
-        dialog->button(QStringLiteral("Use defaults"))->click();
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto &d : devices)
-                if (!d->screen->hasStarted)
-                    return false;
-            return true;
-        }));
     }
 
     // Plays the devices' turns with their action panels until the hand ends or waits for the
@@ -217,31 +108,6 @@ protected:
         FAIL() << "the hand did not reach its end";
     }
 
-    ::testing::AssertionResult act(Device &d, const HandScript::Step &step)
-    {
-        ActionPanel *panel = d.screen->actionPanel();
-        switch (step.move) {
-        case Move::Fold:
-            panel->foldButton()->click();
-            break;
-        case Move::Check:
-        case Move::Call:
-            panel->checkOrCallButton()->click();
-            break;
-        case Move::BetTo:
-            // The panel opens on the bet floor, twice the big blind.
-            if (panel->betButton()->text() != QStringLiteral("Bet %1").arg(step.to))
-                return ::testing::AssertionFailure()
-                       << "the bet button reads " << panel->betButton()->text().toStdString();
-            panel->betButton()->click();
-            break;
-        case Move::AllIn:
-        case Move::TimeOut:
-            return ::testing::AssertionFailure() << "not played from a panel here";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     // Every device shows the script's stacks and logged no chip-check error.
     void expectScriptedStacks(const HandScript::Script &script)
     {
@@ -259,15 +125,10 @@ protected:
         }
     }
 
+    // A click, and the dialog takes it in.
     static void click(QWidget *widget)
     {
-        const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
+        ComposedTable::click(widget);
         pump(5);
     }
 
@@ -289,27 +150,22 @@ protected:
         pump(5);
     }
 
-    static void saveShot(QWidget *widget, const QString &name)
+    void saveShot(QWidget *widget, const QString &name)
     {
         pump(200); // the rows' animations end
-        const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR);
-        QDir().mkpath(dir);
-        EXPECT_TRUE(widget->window()->grab().save(QDir(dir).filePath(name), "PNG"));
+        ComposedTable::saveShot(widget, name);
     }
-
-    ScopedManualClock time;
-    GameServerDouble server;
-    std::vector<std::unique_ptr<Device>> devices;
 };
 
 TEST_F(ManagerDialogsComposedTest, ARealCardsPotIsSettledByTheManagersTicks)
 {
     const HandScript::Script script = HandScripts::realCardsManagersPick();
-    Device &ava = join(QStringLiteral("Ava"), script.gameCode);
-    Device &bo = join(QStringLiteral("Bo"), script.gameCode);
+    gameCode = script.gameCode;
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
     const std::map<int, Device *> bySeat{{1, &ava}, {3, &bo}};
     seatTheScript(script, bySeat);
-    startGame(ava);
+    ASSERT_TRUE(startGame(ava));
 
     HandScript::HandPlayer player(server, script);
     playToShowdown(player, bySeat);
@@ -344,10 +200,11 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRankin
 {
     const HandScript::Script script = HandScripts::realCardsSidePotRanked();
     // Cy holds the manager's device; Ava's all-in and Bo's bets are the server's.
-    Device &cy = join(QStringLiteral("Cy"), script.gameCode);
+    gameCode = script.gameCode;
+    Device &cy = join(QStringLiteral("Cy"));
     const std::map<int, Device *> bySeat{{7, &cy}};
     seatTheScript(script, bySeat);
-    startGame(cy);
+    ASSERT_TRUE(startGame(cy));
 
     HandScript::HandPlayer player(server, script);
     playToShowdown(player, bySeat);
@@ -382,11 +239,12 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRankin
 
 TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEveryDevice)
 {
-    Device &ava = join(QStringLiteral("Ava"), QStringLiteral("RMV001"));
-    Device &bo = join(QStringLiteral("Bo"), QStringLiteral("RMV001"));
-    takeSeat(ava, 1);
-    takeSeat(bo, 3);
-    seatElsewhere(6, QStringLiteral("Cy"));
+    gameCode = QStringLiteral("RMV001");
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    ASSERT_TRUE(seatElsewhere(6, QStringLiteral("Cy")));
 
     // What the drawer's "Remove a player" calls.
     ava.screen->removePlayers();

@@ -7,6 +7,8 @@
 #include "game_server_double.h"
 #include "manual_clock.h"
 #include "startup/create_game_state.h"
+#include "startup/game_shell.h"
+#include "startup/storage_service.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
 #include "table/seat_services.h"
@@ -65,7 +67,7 @@ protected:
             if (m.value("type", "") != "join_game")
                 return;
             ++joins;
-            if (joins == confirmOnJoin)
+            if (joins == confirmOnJoin || confirmEveryJoin)
                 server.sendTo(connection, {{"type", "joined_game"},
                                            {"playerName", m["playerName"]},
                                            {"gameCode", m["gameCode"]},
@@ -152,6 +154,7 @@ protected:
     QPointer<ChipsTableState> screen;
     int joins = 0;
     int confirmOnJoin = 2;
+    bool confirmEveryJoin = false;
 };
 
 TEST_F(PublicStartUpTest, ConfirmedOnTheSecondAttempt)
@@ -234,6 +237,40 @@ TEST_F(PublicStartUpTest, AFailedCashOutKeepsTheResumeRecord)
     pump(50);
     EXPECT_EQ(play->cashOuts.size(), 1);
     EXPECT_EQ(play->cleared, 0) << "the chips are still on the table: the seat stays resumable";
+}
+
+TEST_F(PublicStartUpTest, AResumedSeatJoinsOnceWhenTheNewChannelsRejoinIsConfirmed)
+{
+    // As at a start of the program with a stored public seat: every new channel of the link rejoins
+    // the stored game, and the server confirms every join.
+    struct StoredSeat
+    {
+        StoredSeat()
+        {
+            GameShell::resetRejoinGuard();
+            store.saveToStorage(SessionKeys::gameCode, QStringLiteral("PUB123"));
+            store.saveToStorage(SessionKeys::playerName, QStringLiteral("Marguerite_L"));
+        }
+        ~StoredSeat()
+        {
+            store.removeFromStorage(SessionKeys::gameCode);
+            store.removeFromStorage(SessionKeys::playerName);
+            GameShell::resetRejoinGuard();
+        }
+        StorageService store;
+    } stored;
+    GameShell::installRejoinAfterReconnect(*link, time.clock);
+    confirmEveryJoin = true;
+    open(true);
+    const qint64 started = time.clock.monotonicMs();
+    ASSERT_TRUE(advanceUntil(
+        [&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::joined; }, 15'000));
+    EXPECT_LT(time.clock.monotonicMs() - started, 2'000) << "the table waited for a second join";
+    pump(50);
+    time.clock.advance(10'000);
+    pump(50);
+    EXPECT_EQ(sent("join_game"), 1);
+    EXPECT_TRUE(server.receivedOfType("join_game").first().value("reconnect", false));
 }
 
 } // namespace

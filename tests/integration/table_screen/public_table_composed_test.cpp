@@ -85,9 +85,9 @@ protected:
     {
         auto account = std::make_unique<Account>();
         account->slot = std::make_unique<PublicAuthSlot>(std::make_unique<SignedInCloud>());
-        account->accounts = std::make_unique<AccountService>(
-            AccountServiceConfig{accountServer.baseUrl(), TlsTrust::configuration(), 30000}, network,
-            account->slot->identityTokenProvider(), transferClock);
+        account->accounts =
+            std::make_unique<AccountService>(AccountServiceConfig{accountServer.baseUrl(), TlsTrust::configuration()},
+                                             network, account->slot->identityTokenProvider(), transferClock);
         account->session = std::make_unique<PublicSession>(*account->slot, *account->accounts);
         AuthIdentity identity;
         identity.uid = uid;
@@ -299,6 +299,29 @@ TEST_F(PublicTableComposed, OnADeadLinkNoSeatIsAskedAndNoChipsAreBought)
     TestingSupport::pump(200);
     EXPECT_EQ(record("uid-ava").buyIns, QList<qint64>{500}) << "only the lobby's buy-in";
     EXPECT_TRUE(server.received().isEmpty());
+}
+
+TEST_F(PublicTableComposed, ChipsThatReachNeitherTheTableNorTheBalanceAreReported)
+{
+    Composed::Device &ava = sit(signIn(QStringLiteral("uid-ava")), QStringLiteral("Ava"), 1);
+    // The link goes down while the buy-in is under way, and the wallet cannot take the chips back.
+    accountServer.on("POST", QStringLiteral("/api/wallet/uid-ava/buyin"), [&](const AccountServiceDouble::Request &) {
+        ava.link->onAppPaused();
+        return AccountServiceDouble::Response::json(200, {{"buyIn", 500}, {"balance", 4000}});
+    });
+    accountServer.on("POST", QStringLiteral("/api/wallet/uid-ava/cashout"),
+                     AccountServiceDouble::Response::json(503, {{"error", "The wallet is offline."}}));
+    server.clearReceived();
+    ava.screen->_publicAddChipsFlow();
+    BottomSheet *amounts = BottomSheet::openOver(ava.screen.get());
+    ASSERT_NE(amounts, nullptr);
+    amounts->content()->findChild<QAbstractButton *>(QStringLiteral("ChoiceRow0"))->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return showsText(ava.screen.get(), QStringLiteral("Could not return your chips to your balance.")); }));
+    EXPECT_TRUE(server.receivedOfType("public_add_chips").isEmpty());
+    EXPECT_EQ(ava.log.filter(QStringLiteral("[publicAddChips] refund of 500 chips failed")).size(), 1)
+        << ava.log.join('\n').toStdString();
+    grab(ava.screen.get(), QStringLiteral("public_add_chips_refund_failed.png"));
 }
 
 } // namespace

@@ -3,33 +3,22 @@
 // it, the manager removes a player, the last player standing reports its stack, and the clock's
 // stop opens the results page with everyone who played, also those who have gone.
 
-#include "engine/chips_table_state.h"
-#include "engine_doubles.h"
-#include "game_server_double.h"
+#include "composed_table.h"
 #include "management/stopwatch_state.h"
-#include "manual_clock.h"
 #include "screen_ports.h"
-#include "startup/create_game_state.h"
-#include "startup/table_screen_builder.h"
-#include "startup/web_socket_manager.h"
 #include "table/seat_painter.h"
-#include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
-#include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QApplication>
-#include <QDir>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <map>
 #include <memory>
-#include <set>
 
+using Composed::Device;
 using TestingSupport::pump;
 using TestingSupport::waitUntil;
 
@@ -43,37 +32,26 @@ public:
     QList<GameStatus> opened;
 };
 
-struct Device
-{
-    std::unique_ptr<WebSocketManager> link;
-    TestDoubles::MemoryStore store;
-    TestDoubles::FakeLifecycle lifecycle;
-    std::shared_ptr<RecordingPages> pages = std::make_shared<RecordingPages>();
-    std::unique_ptr<ChipsTableState> screen;
-    int connection = -1;
-};
-
-class SeatsComposedTest : public ::testing::Test
+class SeatsComposedTest : public Composed::ComposedTable
 {
 protected:
+    SeatsComposedTest()
+    {
+        gameCode = QStringLiteral("SEAT01");
+        startsGames = false;
+    }
+
     void SetUp() override
     {
-        SeatState::setAnimationsEnabled(false);
-        SeatValues::setSeatRequestInFlight(false);
-        CreateGameState::setInitialPrefsLoaded(true);
-        ASSERT_TRUE(server.listen());
+        ComposedTable::SetUp();
         // The server of a private game as far as seats go: it seats and unseats players, removes
         // the seats the manager names, and tells every device. A started game that is down to one
-        // player says so ("alone").
+        // player says so ("alone"); a game of one player does not start.
         server.addObserver([this](int from, const GameServerDouble::Json &m) {
             const std::string type = m.value("type", "");
             const std::string subtype = m.value("subtype", "");
             if (type == "seat_taken") {
                 seated[m["seat_nr"].get<int>()] = m["playerName"].get<std::string>();
-                server.broadcast({{"type", "player_taken_seat"},
-                                  {"seat_nr", m["seat_nr"]},
-                                  {"playerName", m["playerName"]},
-                                  {"buyinchips", 500}});
             } else if (type == "seat_left") {
                 seated.erase(m["seat_nr"].get<int>());
                 server.broadcast({{"type", "player_left_seat"},
@@ -99,67 +77,12 @@ protected:
         });
     }
 
-    void TearDown() override
+    // Each device's results page.
+    void preparePorts(Device &d, TableScreenPorts &ports) override
     {
-        for (auto &d : devices)
-            d->screen.reset();
-        SeatValues::setSeatRequestInFlight(false);
+        ports.pages = pages[&d] = std::make_shared<RecordingPages>();
     }
-
-    Device &join(const QString &name)
-    {
-        auto device = std::make_unique<Device>();
-        Device &d = *device;
-        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
-        ports.pages = d.pages;
-        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
-        table->gameCode = QStringLiteral("SEAT01");
-        table->playerName = name;
-        table->cashGame = false;
-        d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-        d.screen->resize(1280, 720);
-        d.screen->show();
-        d.link->establishConnection();
-        d.connection = int(devices.size());
-        devices.push_back(std::move(device));
-        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
-        // Every device after the first joined the game: it is not the manager.
-        if (d.connection > 0) {
-            server.sendTo(d.connection, {{"type", "joined_game"},
-                                         {"playerName", name.toStdString()},
-                                         {"gameCode", "SEAT01"},
-                                         {"reconnect", false}});
-            EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
-        }
-        return d;
-    }
-
-    static void clickAt(QWidget *widget, const QPointF &at)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-
-    // Presses an empty seat's take control, as the player does.
-    void takeSeat(Device &d, int seatNr)
-    {
-        // All devices run in this process and share the seat-request flag: each press starts clear.
-        SeatValues::setSeatRequestInFlight(false);
-        SeatState *view = d.screen->seatWidget(seatNr);
-        clickAt(view, QPointF(view->width() / 2.0, view->height() / 2.0));
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto &other : devices)
-                if (other->screen->seat(seatNr)->playerName != d.screen->widget().playerName)
-                    return false;
-            return d.screen->widget().seatNr == seatNr;
-        })) << "seat "
-            << seatNr;
-    }
+    RecordingPages &pagesOf(const Device &d) { return *pages.at(&d); }
 
     // Presses the leave "X" drawn on the own seat.
     static void pressLeaveX(Device &d, int seatNr)
@@ -196,18 +119,7 @@ protected:
         return out;
     }
 
-    QString saveShot(QWidget *widget, const QString &name)
-    {
-        const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR);
-        QDir().mkpath(dir);
-        const QString path = QDir(dir).filePath(name);
-        widget->window()->grab().save(path, "PNG");
-        return path;
-    }
-
-    ScopedManualClock time;
-    GameServerDouble server;
-    std::vector<std::unique_ptr<Device>> devices;
+    std::map<const Device *, std::shared_ptr<RecordingPages>> pages;
     std::map<int, std::string> seated; // seat to player
     bool started = false;
 };
@@ -219,13 +131,13 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     Device &cy = join(QStringLiteral("Cy"));
 
     // Alone at the table the manager cannot start: the server says so.
-    takeSeat(ava, 1);
+    ASSERT_TRUE(takeSeat(ava, 1));
     ava.screen->start_game();
     ASSERT_TRUE(waitUntil([&] { return ava.screen->waitingForMorePlayers; }));
     EXPECT_FALSE(ava.screen->hasStarted);
 
     // Bo sits down, then gives the seat up again from its leave control before the game starts.
-    takeSeat(bo, 3);
+    ASSERT_TRUE(takeSeat(bo, 3));
     EXPECT_FALSE(offersSeat(cy, 3));
     EXPECT_TRUE(offersSeat(cy, 5));
     pressLeaveX(bo, 3);
@@ -240,8 +152,8 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     EXPECT_FALSE(offersSeat(ava, 3));
 
     // Cy takes the freed seat and Bo another one; the game starts.
-    takeSeat(cy, 3);
-    takeSeat(bo, 5);
+    ASSERT_TRUE(takeSeat(cy, 3));
+    ASSERT_TRUE(takeSeat(bo, 5));
     EXPECT_TRUE(seatShownEverywhere(1, "Ava"));
     pump(50);
     saveShot(cy.screen.get(), QStringLiteral("seats_three_players.png"));
@@ -303,8 +215,8 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     ClockOverlayDialog *confirm = ClockOverlayDialog::openOver(ava.screen.get());
     ASSERT_NE(confirm, nullptr);
     confirm->button(QStringLiteral("Stop"))->click();
-    ASSERT_TRUE(waitUntil([&] { return !ava.pages->opened.isEmpty(); }));
-    const GameStatus &status = ava.pages->opened.first();
+    ASSERT_TRUE(waitUntil([&] { return !pagesOf(ava).opened.isEmpty(); }));
+    const GameStatus &status = pagesOf(ava).opened.first();
     QStringList ranking;
     for (auto it = status.ranking.cbegin(); it != status.ranking.cend(); ++it)
         ranking.append(QStringLiteral("%1 %2 %3%4")

@@ -2,9 +2,7 @@
 // composition function, each on a page stack as in the window, on real links to the game-server
 // double. The pages are the screen's own (no page port is handed in).
 
-#include "engine/chips_table_state.h"
-#include "engine_doubles.h"
-#include "game_server_double.h"
+#include "composed_table.h"
 #include "management/configure_game_state.h"
 #include "management/configure_player_state.h"
 #include "management/settings_app_bar.h"
@@ -13,73 +11,45 @@
 #include "management/settings_drop_down.h"
 #include "management/settings_number_field.h"
 #include "management/settings_switch.h"
-#include "manual_clock.h"
-#include "screen_ports.h"
-#include "startup/create_game_state.h"
-#include "startup/table_screen_builder.h"
-#include "startup/web_socket_manager.h"
-#include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
-#include "ui/navigation_stack.h"
 #include "ui/top_notice.h"
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
-#include <memory>
-
+using Composed::Device;
 using TestingSupport::pump;
 using TestingSupport::waitUntil;
 
 namespace {
 
-struct Device
-{
-    std::unique_ptr<WebSocketManager> link;
-    TestDoubles::MemoryStore store;
-    TestDoubles::FakeLifecycle lifecycle;
-    // The window's page stack: the table screen at the bottom, the settings pages over it.
-    std::unique_ptr<NavigationStack> window;
-    ChipsTableState *screen = nullptr;
-    int connection = -1;
-};
-
-class SettingsPagesComposedTest : public ::testing::Test
+class SettingsPagesComposedTest : public Composed::ComposedTable
 {
 protected:
+    // A cash game's table at the bottom of the window's page stack, as the running program has it.
+    SettingsPagesComposedTest()
+    {
+        gameCode = QStringLiteral("SET001");
+        cashGame = true;
+        onPageStack = true;
+        screenSize = QSize(1280, 820);
+    }
+
     void SetUp() override
     {
-        SeatState::setAnimationsEnabled(false);
-        SeatValues::setSeatRequestInFlight(false);
-        CreateGameState::setInitialPrefsLoaded(true);
-        ASSERT_TRUE(server.listen());
-        // A private game's server as far as seats and settings go: it hands each device's settings
-        // back to every device.
+        ComposedTable::SetUp();
+        // A private game's server as far as settings go: the table's rules hand each device's
+        // player settings back to every device, and this hands back the game settings.
         server.addObserver([this](int, const GameServerDouble::Json &m) {
-            const std::string type = m.value("type", "");
-            if (type == "seat_taken") {
-                server.broadcast({{"type", "player_taken_seat"},
-                                  {"seat_nr", m["seat_nr"]},
-                                  {"playerName", m["playerName"]},
-                                  {"buyinchips", 500}});
-            } else if (type == "config_player") {
-                server.broadcast({{"type", "configure_player"},
-                                  {"seatNr", m["seatNrInt"]},
-                                  {"rebuyChips", m["rebuychips"]},
-                                  {"buyinchips", m["buyinchips"]},
-                                  {"borrowList", m["borrowlist"]},
-                                  {"eliminated", m["eliminated"]}});
-            } else if (type == "configuration") {
+            if (m.value("type", "") == "configuration")
                 server.broadcast({{"type", "configuration"},
                                   {"blindIncrease", m["blindIncrease"]},
                                   {"blindIncreaseInterval", m["blindIncreaseInterval"]},
@@ -90,66 +60,13 @@ protected:
                                   {"automatically", m["automatically"]},
                                   {"individualConfig", m["individualConfig"]},
                                   {"withCards", m["withCards"]}});
-            }
         });
     }
 
     void TearDown() override
     {
         Globals::_hideTopNotice();
-        devices.clear();
-        SeatValues::setSeatRequestInFlight(false);
-    }
-
-    Device &join(const QString &name)
-    {
-        auto device = std::make_unique<Device>();
-        Device &d = *device;
-        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock);
-        auto table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 500.0);
-        table->gameCode = QStringLiteral("SET001");
-        table->playerName = name;
-        d.window = std::make_unique<NavigationStack>();
-        d.screen = buildTableScreen(std::move(table), std::move(ports));
-        d.window->push(d.screen);
-        d.window->resize(1280, 820);
-        d.window->show();
-        d.link->establishConnection();
-        d.connection = int(devices.size());
-        devices.push_back(std::move(device));
-        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
-        if (d.connection > 0) {
-            server.sendTo(d.connection, {{"type", "joined_game"},
-                                         {"playerName", name.toStdString()},
-                                         {"gameCode", "SET001"},
-                                         {"reconnect", false}});
-            EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
-        }
-        return d;
-    }
-
-    static void click(QWidget *widget)
-    {
-        const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-
-    void takeSeat(Device &d, int seatNr)
-    {
-        SeatValues::setSeatRequestInFlight(false);
-        click(d.screen->seatWidget(seatNr));
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto &other : devices)
-                if (!other->screen->seat(seatNr)->occupied)
-                    return false;
-            return d.screen->widget().seatNr == seatNr;
-        }));
+        ComposedTable::TearDown();
     }
 
     // Types into a field as a user does: the field takes the focus, its text is replaced key by key.
@@ -166,25 +83,14 @@ protected:
     }
 
     static QString notice() { return Globals::currentNotice() ? Globals::currentNotice()->message() : QString(); }
-
-    static void saveShot(QWidget *widget, const QString &name)
-    {
-        const QString dir = QStringLiteral(TABLE_SCREEN_OUTPUT_DIR);
-        QDir().mkpath(dir);
-        widget->window()->grab().save(QDir(dir).filePath(name), "PNG");
-    }
-
-    ScopedManualClock time;
-    GameServerDouble server;
-    std::vector<std::unique_ptr<Device>> devices;
 };
 
 TEST_F(SettingsPagesComposedTest, TheOwnSeatsSettingsReachTheServerAndEveryDevicesSeat)
 {
     Device &ava = join(QStringLiteral("Ava"));
     Device &bo = join(QStringLiteral("Bo"));
-    takeSeat(ava, 1);
-    takeSeat(bo, 3);
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
 
     // The table's "Cashier": the own seat's view opens the page over the table.
     ava.screen->showPlayerSettings();
@@ -238,7 +144,7 @@ TEST_F(SettingsPagesComposedTest, TheOwnSeatsSettingsReachTheServerAndEveryDevic
 TEST_F(SettingsPagesComposedTest, WithTheLinkDownNothingIsSentAndTheSeatIsUnchanged)
 {
     Device &ava = join(QStringLiteral("Ava"));
-    takeSeat(ava, 2);
+    ASSERT_TRUE(takeSeat(ava, 2));
     ava.screen->showPlayerSettings();
     auto *page = qobject_cast<ConfigurePlayerState *>(ava.window->top());
     ASSERT_NE(page, nullptr);
@@ -264,12 +170,11 @@ TEST_F(SettingsPagesComposedTest, WithTheLinkDownNothingIsSentAndTheSeatIsUnchan
 TEST_F(SettingsPagesComposedTest, APageLeftOverByAClosedTableSendsNothing)
 {
     Device &ava = join(QStringLiteral("Ava"));
-    takeSeat(ava, 2);
+    ASSERT_TRUE(takeSeat(ava, 2));
     ava.screen->showPlayerSettings();
     QPointer<ConfigurePlayerState> page = qobject_cast<ConfigurePlayerState *>(ava.window->top());
     ASSERT_NE(page, nullptr);
-    delete ava.screen;
-    ava.screen = nullptr;
+    ava.screen.reset();
     ASSERT_TRUE(page);
     page->saveButton()->click();
     EXPECT_EQ(notice(), QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
@@ -280,10 +185,10 @@ TEST_F(SettingsPagesComposedTest, APageLeftOverByAClosedTableSendsNothing)
 TEST_F(SettingsPagesComposedTest, TheRebuyPromptOpensTheSeatsSettings)
 {
     Device &ava = join(QStringLiteral("Ava"));
-    takeSeat(ava, 4);
+    ASSERT_TRUE(takeSeat(ava, 4));
     server.sendTo(ava.connection, {{"type", "rebuy_prompt"}, {"seatNr", 4}});
     ClockOverlayDialog *prompt = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (prompt = ClockOverlayDialog::openOver(ava.screen)) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (prompt = ClockOverlayDialog::openOver(ava.screen.get())) != nullptr; }));
     ASSERT_NE(prompt->button(QStringLiteral("Yes")), nullptr);
     prompt->button(QStringLiteral("Yes"))->click();
     auto *page = qobject_cast<ConfigurePlayerState *>(ava.window->top());

@@ -343,6 +343,20 @@ TEST_F(PublicTableTest, ChipsTheTableCouldNotBeToldOfGoBackToTheBalance)
               (QStringList{"buyIn:500", "cashOut:500:<none>"}));
     EXPECT_EQ(port->walletBalance, 3000);
     EXPECT_NE(notices->texts().last(), "Added 500 chips to the table.");
+
+    // The credit back fails too: the player is told, and the figures stay in the log.
+    link->up = true;
+    port->cashOutFailures = 1;
+    engine->_publicAddChipsFlow();
+    dialogs->answer(0);
+    settle();
+    EXPECT_EQ(port->log.filter(QRegularExpression("^(buyIn|cashOut)")).mid(2),
+              (QStringList{"buyIn:500", "cashOut:500:<none>"}));
+    EXPECT_EQ(notices->texts().last(), "Could not return your chips to your balance.");
+    EXPECT_EQ(notices->shown.last().first, 3);
+    const QStringList refund =
+        doubles->log.filter("[publicAddChips] refund of 500 chips failed (table PUB-T1, seat 5)");
+    EXPECT_EQ(refund.size(), 1) << doubles->log.join('\n').toStdString();
 }
 
 TEST_F(PublicTableTest, ARefusedBuyInSendsNothingToTheTable)

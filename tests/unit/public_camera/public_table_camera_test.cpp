@@ -393,6 +393,43 @@ TEST_F(CameraTest, LoopbackServersUseNoStunServer)
     EXPECT_EQ(remote.sdpSemantics, "unified-plan");
 }
 
+TEST_F(CameraTest, APeerCannotMakeThisSideHoldWithoutEnd)
+{
+    bind(false);
+    // A flood of candidates for a connection that has no remote description: the first ones are
+    // kept up to the bound, the rest dropped.
+    for (int i = 0; i < 1000; ++i)
+        camera->handleMessage(
+            cam("Bob", "signal", PublicCam::ice(QStringLiteral("candidate:%1").arg(i), "0", 0), QStringLiteral("Ann")));
+    settle();
+    deliver(cam("Bob", "signal", PublicCam::offer("bob-offer"), QStringLiteral("Ann")));
+    ASSERT_TRUE(fakePeer("Bob"));
+    ASSERT_EQ(fakePeer("Bob")->candidates.size(), PublicTableCamera::kMaxPendingCandidates);
+    EXPECT_EQ(fakePeer("Bob")->candidates.first().candidate, "candidate:0");
+    EXPECT_EQ(fakePeer("Bob")->candidates.last().candidate, "candidate:63");
+
+    // Frames that come faster than they are handled: one runs, the bound waits, the rest go.
+    factory.deferOperations = true;
+    for (int i = 0; i < 1000; ++i)
+        camera->handleMessage(cam("Cy", "hello"));
+    // Runs until the offers to Cy stop coming.
+    int stable = 0;
+    int last = -1;
+    for (int pass = 0; pass < 200'000 && stable < 100; ++pass) {
+        QCoreApplication::processEvents();
+        const int now = fakePeer("Cy") ? fakePeer("Cy")->offersMade : 0;
+        stable = now == last ? stable + 1 : 0;
+        last = now;
+    }
+    ASSERT_TRUE(fakePeer("Cy"));
+    EXPECT_EQ(fakePeer("Cy")->offersMade, 1 + PublicTableCamera::kMaxQueuedFrames);
+
+    // Each player's overflow is logged once, without what the frames carried.
+    const QStringList dropped = debugLines.filter(QStringLiteral("dropping"));
+    EXPECT_EQ(dropped, (QStringList{"public camera: dropping ICE candidates from Bob over the limit",
+                                    "public camera: dropping camera frames from Cy over the limit"}));
+}
+
 // The registered plug-in's factory is made when the camera first needs it, once, and never over a
 // factory that is already in place.
 TEST(PlatformFactory, IsMadeAtTheFirstUseOnly)

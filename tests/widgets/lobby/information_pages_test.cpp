@@ -1,5 +1,6 @@
 #include "lobby_test_support.h"
 #include "manual_clock.h"
+#include "picture_support.h"
 #include "platform/build_settings.h"
 #include "platform/url_launcher.h"
 #include "public/about_page.h"
@@ -277,28 +278,42 @@ TEST_F(InformationPagesTest, PicturesOfThePagesWideAndNarrow)
 {
     for (const QSize size : {QSize(1280, 720), QSize(600, 900)}) {
         const QString suffix = QStringLiteral("_%1x%2.png").arg(size.width()).arg(size.height());
+        // Each page shows its top, scrolls to show more, and never needs a sideways scroll bar.
+        auto picture = [&](QWidget &page, QScrollArea *scroll, int to, const QString &name) {
+            const QImage top = render(page);
+            EXPECT_TRUE(TestingSupport::showsSomething(top)) << name.toStdString();
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << name.toStdString();
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << name.toStdString();
+            savePicture(top, name + suffix);
+            scroll->verticalScrollBar()->setValue(to);
+            const QImage scrolled = render(page);
+            EXPECT_NE(scrolled, top) << name.toStdString() << " did not scroll";
+            return scrolled;
+        };
         aboutPage about;
         showAt(about, size);
-        savePicture(render(about), QStringLiteral("about_page") + suffix);
-        about.scrollArea()->verticalScrollBar()->setValue(about.scrollArea()->verticalScrollBar()->maximum());
-        savePicture(render(about), QStringLiteral("about_page_end") + suffix);
+        QScrollBar *aboutBar = about.scrollArea()->verticalScrollBar();
+        savePicture(picture(about, about.scrollArea(), aboutBar->maximum(), QStringLiteral("about_page")),
+                    QStringLiteral("about_page_end") + suffix);
 
         PrivacyPolicy privacy;
         showAt(privacy, size);
-        savePicture(render(privacy), QStringLiteral("privacy_policy") + suffix);
-        privacy.scrollArea()->verticalScrollBar()->setValue(privacy.scrollArea()->verticalScrollBar()->maximum() / 2);
-        savePicture(render(privacy), QStringLiteral("privacy_policy_middle") + suffix);
+        QScrollBar *privacyBar = privacy.scrollArea()->verticalScrollBar();
+        savePicture(picture(privacy, privacy.scrollArea(), privacyBar->maximum() / 2, QStringLiteral("privacy_policy")),
+                    QStringLiteral("privacy_policy_middle") + suffix);
 
         DeleteAccountPage deletion(launcher);
         showAt(deletion, size);
-        savePicture(render(deletion), QStringLiteral("delete_account") + suffix);
-        deletion.scrollArea()->verticalScrollBar()->setValue(deletion.scrollArea()->verticalScrollBar()->maximum());
+        QScrollBar *deletionBar = deletion.scrollArea()->verticalScrollBar();
+        picture(deletion, deletion.scrollArea(), deletionBar->maximum(), QStringLiteral("delete_account"));
+        // At the end of the page its mail button is in view.
         deletion.emailButton()->setFocus();
+        const QRect button(deletion.emailButton()->mapTo(&deletion, QPoint(0, 0)), deletion.emailButton()->size());
+        EXPECT_TRUE(deletion.rect().contains(button)) << size.width() << "x" << size.height();
         savePicture(render(deletion), QStringLiteral("delete_account_end") + suffix);
         if (size.width() == 1280)
             savePicture(render(deletion, 2.0), QStringLiteral("delete_account@2x.png"));
     }
-    SUCCEED();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // that the pictures behind it stay sharp on high-density screens.
 #include "lobby_test_support.h"
 #include "manual_clock.h"
+#include "picture_support.h"
 #include "test_support.h"
 #include "ui/app_identity.h"
 #include "ui/lobby/felthaven_loading_view.h"
@@ -16,12 +17,16 @@
 #include "ui/lobby/play_private_instead_button.h"
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <map>
 
 using namespace LobbyTestSupport;
 
@@ -113,6 +118,26 @@ QToolButton *cornerButton(const QString &name, LobbyGlyph glyph)
     return button;
 }
 
+// Whether `widget` is shown and lies wholly inside `window`.
+bool shownInside(QWidget *widget, QWidget *window)
+{
+    if (!widget || !widget->isVisibleTo(window))
+        return false;
+    const QRect box(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return !box.isEmpty() && window->rect().contains(box);
+}
+
+// The scaffold's content stands in a column no wider than its limit, in the middle of the window
+// (the column leaves room for the scroll bar at its right).
+void expectColumnCentred(const LuxuryLobbyScaffold &scaffold, QWidget *content, int maxWidth, const QString &what)
+{
+    ASSERT_NE(content, nullptr) << what.toStdString();
+    const QRect box(content->mapTo(&scaffold, QPoint(0, 0)), content->size());
+    EXPECT_LE(box.width(), maxWidth) << what.toStdString();
+    EXPECT_GT(box.width(), maxWidth / 2) << what.toStdString();
+    EXPECT_LE(std::abs(box.center().x() - scaffold.rect().center().x()), 16) << what.toStdString();
+}
+
 class LobbyKitPictures : public ::testing::Test
 {
 protected:
@@ -150,10 +175,20 @@ TEST_F(LobbyKitPictures, SignInScaffold)
         f.leading = cornerButton(QStringLiteral("Back"), LobbyGlyph::arrowBack);
         f.maxWidth = 420;
         f.backdrop = LuxuryLobbyBackdrop::standard;
+        QWidget *content = f.content;
+        QWidget *back = f.leading;
         LuxuryLobbyScaffold scaffold(std::move(f));
         showAt(scaffold, size);
         const QString name = QStringLiteral("scaffold_signin_%1x%2").arg(size.width()).arg(size.height());
-        savePicture(render(scaffold), name + QStringLiteral(".png"));
+        const QImage picture = render(scaffold);
+        EXPECT_TRUE(TestingSupport::showsSomething(picture)) << name.toStdString();
+        expectColumnCentred(scaffold, content, 420, name);
+        // The form and its corner button are on screen, the form inside its panel.
+        EXPECT_TRUE(shownInside(back, &scaffold)) << name.toStdString();
+        EXPECT_TRUE(shownInside(content, scaffold.panel())) << name.toStdString();
+        for (auto *button : content->findChildren<LuxuryLobbyActionButton *>())
+            EXPECT_TRUE(shownInside(button, &scaffold)) << name.toStdString();
+        savePicture(picture, name + QStringLiteral(".png"));
         if (size.width() == 1280)
             savePicture(render(scaffold, 2.0), name + QStringLiteral("@2x.png"));
     }
@@ -171,6 +206,7 @@ TEST_F(LobbyKitPictures, PublicLobbyScaffold)
         {QSize(600, 900), true, "scaffold_lobby_600x900_evening"},
         {QSize(600, 900), false, "scaffold_lobby_600x900_daylight"},
     };
+    std::map<QString, QImage> pictures;
     for (const auto &c : cases) {
         LuxuryLobbyScaffold::Fields f;
         f.content = lobbyContent();
@@ -182,10 +218,24 @@ TEST_F(LobbyKitPictures, PublicLobbyScaffold)
         f.veil = true;
         f.evening = c.evening;
         f.eveningChanged = [](bool) {};
+        QWidget *content = f.content;
+        QWidget *back = f.leading;
+        QWidget *profile = f.trailing;
         LuxuryLobbyScaffold scaffold(std::move(f));
         showAt(scaffold, c.size);
-        savePicture(render(scaffold), QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        const QString name = QString::fromLatin1(c.name);
+        const QImage picture = render(scaffold);
+        EXPECT_TRUE(TestingSupport::showsSomething(picture)) << c.name;
+        expectColumnCentred(scaffold, content, 470, name);
+        EXPECT_TRUE(shownInside(back, &scaffold)) << c.name;
+        EXPECT_TRUE(shownInside(profile, &scaffold)) << c.name;
+        EXPECT_LT(back->mapTo(&scaffold, QPoint(0, 0)).x(), profile->mapTo(&scaffold, QPoint(0, 0)).x()) << c.name;
+        pictures[name] = picture;
+        savePicture(picture, name + QStringLiteral(".png"));
     }
+    // Evening and daylight show different backdrops.
+    EXPECT_NE(pictures[QStringLiteral("scaffold_lobby_600x900_evening")],
+              pictures[QStringLiteral("scaffold_lobby_600x900_daylight")]);
 }
 
 TEST_F(LobbyKitPictures, LobbyBackgroundAndLoadingView)
@@ -204,13 +254,24 @@ TEST_F(LobbyKitPictures, LobbyBackgroundAndLoadingView)
         LobbyBackground background(page, AppIdentity::appBarColor());
         showAt(background, size);
         time.clock.advance(300);
-        savePicture(render(background),
-                    QStringLiteral("lobby_background_%1x%2.png").arg(size.width()).arg(size.height()));
+        const QImage picture = render(background);
+        EXPECT_TRUE(TestingSupport::showsSomething(picture));
+        // The page fills the background and the ring shows on it.
+        EXPECT_TRUE(shownInside(page, &background));
+        EXPECT_GE(page->width(), size.width() - 2);
+        EXPECT_TRUE(shownInside(loading, &background));
+        savePicture(picture, QStringLiteral("lobby_background_%1x%2.png").arg(size.width()).arg(size.height()));
     }
     FelthavenLoadingView loading;
     loading.show();
+    const QImage first = render(loading, 2.0);
+    EXPECT_TRUE(TestingSupport::showsSomething(first));
+    // The ring turns as time passes.
     time.clock.advance(250);
-    savePicture(render(loading, 2.0), QStringLiteral("loading_view@2x.png"));
+    TestingSupport::pump(10);
+    const QImage later = render(loading, 2.0);
+    EXPECT_NE(first, later);
+    savePicture(later, QStringLiteral("loading_view@2x.png"));
 }
 
 TEST_F(LobbyKitPictures, ButtonsDividerAndFooter)
@@ -256,10 +317,34 @@ TEST_F(LobbyKitPictures, ButtonsDividerAndFooter)
     holderLayout->addWidget(panel);
     LobbyBackground background(holder, LobbyStyle::pageColor());
     showAt(background, QSize(900, 640));
+    // Every control is on screen, none over another.
+    QList<QWidget *> controls;
+    for (auto *button : sheet->findChildren<LuxuryLobbyActionButton *>())
+        controls.append(button);
+    for (auto *button : sheet->findChildren<PlayPrivateInsteadButton *>())
+        controls.append(button);
+    controls.append(footer);
+    ASSERT_EQ(controls.size(), 13);
+    for (int i = 0; i < controls.size(); ++i) {
+        EXPECT_TRUE(shownInside(controls[i], &background)) << i;
+        const QRect a(controls[i]->mapTo(&background, QPoint(0, 0)), controls[i]->size());
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QRect b(controls[j]->mapTo(&background, QPoint(0, 0)), controls[j]->size());
+            EXPECT_FALSE(a.intersects(b)) << i << " and " << j;
+        }
+    }
     // Focus on a button shows its keyboard ring.
-    sheet->findChild<LuxuryLobbyActionButton *>()->setFocus();
-    TestingSupport::pump(10);
-    savePicture(render(background), QStringLiteral("buttons_divider_footer.png"));
+    auto *first = sheet->findChild<LuxuryLobbyActionButton *>();
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    ASSERT_FALSE(first->hasFocus());
+    const QImage unfocused = render(background);
+    EXPECT_TRUE(TestingSupport::showsSomething(unfocused));
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return first->hasFocus(); }));
+    const QImage focused = render(background);
+    EXPECT_NE(focused, unfocused);
+    savePicture(focused, QStringLiteral("buttons_divider_footer.png"));
     savePicture(render(background, 2.0), QStringLiteral("buttons_divider_footer@2x.png"));
 }
 

@@ -1,5 +1,6 @@
 #include "lobby_test_support.h"
 
+#include "picture_support.h"
 #include "test_support.h"
 
 #include <QAccessible>
@@ -11,11 +12,7 @@ namespace LobbyTestSupport {
 
 QString savePicture(const QImage &image, const QString &name)
 {
-    const QString dir = QStringLiteral(LOBBY_OUTPUT_DIR);
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name);
-    image.save(path, "PNG");
-    return path;
+    return TestingSupport::savePicture(image, QStringLiteral(LOBBY_OUTPUT_DIR), name);
 }
 
 void showAt(QWidget &widget, QSize size)

@@ -1,5 +1,6 @@
 #include "manager_dialogs_support.h"
 
+#include "picture_support.h"
 #include "test_support.h"
 #include "ui/globals.h"
 #include "ui/top_notice.h"
@@ -98,11 +99,7 @@ QString noticeText()
 
 QString savePicture(const QImage &image, const QString &name)
 {
-    const QString dir = QStringLiteral(MANAGER_DIALOGS_OUTPUT_DIR);
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name);
-    image.save(path, "PNG");
-    return path;
+    return TestingSupport::savePicture(image, QStringLiteral(MANAGER_DIALOGS_OUTPUT_DIR), name);
 }
 
 } // namespace ManagerDialogsTest

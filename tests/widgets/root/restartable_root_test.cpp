@@ -79,4 +79,35 @@ TEST(RestartableRootTest, AFactoryThatFailsLeavesAnEmptyRootAndTheProgramRunning
     EXPECT_NE(root.child(), nullptr);
 }
 
+TEST(RestartableRootTest, TheTreeGoesBeforeWhatTheRootHoldsAndATornDownRootStaysEmpty)
+{
+    // What the tree uses on its way out (a service the root holds) is still there when it goes.
+    QStringList order;
+    auto *root = new RestartableRoot([&](QWidget *parent) -> QWidget * {
+        auto *tree = new QLabel(QStringLiteral("tree"), parent);
+        QObject::connect(tree, &QObject::destroyed, [&] { order.append(QStringLiteral("tree")); });
+        return tree;
+    });
+    auto *service = new QObject;
+    QObject::connect(service, &QObject::destroyed, [&] { order.append(QStringLiteral("service")); });
+    service->setParent(root);
+    delete root;
+    EXPECT_EQ(order, (QStringList{"tree", "service"}));
+
+    // Taken down, the root deletes its tree at once and builds no other.
+    int built = 0;
+    RestartableRoot ended([&](QWidget *parent) -> QWidget * {
+        ++built;
+        return new QLabel(QStringLiteral("tree"), parent);
+    });
+    QPointer<QWidget> tree(ended.child());
+    ended.restart();
+    ended.tearDown();
+    EXPECT_TRUE(tree.isNull());
+    ended.restart();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(ended.child(), nullptr);
+}
+
 } // namespace

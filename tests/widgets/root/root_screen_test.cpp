@@ -6,6 +6,7 @@
 #include "public/delete_account_page.h"
 #include "public/legal_page_blocks.h"
 #include "public/privacy_policy.h"
+#include "qt_print.h"
 #include "startup/app_lifecycle.h"
 #include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -238,6 +240,30 @@ TEST_F(RootScreenTest, MinimisingTheWindowPausesAndRestoringResumes)
     TestingSupport::pump(50);
     EXPECT_EQ(AppLifecycle::instance().state(), AppLifecycleState::resumed);
     AppLifecycle::instance().watchWindow(nullptr);
+}
+
+TEST(RootScreenLinks, OnlyTheAppsOwnRoutesAreOpenedFromLinks)
+{
+    const struct
+    {
+        const char *link;
+        std::optional<QString> route;
+    } cases[] = {
+        {"felthaven:/delete-account", QStringLiteral("/delete-account")},
+        {"felthaven:/privacypolicy", QStringLiteral("/privacypolicy")},
+        {"FELTHAVEN:/privacypolicy", QStringLiteral("/privacypolicy")},
+        {"felthaven:///delete-account", QStringLiteral("/delete-account")},
+        {"felthaven://auth?mode=verifyEmail&oobCode=x", std::nullopt},
+        {"felthaven://delete-account", std::nullopt},
+        {"felthaven://evil.example/delete-account", std::nullopt},
+        {"felthaven:/delete-account?next=/play", std::nullopt},
+        {"felthaven:/delete-account#top", std::nullopt},
+        {"felthaven:/play", std::nullopt},
+        {"felthaven:/privacypolicy/", std::nullopt},
+        {"https://felthaven.app/delete-account", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MyApp::routeOfLink(QUrl(QString::fromUtf8(c.link))), c.route) << c.link;
 }
 
 } // namespace

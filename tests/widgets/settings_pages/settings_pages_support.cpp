@@ -1,5 +1,6 @@
 #include "settings_pages_support.h"
 
+#include "picture_support.h"
 #include "test_support.h"
 #include "ui/navigation_stack.h"
 
@@ -62,11 +63,7 @@ QString accessibleName(QWidget *widget)
 
 QString savePicture(QWidget &widget, const QString &name)
 {
-    const QString dir = QStringLiteral(SETTINGS_PAGES_OUTPUT_DIR);
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name);
-    widget.grab().save(path, "PNG");
-    return path;
+    return TestingSupport::savePicture(&widget, QStringLiteral(SETTINGS_PAGES_OUTPUT_DIR), name);
 }
 
 } // namespace SettingsPagesSupport

@@ -1,5 +1,6 @@
 #include "sign_in_fixture.h"
 
+#include "picture_support.h"
 #include "platform/tls_trust.h"
 #include "public/auth_form_parts.h"
 #include "public/luxury_auth_dialog.h"
@@ -135,11 +136,7 @@ QString SignInFixture::savePicture(QWidget *widget, const QString &name)
     // The mode switch's slide ends first.
     TestingSupport::pump(AuthModeSwitch::kSlideMs + 60);
     flush();
-    const QString folder = QStringLiteral(SIGN_IN_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    widget->grab().save(path);
-    return path;
+    return TestingSupport::savePicture(widget, QStringLiteral(SIGN_IN_OUTPUT_DIR), name);
 }
 
 void SignInFixture::key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text)
@@ -200,9 +197,8 @@ void SignInFixture::SetUp()
         *slot, [made]() -> QCoro::Task<std::unique_ptr<PublicAuth>> { co_return std::move(*made); });
     ASSERT_EQ(TestingSupport::run(startUp->ensureFirebaseAuthOrThrow()).error, nullptr);
     ASSERT_EQ(&slot->current(), static_cast<PublicAuth *>(auth));
-    accounts =
-        std::make_unique<AccountService>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000},
-                                         network, slot->identityTokenProvider(), time.clock);
+    accounts = std::make_unique<AccountService>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration()},
+                                                network, slot->identityTokenProvider(), time.clock);
     session = std::make_unique<PublicSession>(*slot, *accounts, startUp.get());
 
     window = std::make_unique<QWidget>();

@@ -1,5 +1,6 @@
 #include "social_fixture.h"
 
+#include "picture_support.h"
 #include "platform/tls_trust.h"
 #include "public/portrait_photo_cache.h"
 #include "ui/globals.h"
@@ -83,9 +84,8 @@ void SocialFixture::SetUp()
     auto cloud = std::make_unique<FakeCloudAuth>();
     auth = cloud.get();
     slot = std::make_unique<PublicAuthSlot>(std::move(cloud));
-    accounts =
-        std::make_unique<AccountService>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration(), 30000},
-                                         network, slot->identityTokenProvider(), transferClock);
+    accounts = std::make_unique<AccountService>(AccountServiceConfig{server.baseUrl(), TlsTrust::configuration()},
+                                                network, slot->identityTokenProvider(), transferClock);
     session = std::make_unique<PublicSession>(*slot, *accounts);
     AuthIdentity ava;
     ava.uid = QStringLiteral("uid-ava");
@@ -204,11 +204,7 @@ QString SocialFixture::noticeText()
 
 QString SocialFixture::savePicture(QWidget *widget, const QString &name)
 {
-    const QString dir = QStringLiteral(SOCIAL_OUTPUT_DIR);
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name);
-    widget->grab().save(path, "PNG");
-    return path;
+    return TestingSupport::savePicture(widget, QStringLiteral(SOCIAL_OUTPUT_DIR), name);
 }
 
 namespace Pictures {

@@ -60,7 +60,10 @@ protected:
                 ports.publicSignIn = signIn;
                 return ports;
             },
-            [this](QWidget *context) { offers.append(context); });
+            [this](QWidget *context) {
+                offers.append(context);
+                offeredOverTable.append(gate && gate->screen() && gate->screen()->isVisible());
+            });
         gate->resize(1280, 720);
         gate->show();
         return gate;
@@ -79,6 +82,8 @@ protected:
     std::shared_ptr<StartPanelSupport::FakeSignIn> signIn = std::make_shared<StartPanelSupport::FakeSignIn>();
     QPointer<GameSessionGate> gate;
     QList<QWidget *> offers;
+    // For each offer: whether the home table was already open and shown when it came.
+    QList<bool> offeredOverTable;
 };
 
 TEST_F(SessionGateTest, WithoutAStoredSeatTheHomeTableOpensAfterTheLoadingRing)
@@ -102,9 +107,9 @@ TEST_F(SessionGateTest, WithoutAStoredSeatTheHomeTableOpensAfterTheLoadingRing)
     EXPECT_EQ(table->startingChips, 500.0);
     EXPECT_EQ(signIn->restores, 0);
     // The shortcut offer follows the table's first frame, once.
-    EXPECT_TRUE(offers.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return offers.size() == 1; }));
     EXPECT_EQ(offers[0], gate.data());
+    EXPECT_TRUE(offeredOverTable[0]);
     pump(20);
     EXPECT_EQ(offers.size(), 1);
 }

@@ -1,5 +1,6 @@
 #include "start_panel_support.h"
 
+#include "picture_support.h"
 #include "screen_ports.h"
 #include "test_support.h"
 #include "ui/globals.h"
@@ -18,11 +19,9 @@ namespace StartPanelSupport {
 
 void savePicture(QWidget *widget, const QString &name, bool settle)
 {
-    const QString dir = QStringLiteral(START_PANEL_OUTPUT_DIR);
-    QDir().mkpath(dir);
     if (settle)
         QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    TestingSupport::savePicture(widget, QStringLiteral(START_PANEL_OUTPUT_DIR), name);
 }
 
 void click(QWidget *widget)

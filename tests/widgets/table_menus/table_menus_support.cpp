@@ -1,5 +1,6 @@
 #include "table_menus_support.h"
 
+#include "picture_support.h"
 #include "test_support.h"
 #include "ui/globals.h"
 #include "ui/overlay_dialog.h"
@@ -178,11 +179,7 @@ QString noticeText()
 
 QString savePicture(QWidget *widget, const QString &name)
 {
-    const QString dir = QStringLiteral(TABLE_MENUS_OUTPUT_DIR);
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name);
-    widget->grab().save(path, "PNG");
-    return path;
+    return TestingSupport::savePicture(widget, QStringLiteral(TABLE_MENUS_OUTPUT_DIR), name);
 }
 
 } // namespace TableMenusTest

@@ -36,6 +36,14 @@ T &as(QWidget &w)
     return static_cast<T &>(w);
 }
 
+// A picture whose every pixel is set: a bare QPixmap(w, h) holds whatever the memory held.
+QPixmap filledPixmap(int side, const QColor &colour)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
 QImage shown(QWidget &w)
 {
     w.resize(w.sizeHint());
@@ -80,7 +88,7 @@ TEST(DrawnControlsTest, AChangedControlDrawsWhatANewOneDraws)
              return button;
          },
          {[](QWidget &w) { as<QPushButton>(w).setText(QStringLiteral("Rejoin")); },
-          [](QWidget &w) { as<QPushButton>(w).setIcon(QIcon(QPixmap(16, 16))); },
+          [](QWidget &w) { as<QPushButton>(w).setIcon(QIcon(filledPixmap(16, QColor(0xF2, 0xC1, 0x4E)))); },
           [](QWidget &w) { w.setStyleSheet(TableScreenStyle::pillButton(QColor(0xC6, 0x28, 0x28), Qt::white)); }}},
     };
     for (const ControlCase &c : cases) {

@@ -1,5 +1,7 @@
 #include "table_views_support.h"
 
+#include "picture_support.h"
+
 #include <QAccessible>
 #include <QDir>
 #include <QPainter>
@@ -18,9 +20,7 @@ QString outputDir()
 
 QString savePicture(const QImage &image, const QString &name)
 {
-    const QString path = QDir(outputDir()).filePath(name);
-    image.save(path, "PNG");
-    return path;
+    return TestingSupport::savePicture(image, outputDir(), name);
 }
 
 QImage render(QWidget &widget)

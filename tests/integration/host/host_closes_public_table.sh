@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Closing the window at a public table, in the real program on a virtual X server: a player whose
+# sign-in was kept (the sign-in emulator) and whose public seat was stored starts the program, the
+# table opens again at that seat (the game-server double holds it), and the window is closed. The
+# table screen goes before the services it uses: no sanitizer report, the program ends cleanly, and
+# the account-service double saw the one cash-out of the seat's chips. The table joined once.
+#   host_closes_public_table.sh PROGRAM GAME_DOUBLE ACCOUNT_DOUBLE CERT_DIR EMULATOR_STATE OUTPUT
+set -euo pipefail
+source "$(dirname "$0")/wait_for.sh"
+program="$1"; game_double="$2"; account_double="$3"; certs="$4"; emulator_state="$5"; output="$6"
+here=$(cd "$(dirname "$0")" && pwd)
+[ -s "$emulator_state/host" ] || { echo "the sign-in emulator is not running"; exit 77; }
+emulator=$(cat "$emulator_state/host")
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$output"
+
+"$game_double" --game PUBHOST1 --seat 3:Cyra:500 > "$work/game.log" 2>&1 &
+pids+=($!)
+"$account_double" > "$work/account.log" 2>&1 &
+pids+=($!)
+wait_for 60 log_has "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
+wait_for 60 log_has "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
+game_url=$(sed -n 's/^listening on //p' "$work/game.log" | head -n1)
+account_url=$(sed -n 's/^FELTHAVEN_ACCOUNT_BASE_URL=//p' "$work/account.log" | head -n1)
+
+# The player's kept sign-in and stored seat, as an earlier run of the program left them.
+home="$work/home"
+mkdir -p "$home/.config/Felthaven" && mkdir -m 700 -p "$home/.local/share/Felthaven"
+read -r uid refresh < <(/usr/bin/python3 "$here/emulator_user.py" "$emulator" "cyra.$$.$RANDOM@example.com" "secret-pass-1")
+( umask 077; printf '{"cloud_auth_refresh_token":"%s"}' "$refresh" > "$home/.local/share/Felthaven/secrets.json" )
+cat > "$home/.config/Felthaven/Felthaven.ini" <<INI
+[General]
+public_mode=true
+game_code=PUBHOST1
+playerName=Cyra
+alias=Cyra
+game_code_received=true
+seatTaken=3
+public_max_seats=10
+public_with_faces=false
+public_camera=false
+public_small_blind=10
+public_buy_in=500
+INI
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+program="$1"; work="$2"; output="$3"; here="$4"
+source "$here/user_session.sh" "$work"
+# The desktop's secret store runs, unlocked and empty: the kept sign-in is in the private file.
+if command -v gnome-keyring-daemon >/dev/null; then
+  printf "test-keyring-password" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+fi
+"$program" > "$work/out.log" 2>&1 &
+pid=$!
+status=0
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Seat 3, Cyra, 500 chips" 60 || status=1
+[ "$status" -eq 0 ] && window_picture host_public_table_before_close.png "$output"
+# The window is closed (SIGTERM closes it the way its close button does). The program ends once the
+# cash-out it started on the way out has its answer.
+kill -TERM "$pid" 2>/dev/null || true
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+if ! wait_for 120 ended; then echo "the program did not end after closing"; kill -KILL "$pid"; status=1; fi
+wait "$pid" && code=0 || code=$?
+echo "exit status $code"
+[ "$code" -eq 0 ] || status=1
+exit $status
+INSIDE
+
+export FELTHAVEN_GAME_SERVER_URL="$game_url"
+export FELTHAVEN_ACCOUNT_BASE_URL="$account_url"
+export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
+export FIREBASE_AUTH_EMULATOR_HOST="$emulator"
+status=0
+xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$output" "$here" \
+  || status=$?
+
+if grep -qE "AddressSanitizer|runtime error:" "$work/out.log"; then
+  echo "the sanitizers reported:"; grep -A30 -E "AddressSanitizer|runtime error:" "$work/out.log" | head -60; status=1
+fi
+cashouts=$(grep -c "^POST /api/wallet/$uid/cashout" "$work/account.log" || true)
+echo "cash-outs seen by the account service: $cashouts"
+grep "^POST /api/wallet/$uid/cashout" "$work/account.log" || true
+[ "$cashouts" -eq 1 ] || { echo "expected one cash-out"; status=1; }
+grep -q "^POST /api/wallet/$uid/cashout .*\"amount\":500,\"roomId\":\"PUBHOST1\"" "$work/account.log" \
+  || { echo "the cash-out did not credit the seat's 500 chips"; status=1; }
+joins=$(grep -c '"type":"join_game"' "$work/game.log" || true)
+echo "joins the game server saw: $joins"
+[ "$joins" -eq 1 ] || { echo "expected one join"; status=1; }
+if [ "$status" -ne 0 ]; then
+  echo "--- program"; tail -n 80 "$work/out.log"
+  echo "--- account service"; tail -n 40 "$work/account.log"
+  echo "--- game server"; tail -n 40 "$work/game.log"
+fi
+exit $status

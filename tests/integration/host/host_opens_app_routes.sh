@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The app's own routes given as links, on a virtual X server, read through accessibility: started
+# with "felthaven:/delete-account" the program opens the account-deletion page; a second start with
+# "felthaven:/privacypolicy" hands its link to the first, which opens the privacy policy, and ends.
+set -euo pipefail
+program="$1"
+output="$2"
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$output"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+program="$1"; work="$2"; output="$3"; here="$4"
+source "$here/user_session.sh" "$work"
+export FELTHAVEN_GAME_SERVER_URL="wss://127.0.0.1:9/ws"
+"$program" "felthaven:/delete-account" >"$work/first.log" 2>&1 &
+pid=$!
+status=0
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Email a deletion request" 60 || status=1
+[ "$status" -eq 0 ] && window_picture host_route_delete_account.png "$output"
+if [ "$status" -eq 0 ]; then
+  timeout 60 "$program" "felthaven:/privacypolicy" >"$work/second.log" 2>&1 || { echo "the second start failed"; cat "$work/second.log"; status=1; }
+  grep -q "handed the link to the program that is already running" "$work/second.log" || { cat "$work/second.log"; status=1; }
+  /usr/bin/python3 "$here/wait_showing.py" felthaven "Effective date: 01-10-2026" 30 || status=1
+  [ "$status" -eq 0 ] && window_picture host_route_privacy_policy.png "$output"
+fi
+kill -0 "$pid" 2>/dev/null || { echo "the first start ended"; status=1; }
+kill -TERM "$pid" 2>/dev/null || true
+wait "$pid" || true
+if [ "$status" -ne 0 ]; then cat "$work/first.log"; fi
+exit $status
+INSIDE
+
+xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$output" "$here"
