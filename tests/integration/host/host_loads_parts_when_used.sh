@@ -4,28 +4,18 @@
 # when it is first used: the sound output with the first action sound at a private game, the chart
 # with the first results page. What the program has loaded is read from its memory map.
 set -euo pipefail
-source "$(dirname "$0")/wait_for.sh"
+source "$(dirname "$0")/game_double_session.sh"
 program="$1"
 double="$2"
 certs="$3"
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${double_pid:-}" ] && kill "$double_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # A bet at the table once the player has taken a seat: the table plays its sound.
 cat > "$work/script.jsonl" <<'FRAMES'
 {"type":"raise","allIn":false,"seatNr":1,"amount":40,"chipStack":460,"sb":false,"bb":false,"potsize":40,"currentBet":40}
 FRAMES
-"$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 --script "$work/script.jsonl" --script-after seat_taken \
-  > "$work/double.log" 2>&1 &
-double_pid=$!
-wait_for 60 log_has "$work/double.log" "^listening on " || true
-url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
-[ -n "$url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; exit 1; }
+start_game_double "$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 \
+  --script "$work/script.jsonl" --script-after seat_taken
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
@@ -72,8 +62,4 @@ if [ "$status" -ne 0 ]; then cat "$work/out.log"; fi
 exit $status
 INSIDE
 
-status=0
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$url" "$certs" \
-  "$here" || status=$?
-[ "$status" -eq 0 ] || cat "$work/double.log"
-exit $status
+run_in_session "$work/inside.sh" "$program" "$work" "$double_url" "$certs" "$here"

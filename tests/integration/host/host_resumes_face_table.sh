@@ -3,23 +3,13 @@
 # camera brings up the WebRTC layer (its module beside app.so, with GStreamer) for the face tiles and
 # greets the table.
 set -euo pipefail
-source "$(dirname "$0")/wait_for.sh"
+source "$(dirname "$0")/game_double_session.sh"
 program="$1"
 double="$2"
 certs="$3"
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${double_pid:-}" ] && kill "$double_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
-"$double" --game PUB4711 --seat 1:Ava:500 --seat 2:Bo:500 > "$work/double.log" 2>&1 &
-double_pid=$!
-wait_for 60 log_has "$work/double.log" "^listening on " || true
-url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
-[ -n "$url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; exit 1; }
+start_game_double "$double" --game PUB4711 --seat 1:Ava:500 --seat 2:Bo:500
 
 # The seat the lobby stored before the program was closed: a six-seat face table, camera off.
 mkdir -p "$work/home/.config/Felthaven"
@@ -59,8 +49,4 @@ if [ "$status" -ne 0 ]; then cat "$work/out.log"; fi
 exit $status
 INSIDE
 
-status=0
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$url" "$certs" \
-  "$here" || status=$?
-[ "$status" -eq 0 ] || cat "$work/double.log"
-exit $status
+run_in_session "$work/inside.sh" "$program" "$work" "$double_url" "$certs" "$here"
