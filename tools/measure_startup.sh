@@ -9,8 +9,8 @@
 # build-dir defaults to build-release: a release build, for example
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFELTHAVEN_BUILD_TESTS=OFF \
 #     -DFELTHAVEN_BUILD_BENCH=OFF
-#   cmake --build build-release --target felthaven app felthaven_startup_probe felthaven_bare_window
-# (app builds the lazily loaded modules beside app.so too). runs defaults to 7.
+#   cmake --build build-release --target felthaven felthaven_startup_probe felthaven_bare_window
+# (felthaven brings app.so and the modules it loads later). runs defaults to 7.
 # The program runs with a fresh preference store and a game server that cannot be reached, so it
 # shows the private home table with its start panel, as at a first start. Both run on a session bus
 # of their own, as on a desktop: without one, the first user of D-Bus would have a bus started for
@@ -19,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build-release}")
 runs=${2:-7}
-for f in felthaven data/app.so tools/felthaven_startup_probe tools/felthaven_bare_window; do
+for f in felthaven data/app.so data/felthaven_chart.so tools/felthaven_startup_probe tools/felthaven_bare_window; do
   [ -e "$build/$f" ] || { echo "missing $build/$f: build it first (see the head of $0)" >&2; exit 1; }
 done
 work=$(mktemp -d)
