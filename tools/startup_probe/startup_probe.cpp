@@ -2,12 +2,13 @@
 // to be mapped and to show its first painted frame, and how much memory the program holds once
 // it has settled:
 //
-//   startup_probe [--title T] [--settle-ms N] [--timeout-ms N] [--maps FILE] [--log FILE] --
-//                 program [arguments...]
+//   startup_probe [--title T] [--settle-ms N] [--timeout-ms N] [--maps FILE] [--log FILE] [--shot FILE]
+//                 -- program [arguments...]
 //
 // prints "mapped_ms=… painted_ms=… rss_kb=… private_kb=… geometry=WxH"; with --maps it also copies
 // the program's memory map (/proc/<pid>/maps) at that moment into FILE. The program's output goes
-// to the --log file, else nowhere. The window is the first
+// to the --log file, else nowhere. --shot saves the window as it was when it counted as painted
+// (a binary PPM), to see that the first frame is the one meant. The window is the first
 // top-level window mapped with the title T (any title when none is given). "Painted" is the first
 // moment a strip across the window's middle differs from what the window showed when it was
 // mapped (the server's unpainted background); a window whose first frame is already there at the
@@ -86,6 +87,26 @@ bool uniform(const std::vector<uint8_t> &strip)
     return true;
 }
 
+// The window's picture as a binary PPM (24-bit TrueColor visuals, as on the virtual X server).
+void saveShot(xcb_connection_t *connection, xcb_window_t window, int width, int height, const std::string &file)
+{
+    xcb_get_image_reply_t *image = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width), uint16_t(height), ~0u),
+        nullptr);
+    if (!image)
+        return;
+    const uint8_t *data = xcb_get_image_data(image);
+    const int length = xcb_get_image_data_length(image);
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << width << ' ' << height << "\n255\n";
+    for (int i = 0; i + 3 < length && i / 4 < width * height; i += 4) {
+        const char rgb[3] = {char(data[i + 2]), char(data[i + 1]), char(data[i])};
+        out.write(rgb, 3);
+    }
+    std::free(image);
+}
+
 // Resident and private memory of a process in kB, from /proc/<pid>/smaps_rollup. Private memory is
 // what the process has written for itself (heap, pictures, relocated tables): its dirty private
 // pages. Clean pages of its libraries count as resident, not as private, whether or not another
@@ -136,6 +157,7 @@ int main(int argc, char **argv)
     std::string title;
     std::string mapsFile;
     std::string logFile;
+    std::string shotFile;
     int settleMs = 1500;
     int timeoutMs = 20000;
     int first = 1;
@@ -157,6 +179,8 @@ int main(int argc, char **argv)
             mapsFile = argv[++first];
         else if (arg == "--log")
             logFile = argv[++first];
+        else if (arg == "--shot")
+            shotFile = argv[++first];
         else
             return usage();
     }
@@ -246,6 +270,8 @@ int main(int argc, char **argv)
             paintedMs = msSince(start);
     }
 
+    if (!shotFile.empty() && paintedMs >= 0)
+        saveShot(connection, window, width, height, shotFile);
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const auto [rssKb, privateKb] = memoryOf(pid);
     if (!mapsFile.empty()) {
