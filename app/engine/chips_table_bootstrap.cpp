@@ -81,7 +81,7 @@ QCoro::Task<> ChipsTableState::_runPublicBootstrap()
     const QString name = t.publicPlayerName.left(kMaxNameLength);
     m_startUp->fillStartPanel(name, t.publicGameCode);
     t.gameCode = t.publicGameCode;
-    t.playerName = name;
+    setTablePlayerName(name);
     // The server's confirmation closes the start panel; it is looked for from here on.
     setState([this] {
         tableVisible = true;

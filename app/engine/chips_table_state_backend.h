@@ -131,8 +131,9 @@ public:
     bool start_game();
     bool pause_game();
     bool reset_game_server();
-    // Takes the game-manager role: the flag on this device and on its clocks, "become_gamemanager"
-    // and the congratulation. Nothing changes when the link dropped the message.
+    // Takes the game-manager role at once: the flag on this device and on its clocks, the
+    // congratulation and "become_gamemanager". Returns whether the message went out; when the link
+    // dropped it the player is told so (the role stays this device's).
     bool takeOwnershipGamemanager();
     // The clock asks the table screen to redraw its app bar and clock area.
     void applyAppBar();
@@ -325,6 +326,9 @@ public:
     void newBlinds(int smallBlind);
     void stopwatchListenStart();
     void stopwatchListenPause();
+    // A new game begins: the players who left the last one are no longer ranked or charted (a name
+    // that sits at the table keeps its chart row), and nobody has left chips behind yet.
+    void _forgetEndedGame();
     // The game manager's "Rotate turn (AFK player)": a fold for the turn seat when it owes chips,
     // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
     // a message went out.
@@ -342,10 +346,23 @@ public:
     void _logChipInvariantAfterEcho(const QString &reason);
     qint64 _computeStacksSum();
     qint64 _computePutInSum();
+    // The chips brought to the table: each occupied seat's first buy-in and rebuys, and what the
+    // players who left during this game brought and lost to the others.
     qint64 _computeExpectedChipsInGame();
-    // A result paid the pot out to the winners: until the next pot figure arrives the check counts
-    // the pot as 0. The result handlers call this after their own pot update.
-    void _markPotPaidOut() { chipCheckPotPaidOut = true; }
+    // A player leaves the seat: the chips the player brought and does not take away stay in play.
+    void _noteChipsLeftBehind(const Seats &leaving);
+    // A new game (or new stacks for everyone): nobody has left anything behind yet.
+    void _clearChipsLeftBehind();
+    // The check's figures kept across a restart (the first buy-ins and rebuys of the seats, and what
+    // left players left behind), stored with the game code; a restored seat takes its own back when
+    // the server seats the same player there again.
+    void _storeChipLedger();
+    void _loadChipLedger(const QString &gameCode);
+    void _restoreChipLedgerSeat(Seats &s);
+    // A result paid the pot out to the winners: until the next pot figure arrives the chip check and
+    // the standings count the pot as 0 (its label may still show what was won). The result handlers
+    // call this after their own pot update.
+    void _markPotPaidOut() { potPaidOut = true; }
 
     // ---- new round, dealer and blinds (engine_round.cpp) ----
     void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr, int smallBlind,
@@ -383,13 +400,16 @@ public:
 
     // ---- the table state kept across a restart (engine_persistence.cpp) ----
     // Stores the own seat, the turn, the current bet, the own stack as it stands now, the manager
-    // role, whether the game has started and whether this device sits out. The store is written
-    // before the task is returned; a failure is logged and ends the writes.
+    // role, whether the game has started, whether this device sits out and the chip check's
+    // figures. The store is written before the task is returned; a failure is logged and ends the
+    // writes.
     QCoro::Task<> saveData();
-    // Restores them (the arguments are not used) and gives the stored seat back to this device's
-    // model; a stored seat outside 1..10 is no seat. A failure is logged.
+    // Restores them (the chip check's figures only when stored for `gameCode`; the alias is not
+    // used) and gives the stored seat back to this device's model; a stored seat outside 1..10 is
+    // no seat. A failure is logged.
     QCoro::Task<> loadData(const QString &gameCode, const QString &alias);
-    // Zeroes them, all but the stack ("buyinchips" keeps the last stack).
+    // Zeroes them, all but the stack ("buyinchips" keeps the last stack), and drops the chip
+    // check's figures.
     QCoro::Task<> resetSharedPrefs();
 
     // ---- session metadata and reconnect (engine_reconnect.cpp) ----
@@ -401,6 +421,8 @@ public:
     // the role comes from the stored table state.
     void reconnect(int seatNr, bool manager, double buyInChips, bool eliminated, bool isRunning, bool sittingOut);
     void _applySessionMetadataToSeats(const QString &playerName, const QString &gameCode, int seatNr);
+    // This device's player name on the table; the action panel's messages carry the same name.
+    void setTablePlayerName(const QString &playerName);
 
     // ---- the start panel's replies (engine_start_panel.cpp) ----
     // The rebuy prompt's "Yes": the player settings of the busted seat (this device's seat when the
@@ -533,7 +555,17 @@ public:
     qint64 lastCheckDelta = 0;
     // Reason of an echo's chip check still to run, or empty.
     QString pendingEchoCheck;
-    bool chipCheckPotPaidOut = false;
+    bool potPaidOut = false;
+    // Chips that players who left during this game brought and lost to the others.
+    qint64 chipsLeftBehind = 0;
+    // A seat's figures as stored before a restart, until the same player is seated there again.
+    struct LedgerSeat
+    {
+        QString playerName;
+        qint64 initialBuyIn = 0;
+        QList<double> rebuyChips;
+    };
+    QMap<int, LedgerSeat> restoredLedger;
     bool hasStarted = false;
     bool sittingOut = false;
     bool waitingForMorePlayers = false;

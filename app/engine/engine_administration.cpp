@@ -41,8 +41,8 @@ void ChipsTableStateBackend::offerManagerRole(const QString &reason, std::functi
     dialogs().showConfirmDialog(offer, [this, alive, goOn = std::move(goOn)](bool confirmed) {
         if (!confirmed || !alive)
             return;
-        // Nothing goes on when the server never heard that this device took the role.
-        if (takeOwnershipGamemanager() && goOn)
+        takeOwnershipGamemanager();
+        if (goOn)
             goOn();
     });
 }

@@ -358,7 +358,7 @@ void ChipsTableStateBackend::_updateGameActionPot(std::optional<double> pot)
     t.potSize = value;
     t.potInt = wholeChips(value);
     gameAction().pot = t.potInt;
-    chipCheckPotPaidOut = false;
+    potPaidOut = false;
     try {
         currentClock().setPot(value);
     } catch (...) {

@@ -3,9 +3,17 @@
 // developer log, at most once per 800 ms and only when the figures changed.
 
 #include "engine/chips_table_state_backend.h"
+#include "engine/table_state_keys.h"
 #include "platform/clock.h"
+#include "platform/guarded_store.h"
 #include "table/game_action.h"
 #include "table/table_text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
 
 using TableText::saturatingAdd;
 using TableText::wholeChips;
@@ -32,6 +40,15 @@ qint64 ChipsTableStateBackend::_computePutInSum()
 
 namespace {
 
+// A whole number of chips read back from the store; anything else counts as 0.
+qint64 storedChips(const QJsonValue &value)
+{
+    const double chips = value.toDouble();
+    if (!std::isfinite(chips) || std::abs(chips) > 1e15)
+        return 0;
+    return qint64(chips);
+}
+
 qint64 rebuySum(const Seats &s)
 {
     double sum = 0.0;
@@ -44,7 +61,7 @@ qint64 rebuySum(const Seats &s)
 
 qint64 ChipsTableStateBackend::_computeExpectedChipsInGame()
 {
-    qint64 sum = 0;
+    qint64 sum = chipsLeftBehind;
     for (Seats *s : getNotifierSeatList()) {
         if (s->occupied)
             sum = saturatingAdd(sum, saturatingAdd(s->initialBuyIn, rebuySum(*s)));
@@ -52,10 +69,88 @@ qint64 ChipsTableStateBackend::_computeExpectedChipsInGame()
     return sum;
 }
 
+void ChipsTableStateBackend::_noteChipsLeftBehind(const Seats &leaving)
+{
+    if (!leaving.occupied)
+        return;
+    const qint64 brought = saturatingAdd(leaving.initialBuyIn, rebuySum(leaving));
+    chipsLeftBehind = saturatingAdd(chipsLeftBehind, TableText::saturatingSub(brought, wholeChips(leaving.buyInChips)));
+}
+
+void ChipsTableStateBackend::_clearChipsLeftBehind()
+{
+    chipsLeftBehind = 0;
+}
+
+void ChipsTableStateBackend::_storeChipLedger()
+{
+    const ChipsTable &t = widget();
+    if (t.publicMode || t.gameCode.isEmpty())
+        return;
+    const auto entry = [](const QString &player, qint64 initialBuyIn, const QList<double> &rebuyChips) {
+        QJsonArray rebuys;
+        for (const double chips : rebuyChips)
+            rebuys.append(chips);
+        return QJsonObject{{QStringLiteral("player"), player},
+                           {QStringLiteral("initialBuyIn"), initialBuyIn},
+                           {QStringLiteral("rebuys"), rebuys}};
+    };
+    QJsonObject seats;
+    for (Seats *s : getNotifierSeatList()) {
+        const QString key = QString::number(s->seatNrInt);
+        if (s->occupied)
+            seats.insert(key, entry(s->playerName, s->initialBuyIn, s->rebuyChips));
+        else if (const auto restored = restoredLedger.constFind(s->seatNrInt); restored != restoredLedger.cend())
+            // A seat the server has not given back yet keeps what was stored for it.
+            seats.insert(key, entry(restored->playerName, restored->initialBuyIn, restored->rebuyChips));
+    }
+    const QJsonObject ledger{{QStringLiteral("gameCode"), t.gameCode},
+                             {QStringLiteral("leftBehind"), chipsLeftBehind},
+                             {QStringLiteral("seats"), seats}};
+    GuardedStore::saveText(store(), TableStateKeys::chipLedger,
+                           QString::fromUtf8(QJsonDocument(ledger).toJson(QJsonDocument::Compact)));
+}
+
+void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
+{
+    restoredLedger.clear();
+    const QString text = GuardedStore::getText(store(), TableStateKeys::chipLedger).value_or(QString());
+    const QJsonObject ledger = QJsonDocument::fromJson(text.toUtf8()).object();
+    // Only the figures of the game being rejoined count.
+    if (gameCode.isEmpty() || ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
+        return;
+    chipsLeftBehind = storedChips(ledger.value(QStringLiteral("leftBehind")));
+    const QJsonObject seats = ledger.value(QStringLiteral("seats")).toObject();
+    for (auto it = seats.begin(); it != seats.end(); ++it) {
+        bool number = false;
+        const int seatNr = it.key().toInt(&number);
+        const QJsonObject entry = it.value().toObject();
+        if (!number || seatNr < 1 || seatNr > 10 || !entry.value(QStringLiteral("initialBuyIn")).isDouble())
+            continue;
+        LedgerSeat seat;
+        seat.playerName = entry.value(QStringLiteral("player")).toString();
+        seat.initialBuyIn = storedChips(entry.value(QStringLiteral("initialBuyIn")));
+        for (const QJsonValue chips : entry.value(QStringLiteral("rebuys")).toArray())
+            if (chips.isDouble() && std::isfinite(chips.toDouble()))
+                seat.rebuyChips.append(chips.toDouble());
+        restoredLedger.insert(seatNr, seat);
+    }
+}
+
+void ChipsTableStateBackend::_restoreChipLedgerSeat(Seats &s)
+{
+    const auto it = restoredLedger.constFind(s.seatNrInt);
+    if (it == restoredLedger.cend() || it->playerName.isEmpty() || it->playerName != s.playerName)
+        return;
+    s.initialBuyIn = it->initialBuyIn;
+    s.rebuyChips = it->rebuyChips;
+    restoredLedger.erase(it);
+}
+
 void ChipsTableStateBackend::_logChipInvariant(const QString &reason)
 {
     // A pot that a result has paid out is in the winners' stacks already.
-    const qint64 pot = chipCheckPotPaidOut ? 0 : gameAction().pot;
+    const qint64 pot = potPaidOut ? 0 : gameAction().pot;
     const qint64 stacks = _computeStacksSum();
     const qint64 putInSum = _computePutInSum();
     const qint64 expected = _computeExpectedChipsInGame();

@@ -65,6 +65,7 @@ QCoro::Task<bool> ChipsTableStateBackend::ConfigureGameOnpressed(QString gameCod
     request.blindIncreaseChoice = QStringLiteral("1.5x");
     request.intervalChoice = QStringLiteral("15 min");
     request.automatically = false;
+    request.linkUp = [gameLink = QPointer<GameLink>(&link())] { return gameLink && gameLink->isConnected(); };
     QPointer<QObject> alive(lifetime());
     const std::optional<ResultData> saved = co_await pages().openGameSettings(request);
     if (!alive || !saved)
@@ -156,6 +157,11 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
             setCurrentClock(settings);
         t.chipsPool = totalChips();
     });
+    if (!running) {
+        // Everyone starts again from the configured stack.
+        _clearChipsLeftBehind();
+        _storeChipLedger();
+    }
     _applyWithCardsMode(withCards);
     setState([this] {
         if (clockViewMounted())
@@ -179,10 +185,12 @@ void ChipsTableStateBackend::configPlayer(int seatNr, double rebuyChips, double 
     if (!s)
         return;
     const double stack = s->buyInChips;
-    // A seat that has run out of chips (or below) takes a buy-in even while the game runs.
-    const bool buyInApplies = !hasStarted || stack <= 0;
+    // A seat that has run out of chips (or below) takes a buy-in even while the game runs. Only a
+    // buy-in of chips is one: the settings of a busted seat carry its empty stack, and a rebuy or an
+    // add-on beside it never changes the first buy-in.
+    const bool buyInApplies = (!hasStarted || stack <= 0) && buyInChips > 0;
     double newStack = stack;
-    if (buyInApplies && buyInChips > 0)
+    if (buyInApplies)
         newStack = buyInChips;
     const double rebuy = rebuyChips > 0 ? rebuyChips : 0.0;
     const bool pending = hasStarted && rebuy > 0;
@@ -202,4 +210,5 @@ void ChipsTableStateBackend::configPlayer(int seatNr, double rebuyChips, double 
             s->rebuyChips.append(rebuy);
     });
     refreshSeatViewOf(*s);
+    _storeChipLedger();
 }

@@ -42,21 +42,21 @@ bool ChipsTableStateBackend::reset_game_server()
 
 bool ChipsTableStateBackend::takeOwnershipGamemanager()
 {
-    ChipsTable &t = widget();
-    const QString frame =
-        Wire::dumpQ(Outgoing::GameActionMessage::becomeGamemanager(t.seatNr, t.gameCode, t.playerName));
-    // The role is taken only when the server hears of it; a device that only thinks it manages the
-    // game would start and stop a clock the others never follow.
-    if (!sendFrame(frame)) {
-        tellLinkDown();
-        return false;
-    }
+    // The role is this device's at once; the server hears of it when the link is up.
     setState([this] {
         gameManager = true;
         stopwatch().setGameManager(true);
         currentClock().setGameManager(true);
     });
     notices().showSnackBar(3, QStringLiteral("Congratulations, you are now the game mananger!"));
+    ChipsTable &t = widget();
+    const QString frame =
+        Wire::dumpQ(Outgoing::GameActionMessage::becomeGamemanager(t.seatNr, t.gameCode, t.playerName));
+    if (!sendFrame(frame)) {
+        // The player learns that the others have not heard of it.
+        tellLinkDown();
+        return false;
+    }
     return true;
 }
 

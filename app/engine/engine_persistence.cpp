@@ -1,7 +1,8 @@
 // The table's share of a private game's memory across a restart: the own seat, the turn, the
-// current bet, the own stack, the manager role, whether the game has started and whether this
-// device sits out. The start panel restores them at start and joins the game again; the server's
-// "reconnect" then corrects whatever changed in the meantime.
+// current bet, the own stack, the manager role, whether the game has started, whether this device
+// sits out, and the chip check's figures of the game (every seat's first buy-in and rebuys). The
+// start panel restores them at start and joins the game again; the server's "reconnect" then
+// corrects whatever changed in the meantime.
 
 #include "engine/chips_table_state_backend.h"
 #include "engine/table_state_keys.h"
@@ -53,6 +54,7 @@ QCoro::Task<> ChipsTableStateBackend::saveData()
         keys.saveBoolToStorage(TableStateKeys::gameManager, gameManager);
         keys.saveBoolToStorage(TableStateKeys::hasStarted, hasStarted);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, sittingOut);
+        _storeChipLedger();
         if (t.publicMode) {
             EnginePublicPlay::ResumeSeat seat;
             seat.cameraEnabled = t.publicCameraEnabled;
@@ -71,7 +73,6 @@ QCoro::Task<> ChipsTableStateBackend::saveData()
 
 QCoro::Task<> ChipsTableStateBackend::loadData(const QString &gameCode, const QString &alias)
 {
-    (void)gameCode;
     (void)alias;
     ChipsTable &t = widget();
     try {
@@ -92,6 +93,7 @@ QCoro::Task<> ChipsTableStateBackend::loadData(const QString &gameCode, const QS
         GuardedStore::logLoadError(e);
         co_return;
     }
+    _loadChipLedger(gameCode);
     // The seat is this device's again; whether it is occupied, and with what, the server says.
     if (Seats *own = seat(t.seatNr)) {
         own->isMine = true;
@@ -114,6 +116,7 @@ QCoro::Task<> ChipsTableStateBackend::resetSharedPrefs()
         keys.saveBoolToStorage(TableStateKeys::gameManager, false);
         keys.saveBoolToStorage(TableStateKeys::hasStarted, false);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, false);
+        keys.removeFromStorage(TableStateKeys::chipLedger);
         publicPlay().clearTableResume();
     });
     co_return;

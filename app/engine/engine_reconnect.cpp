@@ -37,7 +37,7 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
         clockBarExpanded = inGame;
         stopwatch().setGameCode(code);
         if (!playerName.trimmed().isEmpty())
-            t.playerName = playerName;
+            setTablePlayerName(playerName);
         currentClock().refreshState(code, t.playerName);
         gameAction().gameCode = t.gameCode;
     });
@@ -66,6 +66,12 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
                 setState([this] { clockBarInstant = false; });
         });
     }
+}
+
+void ChipsTableStateBackend::setTablePlayerName(const QString &playerName)
+{
+    widget().playerName = playerName;
+    gameAction().playerName = playerName;
 }
 
 void ChipsTableStateBackend::_applySessionMetadataToSeats(const QString &playerName, const QString &gameCode,
@@ -139,6 +145,9 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     if (Seats *own = seat(seatNr)) {
         own->isMine = true;
         own->occupied = true;
+        if (own->playerName.isEmpty())
+            own->playerName = t.playerName;
+        _restoreChipLedgerSeat(*own);
         own->buyInChips = stack;
         own->eliminated = gone;
         if (!gone)

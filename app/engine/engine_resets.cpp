@@ -183,7 +183,7 @@ const MatrixRow kMatrix[] = {
     {"playerName, gameCode",
      nullptr,
      nullptr,
-     [](Engine &e) { e.widget().playerName.clear(); e.widget().gameCode.clear(); }},
+     [](Engine &e) { e.setTablePlayerName(QString()); e.widget().gameCode.clear(); }},
     {"seat: isTurn, acted, chipsPutIn, winner, action",
      [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isTurn = false; s.acted = false; s.chipsPutIn = 0; s.winner = false; s.action.clear(); }); },
      [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isTurn = false; s.acted = false; s.chipsPutIn = 0; s.winner = false; s.action.clear(); }); },
@@ -286,6 +286,8 @@ void ChipsTableStateBackend::_resetGameRuntimeKeepStatusData()
 void ChipsTableStateBackend::resetFromServer()
 {
     setState([this] { applyResetMatrix(ResetKind::Server); });
+    // Every seat holds the default stack again: nothing left by earlier players is in play.
+    _clearChipsLeftBehind();
     finishReset(ResetKind::Server);
 }
 
@@ -303,7 +305,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
     ChipsTable &t = widget();
     setState([&] {
         t.gameCode.clear();
-        t.playerName.clear();
+        setTablePlayerName(QString());
         t.hasSeat = false;
         t.seatButtonsLocked = false;
         t.seatNr = 0;
@@ -311,6 +313,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
         gameManager = true;
         tableVisible = false;
         departedSeats.clear();
+        restoredLedger.clear();
         SeatValues::setSeatRequestInFlight(false);
         for (MyStopwatch *clock : {&stopwatch(), &currentClock()}) {
             clock->setGameManager(true);

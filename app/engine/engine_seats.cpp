@@ -57,6 +57,9 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         s.isMine = mine;
     };
     applySeatToChild(seatNr, applyFields);
+    // After a restart the seat's first buy-in and rebuys come back with its player.
+    if (Seats *s = seat(seatNr))
+        _restoreChipLedgerSeat(*s);
     // The newcomer's chart row starts from the table's starting chips.
     const qint64 starting = TableText::truncatedChips(t.startingChips);
     addChartData(name, starting, 0, starting);
@@ -213,6 +216,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         if (!matches(*s))
             continue;
         freed.append(s->seatNrInt);
+        _noteChipsLeftBehind(*s);
         // Only a player who sat there becomes a departed player.
         if (leave && s->occupied)
             recordDeparture(*s);
@@ -241,6 +245,8 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         refreshSeatViewOf(*s);
     }
     updateActivated();
+    if (!freed.isEmpty())
+        _storeChipLedger();
 
     if (t.publicMode) {
         if (_occupiedSeatCount() <= 1) {
@@ -289,6 +295,7 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
     }();
     // The removed players are kept for the standings; an empty seat in the list is no player.
     for (Seats *s : listed) {
+        _noteChipsLeftBehind(*s);
         if (s->occupied)
             recordDeparture(*s);
     }
@@ -315,6 +322,7 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
     }
     updateActivated();
     updatePublicSeatedCount();
+    _storeChipLedger();
     if (hasStarted && alone)
         onePlayerLeft();
 }

@@ -43,7 +43,8 @@ double ChipsTableStateBackend::totalChips()
         if (s->occupied)
             total += s->buyInChips;
     }
-    return total + widget().potSize;
+    // A pot already paid out is in the winners' stacks.
+    return potPaidOut ? total : total + widget().potSize;
 }
 
 int ChipsTableStateBackend::getPLayersInGame()
@@ -165,6 +166,21 @@ void ChipsTableStateBackend::gameStatus()
         setChartRow(chartData, *departed);
     pages().openGameStatus(takeGameStatus());
     setLoadingFalse();
+}
+
+void ChipsTableStateBackend::_forgetEndedGame()
+{
+    const QList<Seats *> seats = getNotifierSeatList();
+    for (const auto &departed : departedSeats) {
+        const bool seated = std::any_of(seats.cbegin(), seats.cend(), [&](const Seats *s) {
+            return s->occupied && s->playerName == departed->playerName;
+        });
+        if (!seated)
+            chartData.removeChartData(departed->playerName);
+    }
+    departedSeats.clear();
+    _clearChipsLeftBehind();
+    _storeChipLedger();
 }
 
 void ChipsTableStateBackend::addChartData(const QString &playerName, qint64 chips, int /*unused*/, qint64 totalBuyIns)

@@ -209,6 +209,10 @@ void ChipsTableStateBackend::newBlinds(int smallBlind)
 void ChipsTableStateBackend::stopwatchListenStart()
 {
     debugLog(QStringLiteral("game started"));
+    // A start that is no resume after a pause begins a new game: what the last one kept for its
+    // standings goes.
+    if (!hasStarted)
+        _forgetEndedGame();
     // The clock runs whether or not its view is on screen: blind levels and the automatic stop
     // belong to the clock.
     currentClock().listenGameStart();

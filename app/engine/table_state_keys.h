@@ -11,4 +11,7 @@ inline const QString buyinchips = QStringLiteral("buyinchips");
 inline const QString gameManager = QStringLiteral("gameManager");
 inline const QString hasStarted = QStringLiteral("hasStarted");
 inline const QString sittingOut = QStringLiteral("sittingOut");
+// The chip check's figures of the game (JSON text): the game code, each seat's player, first buy-in
+// and rebuys, and the chips left behind by players who left.
+inline const QString chipLedger = QStringLiteral("chipCheckLedger");
 } // namespace TableStateKeys

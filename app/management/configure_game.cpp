@@ -8,7 +8,13 @@ ConfigureGame::ConfigureGame(const GameSettingsRequest &request)
     , automatically(request.automatically)
     , gameCode(request.gameCode)
     , withCards(request.withCards)
+    , linkUp(request.linkUp)
 {}
+
+QString ConfigureGame::linkDownNotice()
+{
+    return QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
+}
 
 QStringList ConfigureGame::blindIncreaseChoices()
 {

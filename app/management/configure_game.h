@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The game settings page as the engine opens it: the choices it starts from, the game code and the
@@ -21,6 +22,7 @@ public:
     bool automatically = false;
     QString gameCode;
     bool withCards = true;
+    std::function<bool()> linkUp;
 
     // The entries of the two drop-downs, in the order they are offered.
     static QStringList blindIncreaseChoices();
@@ -68,4 +70,6 @@ public:
 
     static QString blindsRefusal();
     static QString durationRefusal();
+    // Saving while the game server cannot be reached.
+    static QString linkDownNotice();
 };

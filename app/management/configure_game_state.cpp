@@ -252,6 +252,11 @@ void ConfigureGameState::_saveConfiguration()
             first->edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // Settings the server cannot hear would be lost with the page: it stays open with them.
+    if (m_element.linkUp && !m_element.linkUp()) {
+        Globals::showSnackBarFun(this, 3, ConfigureGame::linkDownNotice());
+        return;
+    }
     m_result = saving.result;
     if (m_onSaved)
         m_onSaved(*m_result);

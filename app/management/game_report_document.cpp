@@ -38,17 +38,18 @@ QString &loadedFamily()
     return family;
 }
 
-// One column of content down the page, in points; whatever passes the bottom margin is cut.
+// One column of content down the pages, in points. Content that does not fit above the bottom
+// margin goes on a new page with the same margins: nothing is left out.
 class PageColumn
 {
 public:
-    PageColumn(QPainter &painter, double widthPt, double heightPt)
+    PageColumn(QPainter &painter, QPagedPaintDevice &pages, double widthPt, double heightPt)
         : m_painter(painter)
+        , m_pages(pages)
         , m_width(widthPt)
         , m_height(heightPt)
     {
-        // Nothing is drawn past the margins, whatever a long name or code holds.
-        m_painter.setClipRect(QRectF(-dots(1), -dots(1), dots(widthPt + 2), dots(heightPt + 2)));
+        clip();
     }
 
     static double dots(double points) { return points * kDotsPerPoint; }
@@ -62,35 +63,43 @@ public:
         return f;
     }
 
-    bool full() const { return m_y >= m_height; }
     double y() const { return m_y; }
     double width() const { return m_width; }
 
-    void gap(double points) { m_y += points; }
+    void gap(double points) { m_y = std::min(m_y + points, m_height); }
 
-    // A paragraph that wraps at the column's width.
-    void text(const QString &text, double sizePt = 12, bool bold = false, QColor colour = Qt::black)
+    // Starts a new page unless `points` still fit on this one (a fresh page takes what it can).
+    void keepRoom(double points)
     {
-        if (full())
-            return;
-        m_painter.setFont(font(sizePt, bold));
-        m_painter.setPen(colour);
-        QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
-        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        const QRectF area(0, dots(m_y), dots(m_width), 1e7);
-        const double height = m_painter.boundingRect(area, text, wrap).height() / kDotsPerPoint;
-        if (m_y + height > m_height) {
-            m_y = m_height; // what does not fit whole is left out: the page is full
-            return;
-        }
-        m_painter.drawText(area, text, wrap);
-        m_y += height;
+        if (m_y > 0 && m_y + points > m_height)
+            newPage();
     }
 
-    // A thin black line across the column.
+    // The height of a paragraph that wraps at the column's width, in points.
+    double textHeight(const QString &text, double sizePt = 12, bool bold = false) const
+    {
+        m_painter.setFont(font(sizePt, bold));
+        const QRectF area(0, 0, dots(m_width), 1e7);
+        return m_painter.boundingRect(area, text, wrapOption()).height() / kDotsPerPoint;
+    }
+
+    // A paragraph that wraps at the column's width; it goes whole on the next page when it does not
+    // fit on this one.
+    void text(const QString &text, double sizePt = 12, bool bold = false, QColor colour = Qt::black)
+    {
+        const double height = textHeight(text, sizePt, bold);
+        keepRoom(height);
+        m_painter.setFont(font(sizePt, bold));
+        m_painter.setPen(colour);
+        m_painter.drawText(QRectF(0, dots(m_y), dots(m_width), dots(height) + 1), text, wrapOption());
+        m_y = std::min(m_y + height, m_height);
+    }
+
+    // A thin black line across the column; at the foot of a page it is left out, as the page ends
+    // there anyway.
     void divider()
     {
-        if (full() || m_y + 7 > m_height)
+        if (m_y + 7 > m_height)
             return;
         m_y += 3;
         m_painter.setPen(QPen(Qt::black, dots(0.5)));
@@ -99,51 +108,91 @@ public:
     }
 
     // A table with a black frame of 1 point around every cell and 4 points of room inside. The first
-    // row is the header, in bold. Rows that do not fit above the bottom margin are left out whole.
+    // row is the header, in bold; it is drawn again at the top of every page the table continues on.
     void table(const QList<QStringList> &rows, const QList<double> &columnShares, double sizePt = 12)
     {
-        const double pad = 4;
+        if (rows.isEmpty())
+            return;
         QList<double> edges{0};
         for (const double share : columnShares)
             edges.append(edges.last() + m_width * share);
+        const auto rowHeight = [&](const QStringList &row, bool bold) {
+            m_painter.setFont(font(sizePt, bold));
+            double textHeight = 0;
+            for (int c = 0; c < row.size() && c + 1 < edges.size(); ++c) {
+                const QRectF room(0, 0, dots(edges[c + 1] - edges[c] - 2 * kCellPad), 1e7);
+                textHeight = std::max(textHeight, m_painter.boundingRect(room, row[c], wrapOption()).height());
+            }
+            return textHeight / kDotsPerPoint + 2 * kCellPad;
+        };
+        const double headerHeight = rowHeight(rows[0], true);
+        // The header goes with the first row at least.
+        keepRoom(headerHeight + (rows.size() > 1 ? rowHeight(rows[1], false) : 0));
+        QList<double> rowEdges{m_y};
+        drawRow(rows[0], edges, rowEdges, headerHeight, sizePt, true);
+        for (int r = 1; r < rows.size(); ++r) {
+            const double height = rowHeight(rows[r], false);
+            if (rowEdges.last() + height > m_height && rowEdges.size() > 2) {
+                drawGrid(edges, rowEdges);
+                newPage();
+                rowEdges = {m_y};
+                drawRow(rows[0], edges, rowEdges, headerHeight, sizePt, true);
+            }
+            drawRow(rows[r], edges, rowEdges, height, sizePt, false);
+        }
+        drawGrid(edges, rowEdges);
+        m_y = std::min(rowEdges.last(), m_height);
+    }
+
+private:
+    static constexpr double kCellPad = 4;
+
+    static QTextOption wrapOption()
+    {
         QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
         wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        QList<double> rowEdges{m_y};
-        for (int r = 0; r < rows.size(); ++r) {
-            m_painter.setFont(font(sizePt, r == 0));
-            double textHeight = 0;
-            for (int c = 0; c < rows[r].size() && c + 1 < edges.size(); ++c) {
-                const QRectF room(0, 0, dots(edges[c + 1] - edges[c] - 2 * pad), 1e7);
-                textHeight = std::max(textHeight, m_painter.boundingRect(room, rows[r][c], wrap).height());
-            }
-            const double top = rowEdges.last();
-            const double bottom = top + textHeight / kDotsPerPoint + 2 * pad;
-            if (bottom > m_height) {
-                m_y = m_height; // the page is full
-                break;
-            }
-            m_painter.setPen(Qt::black);
-            for (int c = 0; c < rows[r].size() && c + 1 < edges.size(); ++c) {
-                const QRectF cell(dots(edges[c] + pad), dots(top + pad), dots(edges[c + 1] - edges[c] - 2 * pad),
-                                  dots(bottom - top - 2 * pad));
-                m_painter.drawText(cell, rows[r][c], wrap);
-            }
-            rowEdges.append(bottom);
+        return wrap;
+    }
+
+    // Nothing is drawn past the margins, whatever a long name or code holds.
+    void clip() { m_painter.setClipRect(QRectF(-dots(1), -dots(1), dots(m_width + 2), dots(m_height + 2))); }
+
+    void newPage()
+    {
+        if (!m_pages.newPage())
+            throw GameReportDocument::RenderError("cannot start a new page");
+        m_y = 0;
+        clip();
+    }
+
+    void drawRow(const QStringList &row, const QList<double> &edges, QList<double> &rowEdges, double height,
+                 double sizePt, bool bold)
+    {
+        const double top = rowEdges.last();
+        m_painter.setFont(font(sizePt, bold));
+        m_painter.setPen(Qt::black);
+        for (int c = 0; c < row.size() && c + 1 < edges.size(); ++c) {
+            const QRectF cell(dots(edges[c] + kCellPad), dots(top + kCellPad),
+                              dots(edges[c + 1] - edges[c] - 2 * kCellPad), dots(height - 2 * kCellPad));
+            m_painter.drawText(cell, row[c], wrapOption());
         }
+        rowEdges.append(top + height);
+    }
+
+    // Every line once, so shared edges are as thin as the outer ones.
+    void drawGrid(const QList<double> &edges, const QList<double> &rowEdges)
+    {
         if (rowEdges.size() < 2)
             return;
-        // Every line once, so shared edges are as thin as the outer ones.
         m_painter.setPen(QPen(Qt::black, dots(1), Qt::SolidLine, Qt::SquareCap));
         for (const double y : rowEdges)
             m_painter.drawLine(QPointF(0, dots(y)), QPointF(dots(edges.last()), dots(y)));
         for (const double x : edges)
             m_painter.drawLine(QPointF(dots(x), dots(rowEdges.first())), QPointF(dots(x), dots(rowEdges.last())));
-        if (!full())
-            m_y = rowEdges.last();
     }
 
-private:
     QPainter &m_painter;
+    QPagedPaintDevice &m_pages;
     double m_width;
     double m_height;
     double m_y = 0;
@@ -185,36 +234,44 @@ QList<QStringList> rankingRows(const GameReportFigures &figures)
 
 void detailSections(PageColumn &page, const GameReportFigures &figures)
 {
+    // An entry's lines stay together on one page where they fit on one.
+    auto entry = [&page](const QStringList &lines) {
+        double height = 0;
+        for (const QString &line : lines)
+            height += page.textHeight(line);
+        page.keepRoom(height);
+        for (const QString &line : lines)
+            page.text(line);
+        page.divider();
+    };
+    // A heading does not stand alone at the foot of a page.
     auto heading = [&page](const QString &title) {
         page.gap(16);
+        page.keepRoom(page.textHeight(title, 18) + 6 + 2 * page.textHeight(QStringLiteral("X")));
         page.text(title, 18);
         page.gap(6);
     };
 
     heading(QStringLiteral("Individual buy-ins"));
     for (const StandingsSeat &s :
-         StandingsText::individualBuyIns(figures.seatList, figures.standardBuyInChips, figures.standardBuyInMoney)) {
-        page.text(QStringLiteral("Player %1\n").arg(s.seatNrInt) + s.nameFieldText);
-        page.text(QStringLiteral("Buy-in: %1").arg(s.initialBuyIn));
-        page.divider();
-    }
+         StandingsText::individualBuyIns(figures.seatList, figures.standardBuyInChips, figures.standardBuyInMoney))
+        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + s.nameFieldText,
+               QStringLiteral("Buy-in: %1").arg(s.initialBuyIn)});
 
     heading(QStringLiteral("Rebuys and add-ons"));
-    for (const StandingsSeat &s : StandingsText::withRebuys(figures.seatList)) {
-        page.text(QStringLiteral("Player %1\n").arg(s.seatNrInt) + s.nameFieldText);
-        page.text(QStringLiteral("Number of rebuys and add-ons: %1").arg(s.rebuyChips.size()));
-        page.text(QStringLiteral("Total buyin amount chips: ")
-                  + StandingsText::printedChips(StandingsText::totalBuyInChips(s)));
-        page.divider();
-    }
+    for (const StandingsSeat &s : StandingsText::withRebuys(figures.seatList))
+        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + s.nameFieldText,
+               QStringLiteral("Number of rebuys and add-ons: %1").arg(s.rebuyChips.size()),
+               QStringLiteral("Total buyin amount chips: ")
+                   + StandingsText::printedChips(StandingsText::totalBuyInChips(s))});
 
     heading(QStringLiteral("Borrowed money"));
     for (const StandingsSeat &s : StandingsText::withBorrowing(figures.seatList)) {
-        page.text(QStringLiteral("Player %1 ").arg(s.seatNrInt) + s.nameFieldText);
+        QStringList lines{QStringLiteral("Player %1 ").arg(s.seatNrInt) + s.nameFieldText};
         for (auto it = s.borrowList.cbegin(); it != s.borrowList.cend(); ++it)
-            page.text(QStringLiteral("borrowed from player ") + it.key() + QStringLiteral(": ")
-                      + StandingsText::printedChips(it.value()));
-        page.divider();
+            lines.append(QStringLiteral("borrowed from player ") + it.key() + QStringLiteral(": ")
+                         + StandingsText::printedChips(it.value()));
+        entry(lines);
     }
 }
 
@@ -294,7 +351,7 @@ QByteArray render(const GameReportFigures &figures, const GameReportStamp &stamp
         if (!painter.begin(&writer))
             throw RenderError("cannot draw the document");
         painter.setRenderHint(QPainter::Antialiasing);
-        PageColumn page(painter, kPageWidth - 2 * kMargin, kPageHeight - 2 * kMargin);
+        PageColumn page(painter, writer, kPageWidth - 2 * kMargin, kPageHeight - 2 * kMargin);
         drawReport(page, figures, stamp);
         if (!painter.end())
             throw RenderError("cannot finish the document");

@@ -7,9 +7,10 @@
 
 #include <stdexcept>
 
-// The one-page game report as a PDF: an A4 portrait page with 2 cm margins, one left-aligned column
-// in the report's font (a face metric-compatible with Helvetica, built into the library). Content
-// that does not fit is cut at the bottom margin, so the report is always one page.
+// The game report as a PDF: A4 portrait pages with 2 cm margins, one left-aligned column in the
+// report's font (a face metric-compatible with Helvetica, built into the library). It starts on one
+// page; content that does not fit there continues on further pages with the same margins, so no
+// entry is ever left out.
 namespace GameReportDocument {
 
 // Makes the report's font faces known to the application. Call on the UI thread before the first

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What the game settings page is opened with.
 struct GameSettingsRequest
 {
@@ -10,6 +12,9 @@ struct GameSettingsRequest
     QString blindIncreaseChoice = QStringLiteral("1.5x"); // the initial blind-increase choice
     QString intervalChoice = QStringLiteral("15 min");    // the initial interval choice
     bool automatically = false;                           // automatic stop
+    // Whether the game server can hear the settings now; none: always. The page stays open, with
+    // what was entered, while it cannot.
+    std::function<bool()> linkUp;
 };
 
 // The saved game settings: what the game settings page closes with when the manager saves.

@@ -118,9 +118,7 @@ QString resultsHeading(bool publicMode, bool cashGame, qint64 smallBlind)
 
 bool hasIndividualBuyIn(const StandingsSeat &seat, double standardChips, double standardMoney)
 {
-    if (!seat.occupied && !seat.departed)
-        return false;
-    return double(seat.initialBuyIn) != standardChips || seat.buyInMoney != standardMoney;
+    return seat.stack != standardChips || seat.buyInMoney != standardMoney;
 }
 
 QList<StandingsSeat> individualBuyIns(const QList<StandingsSeat> &seatList, double standardChips, double standardMoney)

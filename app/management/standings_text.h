@@ -30,9 +30,9 @@ QString modeText(bool publicMode, bool cashGame);
 // "Cash game results" or "Tournament results".
 QString resultsHeading(bool publicMode, bool cashGame, qint64 smallBlind);
 
-// Whether a standings seat is listed under "Individual buy-ins": an occupied seat or a departed
-// player whose initial buy-in in chips differs from the standard buy-in chips, or whose buy-in money
-// differs from the standard buy-in money. Empty seats are never listed.
+// Whether a standings seat is listed under "Individual buy-ins": any entry of the seat list (empty
+// seats and departed players too) whose stack differs from the standard buy-in chips, or whose
+// buy-in money differs from the standard buy-in money. A stack changed through play counts.
 bool hasIndividualBuyIn(const StandingsSeat &seat, double standardChips, double standardMoney);
 // The seats listed under "Individual buy-ins", in seat-list order.
 QList<StandingsSeat> individualBuyIns(const QList<StandingsSeat> &seatList, double standardChips, double standardMoney);

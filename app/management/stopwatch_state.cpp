@@ -424,27 +424,29 @@ void StopwatchState::notice(const QString &text)
 
 void StopwatchState::onResetPressed()
 {
-    runAsManager(kOnlyManagerReset, &StopwatchState::confirmAndReset);
+    runAsManager(kOnlyManagerReset, &StopwatchState::confirmAndReset, [](MyStopwatch &c) { c.resetVariables(false); });
 }
 
 void StopwatchState::onStopPressed()
 {
-    runAsManager(kOnlyManagerStop, &StopwatchState::confirmAndStop);
+    runAsManager(kOnlyManagerStop, &StopwatchState::confirmAndStop, [](MyStopwatch &c) { c.stop(); });
 }
 
-void StopwatchState::runAsManager(const QString &reason, void (StopwatchState::*action)())
+void StopwatchState::runAsManager(const QString &reason, void (StopwatchState::*confirmed)(),
+                                  void (*afterTakingRole)(MyStopwatch &))
 {
     if (!m_clock)
         return;
     if (m_clock->gameManager()) {
-        (this->*action)();
+        (this->*confirmed)();
         return;
     }
-    // After taking the role the manager's own path runs: game-code check and confirmation.
-    QPointer<StopwatchState> self(this);
-    showBecomeGameManagerPrompt(reason, [self, action] {
-        if (self)
-            (self.data()->*action)();
+    // "Become manager" is the player's answer already: the action runs at once, without the
+    // manager's confirmation.
+    QPointer<MyStopwatch> c = m_clock;
+    showBecomeGameManagerPrompt(reason, [c, afterTakingRole] {
+        if (c)
+            afterTakingRole(*c);
     });
 }
 

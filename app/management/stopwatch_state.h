@@ -68,8 +68,10 @@ private:
     int m_bottomInset = 0;
     void build();
     void redraw();
-    // Runs a manager-only control: at once for the manager, else after the role was taken.
-    void runAsManager(const QString &reason, void (StopwatchState::*action)());
+    // Runs a manager-only control: the manager confirms it (`confirmed`); anyone else is offered the
+    // role, and taking it runs the action at once (`afterTakingRole`), without the game-code check.
+    void runAsManager(const QString &reason, void (StopwatchState::*confirmed)(),
+                      void (*afterTakingRole)(MyStopwatch &));
     void confirmAndReset();
     void confirmAndStop();
     void pauseAsManager();

@@ -8,6 +8,7 @@
 #include "startup/public_camera_services.h"
 #include "startup/public_play_services.h"
 #include "startup/root_screen.h"
+#include "startup/splash_screen.h"
 #include "startup/web_socket_manager.h"
 #include "ui/restartable_root.h"
 
@@ -52,6 +53,8 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     PublicPlayServices *services = PublicPlayServices::startForProgram(arguments, window);
     if (!services)
         return 2;
+    // The splash stays up through the start-up steps; the root screen removes it after its first frame.
+    SplashScreen::keep(window);
     GameShell::initializeGameApp();
 
     QLayout *layout = window->layout();

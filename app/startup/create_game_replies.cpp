@@ -31,6 +31,7 @@ void CreateGameState::installReplies()
     replies.onGameCodeExists = [this] { gameExists(); };
     replies.onClientGameReset = [this](const Incoming::ClientGameReset &reply) { clientGameReset(reply); };
     replies.onMaxConnectionsReached = [this] {
+        releaseCreateGuard();
         shown().showNotice(m_installationContext, 3, QStringLiteral("max_connections_reached"));
     };
     replies.onRebuyPrompt = [this](int seatNr) { rebuyPrompt(seatNr); };
@@ -107,6 +108,8 @@ void CreateGameState::gameCodeNotFound(bool wasRejoin)
     setState([this] {
         gameCode.clear();
         m_panel->gameCode.clear();
+        // The name went with the game the server does not know: the next join takes the form's.
+        playerName.clear();
         m_panel->resetFromServer();
         reset();
     });
@@ -122,7 +125,10 @@ void CreateGameState::gameCodeNotFound(bool wasRejoin)
 
 void CreateGameState::usernameTaken(QObject *context)
 {
+    // The request is answered: the player's next try with another name goes out at once.
     releaseCreateGuard();
+    releaseJoinGuard();
+    forgetUnconfirmedSession();
     StartPanelPresenter::Dialog dialog;
     dialog.title = QStringLiteral("Username taken");
     dialog.text = QStringLiteral("This username has already been taken in this game session, please choose another.");
@@ -134,6 +140,7 @@ void CreateGameState::usernameTaken(QObject *context)
 void CreateGameState::gameExists()
 {
     releaseCreateGuard();
+    forgetUnconfirmedSession();
     StartPanelPresenter::Dialog dialog;
     dialog.title = QStringLiteral("Game code exists");
     dialog.text = QStringLiteral("Please try again.");

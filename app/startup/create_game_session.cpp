@@ -215,14 +215,23 @@ bool CreateGameState::joinGame(bool rejoin)
         qDebug().noquote() << "⚠️ joinGame already in progress, ignoring duplicate call";
         return false;
     }
-    QString name = playerName.trimmed();
-    if (name.isEmpty())
+    QString name;
+    QString code;
+    if (rejoin) {
+        // A rejoin names the session's own game and player.
+        name = playerName.trimmed();
+        if (name.isEmpty())
+            name = playerNameController().value().trimmed();
+        code = m_panel->gameCode.trimmed();
+        if (code.isEmpty())
+            code = gameCode.trimmed();
+        if (code.isEmpty())
+            code = gameCodeController().value().trimmed();
+    } else {
+        // A join the player asks for carries what the form holds, whatever an earlier try left.
         name = playerNameController().value().trimmed();
-    QString code = m_panel->gameCode.trimmed();
-    if (code.isEmpty())
-        code = gameCode.trimmed();
-    if (code.isEmpty())
         code = gameCodeController().value().trimmed();
+    }
     m_panel->gameCode = code;
     gameCode = code;
     if (!name.isEmpty())
@@ -244,8 +253,10 @@ bool CreateGameState::joinGame(bool rejoin)
             username = Wire::Text(*signedIn);
     }
     if (!socket.sendData(Wire::dumpQ(Outgoing::joinGame(code, name, rejoin, username)))) {
-        // Nothing went out, so nothing is in flight: the next try need not wait.
+        // Nothing went out, so nothing is in flight: the next try need not wait, and nothing of it
+        // stays behind.
         releaseJoinGuard();
+        forgetUnconfirmedSession();
         return false;
     }
     if (rejoin)
@@ -268,9 +279,21 @@ bool CreateGameState::sendCreateGame()
     holdCreateGuard();
     if (!socket.sendData(Wire::dumpQ(Outgoing::createGame(name, withCards)))) {
         releaseCreateGuard();
+        forgetUnconfirmedSession();
         return false;
     }
     return true;
+}
+
+void CreateGameState::forgetUnconfirmedSession()
+{
+    // A confirmed game keeps its session; a refused or unsent request leaves nothing that a later
+    // join or rejoin would send in place of what the player types.
+    if (gameCodeReceived)
+        return;
+    playerName.clear();
+    gameCode.clear();
+    m_panel->gameCode.clear();
 }
 
 void CreateGameState::holdJoinGuard()
@@ -291,18 +314,22 @@ void CreateGameState::releaseJoinGuard()
 
 void CreateGameState::holdCreateGuard()
 {
-    createInProgress = true;
     const quint64 token = ++m_createGuard;
-    m_clock.singleShot(kRequestGuardMs, this, [this, token] {
-        if (m_createGuard == token)
-            createInProgress = false;
+    setState([this] { createInProgress = true; });
+    // Without an answer in time the request counts as lost: the player is told and may try again.
+    m_clock.singleShot(kCreateAnswerMs, this, [this, token] {
+        if (m_createGuard != token || !createInProgress)
+            return;
+        setState([this] { createInProgress = false; });
+        shown().showNotice(m_installationContext, kNoAnswerSeconds, kNoAnswerNotice);
     });
 }
 
 void CreateGameState::releaseCreateGuard()
 {
-    createInProgress = false;
     ++m_createGuard;
+    if (createInProgress)
+        setState([this] { createInProgress = false; });
 }
 
 void CreateGameState::_sendWithCardsToServer(bool cards)

@@ -52,15 +52,16 @@ public:
     // initState.
     void setLifecycleSource(LifecycleSource *source);
 
-    // Joins the panel's game with the name and code it holds (or those typed into the fields):
-    // "join_game", with "reconnect" set for a rejoin. At most one per 2 s: a second call while a
-    // join is out is ignored. A rejoin of a game that was asked for on the link's current channel
-    // less than 2 s ago (by any path) is not sent again. Returns whether a frame went out.
+    // Joins a game: "join_game". A join (rejoin false) carries the name and the code typed into the
+    // form's fields; a rejoin ("reconnect" set) the session's own name and code, else the fields'.
+    // At most one per 2 s: a second call while a join is out is ignored. A rejoin of a game that was
+    // asked for on the link's current channel less than 2 s ago (by any path) is not sent again.
+    // Returns whether a frame went out.
     bool joinGame(bool rejoin);
     // Creates a game with the name in the name field: "create_game". The name is trimmed and cut to
     // 12 characters and must be 3 to 12 letters, digits or "_"; otherwise the player is told and
-    // nothing is sent. A second call while a create is out is ignored. Returns whether a frame
-    // went out.
+    // nothing is sent. A second call while a create is out (until the server answers, at most 10 s)
+    // is ignored. Returns whether a frame went out.
     bool sendCreateGame();
     // After the server confirmed the game: the session's name and code, handed to the engine and
     // stored.
@@ -93,8 +94,12 @@ public:
     static bool initialPrefsLoaded();
     static void setInitialPrefsLoaded(bool loaded);
 
-    // How long a create or join request holds back the next one.
+    // How long a join request holds back the next one.
     static constexpr int kRequestGuardMs = 2000;
+    // How long a create request waits for the server's answer; until then no second one goes out.
+    static constexpr int kCreateAnswerMs = 10'000;
+    static constexpr int kNoAnswerSeconds = 4;
+    static inline const QString kNoAnswerNotice = QStringLiteral("The game server did not answer. Please try again.");
     // The restore's wait for the link: 8 looks, 250 ms apart, then one more try 500 ms later.
     static constexpr int kRestorePollMs = 250;
     static constexpr int kRestorePolls = 8;
@@ -111,7 +116,7 @@ public:
     bool publicSignInOpen = false;
     bool pausedSinceResume = false;
     bool formOpen = false;
-    // Set while a "create_game" is out.
+    // Set while a "create_game" is out and unanswered.
     bool createInProgress = false;
     // Where the replies' notices and dialogs go; the developer log when not set.
     std::shared_ptr<StartPanelPresenter> presenter;
@@ -218,6 +223,9 @@ private:
     void releaseJoinGuard();
     void holdCreateGuard();
     void releaseCreateGuard();
+    // After a refusal or a request the link could not send: the name and code of a game the server
+    // never confirmed are forgotten.
+    void forgetUnconfirmedSession();
 
     LifecycleSource *m_lifecycle = nullptr;
     quint64 m_joinGuard = 0;

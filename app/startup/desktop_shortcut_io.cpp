@@ -37,10 +37,17 @@ bool hasControlCharacter(const QString &text)
 
 } // namespace
 
-Paths Paths::from(const QString &home, const QString &dataHome, const QString &configHome, const QString &executable)
+Paths Paths::from(const QString &home, const QString &dataHome, const QString &configHome, const QString &executable,
+                  const QString &desktop)
 {
     Paths paths;
     const QString userHome = existingHome(home);
+    // A desktop that is the home folder itself is no desktop to put files on.
+    const QString desktopDir = absoluteOrEmpty(desktop);
+    if (!desktopDir.isEmpty() && QFileInfo(desktopDir).isDir() && desktopDir != userHome) {
+        paths.desktopDir = desktopDir;
+        paths.desktopFile = desktopDir + QLatin1Char('/') + kLauncherName;
+    }
     QString data = absoluteOrEmpty(dataHome);
     if (data.isEmpty() && !userHome.isEmpty())
         data = userHome + QStringLiteral("/.local/share");
@@ -63,7 +70,8 @@ Paths Paths::from(const QString &home, const QString &dataHome, const QString &c
 Paths Paths::forCurrentUser()
 {
     return from(qEnvironmentVariable("HOME"), qEnvironmentVariable("XDG_DATA_HOME"),
-                qEnvironmentVariable("XDG_CONFIG_HOME"), QCoreApplication::applicationFilePath());
+                qEnvironmentVariable("XDG_CONFIG_HOME"), QCoreApplication::applicationFilePath(),
+                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
 QString quoteExecArgument(const QString &argument)
@@ -134,7 +142,8 @@ QString launcherText(const Paths &paths)
 
 bool launcherExists(const Paths &paths)
 {
-    return !paths.launcherFile.isEmpty() && QFileInfo::exists(paths.launcherFile);
+    return (!paths.launcherFile.isEmpty() && QFileInfo::exists(paths.launcherFile))
+           || (!paths.desktopFile.isEmpty() && QFileInfo::exists(paths.desktopFile));
 }
 
 bool askedFlagExists(const Paths &paths)
@@ -164,6 +173,38 @@ ProgramRunner detachedRunner()
 
 namespace {
 
+// Writes the launcher's text into a new file; an existing file is never replaced. A half-written
+// file is taken away again.
+std::optional<QString> writeLauncher(const Paths &paths, const QString &file)
+{
+    QFile launcher(file);
+    if (!launcher.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QStringLiteral("cannot create ") + file + QStringLiteral(": ") + launcher.errorString();
+    const QByteArray text = launcherText(paths).toUtf8();
+    const bool written = launcher.write(text) == text.size() && launcher.flush();
+    launcher.close();
+    if (!written || launcher.error() != QFileDevice::NoError) {
+        QFile::remove(file);
+        return QStringLiteral("cannot write ") + file;
+    }
+    return std::nullopt;
+}
+
+// The copy on the desktop: executable by its owner and trusted, as desktops want of a launcher
+// they are to start.
+std::optional<QString> placeOnDesktop(const Paths &paths, const ProgramRunner &run)
+{
+    if (const std::optional<QString> failed = writeLauncher(paths, paths.desktopFile))
+        return failed;
+    QFile::setPermissions(paths.desktopFile,
+                          QFile::permissions(paths.desktopFile) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!gio.isEmpty() && run)
+        run(gio,
+            {QStringLiteral("set"), paths.desktopFile, QStringLiteral("metadata::trusted"), QStringLiteral("true")});
+    return std::nullopt;
+}
+
 std::optional<QString> writeIcon(const Paths &paths)
 {
     QFile logo(paths.logoSource);
@@ -180,7 +221,7 @@ std::optional<QString> writeIcon(const Paths &paths)
 
 } // namespace
 
-std::optional<QString> _createShortcut(const Paths &paths, const ProgramRunner &run)
+std::optional<QString> _createShortcut(const Paths &paths, const ProgramRunner &run, QString *desktopCopy)
 {
     if (paths.launcherFile.isEmpty())
         return QStringLiteral("no applications folder");
@@ -193,22 +234,31 @@ std::optional<QString> _createShortcut(const Paths &paths, const ProgramRunner &
     if (const std::optional<QString> failed = writeIcon(paths))
         return failed;
 
-    QFile launcher(paths.launcherFile);
-    if (!launcher.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QStringLiteral("cannot create ") + paths.launcherFile + QStringLiteral(": ") + launcher.errorString();
-    const QByteArray text = launcherText(paths).toUtf8();
-    const bool written = launcher.write(text) == text.size() && launcher.flush();
-    launcher.close();
-    if (!written || launcher.error() != QFileDevice::NoError) {
-        // The file is this call's own: a half-written launcher is taken away again.
-        QFile::remove(paths.launcherFile);
-        return QStringLiteral("cannot write ") + paths.launcherFile;
-    }
+    if (const std::optional<QString> failed = writeLauncher(paths, paths.launcherFile))
+        return failed;
 
     const QString update = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
     if (!update.isEmpty() && run)
         run(update, {paths.applicationsDir});
+
+    if (!paths.desktopFile.isEmpty()) {
+        if (const std::optional<QString> failed = placeOnDesktop(paths, run))
+            qWarning().noquote() << "[shortcut] no copy on the desktop:" << *failed;
+        else if (desktopCopy)
+            *desktopCopy = paths.desktopFile;
+    }
     return std::nullopt;
+}
+
+QString createdNotice(const Paths &paths, const QString &desktopCopy)
+{
+    if (!desktopCopy.isEmpty())
+        return QStringLiteral("Shortcut created on your desktop (%1) and in your applications menu.").arg(desktopCopy);
+    if (!paths.desktopDir.isEmpty())
+        return QStringLiteral("Shortcut created in your applications menu (%1); none could be put on your desktop.")
+            .arg(paths.launcherFile);
+    return QStringLiteral("Shortcut created in your applications menu (%1); there is no desktop folder to put one in.")
+        .arg(paths.launcherFile);
 }
 
 } // namespace DesktopShortcut

@@ -7,8 +7,9 @@
 #include <optional>
 
 // The desktop launcher of the program: a "felthaven.desktop" entry in the user's applications folder
-// that starts this program and registers it for "felthaven:" links, and the flag file that records
-// that the user was asked once. File work only; the offer itself is desktop_shortcut_offer.h.
+// that starts this program and registers it for "felthaven:" links, a copy of it on the user's
+// desktop where there is a desktop folder, and the flag file that records that the user was asked
+// once. File work only; the offer itself is desktop_shortcut_offer.h.
 namespace DesktopShortcut {
 
 inline const QString kLauncherName = QStringLiteral("felthaven.desktop");
@@ -30,6 +31,10 @@ struct Paths
     // "desktop_shortcut_asked" in the per-user config folder under "Felthaven" ($XDG_CONFIG_HOME,
     // else ~/.config, else the temporary folder).
     QString flagFile;
+    // The user's desktop folder when one exists (QStandardPaths::DesktopLocation, not the home
+    // folder itself), else empty; and desktopDir joined with "felthaven.desktop".
+    QString desktopDir;
+    QString desktopFile;
     // The running program and its folder.
     QString executable;
     QString workingDir;
@@ -38,9 +43,10 @@ struct Paths
 
     // The paths of the current user and the running program, from the environment.
     static Paths forCurrentUser();
-    // The same from given environment values (an empty value counts as unset).
+    // The same from given environment values (an empty value counts as unset); `desktop` is the
+    // desktop folder the platform names.
     static Paths from(const QString &home, const QString &dataHome, const QString &configHome,
-                      const QString &executable);
+                      const QString &executable, const QString &desktop = QString());
 };
 
 // One argument of an Exec line: in double quotes, with `"`, "`", "$" and "\" escaped by a backslash
@@ -51,7 +57,8 @@ QString escapeStringValue(const QString &value);
 // The launcher's text for the paths.
 QString launcherText(const Paths &paths);
 
-// Whether a launcher of that name is there already (made by hand, or by an earlier offer).
+// Whether a launcher of that name is there already, in the applications folder or on the desktop
+// (made by hand, or by an earlier offer).
 bool launcherExists(const Paths &paths);
 // Whether the user was asked already.
 bool askedFlagExists(const Paths &paths);
@@ -66,6 +73,15 @@ ProgramRunner detachedRunner();
 // file of that name is never replaced. Afterwards the applications folder's cache is refreshed
 // with "update-desktop-database" when that program is installed. On failure nothing of the launcher
 // is left behind and the reason is returned.
-std::optional<QString> _createShortcut(const Paths &paths, const ProgramRunner &run = detachedRunner());
+//
+// Where there is a desktop folder, the same launcher then goes there too (exclusively as well),
+// executable by its owner and marked trusted for the desktop ("gio set ... metadata::trusted true"
+// when gio is installed); its path is put in `desktopCopy`. A desktop copy that cannot be made is
+// logged and leaves the launcher in the applications folder as it is.
+std::optional<QString> _createShortcut(const Paths &paths, const ProgramRunner &run = detachedRunner(),
+                                       QString *desktopCopy = nullptr);
+
+// The notice after "Create shortcut": where the shortcut went.
+QString createdNotice(const Paths &paths, const QString &desktopCopy);
 
 } // namespace DesktopShortcut

@@ -14,6 +14,7 @@ namespace {
 constexpr int kCreateAnswer = 1;
 constexpr int kNotNowAnswer = 0;
 constexpr int kFailureSeconds = 3;
+constexpr int kCreatedSeconds = 5;
 
 void markAskedOrLog(const Paths &paths)
 {
@@ -44,19 +45,21 @@ ClockOverlayDialog *maybeOfferWindowsDesktopShortcut(QWidget *context, const Pat
         {kCreate, kCreateAnswer, false, true},
     };
     QPointer<QWidget> where(context);
-    return ClockOverlayDialog::open(context, kDialogTitle, kDialogText, nullptr, buttons, look,
-                                    [paths, run = std::move(run), where](int answer) {
-                                        if (answer != kCreateAnswer) {
-                                            markAskedOrLog(paths);
-                                            return;
-                                        }
-                                        if (const std::optional<QString> failed = _createShortcut(paths, run)) {
-                                            qWarning().noquote() << "[shortcut]" << *failed;
-                                            Globals::showSnackBarFun(where, kFailureSeconds, kCreateFailed);
-                                            return;
-                                        }
-                                        markAskedOrLog(paths);
-                                    });
+    return ClockOverlayDialog::open(
+        context, kDialogTitle, kDialogText, nullptr, buttons, look, [paths, run = std::move(run), where](int answer) {
+            if (answer != kCreateAnswer) {
+                markAskedOrLog(paths);
+                return;
+            }
+            QString desktopCopy;
+            if (const std::optional<QString> failed = _createShortcut(paths, run, &desktopCopy)) {
+                qWarning().noquote() << "[shortcut]" << *failed;
+                Globals::showSnackBarFun(where, kFailureSeconds, kCreateFailed);
+                return;
+            }
+            markAskedOrLog(paths);
+            Globals::showSnackBarFun(where, kCreatedSeconds, createdNotice(paths, desktopCopy));
+        });
 }
 
 ClockOverlayDialog *maybeOfferWindowsDesktopShortcut(QWidget *context)

@@ -17,9 +17,11 @@ inline constexpr int kDialogMaxWidth = 380;
 
 // Offers the desktop launcher once per user, in a dialog over the window of `context`:
 // - no home folder: nothing happens;
-// - a launcher of that name already there: the flag is written and nothing is shown;
+// - a launcher of that name already there (applications folder or desktop): the flag is written
+//   and nothing is shown;
 // - asked before, or `context` gone: nothing happens;
-// - otherwise the dialog. "Create shortcut" creates the launcher and then writes the flag; when the
+// - otherwise the dialog. "Create shortcut" creates the launcher (with its copy on the desktop where
+//   there is a desktop folder), writes the flag and tells for 5 s where the shortcut is; when the
 //   launcher cannot be made, the notice "Could not create the desktop shortcut." shows for 3 s and
 //   the flag stays unwritten, so the offer comes again at the next start. "Not now", a click outside
 //   the card or Escape write the flag.

@@ -9,12 +9,15 @@
 #include "startup/desktop_shortcut_offer.h"
 #include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
+#include "startup/splash_screen.h"
 #include "startup/storage_service.h"
 #include "ui/app_constants.h"
 #include "ui/navigation_stack.h"
 #include "url_launcher/desktop_url_launcher.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -57,6 +60,32 @@ MyApp::MyApp(PortsSource ports, QWidget *parent)
     AppLifecycle::instance().addObserver(this);
     setAwake(true);
     GameShell::configureGameWebSocket();
+    // The first frame is the first paint of anything on this screen.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool MyApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_firstFrameDrawn) {
+        auto *painted = qobject_cast<QWidget *>(watched);
+        if (painted && (painted == this || isAncestorOf(painted))) {
+            m_firstFrameDrawn = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            // Once the frame is out.
+            QMetaObject::invokeMethod(this, &MyApp::removeSplash, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MyApp::removeSplash()
+{
+    try {
+        SplashScreen::remove();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << SplashScreen::removalFailure(QString::fromUtf8(e.what()),
+                                                             SplashScreen::currentStackTrace());
+    }
 }
 
 std::optional<QString> MyApp::routeOfLink(const QUrl &link)
@@ -90,6 +119,7 @@ QWidget *MyApp::makeGate()
 
 MyApp::~MyApp()
 {
+    QCoreApplication::instance()->removeEventFilter(this);
     AppLifecycle::instance().removeObserver(this);
     setAwake(false);
     flushStore();
@@ -115,13 +145,17 @@ void MyApp::didChangeAppLifecycleState(AppLifecycleState state)
         // Whatever is still waiting to be written goes to disk before the app is away.
         flushStore();
         break;
-    case AppLifecycleState::resumed:
+    case AppLifecycleState::resumed: {
         setAwake(true);
-        // Every resume reopens the link, which the pause before it closed; only a second rejoin on
-        // the same channel is held back (GameShell::rejoinStoredGame).
-        lastResumeHandledAt = Clock::instance().monotonicMs();
+        // A resume within 2 s of the last one acted on only wakes the screen: the table screen and
+        // the start panel reopen the link on every resume that follows a pause.
+        const qint64 now = Clock::instance().monotonicMs();
+        if (lastResumeHandledAt && now - *lastResumeHandledAt < kResumeGuardMs)
+            break;
+        lastResumeHandledAt = now;
         GameShell::handleGameAppResume();
         break;
+    }
     case AppLifecycleState::hidden:
     case AppLifecycleState::detached:
         break;

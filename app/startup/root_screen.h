@@ -36,10 +36,20 @@ public:
     static std::optional<QString> routeOfLink(const QUrl &link);
     void didChangeAppLifecycleState(AppLifecycleState state) override;
 
-    // When the last resume was acted on (monotonic ms), if ever: every resume is.
+    // When the last resume was acted on (monotonic ms), if ever. A resume less than 2 s after it
+    // only turns the wake lock on.
     std::optional<qint64> lastResumeHandledAt;
+    static constexpr qint64 kResumeGuardMs = 2000;
+
+    // Whether the root screen has drawn its first frame (and let the splash go).
+    bool firstFrameDrawn() const { return m_firstFrameDrawn; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void removeSplash();
+
     void setAwake(bool awake);
     static void flushStore();
 
@@ -47,4 +57,5 @@ private:
 
     PortsSource m_ports;
     NavigationStack *m_navigator = nullptr;
+    bool m_firstFrameDrawn = false;
 };

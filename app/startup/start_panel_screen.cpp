@@ -41,6 +41,7 @@ const QString StartPanelScreen::kLinkDownNotice =
 const QString StartPanelScreen::kNoCodeNotice = QStringLiteral("Please type a valid gamecode");
 const QString StartPanelScreen::kNoNameNotice = QStringLiteral("Please type your username");
 const QString StartPanelScreen::kOnlineUnavailable = QStringLiteral("Online play is not available yet.");
+const QString StartPanelScreen::kCreateWaiting = QStringLiteral("Waiting for the game server…");
 
 namespace {
 
@@ -160,6 +161,7 @@ void StartPanelScreen::refresh()
         rebuildPage();
     }
     updateCardsRow();
+    updateCreateButton();
 }
 
 void StartPanelScreen::rebuildPage()
@@ -179,6 +181,7 @@ void StartPanelScreen::rebuildPage()
     m_codeField = nullptr;
     m_cardsSwitch = nullptr;
     m_cardsLabel = nullptr;
+    m_createButton = nullptr;
     m_backButton = nullptr;
     m_infoButton = nullptr;
     m_signInBox = nullptr;
@@ -346,10 +349,10 @@ QWidget *StartPanelScreen::buildPrivatePage(const PageKey &key)
         row->addWidget(m_cardsSwitch, 0, Qt::AlignVCenter);
         row->addStretch(1);
         column->addLayout(row);
-        column->addWidget(_buildLuxuryActionButton(
-                              QStringLiteral("Create table"), LobbyGlyph::cards, true, [this] { createTable(); }, true,
-                              false, false, {}, page),
-                          0, Qt::AlignHCenter);
+        m_createButton = _buildLuxuryActionButton(
+            QStringLiteral("Create table"), LobbyGlyph::cards, true, [this] { createTable(); }, true, false, false, {},
+            page);
+        column->addWidget(m_createButton, 0, Qt::AlignHCenter);
     } else {
         m_codeField = _buildLuxuryTextField(QStringLiteral("Game code"), true, page);
         column->addWidget(m_codeField, 0, Qt::AlignHCenter);
@@ -454,6 +457,16 @@ void StartPanelScreen::updateCardsRow()
     m_cardsLabel->setText(text);
     m_cardsLabel->setAccessibleName(text);
     m_cardsSwitch->setAccessibleName(text);
+}
+
+void StartPanelScreen::updateCreateButton()
+{
+    if (!m_state || !m_createButton)
+        return;
+    const bool waiting = m_state->createInProgress;
+    m_createButton->setEnabled(!waiting);
+    m_createButton->setSubtitle(waiting ? kCreateWaiting : QString());
+    m_createButton->setCursor(waiting ? Qt::BusyCursor : Qt::PointingHandCursor);
 }
 
 // ---- builders ----
@@ -663,13 +676,10 @@ void StartPanelScreen::notice(int seconds, const QString &text)
     Globals::showSnackBarFun(this, seconds, text);
 }
 
-bool StartPanelScreen::requireName(bool forJoin)
+bool StartPanelScreen::requireName()
 {
-    QString name = CreateGameState::playerNameController().value().trimmed();
-    // A join carries the session's own name when it has one.
-    if (forJoin && name.isEmpty() && m_state)
-        name = m_state->playerName.trimmed();
-    if (!name.isEmpty())
+    // What the player asks for carries the name typed in the form, never one left from a refusal.
+    if (!CreateGameState::playerNameController().value().trimmed().isEmpty())
         return true;
     notice(kShortNoticeSeconds, kNoNameNotice);
     if (m_nameField)
@@ -679,7 +689,7 @@ bool StartPanelScreen::requireName(bool forJoin)
 
 void StartPanelScreen::create(bool applyCards)
 {
-    if (!requireName(false))
+    if (!requireName())
         return;
     CreateGame &panel = m_state->widget();
     if (applyCards)
@@ -691,7 +701,7 @@ void StartPanelScreen::create(bool applyCards)
 
 void StartPanelScreen::join()
 {
-    if (!requireName(true))
+    if (!requireName())
         return;
     CreateGame &panel = m_state->widget();
     panel.gameManager = false;
@@ -719,7 +729,7 @@ void StartPanelScreen::joinTable()
         notice(kLinkDownSeconds, kLinkDownNotice);
         return;
     }
-    if (!requireName(true))
+    if (!requireName())
         return;
     m_state->joinGame(false);
     CreateGameState::gameCodeController().set(QString());

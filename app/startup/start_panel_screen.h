@@ -93,6 +93,7 @@ public:
     static const QString kNoCodeNotice;
     static const QString kNoNameNotice;
     static const QString kOnlineUnavailable;
+    static const QString kCreateWaiting;
     static constexpr int kBubbleSeconds = 15;
     static constexpr int kFieldMaxWidth = 320;
 
@@ -115,6 +116,8 @@ private:
     void refresh();
     void rebuildPage();
     void updateCardsRow();
+    // "Create table" waits, and cannot be pressed, while a create request is unanswered.
+    void updateCreateButton();
     void updateSignInBox();
     bool navigatorCanGoBack() const;
 
@@ -141,8 +144,8 @@ private:
 
     bool linkUp() const;
     void notice(int seconds, const QString &text);
-    // The name the request would carry; the notice and the focus on the name field when it is empty.
-    bool requireName(bool forJoin);
+    // Whether the name field holds a name; the notice and the focus on the name field when it does not.
+    bool requireName();
     void create(bool applyCards);
     void join();
     void dropFieldFocus();
@@ -164,6 +167,7 @@ private:
     QLineEdit *m_codeField = nullptr;
     LobbySwitch *m_cardsSwitch = nullptr;
     QLabel *m_cardsLabel = nullptr;
+    LuxuryLobbyActionButton *m_createButton = nullptr;
     QToolButton *m_backButton = nullptr;
     QToolButton *m_infoButton = nullptr;
     QScrollArea *m_signInBox = nullptr;

@@ -8,8 +8,9 @@
 //
 // With --game it holds a private game of that code with the given seated players: a "join_game" for
 // the code is answered with "joined_game" and a "player_taken_seat" for every seated player (any
-// other code with "game_code_not_found"), and a "seat_taken" seats its player for everyone with
-// 500 chips.
+// other code with "game_code_not_found", a first join under the name of a seated player with
+// "username_taken"; a rejoin under that name is the player coming back), and a "seat_taken" seats its
+// player for everyone with 500 chips.
 #include "game_server_double.h"
 
 #include <QCommandLineParser>
@@ -85,6 +86,12 @@ int main(int argc, char **argv)
             if (m.value("gameCode", "") != code) {
                 replies.push_back({{"type", "game_code_not_found"}});
                 return replies;
+            }
+            for (const Seated &s : seated) {
+                if (!m.value("reconnect", false) && m.value("playerName", "") == s.name) {
+                    replies.push_back({{"type", "username_taken"}});
+                    return replies;
+                }
             }
             replies.push_back({{"type", "joined_game"},
                                {"playerName", m.value("playerName", "")},

@@ -88,6 +88,16 @@ LuxuryLobbyActionButton::LuxuryLobbyActionButton(const QString &title, LobbyGlyp
     });
 }
 
+void LuxuryLobbyActionButton::setSubtitle(const QString &subtitle)
+{
+    if (m_options.subtitle == subtitle)
+        return;
+    m_options.subtitle = subtitle;
+    setAccessibleDescription(subtitle);
+    updateGeometry();
+    update();
+}
+
 LuxuryLobbyActionButton::Size LuxuryLobbyActionButton::buttonSize() const
 {
     if (m_options.wide)
@@ -268,7 +278,10 @@ void LuxuryLobbyActionButton::paintEvent(QPaintEvent *)
     sheen.setColorAt(0.5, QColor(255, 255, 255, 0));
     p.setBrush(sheen);
     p.drawPath(shape);
-    if (isDown()) {
+    if (!isEnabled()) {
+        p.setBrush(QColor(5, 13, 26, 110));
+        p.drawPath(shape);
+    } else if (isDown()) {
         p.setBrush(QColor(0, 0, 0, 40));
         p.drawPath(shape);
     } else if (m_hovered) {

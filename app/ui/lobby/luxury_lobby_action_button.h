@@ -41,7 +41,8 @@ struct LuxuryLobbyActionButtonOptions
 // glow of its colour, dark text and icon. Gold when highlighted, else green with `pokerGreen`, else
 // teal. A `wide` button takes the whole width (icon in a circle, title at the start, a chevron at
 // the end); a `compact` one is the smallest; a plain one lies between; all but wide ones shrink to
-// their content. A non-empty subtitle draws a second line under the title.
+// their content. A non-empty subtitle draws a second line under the title. A disabled button is
+// drawn dimmed.
 class LuxuryLobbyActionButton : public QAbstractButton
 {
     Q_OBJECT
@@ -64,6 +65,8 @@ public:
 
     QString title() const { return text(); }
     QString subtitle() const { return m_options.subtitle; }
+    // A new second line (none when empty); it is also the accessible description.
+    void setSubtitle(const QString &subtitle);
     LobbyGlyph icon() const { return m_icon; }
     bool isHighlight() const { return m_highlight; }
     Look look() const { return lookFor(m_highlight, m_options.pokerGreen); }

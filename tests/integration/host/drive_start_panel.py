@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 # Drives the running program through accessibility (AT-SPI), as a screen-reader user would, from the
 # desktop shortcut offer to a seat at a private game the game-server double holds:
-#   drive_start_panel.py APP_NAME PLAYER GAME_CODE OPEN_SEAT SEATED...
-# SEATED are the accessible names of the seats the double holds ("Seat 1, Ava, 500 chips"). Prints
-# each step; exits 1 with what it saw when a step does not come within its time.
+#   drive_start_panel.py APP_NAME PLAYER GAME_CODE OPEN_SEAT [--taken NAME] SEATED...
+# SEATED are the accessible names of the seats the double holds ("Seat 1, Ava, 500 chips"). With
+# --taken the user first tries a name the game already has, closes the "Username taken" dialog and
+# types PLAYER. Prints each step; exits 1 with what it saw when a step does not come within its time.
 import sys
 import time
 
@@ -86,9 +87,18 @@ def type_into(app_name, field, text):
 def main():
     app_name, player, code, open_seat = sys.argv[1:5]
     seated = sys.argv[5:]
+    taken = None
+    if seated[:1] == ["--taken"]:
+        taken, seated = seated[1], seated[2:]
     press(app_name, "Not now")
     press(app_name, "Private games")
     press(app_name, "Join with game code")
+    if taken:
+        type_into(app_name, "Your username", taken)
+        type_into(app_name, "Game code", code)
+        press(app_name, "Join table")
+        print("sees %r" % named(app_name, "Username taken").name)
+        press(app_name, "Close")
     type_into(app_name, "Your username", player)
     type_into(app_name, "Game code", code)
     press(app_name, "Join table")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program from its launch to a seat at a private game, on a virtual X server, driven through
 # accessibility: the game-server double holds a game with two seated players; the user answers the
-# desktop shortcut offer "Not now", opens the private games, joins with the game code, sees the two
-# players and takes an open seat.
+# desktop shortcut offer "Not now", opens the private games, tries to join under a name the game has
+# already and is refused, joins under another name with the game code, sees the two players and takes
+# an open seat under the name typed last.
 set -euo pipefail
 source "$(dirname "$0")/wait_for.sh"
 program="$1"
@@ -48,8 +49,8 @@ wait_for_accessibility_bus || { echo "the accessibility bus did not start"; exit
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 status=0
-/usr/bin/python3 "$here/drive_start_panel.py" felthaven Cyra 4711XY 3 "Seat 1, Ava, 500 chips" "Seat 2, Bo, 500 chips" \
-  || status=1
+/usr/bin/python3 "$here/drive_start_panel.py" felthaven Cyra 4711XY 3 --taken Ava "Seat 1, Ava, 500 chips" \
+  "Seat 2, Bo, 500 chips" || status=1
 # "Not now" was remembered; no launcher was made.
 [ -f "$XDG_CONFIG_HOME/Felthaven/desktop_shortcut_asked" ] || { echo "the offer's answer was not kept"; status=1; }
 [ ! -e "$XDG_DATA_HOME/applications/felthaven.desktop" ] || { echo "a launcher was made after Not now"; status=1; }
@@ -67,9 +68,14 @@ INSIDE
 status=0
 xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$url" "$certs" \
   "$output" "$here" || status=$?
-# The double heard the join with the typed code and name, and the seat taken.
-grep -q '"type":"join_game","gameCode":"4711XY","playerName":"Cyra","reconnect":false' "$work/double.log" \
-  || { echo "no join_game for the typed code and name"; status=1; }
+# The double heard the refused join, then the join with the name typed after it (never the refused
+# name again), and the seat taken under that name.
+grep -q '"type":"join_game","gameCode":"4711XY","playerName":"Ava","reconnect":false' "$work/double.log" \
+  || { echo "no join_game for the refused name"; status=1; }
+joins=$(grep -o '"type":"join_game"[^}]*' "$work/double.log" || true)
+[ "$(printf '%s\n' "$joins" | grep -c .)" -eq 2 ] || { echo "expected two join_game frames: $joins"; status=1; }
+printf '%s\n' "$joins" | tail -n1 | grep -q '"gameCode":"4711XY","playerName":"Cyra","reconnect":false' \
+  || { echo "the last join_game does not carry the name typed last"; status=1; }
 grep -q '"type":"seat_taken","gameCode":"4711XY","playerName":"Cyra","seat_nr":3' "$work/double.log" \
   || { echo "no seat_taken for seat 3"; status=1; }
 [ "$status" -eq 0 ] || cat "$work/double.log"

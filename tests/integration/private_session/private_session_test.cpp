@@ -469,7 +469,7 @@ TEST_F(PrivateSessionTest, ARejectedNameIsNotSent)
         if (!accepted) {
             EXPECT_EQ(noticeText(), QStringLiteral("Please choose a username of 3 to 12 letters, digits or _."));
         }
-        time.clock.advance(CreateGameState::kRequestGuardMs);
+        time.clock.advance(CreateGameState::kCreateAnswerMs);
     }
     // A long name is cut to 12 characters, never inside a character: "Bo" and eleven letters that
     // take two UTF-16 units each.

@@ -1,25 +1,116 @@
 // A player busts and rebuys, on the table screens as the running program builds them, on real
 // links to the game-server double: the board stays on show, then the seat is out on every device,
 // the game manager's device reports it, the busted player's screen offers a rebuy over the table,
-// "Yes" opens the player's own settings, the rebuy reaches every device, and the player plays the
-// next hand from the action panel.
+// "Yes" opens the player's own settings page, the rebuy entered there reaches every device without
+// touching the first buy-in, and the player plays the next hand from the action panel. The chip
+// check follows the rebuys across a restart and the chips a player takes away on leaving.
 
 #include "composed_table.h"
+#include "management/configure_player_state.h"
+#include "management/detailed_status.h"
+#include "management/results_page_parts.h"
+#include "management/settings_button.h"
+#include "management/settings_card.h"
+#include "management/settings_number_field.h"
+#include "screen_ports.h"
+#include "startup/create_game_state.h"
+#include "startup/table_screen_builder.h"
 #include "table/seat_services.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
-#include "wire/outgoing.h"
-#include "wire/wire_json.h"
+#include "ui/globals.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 using HandScript::Move;
+using Json = GameServerDouble::Json;
 using TestingSupport::pump;
 using TestingSupport::waitUntil;
 
 namespace {
 
-using ComposedRebuyTest = Composed::ComposedTable;
+class ComposedRebuyTest : public Composed::ComposedTable
+{
+protected:
+    void SetUp() override
+    {
+        ComposedTable::SetUp();
+        // The settings pages open on each device's window, as in the program.
+        onPageStack = true;
+    }
+    void TearDown() override
+    {
+        Globals::_hideTopNotice();
+        ComposedTable::TearDown();
+    }
+
+    // The page on top of the device's window, once it is there.
+    template <typename Page>
+    static Page *pageOn(Composed::Device &d)
+    {
+        Page *page = nullptr;
+        waitUntil([&] { return (page = qobject_cast<Page *>(d.window->top())) != nullptr; });
+        return page;
+    }
+
+    // The chip check found chips that appeared or vanished.
+    static QStringList chipErrors(const Composed::Device &d) { return d.log.filter("[chip-check][ERROR]"); }
+
+    // The results page on the device's window, as the table's menus open it.
+    static DetailedStatus *results(Composed::Device &d)
+    {
+        d.screen->gameStatus();
+        DetailedStatus *page = nullptr;
+        waitUntil([&] { return (page = d.window->findChild<DetailedStatus *>()) != nullptr; });
+        return page;
+    }
+
+    static QStringList sectionTexts(DetailedStatus *page, const QString &title)
+    {
+        for (ResultsPage::ExpandableListSection *section : page->detailSections())
+            if (section->title() == title) {
+                section->setExpanded(true);
+                return section->shownTexts();
+            }
+        return {};
+    }
+
+    // The program ends on the device and starts again over the same preference store: the home
+    // table, whose start panel restores the stored game and rejoins it.
+    Composed::Device &restart(Composed::Device &old)
+    {
+        const QMap<QString, QVariant> kept = old.store.values;
+        auto slot = std::find_if(devices.begin(), devices.end(), [&](const auto &d) { return d.get() == &old; });
+        old.screen.reset();
+        old.window.reset();
+        old.link.reset();
+        auto fresh = std::make_unique<Composed::Device>();
+        Composed::Device &d = *fresh;
+        d.store.values = kept;
+        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+        const int before = server.connectionCount();
+        d.link->establishConnection();
+        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.connectionCount() == before + 1; }));
+        d.connection = before;
+        CreateGameState::setInitialPrefsLoaded(false);
+        d.screen.reset(
+            buildHomeTableScreen(TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log)));
+        showDevice(d);
+        *slot = std::move(fresh);
+        return d;
+    }
+
+    // Bo enters a rebuy or an add-on of `chips` on his own player settings page and saves it.
+    void rebuyOnPage(Composed::Device &bo, const QString &chips)
+    {
+        auto *page = pageOn<ConfigurePlayerState>(bo);
+        ASSERT_NE(page, nullptr);
+        type(page->rebuyField()->edit(), chips);
+        page->saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return bo.window->depth() == 1; }));
+    }
+};
 
 TEST_F(ComposedRebuyTest, APlayerBustsAndRebuys)
 {
@@ -54,21 +145,6 @@ TEST_F(ComposedRebuyTest, APlayerBustsAndRebuys)
         EXPECT_FALSE(d->screen->seat(3)->eliminated);
     EXPECT_EQ(ClockOverlayDialog::openOver(bo.screen.get()), nullptr);
 
-    // The player settings page, as the settings page does: the rebuy goes to the server.
-    QList<PlayerSettingsRequest> opened;
-    seatServices().openPlayerSettings = [&](QWidget *,
-                                            PlayerSettingsRequest request) -> QCoro::Task<std::optional<BoxedReturns>> {
-        opened.append(request);
-        // The buy-in stays what the seat came with; the rebuy is the 500 entered.
-        const QString buyIn = QString::number(request.initialBuyIn);
-        bo.link->sendData(
-            Wire::dumpQ(Outgoing::configPlayer(request.seatNr, QStringLiteral("HAND01"), QStringLiteral("Bo"), {},
-                                               buyIn, QStringLiteral("500"), false, buyIn)));
-        BoxedReturns saved;
-        saved.saved = true;
-        co_return saved;
-    };
-
     time.clock.advance(2800);
     ASSERT_TRUE(waitUntil([&] { return !rules.eliminations().isEmpty(); }));
     for (auto &d : devices)
@@ -87,14 +163,29 @@ TEST_F(ComposedRebuyTest, APlayerBustsAndRebuys)
     ASSERT_NE(offer->button(QStringLiteral("Yes")), nullptr);
     grab(bo.screen.get(), QStringLiteral("rebuy_offer.png"));
 
+    // "Yes": Bo's own settings page, where a busted seat rebuys; the buy-in stays locked.
     offer->button(QStringLiteral("Yes"))->click();
-    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
-    EXPECT_EQ(opened[0].seatNr, 3);
-    EXPECT_TRUE(opened[0].eliminated);
+    auto *page = pageOn<ConfigurePlayerState>(bo);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->element().seatNrInt, 3);
+    EXPECT_TRUE(page->element().eliminated);
+    EXPECT_EQ(page->rebuyCard()->heading(), QStringLiteral("Rebuy"));
+    EXPECT_FALSE(page->buyInField()->isEditable());
+    grab(bo.window.get(), QStringLiteral("rebuy_page.png"));
+    rebuyOnPage(bo, QStringLiteral("500"));
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("config_player").size() == 1; }));
+    const QList<Json> sent = server.receivedOfType("config_player");
+    EXPECT_EQ(sent[0]["buyinchips"], "0.0");
+    EXPECT_EQ(sent[0]["rebuychips"], "500");
+    EXPECT_EQ(sent[0]["initialbuyin"], "500");
     ASSERT_TRUE(waitUntil([&] { return rules.rebought(3) == 500.0; }));
     ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->rebuyPending && bo.screen->seat(3)->rebuyPending; }));
-    for (auto &d : devices)
+    // The rebuy never touches the first buy-in.
+    for (auto &d : devices) {
         EXPECT_FALSE(d->screen->seat(3)->eliminated) << d->connection;
+        EXPECT_EQ(d->screen->seat(3)->initialBuyIn, 500) << d->connection;
+        EXPECT_EQ(d->screen->seat(3)->rebuyChips, QList<double>{500.0}) << d->connection;
+    }
 
     // The next hand deals Bo in with his rebuy; he folds from his own panel.
     HandScript::Script next;
@@ -112,9 +203,139 @@ TEST_F(ComposedRebuyTest, APlayerBustsAndRebuys)
     for (auto &d : devices) {
         EXPECT_FALSE(d->screen->seat(3)->rebuyPending) << d->connection;
         EXPECT_FALSE(d->screen->seat(3)->eliminated) << d->connection;
-        EXPECT_TRUE(d->log.filter("[chip-check][ERROR]").isEmpty()) << d->log.join('\n').toStdString();
+        EXPECT_EQ(d->screen->seat(3)->initialBuyIn, 500) << d->connection;
+        EXPECT_TRUE(chipErrors(*d).isEmpty()) << d->log.join('\n').toStdString();
     }
     EXPECT_TRUE(rules.errors().isEmpty()) << rules.errors().join("; ").toStdString();
+
+    // The results page counts the first buy-in and the rebuy.
+    DetailedStatus *status = results(ava);
+    ASSERT_NE(status, nullptr);
+    const QStringList rebuys = sectionTexts(status, QStringLiteral("Rebuys & add-ons"));
+    EXPECT_TRUE(rebuys.contains(QStringLiteral("Rebuys/Add-ons: 1"))) << rebuys.join(" | ").toStdString();
+    EXPECT_TRUE(rebuys.contains(QStringLiteral("Total buy-in chips: 1000.0"))) << rebuys.join(" | ").toStdString();
+    // Every seat whose stack moved is an individual buy-in, with its first buy-in; empty seats at the
+    // standard figures are not.
+    const QStringList buyIns = sectionTexts(status, QStringLiteral("Individual buy-ins"));
+    EXPECT_EQ(buyIns.filter(QStringLiteral("Buy-in: 500")).size(), 3) << buyIns.join(" | ").toStdString();
+    EXPECT_TRUE(buyIns.filter(QStringLiteral("Buy-in: 0")).isEmpty()) << buyIns.join(" | ").toStdString();
+    grab(status, QStringLiteral("results_after_rebuy.png"));
+}
+
+// A device that restarts after a rebuy knows the seats' rebuys again, and a player who leaves in the
+// middle of a hand takes his stack away but leaves his chips in the pot: the chip check stays quiet.
+TEST_F(ComposedRebuyTest, TheChipCheckFollowsARestartAndAPlayerWhoLeaves)
+{
+    // The server puts a rejoining player back at seat 3 with his stack, and names who else sits.
+    server.onType("join_game", [](const Json &m) {
+        if (!m.value("reconnect", false))
+            return std::vector<Json>{{{"type", "joined_game"},
+                                      {"playerName", m["playerName"]},
+                                      {"gameCode", "HAND01"},
+                                      {"reconnect", false}}};
+        return std::vector<Json>{
+            {{"type", "joined_game"}, {"playerName", m["playerName"]}, {"gameCode", "HAND01"}, {"reconnect", true}},
+            {{"type", "reconnect"},
+             {"gameCode", "HAND01"},
+             {"playerName", m["playerName"]},
+             {"seatNr", 3},
+             {"manager", false},
+             {"buyinchips", 1010},
+             {"eliminated", false},
+             {"isRunning", true},
+             {"sittingOut", false}},
+            {{"type", "player_taken_seat"}, {"seat_nr", 1}, {"playerName", "Ava"}, {"buyinchips", 490}},
+            {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}},
+        };
+    });
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    // Bo joins from his start panel, as the program does: his device keeps the game.
+    Composed::Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatAndStart(ava, first));
+    // An add-on while the game runs, from Bo's own settings page: it comes with the next hand.
+    first.screen->showPlayerSettings();
+    rebuyOnPage(first, QStringLiteral("500"));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->rebuyPending; }));
+    HandScript::Script fold;
+    fold.seats = {{1, "Ava", 500}, {3, "Bo", 1000}, {5, "Cy", 500}};
+    fold.dealer = 5;
+    fold.smallBlindSeat = 1;
+    fold.bigBlindSeat = 3;
+    fold.streets = {{"preflop", {{5, Move::Fold}, {1, Move::Fold}}}};
+    fold.expected = {{1, 490}, {3, 1010}, {5, 500}};
+    {
+        HandScript::HandPlayer player(server, fold);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(fold.expected));
+
+    // Bo's program ends and starts again.
+    Composed::Device &bo = restart(first);
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(5)->occupied && bo.screen->widget().seatNr == 3; }));
+    EXPECT_EQ(bo.screen->seat(3)->rebuyChips, QList<double>{500.0});
+    EXPECT_EQ(bo.screen->seat(1)->rebuyChips, QList<double>{});
+
+    HandScript::Script next;
+    next.seats = {{1, "Ava", 490}, {3, "Bo", 1010}, {5, "Cy", 500}};
+    next.dealer = 1;
+    next.smallBlindSeat = 3;
+    next.bigBlindSeat = 5;
+    next.streets = {{"preflop", {{1, Move::Fold}, {3, Move::Fold}}}};
+    next.expected = {{1, 490}, {3, 1000}, {5, 510}};
+    {
+        HandScript::HandPlayer player(server, next);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(next.expected));
+    ASSERT_FALSE(bo.log.filter("[chip-check] reason=").isEmpty());
+    EXPECT_TRUE(bo.log.filter("expected=2000").size() == bo.log.filter("[chip-check] reason=").size())
+        << bo.log.filter("[chip-check]").join('\n').toStdString();
+    for (auto &d : devices)
+        EXPECT_TRUE(chipErrors(*d).isEmpty()) << d->log.filter("[chip-check]").join('\n').toStdString();
+
+    // Cy bets, then leaves in the middle of the hand: his 40 stay in the pot, his 470 go with him (he had 510).
+    server.broadcast({{"type", "raise"},
+                      {"allIn", false},
+                      {"seatNr", 5},
+                      {"amount", 40},
+                      {"chipStack", 470},
+                      {"sb", false},
+                      {"bb", false},
+                      {"potsize", 40.0},
+                      {"currentBet", 40},
+                      {"seatStacks", {{"1", 490}, {"3", 1000}, {"5", 470}}},
+                      {"chipsPutInBySeat", {{"1", 0}, {"3", 0}, {"5", 40}}}});
+    ASSERT_TRUE(
+        waitUntil([&] { return ava.screen->seat(5)->buyInChips == 470.0 && bo.screen->seat(5)->buyInChips == 470.0; }));
+    time.clock.advance(1000);
+    server.broadcast({{"type", "player_left_seat"},
+                      {"seat_nr", 5},
+                      {"playerName", "Cy"},
+                      {"newGameManager", false},
+                      {"newGameManagerInt", 0},
+                      {"alone", false},
+                      {"leave", true}});
+    ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(5)->occupied && !bo.screen->seat(5)->occupied; }));
+    time.clock.advance(1000);
+    server.broadcast({{"type", "call"},
+                      {"seatNr", 1},
+                      {"amount", 40},
+                      {"chipStack", 450},
+                      {"allIn", false},
+                      {"sb", false},
+                      {"bb", false},
+                      {"potsize", 80.0},
+                      {"currentBet", 40},
+                      {"seatStacks", {{"1", 450}, {"3", 1000}}},
+                      {"chipsPutInBySeat", {{"1", 40}, {"3", 0}}}});
+    ASSERT_TRUE(
+        waitUntil([&] { return ava.screen->seat(1)->buyInChips == 450.0 && bo.screen->seat(1)->buyInChips == 450.0; }));
+    pump(50);
+    for (auto &d : devices) {
+        EXPECT_FALSE(d->log.filter("expected=1530").isEmpty())
+            << d->log.filter("[chip-check]").join('\n').toStdString();
+        EXPECT_TRUE(chipErrors(*d).isEmpty()) << d->log.filter("[chip-check]").join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "picture_support.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
+#include "startup/start_panel_screen.h"
 #include "startup/table_screen_builder.h"
 #include "table/panel/action_panel.h"
 #include "table/seat_services.h"
@@ -12,9 +13,12 @@
 #include "table/table_screen_controls.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
+#include "ui/lobby/luxury_lobby_action_button.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -74,14 +78,7 @@ Device &ComposedTable::join(const QString &name)
     table->cashGame = cashGame;
     table->withCards = withCards;
     d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-    QWidget *shown = d.screen.get();
-    if (onPageStack) {
-        d.window = std::make_unique<NavigationStack>();
-        d.window->push(d.screen.get());
-        shown = d.window.get();
-    }
-    shown->resize(screenSize);
-    shown->show();
+    showDevice(d);
     d.link->establishConnection();
     d.connection = int(devices.size());
     devices.push_back(std::move(device));
@@ -94,6 +91,64 @@ Device &ComposedTable::join(const QString &name)
         EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
     }
     return d;
+}
+
+void ComposedTable::showDevice(Device &d) const
+{
+    QWidget *shown = d.screen.get();
+    if (onPageStack) {
+        d.window = std::make_unique<NavigationStack>();
+        d.window->push(d.screen.get());
+        shown = d.window.get();
+    }
+    shown->resize(screenSize);
+    shown->show();
+}
+
+Device &ComposedTable::openHome()
+{
+    auto device = std::make_unique<Device>();
+    Device &d = *device;
+    d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+    d.link->establishConnection();
+    d.connection = int(devices.size());
+    devices.push_back(std::move(device));
+    EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.openConnections() == d.connection + 1; }));
+    TableScreenPorts ports = TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log);
+    preparePorts(d, ports);
+    d.screen.reset(buildHomeTableScreen(std::move(ports)));
+    showDevice(d);
+    TestingSupport::pump(20);
+    // The start panel comes up a moment after the table.
+    time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
+    EXPECT_TRUE(waitUntil([&] { return d.screen->createPanelShown; }));
+    return d;
+}
+
+Device &ComposedTable::joinFromStartPanel(const QString &name)
+{
+    Device &d = openHome();
+    StartPanelScreen *panel = startPanelScreenOf(d.screen.get());
+    panel->button(QStringLiteral("Private games"))->click();
+    panel->button(QStringLiteral("Join with game code"))->click();
+    type(panel->nameField(), name);
+    type(panel->codeField(), gameCode);
+    panel->button(QStringLiteral("Join table"))->click();
+    EXPECT_TRUE(waitUntil([&] { return d.screen->createPanelClosed && d.screen->widget().gameCode == gameCode; }));
+    return d;
+}
+
+void ComposedTable::type(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(field, &selectAll);
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(field, &erase);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
 }
 
 void ComposedTable::preparePorts(Device &, TableScreenPorts &) {}

@@ -49,6 +49,14 @@ protected:
 
     // A device at the game; the first is the game manager's, the others have joined.
     Device &join(const QString &name);
+    // A device as the program starts: the private home table with its start panel up, its link up,
+    // no game yet.
+    Device &openHome();
+    // A device that opens the home table and joins the game from the start panel's join form as
+    // `name`; the test's server is to answer the join.
+    Device &joinFromStartPanel(const QString &name);
+    // Shows the device's screen as join() does: on its own, or at the bottom of a page stack.
+    void showDevice(Device &device) const;
     // Lets a test hand a device's screen ports of its own (its pages, say) before the screen is built.
     virtual void preparePorts(Device &device, TableScreenPorts &ports);
 
@@ -74,6 +82,8 @@ protected:
     // Every device shows these stacks.
     ::testing::AssertionResult stacks(const std::map<int, qint64> &expected);
     static bool showsText(QWidget *root, const QString &text);
+    // Replaces a field's text key by key, as a user types.
+    static void type(QWidget *field, const QString &text);
     // Writes a picture of the widget, or of its whole window, into pictureFolder once the theme
     // toggles have come to rest, and returns its path; a picture not written fails the test.
     QString grab(QWidget *widget, const QString &name) const;

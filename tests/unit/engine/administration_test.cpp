@@ -91,14 +91,16 @@ TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_TRUE(dialogs->removeDialogs.isEmpty());
 
-    // The link is down: the role is not taken and the dialog does not open.
+    // The link is down: the role is taken all the same and the dialog opens; the player is told that
+    // the others have not heard of it.
     engine->removePlayers();
     link->up = false;
     dialogs->answer(true);
-    EXPECT_FALSE(engine->gameManager);
-    EXPECT_TRUE(dialogs->removeDialogs.isEmpty());
+    EXPECT_TRUE(engine->gameManager);
+    ASSERT_EQ(dialogs->removeDialogs.size(), 1);
     EXPECT_EQ(notices->texts().last(), "Not connected to the game server. Please wait a moment and try again.");
 
+    engine->isGameManager(false);
     link->up = true;
     engine->removePlayers();
     dialogs->answer(true);
@@ -108,8 +110,8 @@ TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
         QStringList{
             R"({"seatNr":0,"type":"game_action","subtype":"become_gamemanager","gameCode":"QX7K2P","playerName":"Ava"})"});
     EXPECT_EQ(notices->texts().last(), "Congratulations, you are now the game mananger!");
-    ASSERT_EQ(dialogs->removeDialogs.size(), 1);
-    EXPECT_EQ(dialogs->removeDialogs[0].first, QList<Seats *>{&seat(4)});
+    ASSERT_EQ(dialogs->removeDialogs.size(), 2);
+    EXPECT_EQ(dialogs->removeDialogs[1].first, QList<Seats *>{&seat(4)});
 }
 
 TEST_F(AdministrationTest, AnOfferAnsweredAfterTheEngineWentDoesNothing)

@@ -86,7 +86,7 @@ TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
     EXPECT_TRUE(checks().first().contains("pot=0 putInSum=0 total=1000 delta=0"));
     EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
     engine->_updateGameActionPot(30);
-    EXPECT_FALSE(engine->chipCheckPotPaidOut);
+    EXPECT_FALSE(engine->potPaidOut);
 }
 
 TEST_F(ChipCheckTest, AWallClockJumpDoesNotSilenceTheCheck)
@@ -98,6 +98,39 @@ TEST_F(ChipCheckTest, AWallClockJumpDoesNotSilenceTheCheck)
     seat(2).buyInChips = 460;
     engine->_logChipInvariant("b");
     EXPECT_EQ(checks().size(), 2);
+}
+
+// The check's figures stored with one game come back only for that game, and a seat takes its own
+// back only when the same player is seated there again.
+TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
+{
+    table().gameCode = QStringLiteral("QX7K2P");
+    twoSeats(1000, 480, 20);
+    seat(2).rebuyChips = {500.0};
+    sit(7, "Cy", 300);
+    engine->listenSeatLeft(false, 0, 7, QStringLiteral("Cy"), false, true); // takes 300, leaves 200
+    EXPECT_EQ(engine->_computeExpectedChipsInGame(), 1700);
+    const QMap<QString, QVariant> kept = store->values;
+
+    for (const QString &code : {QStringLiteral("OTHER1"), QStringLiteral("QX7K2P")}) {
+        SCOPED_TRACE(code.toStdString());
+        makeEngine(ChipsTable::homeTable());
+        store->values = kept;
+        table().gameCode = code;
+        (void)engine->loadData(code, QString());
+        engine->listenSeatTaken(5, QStringLiteral("Bo"), 480);
+        engine->listenSeatTaken(2, QStringLiteral("Ava"), 1000);
+        const bool same = code == QStringLiteral("QX7K2P");
+        EXPECT_EQ(seat(2).rebuyChips, same ? QList<double>{500.0} : QList<double>{});
+        EXPECT_EQ(engine->_computeExpectedChipsInGame(), same ? 1700 : 1000);
+    }
+    // Another player in the stored seat does not take its figures.
+    makeEngine(ChipsTable::homeTable());
+    store->values = kept;
+    table().gameCode = QStringLiteral("QX7K2P");
+    (void)engine->loadData(QStringLiteral("QX7K2P"), QString());
+    engine->listenSeatTaken(2, QStringLiteral("Dee"), 1000);
+    EXPECT_TRUE(seat(2).rebuyChips.isEmpty());
 }
 
 } // namespace

@@ -311,8 +311,9 @@ TEST_F(ConfigurationTest, APlayersSettingsApplyToTheirSeat)
         {"after the start", true, 350, 200, 800, false, 350, 500, {200}, true, false},
         {"after the start, out of chips", true, 0, 0, 800, false, 800, 800, {}, false, false},
         {"after the start, below zero", true, -20, 0, 800, false, 800, 800, {}, false, false},
-        {"eliminated without a rebuy", true, 0, 0, 0, true, 0, 0, {}, false, true},
-        {"eliminated with a rebuy", true, 0, 100, 0, true, 0, 0, {100}, true, false},
+        // A busted seat's settings carry its empty stack: the first buy-in stays.
+        {"eliminated without a rebuy", true, 0, 0, 0, true, 0, 500, {}, false, true},
+        {"eliminated with a rebuy", true, 0, 100, 0, true, 0, 500, {100}, true, false},
         {"a fraction of a chip", false, 500, 0, 812.75, false, 812.75, 812, {}, false, false},
         {"no rebuy and no buy-in", true, 350, -5, -1, false, 350, 500, {}, false, false},
     };

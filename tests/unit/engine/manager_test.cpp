@@ -44,17 +44,22 @@ TEST_F(ManagerTest, TheClockStartsPausesAndResetsTheGameOnTheServer)
     EXPECT_FALSE(engine->hasStarted);
 }
 
-TEST_F(ManagerTest, TakingTheRoleCountsOnlyWhenTheServerHearsOfIt)
+// The role is this device's at once, link or no link; a dropped message is told.
+TEST_F(ManagerTest, TakingTheRoleIsImmediate)
 {
     engine->isGameManager(false);
     link->up = false;
-    EXPECT_FALSE(engine->currentClock().callbacks().takeOwnership ? (engine->takeOwnershipGamemanager()) : true);
-    EXPECT_FALSE(engine->gameManager);
-    EXPECT_FALSE(engine->stopwatch().gameManager());
-    EXPECT_EQ(notices->texts(), QStringList{"Not connected to the game server. Please wait a moment and try again."});
+    EXPECT_FALSE(engine->takeOwnershipGamemanager());
+    EXPECT_TRUE(engine->gameManager);
+    EXPECT_TRUE(engine->stopwatch().gameManager());
+    EXPECT_TRUE(engine->currentClock().gameManager());
+    EXPECT_EQ(notices->texts(), (QStringList{"Congratulations, you are now the game mananger!",
+                                             "Not connected to the game server. Please wait a moment and try again."}));
 
+    engine->isGameManager(false);
     link->up = true;
     MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
+    later.setGameManager(false);
     engine->currentClock().callbacks().takeOwnership();
     EXPECT_TRUE(engine->gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());

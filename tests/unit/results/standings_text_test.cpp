@@ -68,23 +68,28 @@ TEST(StandingsTextTest, ModeAndHeading)
     EXPECT_EQ(blindsText(std::numeric_limits<qint64>::max()).split(" / ").size(), 2); // no overflow
 }
 
-TEST(StandingsTextTest, IndividualBuyInsListPlayersWhoseBuyInDiffers)
+// Every entry of the seat list is tested, empty seats and departed players too, by its stack and its
+// buy-in money.
+TEST(StandingsTextTest, IndividualBuyInsListEveryEntryWhoseStackOrMoneyDiffers)
 {
     StandingsSeat empty = seat(1, "", false, 500, 20.0); // an empty seat after a reset
-    StandingsSeat standard = seat(2, "Ava", true, 500, 20.0);
-    standard.stack = 487.5; // changed through play only
+    StandingsSeat played = seat(2, "Ava", true, 500, 20.0);
+    played.stack = 487.5; // changed through play only
     StandingsSeat moreChips = seat(3, "Bo", true, 1000, 20.0);
     StandingsSeat moreMoney = seat(4, "Cy", true, 500, 40.0);
     StandingsSeat emptyOdd = seat(5, "", false, 800, 0.0);
+    emptyOdd.nameFieldText = "E5";
     StandingsSeat leftStandard = seat(6, "Di", false, 500, 20.0);
     leftStandard.departed = true;
     StandingsSeat leftOdd = seat(7, "Ed", false, 800, 20.0);
     leftOdd.departed = true;
-    const QList<StandingsSeat> list{empty, standard, moreChips, moreMoney, emptyOdd, leftStandard, leftOdd};
+    StandingsSeat rebought = seat(8, "Flo", true, 500, 20.0);
+    rebought.initialBuyIn = 0; // the stack is what counts, not the first buy-in
+    const QList<StandingsSeat> list{empty, played, moreChips, moreMoney, emptyOdd, leftStandard, leftOdd, rebought};
     QStringList listed;
     for (const StandingsSeat &s : individualBuyIns(list, 500.0, 20.0))
-        listed.append(s.playerName);
-    EXPECT_EQ(listed, (QStringList{"Bo", "Cy", "Ed"}));
+        listed.append(s.nameFieldText);
+    EXPECT_EQ(listed, (QStringList{"Ava", "Bo", "Cy", "E5", "Ed"}));
 }
 
 TEST(StandingsTextTest, RebuysBorrowingAndTheirTotals)

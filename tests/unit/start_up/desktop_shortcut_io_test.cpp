@@ -151,6 +151,49 @@ TEST_F(DesktopShortcutIoTest, ACreatedLauncherPassesTheValidatorAndRegistersTheS
     }
 }
 
+TEST_F(DesktopShortcutIoTest, TheLauncherAlsoGoesOnTheDesktopMarkedTrusted)
+{
+    const QString desktop = home.path() + QStringLiteral("/Desktop");
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    Paths p = Paths::from(home.path(), home.path() + QStringLiteral("/data"), home.path() + QStringLiteral("/config"),
+                          QStringLiteral("/opt/felthaven/felthaven"), desktop);
+    p.logoSource = QStringLiteral(FELTHAVEN_LOGO_FILE);
+    EXPECT_EQ(p.desktopFile, desktop + QStringLiteral("/felthaven.desktop"));
+    QString copy;
+    ASSERT_EQ(_createShortcut(p, recorder(), &copy), std::nullopt);
+    EXPECT_EQ(copy, p.desktopFile);
+    EXPECT_EQ(readAll(p.desktopFile), readAll(p.launcherFile));
+    EXPECT_TRUE(QFileInfo(p.desktopFile).permissions() & QFileDevice::ExeOwner);
+    if (const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio")); !gio.isEmpty()) {
+        ASSERT_FALSE(runs.isEmpty());
+        EXPECT_EQ(runs.last().program, gio);
+        EXPECT_EQ(runs.last().arguments, (QStringList{"set", p.desktopFile, "metadata::trusted", "true"}));
+    }
+    EXPECT_EQ(
+        createdNotice(p, copy),
+        QStringLiteral("Shortcut created on your desktop (%1) and in your applications menu.").arg(p.desktopFile));
+
+    // A file of that name on the desktop counts as a shortcut, and is never replaced.
+    QFile::remove(p.launcherFile);
+    ASSERT_TRUE(writeFile(p.desktopFile, "mine"));
+    EXPECT_TRUE(launcherExists(p));
+    copy.clear();
+    ASSERT_EQ(_createShortcut(p, recorder(), &copy), std::nullopt);
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(readAll(p.desktopFile), QByteArray("mine"));
+    EXPECT_EQ(createdNotice(p, copy),
+              QStringLiteral("Shortcut created in your applications menu (%1); none could be put on your desktop.")
+                  .arg(p.launcherFile));
+
+    // No desktop folder, or one that is the home folder itself: no desktop copy.
+    for (const QString &none : {home.path() + QStringLiteral("/NoDesktop"), home.path(), QString()}) {
+        const Paths q = Paths::from(home.path(), {}, {}, QStringLiteral("/opt/fh/felthaven"), none);
+        EXPECT_TRUE(q.desktopDir.isEmpty()) << none.toStdString();
+        EXPECT_TRUE(q.desktopFile.isEmpty());
+        EXPECT_TRUE(createdNotice(q, {}).endsWith("there is no desktop folder to put one in."));
+    }
+}
+
 TEST_F(DesktopShortcutIoTest, AnExistingLauncherIsNeverReplaced)
 {
     const Paths p = paths();

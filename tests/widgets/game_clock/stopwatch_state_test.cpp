@@ -64,7 +64,7 @@ protected:
         cb.stopGame = record("stopGame");
         cb.takeOwnership = [this] {
             calls << QStringLiteral("takeOwnership");
-            // The engine takes the role on this device when its message went out.
+            // The engine takes the role on this device (a test can stand for a clock without one).
             if (roleTaken)
                 clock->setGameManager(true);
         };
@@ -368,26 +368,52 @@ TEST_F(GameClockView, WithoutAGameCodeTheControlsOnlyAskToCreateOne)
     EXPECT_TRUE(calls.isEmpty());
 }
 
-TEST_F(GameClockView, OthersAreOfferedTheRoleAndThenRunTheManagersPath)
+// "Become manager" is the answer: the role is taken and the action runs at once, with no
+// confirmation dialog and no look at the game code.
+TEST_F(GameClockView, OthersAreOfferedTheRoleAndThenTheActionRunsAtOnce)
 {
-    makeClock(false);
-    view->stopButton()->click();
-    EXPECT_EQ(noticeText(),
-              QStringLiteral("Only the game manager can stop the game.\n\nDo you want to become game manager?"));
-    EXPECT_EQ(Globals::currentNotice()->actionButton()->text(), QStringLiteral("Become manager"));
-    EXPECT_TRUE(noticeShows(QStringLiteral("You need manager access for this action.")));
-    EXPECT_TRUE(calls.isEmpty());
-    grab(host.get(), QStringLiteral("clock_role_offer"));
-
-    // "Become manager": the role first, then the manager's own confirmation.
-    pressNoticeAction();
-    EXPECT_FALSE(noticeText().has_value());
-    EXPECT_EQ(calls, QStringList{"takeOwnership"});
-    ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(dialog()->card()->accessibleName(), QStringLiteral("Stop game?"));
-    choose(QStringLiteral("Stop"));
-    EXPECT_TRUE(calls.contains("resetGame"));
-    EXPECT_EQ(calls.last(), QStringLiteral("stopGame"));
+    const struct
+    {
+        const char *control;
+        QString gameCode;
+        QString reason;
+        QStringList calls;
+    } cases[] = {
+        {"stop",
+         QStringLiteral("AB12"),
+         QStringLiteral("Only the game manager can stop the game."),
+         {"takeOwnership", "applyAppBar", "resetGame", "refreshSeats", "applyAppBar", "stopGame"}},
+        {"stop without a code",
+         QString(),
+         QStringLiteral("Only the game manager can stop the game."),
+         {"takeOwnership", "applyAppBar", "resetGame", "refreshSeats", "applyAppBar", "stopGame"}},
+        {"reset",
+         QStringLiteral("AB12"),
+         QStringLiteral("Only the game manager can reset the game."),
+         {"takeOwnership", "resetGame", "refreshSeats", "applyAppBar"}},
+        {"reset without a code",
+         QString(),
+         QStringLiteral("Only the game manager can reset the game."),
+         {"takeOwnership", "resetGame", "refreshSeats", "applyAppBar"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        calls.clear();
+        makeClock(false, c.gameCode);
+        QToolButton *control =
+            QString::fromLatin1(c.control).startsWith("stop") ? view->stopButton() : view->resetButton();
+        control->click();
+        EXPECT_EQ(noticeText(), c.reason + QStringLiteral("\n\nDo you want to become game manager?"));
+        EXPECT_EQ(Globals::currentNotice()->actionButton()->text(), QStringLiteral("Become manager"));
+        EXPECT_TRUE(noticeShows(QStringLiteral("You need manager access for this action.")));
+        EXPECT_TRUE(calls.isEmpty());
+        if (c.control == std::string("stop"))
+            grab(host.get(), QStringLiteral("clock_role_offer"));
+        pressNoticeAction();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(calls, c.calls);
+        Globals::_hideTopNotice();
+    }
 }
 
 TEST_F(GameClockView, ARoleThatWasNotTakenGoesNoFurther)
@@ -411,18 +437,6 @@ TEST_F(GameClockView, TheRoleOfferClosesByItselfAfterFourSeconds)
     EXPECT_FALSE(noticeText().has_value());
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(dialog(), nullptr);
-}
-
-TEST_F(GameClockView, TheRoleOfferForResetStillChecksTheGameCode)
-{
-    makeClock(false, QString());
-    view->resetButton()->click();
-    EXPECT_EQ(noticeText(),
-              QStringLiteral("Only the game manager can reset the game.\n\nDo you want to become game manager?"));
-    pressNoticeAction();
-    EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(noticeText(), QStringLiteral("Please create a game first."));
-    EXPECT_EQ(calls, QStringList{"takeOwnership"});
 }
 
 TEST_F(GameClockView, OthersPauseARunningGameAfterTakingTheRole)

@@ -154,7 +154,9 @@ TEST_F(DetailedStatusTest, DetailsListBuyInsRebuysAndBorrowing)
     // A tap unfolds a section and another folds it again.
     sections[0]->header()->click();
     EXPECT_TRUE(sections[0]->isExpanded());
-    EXPECT_EQ(sections[0]->shownTexts(), (QStringList{"Seat 3 • Bo field", "Buy-in: 1000"}));
+    // Ava's stack moved through play, Bo bought in 1000; Cy and the empty seats hold the standard.
+    EXPECT_EQ(sections[0]->shownTexts(),
+              (QStringList{"Seat 1 • Ava", "Buy-in: 500", "Seat 3 • Bo field", "Buy-in: 1000"}));
     sections[0]->header()->click();
     EXPECT_TRUE(sections[0]->shownTexts().isEmpty());
 

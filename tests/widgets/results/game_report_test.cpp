@@ -1,5 +1,6 @@
 // The game report read back from the PDF it writes: its lines for a private and a public table, its
-// file name and folder, one A4 page whatever it holds, and the notice that tells where it went.
+// file name and folder, A4 pages that hold every entry however many there are, and the notice that
+// tells where it went.
 
 #include "management/game_report_pdf.h"
 #include "manual_clock.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -103,7 +105,8 @@ TEST_F(GameReportTest, APrivateReportListsTheStandingsAndTheDetails)
     const QString buyInPart = text.mid(buyIns, rebuys - buyIns);
     EXPECT_TRUE(buyInPart.contains("Player 3")) << buyInPart.toStdString();
     EXPECT_TRUE(buyInPart.contains("Buy-in: 1000"));
-    EXPECT_FALSE(buyInPart.contains("Player 1")); // a stack changed through play is no individual buy-in
+    EXPECT_TRUE(buyInPart.contains("Player 1")); // a stack changed through play is an individual buy-in
+    EXPECT_FALSE(buyInPart.contains("Player 6"));
     const QString rebuyPart = text.mid(rebuys, borrowed - rebuys);
     EXPECT_TRUE(rebuyPart.contains("Number of rebuys and add-ons: 1"));
     EXPECT_TRUE(rebuyPart.contains("Total buyin amount chips: 1000.0"));
@@ -162,6 +165,7 @@ TEST_F(GameReportTest, SectionsWithoutEntriesStandAsHeadings)
         s.rebuyChips.clear();
         s.borrowList.clear();
         s.initialBuyIn = 500;
+        s.stack = 500.0;
     }
     const QString path = write(figuresOf(g));
     EXPECT_EQ(QFileInfo(path).fileName(), "poker_game_report_1772701620123.pdf");
@@ -222,25 +226,78 @@ TEST_F(GameReportTest, WithoutADownloadsFolderTheDocumentsFolderIsUsed)
     EXPECT_TRUE(BottomNotice::current(&screen)->text().startsWith("PDF saved to "));
 }
 
-TEST_F(GameReportTest, FortyDepartedPlayersStillGiveOnePage)
+// However many players, rebuys and borrowings there are, every entry is in the report, in order: what
+// does not fit on the first page goes on further pages.
+TEST_F(GameReportTest, EveryEntryIsThereHoweverLongTheReport)
 {
-    GameStatus g = privateGame();
-    for (int i = 0; i < 40; ++i) {
-        StandingsSeat gone = seat(1 + i % 10, QStringLiteral("Gone%1").arg(i), 100.0 + i, 800, 20.0);
-        gone.occupied = false;
-        gone.departed = true;
-        gone.rebuyChips = {100.0};
-        gone.borrowList.insert("Ava", 5.0);
-        g.seatList.append(gone);
-        g.ranking.insert(4 + i, gone);
+    for (const int players : {3, 10, 40}) {
+        SCOPED_TRACE(players);
+        GameStatus g = privateGame();
+        g.ranking.clear();
+        g.seatList.clear();
+        for (int nr = 1; nr <= 10; ++nr)
+            g.seatList.append(seat(nr, QString(), 500.0));
+        QStringList names;
+        for (int i = 0; i < players; ++i) {
+            const QString name = QStringLiteral("Pl%1").arg(i, 2, 10, QLatin1Char('0'));
+            names.append(name);
+            StandingsSeat s = seat(1 + i % 10, name, 100.0 + i, 1000 + i, 20.0);
+            s.rebuyChips = {100.0};
+            if (i < 10) {
+                g.seatList[i] = s;
+            } else {
+                s.occupied = false;
+                s.departed = true;
+                g.seatList.append(s);
+            }
+            g.ranking.insert(i + 1, s);
+        }
+        // Ten borrowings, shared among the players.
+        for (int k = 0; k < 10; ++k) {
+            g.seatList[k % players].borrowList.insert(QStringLiteral("Lender%1").arg(k), 5.0 + k);
+        }
+        const QString path = write(figuresOf(g));
+        ASSERT_FALSE(path.isEmpty()) << GameReportPdf::lastOutcome().error.toStdString();
+        const QString text = pdfText(path);
+
+        // What must be there, in the order it must come.
+        QStringList expected = names; // the ranking
+        expected.append(QStringLiteral("Individual buy-ins"));
+        for (int i = 0; i < players; ++i)
+            expected.append(QStringLiteral("Buy-in: %1").arg(1000 + i));
+        expected.append(QStringLiteral("Rebuys and add-ons"));
+        for (int i = 0; i < players; ++i)
+            expected.append(QStringLiteral("Total buyin amount chips: %1.0").arg(1100 + i));
+        expected.append(QStringLiteral("Borrowed money"));
+        QStringList borrowings;
+        for (const StandingsSeat &s : g.seatList)
+            for (auto it = s.borrowList.cbegin(); it != s.borrowList.cend(); ++it)
+                borrowings.append(
+                    QStringLiteral("borrowed from player %1: %2").arg(it.key()).arg(it.value(), 0, 'f', 1));
+        EXPECT_EQ(borrowings.size(), 10);
+        expected += borrowings;
+        qsizetype at = 0;
+        for (const QString &item : expected) {
+            const qsizetype found = text.indexOf(item, at);
+            ASSERT_GE(found, 0) << "missing or out of order: " << item.toStdString() << "\n" << text.toStdString();
+            at = found + item.size();
+        }
+
+        // Every page is A4 with the same margins; a long report takes more than one.
+        const QString info = pdfInfo(path);
+        const int pages = QRegularExpression("Pages: +(\\d+)").match(info).captured(1).toInt();
+        if (players == 40) {
+            EXPECT_GT(pages, 2) << info.toStdString();
+        }
+        EXPECT_TRUE(info.contains(QRegularExpression("Page size: +595 x 842 pts \\(A4\\)"))) << info.toStdString();
+        if (players == 40) {
+            renderPdf(path, "report_forty_players");
+            // The last page too: the end of the borrowings, inside the margins.
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {"-png", "-r", "80", "-f", QString::number(pages), "-l", QString::number(pages),
+                               "-singlefile", path, QStringLiteral(RESULTS_OUTPUT_DIR "/report_forty_players_last")});
+        }
     }
-    const QString path = write(figuresOf(g));
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_TRUE(pdfInfo(path).contains(QRegularExpression("Pages: +1\n")));
-    const QString text = pdfText(path);
-    EXPECT_TRUE(text.contains("Gone0"));
-    EXPECT_FALSE(text.contains("Gone39")); // cut at the bottom margin
-    renderPdf(path, "report_forty_departed");
 }
 
 } // namespace

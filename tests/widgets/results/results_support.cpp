@@ -35,7 +35,7 @@ GameStatus privateGame()
     g.startingChips = 500.0;
     g.smallBlind = 10;
     for (int nr = 1; nr <= 10; ++nr)
-        g.seatList.append(seat(nr, QString(), 0.0));
+        g.seatList.append(seat(nr, QString(), 500.0)); // an empty seat holds the default stack
     StandingsSeat ava = seat(1, "Ava", 620.0);
     ava.rebuyChips = {500.0};
     ava.borrowList.insert("Cy", 20.0);

@@ -2,6 +2,7 @@
 
 #include "game_server_double.h"
 #include "manual_clock.h"
+#include "picture_support.h"
 #include "platform/wake_lock.h"
 #include "public/delete_account_page.h"
 #include "public/legal_page_blocks.h"
@@ -10,17 +11,25 @@
 #include "startup/app_lifecycle.h"
 #include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
+#include "startup/splash_screen.h"
 #include "startup/storage_service.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
+#include "ui/globals.h"
 #include "ui/navigation_stack.h"
+#include "ui/top_notice.h"
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplashScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -170,9 +179,10 @@ TEST_F(RootScreenTest, KeepsTheScreenAwakeWhileItLives)
     EXPECT_FALSE(wake.isEnabled());
 }
 
-// Every pause closes the link and every resume brings it back, however close together they come;
-// each new channel asks once to rejoin the stored game.
-TEST_F(RootScreenTest, EveryResumeBringsTheLinkBackAndRejoinsOnce)
+// Every pause closes the link; the root screen acts on a resume only when its last one lies 2 s or
+// more back: then the link comes back and the new channel asks once to rejoin the stored game. A
+// resume sooner than that only wakes the screen.
+TEST_F(RootScreenTest, AResumeWithinTwoSecondsOfTheLastOneOnlyWakesTheScreen)
 {
     StorageService storage;
     storage.saveToStorage(SessionKeys::gameCode, QStringLiteral("QX7K2P"));
@@ -191,27 +201,117 @@ TEST_F(RootScreenTest, EveryResumeBringsTheLinkBackAndRejoinsOnce)
 
     AppLifecycle::instance().notify(AppLifecycleState::resumed);
     EXPECT_TRUE(wake.isEnabled());
+    ASSERT_TRUE(app.lastResumeHandledAt.has_value());
+    const qint64 handled = *app.lastResumeHandledAt;
     ASSERT_TRUE(TestingSupport::waitUntil([&] { return link().isConnected(); }));
     ASSERT_EQ(newest(), before);
     EXPECT_TRUE(TestingSupport::waitUntil([&] { return s_server->receivedOn(newest(), "join_game") == 1; }));
 
-    // Minimised and restored again within 2 s of that resume: the link comes back all the same,
-    // and the new channel rejoins.
+    // Minimised and restored again 1 s after that resume: the screen wakes, nothing more.
     s_clock->advance(500);
     AppLifecycle::instance().notify(AppLifecycleState::paused);
-    EXPECT_FALSE(link().isConnected());
     s_clock->advance(500);
     wake.calls.clear();
     AppLifecycle::instance().notify(AppLifecycleState::resumed);
     EXPECT_EQ(wake.calls, QList<bool>{true});
+    EXPECT_EQ(app.lastResumeHandledAt, handled);
+
+    // 2 s after the handled one it acts again: the link is back and rejoins once.
+    s_clock->advance(1000);
+    AppLifecycle::instance().notify(AppLifecycleState::paused);
+    AppLifecycle::instance().notify(AppLifecycleState::resumed);
+    EXPECT_EQ(app.lastResumeHandledAt, handled + 2000);
     EXPECT_FALSE(link().manualReconnectOnly);
     ASSERT_TRUE(TestingSupport::waitUntil([&] { return link().isConnected(); }));
-    ASSERT_EQ(newest(), before + 1);
     EXPECT_TRUE(TestingSupport::waitUntil([&] { return s_server->receivedOn(newest(), "join_game") == 1; }));
-    // The resume steps' own polling ends; they find the rejoin already sent on this channel.
+    // The resume step's own polling ends; it finds the rejoin already sent on this channel.
     stepClock();
     EXPECT_EQ(s_server->receivedOn(newest(), "join_game"), 1);
     EXPECT_EQ(s_server->openConnections(), 1);
+}
+
+// The splash that the library's entry keeps goes once the root screen has drawn its first frame; a
+// splash that is gone already is reported in the developer log and changes nothing else.
+TEST_F(RootScreenTest, TheSplashGoesAfterTheFirstFrame)
+{
+    QWidget window;
+    window.setGeometry(10, 10, 1280, 720);
+    SplashScreen::keep(&window);
+    ASSERT_TRUE(SplashScreen::isUp());
+    QSplashScreen *splash = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *s = qobject_cast<QSplashScreen *>(top); s && s->isVisible())
+            splash = s;
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->geometry().center(), window.geometry().center());
+    EXPECT_FALSE(splash->pixmap().isNull());
+    EXPECT_TRUE(TestingSupport::showsSomething(splash->grab().toImage()));
+    TestingSupport::savePicture(splash, QStringLiteral(ROOT_OUTPUT_DIR), QStringLiteral("splash"));
+    {
+        MyApp app(&window);
+        EXPECT_TRUE(SplashScreen::isUp()); // not before the first frame
+        window.show();
+        ASSERT_TRUE(TestingSupport::waitUntil([&] { return app.firstFrameDrawn(); }));
+        ASSERT_TRUE(TestingSupport::waitUntil([] { return !SplashScreen::isUp(); }));
+    }
+
+    // A splash gone before the root screen could remove it.
+    SplashScreen::keep(&window);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (qobject_cast<QSplashScreen *>(top))
+            delete top;
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+        });
+    {
+        MyApp app(&window);
+        app.show();
+        ASSERT_TRUE(TestingSupport::waitUntil([&] { return app.firstFrameDrawn(); }));
+        TestingSupport::pump(20);
+    }
+    qInstallMessageHandler(previous);
+    const QStringList failures = warnings.filter(QStringLiteral("❌ Error in initState initialization: "));
+    ASSERT_EQ(failures.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(failures[0].startsWith(
+        QStringLiteral("❌ Error in initState initialization: the splash screen is gone already\n")));
+}
+
+// "Create shortcut" in the offer the start screen makes: the launcher goes on the desktop (and in the
+// applications menu), and the notice says where.
+TEST_F(RootScreenTest, CreateShortcutPutsTheLauncherOnTheDesktopAndSaysWhere)
+{
+    const QString desktop = s_home->path() + QStringLiteral("/Bureau");
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    QFile dirs(s_home->path() + QStringLiteral("/config/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DESKTOP_DIR=\"" + desktop.toUtf8() + "\"\n");
+    dirs.close();
+    QFile::remove(s_home->path() + QStringLiteral("/config/Felthaven/desktop_shortcut_asked"));
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), desktop);
+
+    MyApp app;
+    app.resize(1280, 720);
+    app.show();
+    ClockOverlayDialog *offer = nullptr;
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return (offer = ClockOverlayDialog::openOver(&app)) != nullptr; }));
+    ASSERT_NE(offer->button(QStringLiteral("Create shortcut")), nullptr);
+    offer->button(QStringLiteral("Create shortcut"))->click();
+
+    const QString onDesktop = desktop + QStringLiteral("/felthaven.desktop");
+    EXPECT_TRUE(QFileInfo(onDesktop).isFile());
+    EXPECT_TRUE(QFileInfo(onDesktop).permissions() & QFileDevice::ExeOwner);
+    EXPECT_TRUE(QFileInfo::exists(s_home->path() + QStringLiteral("/data/applications/felthaven.desktop")));
+    TopNotice *notice = Globals::currentNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->message(),
+              QStringLiteral("Shortcut created on your desktop (%1) and in your applications menu.").arg(onDesktop));
+    QFile::remove(onDesktop);
+    QFile::remove(s_home->path() + QStringLiteral("/data/applications/felthaven.desktop"));
+    QFile::remove(dirs.fileName());
 }
 
 TEST_F(RootScreenTest, MinimisingTheWindowPausesAndRestoringResumes)

@@ -112,7 +112,11 @@ TEST_F(ShortcutOfferTest, CreateShortcutWritesTheLauncherAndThenTheFlag)
     // The logo built into the library is the launcher's icon.
     EXPECT_FALSE(readAll(paths.iconFile).isEmpty());
     EXPECT_EQ(readAll(paths.flagFile), QByteArray("1"));
-    EXPECT_EQ(noticeText(), QString());
+    // The notice says where the shortcut went (here there is no desktop folder).
+    EXPECT_EQ(
+        noticeText(),
+        QStringLiteral("Shortcut created in your applications menu (%1); there is no desktop folder to put one in.")
+            .arg(paths.launcherFile));
     EXPECT_EQ(offer(), nullptr);
 }
 

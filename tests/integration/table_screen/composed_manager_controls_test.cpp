@@ -1,0 +1,123 @@
+// The game manager's controls as players meet them, on the table screens as the running program
+// builds them, on real links to the game-server double: a player who is not the manager takes the
+// role from the game clock and the control acts at once, also with the link down; and the game
+// settings page keeps what was entered while the server cannot hear it.
+
+#include "composed_table.h"
+#include "management/configure_game_state.h"
+#include "management/detailed_status.h"
+#include "management/settings_button.h"
+#include "management/settings_number_field.h"
+#include "management/stopwatch_state.h"
+#include "test_support.h"
+#include "ui/clock_overlay_dialog.h"
+#include "ui/globals.h"
+#include "ui/top_notice.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using Json = GameServerDouble::Json;
+using TestingSupport::pump;
+using TestingSupport::waitUntil;
+
+namespace {
+
+class ComposedManagerControlsTest : public Composed::ComposedTable
+{
+protected:
+    void TearDown() override
+    {
+        Globals::_hideTopNotice();
+        ComposedTable::TearDown();
+    }
+
+    static QString notice()
+    {
+        TopNotice *n = Globals::currentNotice();
+        return n ? n->message() : QString();
+    }
+
+    // The link of a device goes down and stays down.
+    static void dropLink(Composed::Device &d)
+    {
+        d.link->setManualReconnect(true);
+        d.link->closeConnection();
+        ASSERT_TRUE(waitUntil([&] { return !d.link->isConnected(); }));
+    }
+};
+
+// Stop and Reset pressed by a player who is not the manager: "Become manager" is the answer, the
+// control acts at once, with no second question; with the link down the role is taken all the same.
+TEST_F(ComposedManagerControlsTest, BecomeManagerRunsTheControlAtOnce)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatAndStart(ava, bo));
+    ASSERT_FALSE(bo.screen->gameManager);
+
+    bo.screen->clockView()->stopButton()->click();
+    EXPECT_EQ(notice(),
+              QStringLiteral("Only the game manager can stop the game.\n\nDo you want to become game manager?"));
+    ASSERT_NE(Globals::currentNotice()->actionButton(), nullptr);
+    Globals::currentNotice()->actionButton()->click();
+    EXPECT_EQ(ClockOverlayDialog::openOver(bo.screen.get()), nullptr);
+    EXPECT_TRUE(bo.screen->gameManager);
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->findChild<DetailedStatus *>() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "become_gamemanager").size() == 1; }));
+    EXPECT_EQ(server.receivedOfType("game_reset").size(), 1);
+    for (DetailedStatus *page : bo.screen->findChildren<DetailedStatus *>())
+        delete page;
+
+    // Ava, no longer the manager after the server says so, resets with her link down.
+    server.sendTo(ava.connection, {{"type", "new_gamemanager"}, {"seatNr", 3}});
+    ASSERT_TRUE(waitUntil([&] { return !ava.screen->gameManager; }));
+    dropLink(ava);
+    Globals::_hideTopNotice();
+    ava.screen->clockView()->resetButton()->click();
+    EXPECT_EQ(notice(),
+              QStringLiteral("Only the game manager can reset the game.\n\nDo you want to become game manager?"));
+    Globals::currentNotice()->actionButton()->click();
+    EXPECT_EQ(ClockOverlayDialog::openOver(ava.screen.get()), nullptr);
+    EXPECT_TRUE(ava.screen->gameManager);
+    EXPECT_TRUE(ava.screen->clockView()->clock()->gameManager());
+    // The player learns that the others did not hear of it.
+    EXPECT_EQ(notice(), QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
+    grab(ava.screen.get(), QStringLiteral("become_manager_link_down.png"));
+}
+
+// "Save Configuration" while the game server cannot be reached: the page stays with its values and
+// says why; once the link is back the same page saves.
+TEST_F(ComposedManagerControlsTest, GameSettingsStayWhileTheServerCannotHearThem)
+{
+    onPageStack = true;
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    ava.screen->configureGameOnpressed2();
+    ConfigureGameState *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = qobject_cast<ConfigureGameState *>(ava.window->top())) != nullptr; }));
+    type(page->startingChipsField()->edit(), QStringLiteral("1200"));
+    type(page->smallBlindField()->edit(), QStringLiteral("25"));
+
+    dropLink(ava);
+    page->saveButton()->click();
+    pump(20);
+    EXPECT_EQ(ava.window->top(), page);
+    EXPECT_EQ(notice(), QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
+    EXPECT_EQ(page->startingChipsField()->text(), QStringLiteral("1200"));
+    EXPECT_EQ(page->smallBlindField()->text(), QStringLiteral("25"));
+    EXPECT_TRUE(server.receivedOfType("configuration").empty());
+    EXPECT_FALSE(ava.screen->widget().configured);
+    grab(ava.window.get(), QStringLiteral("game_settings_link_down.png"));
+
+    ava.link->setManualReconnect(false);
+    ava.link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return ava.link->isConnected(); }));
+    page->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("configuration").size() == 1; }));
+    EXPECT_EQ(server.receivedOfType("configuration")[0]["startingChips"], 1200.0);
+    EXPECT_EQ(server.receivedOfType("configuration")[0]["smallBlind"], 25);
+    EXPECT_EQ(ava.window->depth(), 1);
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+// The start panel of a device that comes to a game, as the running program builds it, on real links
+// to the game-server double: a refused join leaves nothing that the next join from the form would
+// send in place of what is typed, a create the server never answers ends with a word and a usable
+// form, and the action panel's messages carry the name the player joined with.
+
+#include "composed_table.h"
+#include "management/stopwatch_state.h"
+#include "startup/create_game_state.h"
+#include "startup/start_panel_placement.h"
+#include "startup/start_panel_screen.h"
+#include "startup/table_screen_builder.h"
+#include "table/panel/action_panel.h"
+#include "table/seat_shared_values.h"
+#include "table/seat_state.h"
+#include "test_support.h"
+#include "ui/clock_overlay_dialog.h"
+#include "ui/globals.h"
+#include "ui/lobby/luxury_lobby_action_button.h"
+#include "ui/top_notice.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using HandScript::Move;
+using Json = GameServerDouble::Json;
+using TestingSupport::pump;
+using TestingSupport::waitUntil;
+
+namespace {
+
+class ComposedStartPanelTest : public Composed::ComposedTable
+{
+protected:
+    void SetUp() override
+    {
+        ComposedTable::SetUp();
+        // The panel stands in its place at once, so that its pictures show it.
+        StartPanelPlacement::setAnimationsEnabled(false);
+        // The game "HAND01" holds Ava already; any other code is unknown.
+        server.onType("join_game", [](const Json &m) {
+            if (m.value("gameCode", "") != "HAND01")
+                return std::vector<Json>{{{"type", "game_code_not_found"}}};
+            if (m.value("playerName", "") == "Ava")
+                return std::vector<Json>{{{"type", "username_taken"}}};
+            return std::vector<Json>{{{"type", "joined_game"},
+                                      {"playerName", m["playerName"]},
+                                      {"gameCode", m["gameCode"]},
+                                      {"reconnect", m["reconnect"]}}};
+        });
+    }
+
+    void TearDown() override
+    {
+        Globals::_hideTopNotice();
+        ComposedTable::TearDown();
+        StartPanelPlacement::setAnimationsEnabled(true);
+    }
+
+    static StartPanelScreen *panelOf(const Composed::Device &d) { return startPanelScreenOf(d.screen.get()); }
+
+    // The private-games page's form, as the player opens it.
+    static void openForm(const Composed::Device &d, const QString &form)
+    {
+        StartPanelScreen *panel = panelOf(d);
+        ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+        panel->button(QStringLiteral("Private games"))->click();
+        panel->button(form)->click();
+    }
+
+    static QString notice()
+    {
+        TopNotice *n = Globals::currentNotice();
+        return n ? n->message() : QString();
+    }
+
+    // The join frames the device sent, as written.
+    QStringList joinsFrom(const Composed::Device &d) const
+    {
+        QStringList out;
+        for (const auto &r : server.received())
+            if (r.connection == d.connection && r.message.value("type", "") == "join_game")
+                out.append(QString::fromStdString(r.message.dump()));
+        return out;
+    }
+};
+
+// Every try from the form carries what the form holds; a refusal leaves behind no name or code that
+// a later join, or a rejoin after the app comes back, would send instead.
+TEST_F(ComposedStartPanelTest, EveryJoinFromTheFormCarriesWhatIsTyped)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    click(ava.screen->seatWidget(1));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(1)->occupied; }));
+    SeatValues::setSeatRequestInFlight(false);
+
+    Composed::Device &d = openHome();
+    openForm(d, QStringLiteral("Join with game code"));
+    StartPanelScreen *panel = panelOf(d);
+
+    const struct
+    {
+        const char *what;
+        QString name;
+        QString code;
+        QString dialogTitle;
+        QString notice;
+    } refused[] = {
+        {"a name taken", QStringLiteral("Ava"), QStringLiteral("HAND01"), QStringLiteral("Username taken"), {}},
+        {"a code not found", QStringLiteral("Dana"), QStringLiteral("NOPE42"), QStringLiteral("Game Code Not Found"),
+         QStringLiteral("Game code not found.")},
+        {"a name taken again", QStringLiteral("Ava"), QStringLiteral("HAND01"), QStringLiteral("Username taken"), {}},
+    };
+    int sent = 0;
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        type(panel->nameField(), r.name);
+        type(panel->codeField(), r.code);
+        panel->button(QStringLiteral("Join table"))->click();
+        ASSERT_TRUE(waitUntil([&] { return joinsFrom(d).size() == sent + 1; }));
+        EXPECT_EQ(joinsFrom(d)[sent],
+                  QStringLiteral(R"({"type":"join_game","gameCode":"%1","playerName":"%2","reconnect":false})")
+                      .arg(r.code, r.name));
+        ++sent;
+        ClockOverlayDialog *dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = ClockOverlayDialog::openOver(d.screen.get())) != nullptr; }));
+        EXPECT_EQ(dialog->card()->accessibleName(), r.dialogTitle);
+        if (!r.notice.isEmpty()) {
+            EXPECT_EQ(notice(), r.notice);
+        }
+        dialog->button(QStringLiteral("Close"))->click();
+        EXPECT_FALSE(d.screen->createPanelClosed);
+        // The next try comes at once: the refusal answered this one.
+    }
+
+    // Coming back to the app rejoins nothing: no refused name or code is left to rejoin with.
+    d.lifecycle.notify(AppLifecycleState::paused);
+    d.lifecycle.notify(AppLifecycleState::resumed);
+    ASSERT_TRUE(waitUntil([&] { return d.link->isConnected(); }));
+    for (int i = 0; i < CreateGameState::kResumePolls; ++i)
+        time.clock.advance(CreateGameState::kRestorePollMs);
+    pump(50);
+    for (const auto &r : server.received())
+        EXPECT_FALSE(r.message.value("type", "") == "join_game" && r.message.value("reconnect", false))
+            << r.message.dump();
+
+    // The name and the code typed now are the ones sent, and the ones the table shows.
+    type(panel->nameField(), QStringLiteral("Dana"));
+    type(panel->codeField(), QStringLiteral("HAND01"));
+    grab(d.screen.get(), QStringLiteral("join_form_after_refusals.png"));
+    panel->button(QStringLiteral("Join table"))->click();
+    ASSERT_TRUE(waitUntil([&] { return d.screen->createPanelClosed; }));
+    const QStringList joins = [&] {
+        QStringList all;
+        for (const auto &r : server.received())
+            if (r.message.value("type", "") == "join_game")
+                all.append(QString::fromStdString(r.message.dump()));
+        return all;
+    }();
+    EXPECT_EQ(joins.last(), R"({"type":"join_game","gameCode":"HAND01","playerName":"Dana","reconnect":false})");
+    EXPECT_EQ(d.screen->widget().playerName, QStringLiteral("Dana"));
+    SeatValues::setSeatRequestInFlight(false);
+    click(d.screen->seatWidget(3));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied; }));
+    EXPECT_EQ(ava.screen->seat(3)->playerName, QStringLiteral("Dana"));
+    EXPECT_EQ(server.receivedOfType("seat_taken").last()["playerName"], "Dana");
+}
+
+// "Create table" waits for the server's answer, and says so; without one in 10 s the player is told
+// and may try again. An answer that comes later still opens the game.
+TEST_F(ComposedStartPanelTest, ACreateWithoutAnAnswerEndsWithAWordAndAUsableForm)
+{
+    Composed::Device &d = openHome();
+    openForm(d, QStringLiteral("Create a new game"));
+    StartPanelScreen *panel = panelOf(d);
+    type(panel->nameField(), QStringLiteral("Dana"));
+    LuxuryLobbyActionButton *create = panel->button(QStringLiteral("Create table"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_TRUE(create->isEnabled());
+
+    create->click();
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("create_game").size() == 1; }));
+    create = panel->button(QStringLiteral("Create table"));
+    EXPECT_FALSE(create->isEnabled());
+    EXPECT_EQ(create->subtitle(), StartPanelScreen::kCreateWaiting);
+    EXPECT_EQ(create->accessibleDescription(), StartPanelScreen::kCreateWaiting);
+    grab(d.screen.get(), QStringLiteral("create_waiting.png"));
+    // Neither the button nor Enter sends a second request.
+    create->click();
+    panel->submit();
+    time.clock.advance(CreateGameState::kCreateAnswerMs - 1);
+    pump(20);
+    EXPECT_EQ(server.receivedOfType("create_game").size(), 1);
+    EXPECT_FALSE(create->isEnabled());
+    EXPECT_NE(notice(), CreateGameState::kNoAnswerNotice);
+
+    time.clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return create->isEnabled(); }));
+    EXPECT_EQ(notice(), QStringLiteral("The game server did not answer. Please try again."));
+    EXPECT_TRUE(create->subtitle().isEmpty());
+    EXPECT_FALSE(d.screen->createPanelClosed);
+    grab(d.screen.get(), QStringLiteral("create_not_answered.png"));
+    create->click();
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("create_game").size() == 2; }));
+
+    // The server's late answer is taken.
+    server.sendTo(d.connection, {{"type", "game_created"}, {"gameCode", "LATE01"}});
+    ASSERT_TRUE(waitUntil([&] { return d.screen->widget().gameCode == QStringLiteral("LATE01"); }));
+    EXPECT_TRUE(d.screen->createPanelClosed);
+    EXPECT_TRUE(d.screen->gameManager);
+    EXPECT_EQ(d.screen->widget().playerName, QStringLiteral("Dana"));
+}
+
+// A player who came through the start panel folds and calls from the action panel under the name
+// the game knows.
+TEST_F(ComposedStartPanelTest, TheActionPanelCarriesTheNameThePlayerJoinedWith)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    click(ava.screen->seatWidget(1));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(1)->occupied; }));
+    SeatValues::setSeatRequestInFlight(false);
+    Composed::Device &dana = joinFromStartPanel(QStringLiteral("Dana"));
+    click(dana.screen->seatWidget(3));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied && dana.screen->widget().seatNr == 3; }));
+    server.broadcast({{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}});
+    ASSERT_TRUE(waitUntil([&] { return dana.screen->seat(5)->occupied; }));
+    ava.screen->clockView()->startPauseButton()->click();
+    ClockOverlayDialog *start = ClockOverlayDialog::openOver(ava.screen.get());
+    ASSERT_NE(start, nullptr);
+    start->button(QStringLiteral("Use defaults"))->click();
+    ASSERT_TRUE(waitUntil([&] { return dana.screen->hasStarted; }));
+
+    // Dana calls, checks and folds from her panel.
+    HandScript::Script call;
+    call.seats = {{1, "Ava", 500}, {3, "Dana", 500}, {5, "Cy", 500}};
+    call.dealer = 5;
+    call.smallBlindSeat = 1;
+    call.bigBlindSeat = 3;
+    call.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}};
+    call.board = {"2h", "5c", "9s", "Kc", "3d"};
+    call.streets = {{"preflop", {{5, Move::BetTo, 40}, {1, Move::Fold}, {3, Move::Call}}},
+                    {"flop", {{3, Move::Check}, {5, Move::BetTo, 60}, {3, Move::Fold}}}};
+    call.expected = {{1, 490}, {3, 460}, {5, 550}};
+    {
+        HandScript::HandPlayer player(server, call);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(call.expected));
+
+    QList<Json> fromDana;
+    for (const auto &r : server.received())
+        if (r.connection == dana.connection && r.message.value("type", "") == "game_action")
+            fromDana.append(r.message);
+    QStringList subtypes;
+    for (const Json &m : fromDana) {
+        subtypes.append(QString::fromStdString(m.value("subtype", "")));
+        EXPECT_EQ(m.value("playerName", ""), "Dana") << m.dump();
+    }
+    // A check goes out as a call of 0.
+    EXPECT_EQ(subtypes, (QStringList{"call", "call", "fold"}));
+    for (const Json &fold : server.receivedOfType("game_action", "fold"))
+        EXPECT_NE(fold.value("playerName", ""), "") << fold.dump();
+}
+
+} // namespace
