@@ -32,8 +32,8 @@ unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}"
 export FELTHAVEN_GAME_SERVER_URL="wss://127.0.0.1:9/ws"
 probe="$build/tools/felthaven_startup_probe"
-program() { "$probe" --title Felthaven --maps "$work/maps-$1" --log "$work/log-$1" -- "$build/felthaven"; }
-bare() { "$probe" --title "Bare Qt window" --maps "$work/maps-bare-$1" -- "$build/tools/felthaven_bare_window"; }
+program() { "$probe" --title Felthaven --size 1280x720 --maps "$work/maps-$1" --log "$work/log-$1" -- "$build/felthaven"; }
+bare() { "$probe" --title "Bare Qt window" --size 1280x720 --maps "$work/maps-bare-$1" -- "$build/tools/felthaven_bare_window"; }
 program warm >/dev/null
 bare warm >/dev/null
 for i in $(seq 1 "$runs"); do

@@ -2,14 +2,15 @@
 // to be mapped and to show its first painted frame, and how much memory the program holds once
 // it has settled:
 //
-//   startup_probe [--title T] [--settle-ms N] [--timeout-ms N] [--maps FILE] [--log FILE] [--shot FILE]
+//   startup_probe [--title T] [--size WxH] [--settle-ms N] [--timeout-ms N] [--maps FILE] [--log FILE] [--shot FILE]
 //                 -- program [arguments...]
 //
 // prints "mapped_ms=… painted_ms=… rss_kb=… private_kb=… geometry=WxH"; with --maps it also copies
 // the program's memory map (/proc/<pid>/maps) at that moment into FILE. The program's output goes
 // to the --log file, else nowhere. --shot saves the window as it was when it counted as painted
 // (a binary PPM), to see that the first frame is the one meant. The window is the first
-// top-level window mapped with the title T (any title when none is given). "Painted" is the first
+// top-level window mapped with the title T and the size WxH (any, when not given; a splash screen
+// that comes up first is not the window). "Painted" is the first
 // moment a strip across the window's middle differs from what the window showed when it was
 // mapped (the server's unpainted background); a window whose first frame is already there at the
 // first look counts as painted then. The program is asked to close with SIGTERM at the end, and
@@ -145,8 +146,10 @@ void stop(pid_t pid)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: startup_probe [--title T] [--settle-ms N] [--timeout-ms N] [--maps FILE] -- program "
-                         "[arguments...]\n");
+    std::fprintf(
+        stderr,
+        "usage: startup_probe [--title T] [--size WxH] [--settle-ms N] [--timeout-ms N] [--maps FILE] -- program "
+        "[arguments...]\n");
     return 2;
 }
 
@@ -155,6 +158,8 @@ int usage()
 int main(int argc, char **argv)
 {
     std::string title;
+    int wantWidth = 0;
+    int wantHeight = 0;
     std::string mapsFile;
     std::string logFile;
     std::string shotFile;
@@ -171,7 +176,10 @@ int main(int argc, char **argv)
             return usage();
         if (arg == "--title")
             title = argv[++first];
-        else if (arg == "--settle-ms")
+        else if (arg == "--size") {
+            if (std::sscanf(argv[++first], "%dx%d", &wantWidth, &wantHeight) != 2)
+                return usage();
+        } else if (arg == "--settle-ms")
             settleMs = std::atoi(argv[++first]);
         else if (arg == "--timeout-ms")
             timeoutMs = std::atoi(argv[++first]);
@@ -237,13 +245,15 @@ int main(int argc, char **argv)
             if (!map->override_redirect && (title.empty() || windowTitle(connection, map->window) == title)) {
                 xcb_get_geometry_reply_t *geometry =
                     xcb_get_geometry_reply(connection, xcb_get_geometry(connection, map->window), nullptr);
-                if (geometry) {
+                const bool sized =
+                    geometry && (wantWidth == 0 || (geometry->width == wantWidth && geometry->height == wantHeight));
+                if (geometry && sized) {
                     window = map->window;
                     width = geometry->width;
                     height = geometry->height;
                     mappedMs = at;
-                    std::free(geometry);
                 }
+                std::free(geometry);
             }
         }
         std::free(event);
