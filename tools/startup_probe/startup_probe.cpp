@@ -11,7 +11,7 @@
 // (a binary PPM), to see that the first frame is the one meant. The window is the first
 // top-level window mapped with the title T and the size WxH (any, when not given; a splash screen
 // that comes up first is not the window). "Painted" is the first
-// moment a strip across the window's middle differs from what the window showed when it was
+// moment a strip across the window's upper part differs from what the window showed when it was
 // mapped (the server's unpainted background); a window whose first frame is already there at the
 // first look counts as painted then. The program is asked to close with SIGTERM at the end, and
 // killed if it has not closed within two seconds.
@@ -63,13 +63,14 @@ std::string windowTitle(xcb_connection_t *connection, xcb_window_t window)
     return {};
 }
 
-// A one-pixel strip across the middle of the window, or nothing while it cannot be read.
-std::optional<std::vector<uint8_t>> middleStrip(xcb_connection_t *connection, xcb_window_t window, int width,
+// A one-pixel strip across the window an eighth of its height from the top (clear of a splash screen
+// centred over it), or nothing while it cannot be read.
+std::optional<std::vector<uint8_t>> sampleStrip(xcb_connection_t *connection, xcb_window_t window, int width,
                                                 int height)
 {
     xcb_get_image_reply_t *image = xcb_get_image_reply(
         connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, int16_t(height / 2), uint16_t(width), 1, ~0u),
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, int16_t(height / 8), uint16_t(width), 1, ~0u),
         nullptr);
     if (!image)
         return std::nullopt;
@@ -266,12 +267,12 @@ int main(int argc, char **argv)
     }
 
     double paintedMs = -1;
-    std::optional<std::vector<uint8_t>> unpainted = middleStrip(connection, window, width, height);
+    std::optional<std::vector<uint8_t>> unpainted = sampleStrip(connection, window, width, height);
     if (unpainted && !uniform(*unpainted))
         paintedMs = msSince(start);
     while (paintedMs < 0 && msSince(start) < timeoutMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const auto now = middleStrip(connection, window, width, height);
+        const auto now = sampleStrip(connection, window, width, height);
         if (!now)
             continue;
         if (!unpainted)
