@@ -36,7 +36,7 @@ namespace {
 
 const QColor kTeal(0x06, 0xD7, 0xBB);
 const QColor kAmber(0xFF, 0xC1, 0x07);
-const QColor kMuted(0xA9, 0xB8, 0xC0);
+const QColor kStatusMuted(0xA9, 0xB8, 0xC0);
 const QColor kText(0xEC, 0xF1, 0xF3);
 
 QIcon backIcon()
@@ -77,7 +77,7 @@ QWidget *entry(const QStringList &lines, bool firstBold)
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(2);
     for (int i = 0; i < lines.size(); ++i)
-        column->addWidget(plainLabel(lines[i], 13, firstBold && i == 0, i == 0 ? kText : kMuted, box));
+        column->addWidget(plainLabel(lines[i], 13, firstBold && i == 0, i == 0 ? kText : kStatusMuted, box));
     column->addSpacing(4);
     column->addWidget(ResultsPage::divider(box));
     return box;
@@ -218,7 +218,7 @@ QWidget *DetailedStatus::buildHeaderCard()
                            20, true, Qt::white, content);
     m_heading->setObjectName(QStringLiteral("resultsHeading"));
     lines->addWidget(m_heading);
-    m_time = plainLabel(timeText(Clock::instance().epochMs()), 13, false, kMuted, content);
+    m_time = plainLabel(timeText(Clock::instance().epochMs()), 13, false, kStatusMuted, content);
     m_time->setObjectName(QStringLiteral("resultsTime"));
     lines->addWidget(m_time);
     if (!m_status.gameCode.isEmpty()) {

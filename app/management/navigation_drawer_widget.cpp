@@ -48,12 +48,6 @@ MenuGlyph glyphFor(int index)
     }
 }
 
-void run(const std::function<void()> &action)
-{
-    if (action)
-        action();
-}
-
 } // namespace
 
 void NavigationDrawerWidget::setAnimationsEnabled(bool enabled)
@@ -117,7 +111,7 @@ QPushButton *NavigationDrawerWidget::buildMenuItem(int icon, std::function<void(
                                        "QPushButton:hover { background: rgba(255,255,255,20); }"
                                        "QPushButton:focus { background: rgba(0,229,255,36);"
                                        " border-left: 3px solid #00E5FF; }"));
-    connect(item, &QPushButton::clicked, this, [action = std::move(action)] { run(action); });
+    connect(item, &QPushButton::clicked, this, [action = std::move(action)] { TableMenuEntries::run(action); });
     m_entries.append(item);
     return item;
 }
@@ -193,14 +187,14 @@ void NavigationDrawerWidget::selectedItem(QWidget *context, int index)
     };
     switch (index) {
     case TableMenuEntries::kDrawerGameStatus:
-        run(f.gameStatus);
+        TableMenuEntries::run(f.gameStatus);
         break;
     case TableMenuEntries::kDrawerCashier:
-        run(f.publicMode ? f.publicCashier : f.playerSettings);
+        TableMenuEntries::run(f.publicMode ? f.publicCashier : f.playerSettings);
         break;
     case TableMenuEntries::kDrawerRemovePlayer:
         if (f.gameManager)
-            run(f.removePlayers);
+            TableMenuEntries::run(f.removePlayers);
         else
             refuse();
         break;
@@ -220,16 +214,16 @@ void NavigationDrawerWidget::selectedItem(QWidget *context, int index)
         }
         break;
     case TableMenuEntries::kDrawerSpectate:
-        run(f.spectate);
+        TableMenuEntries::run(f.spectate);
         break;
     case TableMenuEntries::kDrawerRotateTurn:
         if (f.gameManager)
-            run(f.rotateTurn);
+            TableMenuEntries::run(f.rotateTurn);
         else
             refuse();
         break;
     case TableMenuEntries::kDrawerPdf:
-        run(f.pdf);
+        TableMenuEntries::run(f.pdf);
         break;
     default:
         break;

@@ -37,12 +37,6 @@ MenuGlyph glyphFor(const QString &title)
     return MenuGlyph::info;
 }
 
-void run(const std::function<void()> &action)
-{
-    if (action)
-        action();
-}
-
 } // namespace
 
 PokerLobbyScreen::PokerLobbyScreen(Fields fields, QWidget *parent)
@@ -88,7 +82,7 @@ PokerLobbyScreen::PokerLobbyScreen(Fields fields, QWidget *parent)
     m_close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 17px; }"
                                           "QPushButton:hover { background: rgba(255,255,255,26); }"
                                           "QPushButton:focus { border: 2px solid #F2C14E; }"));
-    connect(m_close, &QPushButton::clicked, this, [this] { run(m_fields.close); });
+    connect(m_close, &QPushButton::clicked, this, [this] { TableMenuEntries::run(m_fields.close); });
     top->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(top);
 
@@ -142,7 +136,7 @@ QPushButton *PokerLobbyScreen::_lobbyButton(int icon, const QString &title, std:
                                          "QPushButton:hover { background: rgba(0,172,193,50); }"
                                          "QPushButton:focus { border: 2px solid #F2C14E; }")
                               .arg(accent));
-    connect(button, &QPushButton::clicked, this, [action = std::move(action)] { run(action); });
+    connect(button, &QPushButton::clicked, this, [action = std::move(action)] { TableMenuEntries::run(action); });
     m_buttons.append(button);
     return button;
 }
@@ -159,7 +153,7 @@ QPushButton *PokerLobbyScreen::button(const QString &title) const
 void PokerLobbyScreen::_runManagerAction(QWidget *context, const std::function<void()> &action)
 {
     if (m_fields.gameManager) {
-        run(action);
+        TableMenuEntries::run(action);
         return;
     }
     Globals::showSnackBarFun(context, TableMenuEntries::kManagerOnlySeconds, TableMenuEntries::kManagerOnly);
@@ -200,7 +194,7 @@ void PokerLobbyScreen::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        run(m_fields.close);
+        TableMenuEntries::run(m_fields.close);
         event->accept();
         return;
     case Qt::Key_Up:

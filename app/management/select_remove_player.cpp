@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kBox = 22;
+constexpr int kTickBox = 22;
 constexpr int kRowHeight = 50;
 constexpr int kPad = 14;
 const QColor kGreen(0x3D, 0xD6, 0x8C);
@@ -99,7 +99,7 @@ void RemovePlayerRow::paintEvent(QPaintEvent *)
     p.drawRoundedRect(row, 10, 10);
 
     // The box: an empty square with a faint border, filling green with a white tick.
-    const QRectF box(kPad, (height() - kBox) / 2.0, kBox, kBox);
+    const QRectF box(kPad, (height() - kTickBox) / 2.0, kTickBox, kTickBox);
     p.setPen(QPen(TableStyle::mix(QColor(255, 255, 255, 90), kGreen, t), 1.6));
     p.setBrush(TableStyle::mix(QColor(61, 214, 140, 0), kGreen, t));
     p.drawRoundedRect(box.adjusted(0.8, 0.8, -0.8, -0.8), 5, 5);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What the table's app bar, side drawer and menu card offer for the table as it stands. The three
 // views build themselves from these lists, so what a table shows can be read without a screen.
 namespace TableMenuEntries {
@@ -55,5 +57,12 @@ QStringList menuCard(bool publicMode, bool gameManager);
 // The refusal of a manager-only entry to a player who is not the game manager (shown 2 s).
 inline const QString kManagerOnly = QStringLiteral("You need to be game manager to use this button.");
 constexpr int kManagerOnlySeconds = 2;
+
+// Runs an entry's action; an entry the table gave no action does nothing.
+inline void run(const std::function<void()> &action)
+{
+    if (action)
+        action();
+}
 
 } // namespace TableMenuEntries

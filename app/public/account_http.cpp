@@ -5,7 +5,6 @@
 #include "public/account_errors.h"
 #include "public/service_reply.h"
 
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,23 +14,6 @@
 #include <memory>
 
 namespace {
-
-struct DeleteLater
-{
-    void operator()(QObject *object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 AccountTransportError::Kind kindOf(QNetworkReply::NetworkError error)
 {
@@ -53,12 +35,6 @@ AccountTransportError::Kind kindOf(QNetworkReply::NetworkError error)
     default:
         return Kind::Other;
     }
-}
-
-// Errors below the HTTP layer (network and proxy): the reply, if any, is not to be read.
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
 } // namespace
@@ -89,7 +65,7 @@ bool AccountHttp::isAllowedBaseUrl(const QString &baseUrl)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return true;
-    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+    return scheme == QLatin1String("http") && ServiceReply::isLoopbackHost(url.host());
 }
 
 QCoro::Task<AccountHttp::Reply> AccountHttp::send(Method method, QString pathAndQuery, std::optional<Wire::Json> body,
@@ -132,7 +108,7 @@ QCoro::Task<AccountHttp::Reply> AccountHttp::send(Method method, QString pathAnd
         raw = m_network.deleteResource(request);
         break;
     }
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    std::unique_ptr<QNetworkReply, ServiceReply::DeleteLater> reply(raw);
 
     const ServiceReply::Read read = co_await ServiceReply::read(raw, m_clock);
     if (read.outcome == ServiceReply::Outcome::TimedOut)
@@ -141,7 +117,7 @@ QCoro::Task<AccountHttp::Reply> AccountHttp::send(Method method, QString pathAnd
         throw AccountReplyError(QStringLiteral("The account server's reply could not be read."));
     const QNetworkReply::NetworkError error = raw->error();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransportError(error) || !status.isValid())
+    if (ServiceReply::isTransportError(error) || !status.isValid())
         throw AccountTransportError(kindOf(error));
 
     Reply out;

@@ -1,8 +1,8 @@
 #include "firebase_options.h"
 
 #include "platform/build_settings.h"
+#include "public/service_reply.h"
 
-#include <QHostAddress>
 #include <QUrl>
 
 namespace {
@@ -10,21 +10,14 @@ namespace {
 const QString kIdentityToolkit = QStringLiteral("identitytoolkit.googleapis.com/v1");
 const QString kSecureToken = QStringLiteral("securetoken.googleapis.com/v1");
 
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 bool isAllowedEndpoint(const QString &base)
 {
     const QUrl url(base, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+    return scheme == QLatin1String("https")
+           || (scheme == QLatin1String("http") && ServiceReply::isLoopbackHost(url.host()));
 }
 
 } // namespace

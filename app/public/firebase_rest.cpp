@@ -15,15 +15,6 @@
 
 namespace {
 
-struct DeleteLater
-{
-    void operator()(QObject *object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
-
 FirebaseAuthError networkFailure()
 {
     return FirebaseAuthError(QStringLiteral("network-request-failed"));
@@ -33,12 +24,6 @@ FirebaseAuthError unreadableReply()
 {
     return FirebaseAuthError(QStringLiteral("internal-error"),
                              QStringLiteral("The sign-in service sent a reply that cannot be read."));
-}
-
-// Errors below the HTTP layer: the reply, if any, is not to be read.
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
 // The service's refusal from an error body: {"error": {"message": "EMAIL_EXISTS", …}} or, from the
@@ -96,14 +81,15 @@ QCoro::Task<Wire::Json> FirebaseRest::_post(QString url, QByteArray contentType,
     // Passwords and tokens must not follow a redirect anywhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.post(request, payload));
+    std::unique_ptr<QNetworkReply, ServiceReply::DeleteLater> reply(m_network.post(request, payload));
     QNetworkReply *raw = reply.get();
 
     const ServiceReply::Read read = co_await ServiceReply::read(raw, m_clock);
     if (read.outcome == ServiceReply::Outcome::TooLarge)
         throw unreadableReply();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (read.outcome == ServiceReply::Outcome::TimedOut || isTransportError(raw->error()) || !status.isValid())
+    if (read.outcome == ServiceReply::Outcome::TimedOut || ServiceReply::isTransportError(raw->error())
+        || !status.isValid())
         throw networkFailure();
     const QByteArray &body = read.body;
     const int code = status.toInt();

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <QCoroNetworkReply>
+#include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -17,6 +18,19 @@ namespace {
 constexpr qint64 kReadChunk = 64 * 1024;
 
 } // namespace
+
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
 
 QCoro::Task<Read> read(QNetworkReply *reply, Clock &clock)
 {

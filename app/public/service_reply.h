@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QNetworkReply>
+#include <QObject>
 
 class Clock;
-class QNetworkReply;
+class QString;
 
 // Reading a reply of the account service or the sign-in service. Neither is trusted to end its
 // reply in time or to keep it small: a request gets a fixed time from start to end, and a reply
@@ -32,6 +34,23 @@ struct Read
     // The whole body when finished; empty otherwise.
     QByteArray body;
 };
+
+// Owns a reply and lets it go from the event loop, never from inside one of its own signals.
+struct DeleteLater
+{
+    void operator()(QObject *object) const
+    {
+        if (object)
+            object->deleteLater();
+    }
+};
+
+// Errors below the HTTP layer (network and proxy): the reply, if any, is not to be read.
+bool isTransportError(QNetworkReply::NetworkError error);
+
+// Whether a host names this machine ("localhost" or a loopback address): only there may a service
+// be spoken to over plain http.
+bool isLoopbackHost(const QString &host);
 
 // Waits for `reply` to finish under the deadline (on `clock`) and the size limit, reading its body
 // as it arrives. The reply's network error and status are the caller's to read afterwards.

@@ -49,10 +49,10 @@ public:
     std::function<void()> onRestart;
 };
 
-class RecordingPublicPlay : public EnginePublicPlay
+class LoggingPublicPlay : public EnginePublicPlay
 {
 public:
-    explicit RecordingPublicPlay(std::shared_ptr<QStringList> log)
+    explicit LoggingPublicPlay(std::shared_ptr<QStringList> log)
         : calls(std::move(log))
     {}
     bool canGoBack() const override { return back; }
@@ -76,7 +76,7 @@ protected:
         store = &doubles->store;
         calls = std::make_shared<QStringList>();
         shell = std::make_shared<RecordingShell>(calls);
-        publicPlay = std::make_shared<RecordingPublicPlay>(calls);
+        publicPlay = std::make_shared<LoggingPublicPlay>(calls);
         dialogs = std::make_shared<TestDialogs>();
         EnginePorts ports = doubles->make(clock.clock);
         ports.appShell = shell;
@@ -114,7 +114,7 @@ protected:
 
     std::shared_ptr<QStringList> calls;
     std::shared_ptr<RecordingShell> shell;
-    std::shared_ptr<RecordingPublicPlay> publicPlay;
+    std::shared_ptr<LoggingPublicPlay> publicPlay;
     std::shared_ptr<TestDialogs> dialogs;
 };
 

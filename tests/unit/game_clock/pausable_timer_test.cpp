@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr qint64 kHour = 60LL * 60 * 1000;
+constexpr qint64 kHourMs = 60LL * 60 * 1000;
 
 TEST(PausableTimer, CountsOnlyWhileStartedAndFiresOnce)
 {
@@ -42,9 +42,9 @@ TEST(PausableTimer, LongerThanOneTimerStepAndCancel)
     int fired = 0;
     // Longer than an int of milliseconds: handed to the clock in steps.
     PausableTimer timer(
-        1000 * kHour, [&] { ++fired; }, sc.clock);
+        1000 * kHourMs, [&] { ++fired; }, sc.clock);
     timer.start();
-    sc.clock.advance(1000 * kHour - 1);
+    sc.clock.advance(1000 * kHourMs - 1);
     EXPECT_EQ(fired, 0);
     sc.clock.advance(1);
     EXPECT_EQ(fired, 1);

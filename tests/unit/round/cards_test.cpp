@@ -7,7 +7,7 @@
 
 namespace {
 
-using RoundTest::RoundTest;
+using ::RoundTest::RoundTest;
 
 class Cards : public RoundTest
 {

@@ -5,7 +5,7 @@
 
 namespace {
 
-using RoundTest::RoundTest;
+using ::RoundTest::RoundTest;
 
 class NewRound : public RoundTest
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using RoundTest::RoundTest;
+using ::RoundTest::RoundTest;
 
 class Results : public RoundTest
 {

@@ -3,6 +3,7 @@
 // whole chips), the ranking at a split pot among three, and the remove-players dialog.
 
 #include "engine/chips_table_state.h"
+#include "engine_doubles.h"
 #include "management/dialog_with_check_buttons.h"
 #include "management/player_ranking_dialog.h"
 #include "management/select_remove_player.h"
@@ -26,18 +27,6 @@ using TestingSupport::pump;
 
 namespace {
 
-class SilentPlayer : public ActionSoundPlayer
-{
-public:
-    void setAssetPrefix(const QString &) override {}
-    void setReleaseModeStop() override {}
-    void setVolume(double) override {}
-    void preload(const QStringList &) override {}
-    void stop() override {}
-    void play(const QString &) override {}
-    void release() override {}
-};
-
 class ManagerDialogsPortTest : public ::testing::Test
 {
 protected:
@@ -48,7 +37,7 @@ protected:
         ports.link = &link;
         ports.store = &store;
         ports.clock = &clock.clock;
-        ports.sounds = std::make_unique<SilentPlayer>();
+        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
         auto table = ChipsTable::homeTable();
         table->gameCode = "QX7K2P";
         table->playerName = "Ava";

@@ -4,6 +4,7 @@
 #include "engine/chips_table_state.h"
 #include "engine/public_table_view.h"
 #include "engine/table_screen_dialogs.h"
+#include "engine_doubles.h"
 #include "manual_clock.h"
 #include "platform_doubles.h"
 #include "public_play_recorder.h"
@@ -43,18 +44,6 @@ void clickAt(QWidget *widget, QPoint pos)
     QCoreApplication::sendEvent(widget, &release);
 }
 
-class SilentPlayer : public ActionSoundPlayer
-{
-public:
-    void setAssetPrefix(const QString &) override {}
-    void setReleaseModeStop() override {}
-    void setVolume(double) override {}
-    void preload(const QStringList &) override {}
-    void stop() override {}
-    void play(const QString &) override {}
-    void release() override {}
-};
-
 struct Shape
 {
     int maxSeats = 10;
@@ -91,7 +80,7 @@ protected:
         ports.link = &link;
         ports.store = &store;
         ports.clock = &clock.clock;
-        ports.sounds = std::make_unique<SilentPlayer>();
+        ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
         auto play = std::make_shared<TestDoubles::RecordingPublicPlay>();
         play->walletBalance = 4200;
         port = play.get();

@@ -25,7 +25,7 @@ using TestingSupport::waitUntil;
 
 namespace {
 
-const QString kCode = QStringLiteral("QX7K2P");
+const QString kKeyboardCode = QStringLiteral("QX7K2P");
 
 QList<ManagerDialogPlayer> threePlayers(int a, int b, int c)
 {
@@ -55,15 +55,15 @@ std::vector<DialogKind> dialogKinds()
     return {
         {"Select winner(s)",
          [](ManagerDialogsKeyboardTest &t, ManagerDialogSend send) -> ManagerDialogOverlay * {
-             auto *d = DialogWithCheckButtons::open(t.host(), kCode, threePlayers(2, 5, 9), 300, {}, {}, send);
+             auto *d = DialogWithCheckButtons::open(t.host(), kKeyboardCode, threePlayers(2, 5, 9), 300, {}, {}, send);
              click(d->checkBox(5));
              return d;
          },
          [](ManagerDialogOverlay *d) { return static_cast<DialogWithCheckButtons *>(d)->checkBox(5)->isChecked(); }},
         {"Rank hands",
          [](ManagerDialogsKeyboardTest &t, ManagerDialogSend send) -> ManagerDialogOverlay * {
-             auto *d = PlayerRankingDialog::open(t.host(), PlayerRankingDialog::kTitle, kCode, threePlayers(1, 4, 7), 3,
-                                                 send);
+             auto *d = PlayerRankingDialog::open(t.host(), PlayerRankingDialog::kTitle, kKeyboardCode,
+                                                 threePlayers(1, 4, 7), 3, send);
              pickFromList(d->rankBox(4), 0);
              return d;
          },
@@ -72,7 +72,7 @@ std::vector<DialogKind> dialogKinds()
          }},
         {"Remove Players",
          [](ManagerDialogsKeyboardTest &t, ManagerDialogSend send) -> ManagerDialogOverlay * {
-             auto *d = SelectRemovePlayer::open(t.host(), threePlayers(3, 6, 8), kCode, send);
+             auto *d = SelectRemovePlayer::open(t.host(), threePlayers(3, 6, 8), kKeyboardCode, send);
              click(d->row(6));
              return d;
          },
@@ -114,7 +114,7 @@ TEST_F(ManagerDialogsKeyboardTest, EscapeAClickOutsideAndTheBackActionLeaveEachD
 TEST_F(ManagerDialogsKeyboardTest, WinnersAreTickedAndAssignedWithKeysAlone)
 {
     QPointer<DialogWithCheckButtons> dialog =
-        DialogWithCheckButtons::open(window.get(), kCode, threePlayers(2, 5, 9), 300, {}, {}, send());
+        DialogWithCheckButtons::open(window.get(), kKeyboardCode, threePlayers(2, 5, 9), 300, {}, {}, send());
     ASSERT_EQ(focused(), dialog->checkBox(2));
     key(Qt::Key_Tab);
     ASSERT_EQ(focused(), dialog->checkBox(5));
@@ -141,8 +141,8 @@ TEST_F(ManagerDialogsKeyboardTest, WinnersAreTickedAndAssignedWithKeysAlone)
 
 TEST_F(ManagerDialogsKeyboardTest, HandsAreRankedAndAssignedWithKeysAlone)
 {
-    QPointer<PlayerRankingDialog> dialog =
-        PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle, kCode, threePlayers(1, 4, 7), 3, send());
+    QPointer<PlayerRankingDialog> dialog = PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle,
+                                                                     kKeyboardCode, threePlayers(1, 4, 7), 3, send());
     ASSERT_EQ(focused(), dialog->rankBox(1));
     // The arrow keys open the list rather than stepping through the ranks.
     key(Qt::Key_Down);
@@ -181,8 +181,8 @@ TEST_F(ManagerDialogsKeyboardTest, HandsAreRankedAndAssignedWithKeysAlone)
 
 TEST_F(ManagerDialogsKeyboardTest, TheInformationIsReachedByKeysAndEscapeClosesOnlyIt)
 {
-    QPointer<PlayerRankingDialog> dialog =
-        PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle, kCode, threePlayers(1, 4, 7), 3, send());
+    QPointer<PlayerRankingDialog> dialog = PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle,
+                                                                     kKeyboardCode, threePlayers(1, 4, 7), 3, send());
     pickFromList(dialog->rankBox(7), 0);
     dialog->rankBox(1)->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -221,7 +221,8 @@ TEST_F(ManagerDialogsKeyboardTest, TheInformationIsReachedByKeysAndEscapeClosesO
 
 TEST_F(ManagerDialogsKeyboardTest, PlayersAreSelectedAndRemovedWithKeysAlone)
 {
-    QPointer<SelectRemovePlayer> dialog = SelectRemovePlayer::open(window.get(), threePlayers(3, 6, 8), kCode, send());
+    QPointer<SelectRemovePlayer> dialog =
+        SelectRemovePlayer::open(window.get(), threePlayers(3, 6, 8), kKeyboardCode, send());
     ASSERT_EQ(focused(), dialog->row(3));
     key(Qt::Key_Space);
     EXPECT_TRUE(dialog->row(3)->isChecked());
@@ -245,7 +246,8 @@ TEST_F(ManagerDialogsKeyboardTest, PlayersAreSelectedAndRemovedWithKeysAlone)
 
 TEST_F(ManagerDialogsKeyboardTest, TheCloseButtonAndCancelWorkFromTheKeyboard)
 {
-    QPointer<SelectRemovePlayer> dialog = SelectRemovePlayer::open(window.get(), threePlayers(3, 6, 8), kCode, send());
+    QPointer<SelectRemovePlayer> dialog =
+        SelectRemovePlayer::open(window.get(), threePlayers(3, 6, 8), kKeyboardCode, send());
     key(Qt::Key_Space);
     // Backtab from the first row reaches the header's close button.
     key(Qt::Key_Backtab, Qt::ShiftModifier);

@@ -30,12 +30,12 @@ using ResultsPage::ExpandableListSection;
 
 namespace {
 
-constexpr qint64 kMoment = 1772701620123; // 2026-03-05 09:07:00.123 UTC
+constexpr qint64 kStatusMoment = 1772701620123; // 2026-03-05 09:07:00.123 UTC
 
 class DetailedStatusTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { time.clock.setEpochBase(kMoment); }
+    void SetUp() override { time.clock.setEpochBase(kStatusMoment); }
 
     DetailedStatus &show(const GameStatus &status, QSize size = {1280, 900})
     {
