@@ -4,11 +4,13 @@
 #include "platform/plugin_registry.h"
 #include "platform/tls_trust.h"
 #include "startup/app_lifecycle.h"
+#include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
 #include "startup/public_camera_services.h"
 #include "startup/public_play_services.h"
 #include "startup/root_screen.h"
 #include "startup/splash_screen.h"
+#include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
 #include "ui/restartable_root.h"
 
@@ -54,6 +56,8 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     if (!services)
         return 2;
     // The splash stays up through the start-up steps; the root screen removes it after its first frame.
+    // The home table's picture is decoded on a worker from here on, not in the table's first frame.
+    GameSessionGate::prefetchHomePicture(TableScreenPorts::applicationStore(), window->width());
     SplashScreen::keep(window);
     GameShell::initializeGameApp();
 

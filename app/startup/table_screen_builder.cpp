@@ -31,12 +31,6 @@ namespace {
 constexpr const char *kStartPanelStateName = "CreateGameState";
 constexpr const char *kStartPanelScreenName = "StartPanelScreen";
 
-PreferenceStore &applicationStore()
-{
-    static StorageService store;
-    return store;
-}
-
 // The table screen's start-up over the link and its start panel's state.
 class TableStartUp final : public TableStartUpPort
 {
@@ -95,6 +89,12 @@ private:
 };
 
 } // namespace
+
+PreferenceStore &TableScreenPorts::applicationStore()
+{
+    static StorageService store;
+    return store;
+}
 
 TableScreenPorts TableScreenPorts::application()
 {

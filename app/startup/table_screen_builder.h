@@ -44,6 +44,8 @@ struct TableScreenPorts
 
     // The application's link, preference store, life cycle and clock.
     static TableScreenPorts application();
+    // The application's preference store (the one application() hands over).
+    static PreferenceStore &applicationStore();
 };
 
 // The one place where a table screen meets its link, store and life cycle: the table engine with its

@@ -1,6 +1,7 @@
 #include "table/public_table_canvas.h"
 
 #include "table/table_felt_art.h"
+#include "ui/built_in_image.h"
 
 #include <QFile>
 #include <QHash>
@@ -33,7 +34,7 @@ QImage picture(const Picture &picture)
     static QHash<QString, QImage> cache;
     if (auto it = cache.constFind(picture.path); it != cache.cend())
         return it.value();
-    QImage image(QStringLiteral(":/") + picture.path);
+    QImage image = BuiltInImage::read(QStringLiteral(":/") + picture.path);
     if (image.isNull()) {
         image = QImage(picture.pixels.toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program starts without the libraries of the parts its first screen does not show (Qt
-# Charts, Qt Multimedia, GStreamer, and the modules beside app.so that use them), and loads each part
-# when it is first used: the sound output with the first action sound at a private game, the chart
-# with the first results page. What the program has loaded is read from its memory map.
+# Charts, Qt Multimedia, GStreamer, and the modules beside app.so that use them; Qt's image
+# plug-ins), and loads each part when it is first used: the sound output with the first action sound
+# at a private game, the chart with the first results page. What the program has loaded is read
+# from its memory map.
 set -euo pipefail
 source "$(dirname "$0")/game_double_session.sh"
 program="$1"
@@ -37,6 +38,10 @@ status=0
 /usr/bin/python3 "$here/find_accessible.py" felthaven "Not now" 60 >/dev/null || status=1
 at_start=$(mapped "$later")
 [ -z "$at_start" ] || { echo "loaded at start: $at_start"; status=1; }
+# The first screen's pictures are PNGs, read by Qt itself: no image plug-in (nor the TIFF, WebP,
+# MNG, SVG, ... libraries behind them) is loaded for them.
+plugins_at_start=$(mapped 'libq(jpeg|tiff|webp|svg|gif|mng|ico|tga|wbmp|icns)|libtiff|libwebp|libmng|libQt6Svg')
+[ -z "$plugins_at_start" ] || { echo "image plug-ins loaded at start: $plugins_at_start"; status=1; }
 if [ "$status" -eq 0 ]; then
   /usr/bin/python3 "$here/drive_start_panel.py" felthaven Cyra 4711XY 3 "Seat 1, Ava, 500 chips" \
     "Seat 2, Bo, 500 chips" >/dev/null || status=1
