@@ -64,6 +64,8 @@ public:
     bool isMounted() const override { return !m_disposed; }
     void addPostFrameCallback(std::function<void()> step) override;
     void unfocus() override;
+    // Places the layers now, or once at the end of the engine step that is open.
+    void requestLayout();
 
     // ---- the views ----
     // The seat view and chip marker of logical seat n (1..10).
@@ -117,8 +119,10 @@ public:
     // seats in the private rows, turned to the player's seat.
     void setPublicCanvasLayout(std::function<void(const QRect &area)> layout);
 
-    // Tests place the layers at once.
-    static void setAnimationsEnabled(bool enabled);
+    // The layers slide and fade into place (the running program's screens, set by the composition
+    // root); off, they are placed at once.
+    void setAnimationsEnabled(bool enabled) { m_animations = enabled; }
+    bool animationsEnabled() const { return m_animations; }
 
     // ---- the screen's own fields ----
     ActionBarControl actionBar;
@@ -159,6 +163,9 @@ public:
     bool _publicMobileTenMaxLayout() const;
     bool _publicMobileSixMaxDarkLayout() const;
     BoardView *_buildCommunityBoardRow() const { return m_wideBoard; }
+    // Where a narrow private table in a classic theme draws its table picture (on the screen's
+    // colour); empty otherwise.
+    QRectF classicPictureRect() const;
 
     // ---- the action bar, the bottom bar and the handlers ----
     void _syncActionBarWithTurn();
@@ -178,6 +185,8 @@ public:
     void rotateTurnFromDrawer();
     void rotateTurnFromMenuCard();
     int redrawCount() const { return m_redraws; }
+    // How often the layers have been placed.
+    int layoutCount() const { return m_layouts; }
 
     // Saves the game report with the table's figures of this moment (the menus' "PDF"): the
     // standings in play first, then the eliminated players, the last eliminated first.
@@ -207,6 +216,7 @@ signals:
     void stateChanged();
 
 protected:
+    void flushRedraw() override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -223,9 +233,14 @@ private:
     void layoutLayers();
     QRect bodyRect() const;
     void layoutTable(const QRect &body);
-    void layoutWideSection(const QRect &body);
-    void layoutPrivateRows(const QRect &body);
+    // Where the controls over the table (clock bar, bottom bar, top controls, buttons) come to rest:
+    // the seats keep off them.
+    QList<QRectF> controlsOverTable() const;
+    void layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
+    void layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
     double privateRowsTop() const;
+    // The private ten-seat rows' box on the screen.
+    QRectF privateRowsBox(const QRect &body) const;
     // Where the clock's texts and buttons lie, in its own coordinates.
     QList<QRect> clockContent() const;
     // Places the clock bar's small controls and badge and sizes the clock around them: its height.
@@ -234,7 +249,6 @@ private:
     void layoutBottomBar(const QRect &body, bool animate);
     void layoutActionPanel(const QRect &body, bool animate);
     void syncControls();
-    void updatePotLabel();
     void focusActionPanel();
     void dispose();
     // Puts the app bar, the drawer and the menu card on the screen as the engine's state asks.
@@ -247,7 +261,6 @@ private:
 
     std::array<SeatState *, 10> m_seatViews{};
     std::array<DealerAndChipsState *, 10> m_markerViews{};
-    QLabel *m_potLabel = nullptr;
     BoardView *m_board = nullptr;
     BoardView *m_wideBoard = nullptr;
     QWidget *m_clockBar = nullptr;
@@ -288,5 +301,7 @@ private:
     bool m_laidOut = false;
     bool m_disposed = false;
     bool m_inLayout = false;
+    bool m_animations = false;
     int m_redraws = 0;
+    int m_layouts = 0;
 };

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,34 @@ public:
     virtual void addPostFrameCallback(std::function<void()> step) = 0;
     // Drops the keyboard focus.
     virtual void unfocus() = 0;
+
+    // ---- one redraw per engine step ----
+    // One engine step: one slot call from the server, one timer, one button or input handler. While
+    // a step is open, a state change and a seat refresh only mark what is to be redrawn; when the
+    // outermost step ends, each marked seat view is refreshed once and the screen redraws once.
+    // Steps nest; a step whose engine went away meanwhile ends without touching it.
+    class RedrawBatch
+    {
+    public:
+        explicit RedrawBatch(ChipsTableStateBackend &engine);
+        ~RedrawBatch();
+        RedrawBatch(const RedrawBatch &) = delete;
+        RedrawBatch &operator=(const RedrawBatch &) = delete;
+
+    private:
+        ChipsTableStateBackend *m_engine;
+        QPointer<QObject> m_alive;
+    };
+    bool inRedrawBatch() const { return m_batchDepth > 0; }
+    // The operation, made into one engine step per call.
+    template <typename F>
+    auto batched(F op)
+    {
+        return [this, op = std::move(op)](auto &&...args) {
+            RedrawBatch batch(*this);
+            return op(std::forward<decltype(args)>(args)...);
+        };
+    }
 
     // ---- the models ----
     ChipsTable &widget() { return *m_table; }
@@ -646,7 +675,15 @@ public:
     // The busted seats of the elimination display still to come (with `eliminationUiTimer`).
     Busted pendingEliminations;
 
+protected:
+    // For the host's state change: true when the redraw waits for the end of the open step (it is
+    // marked), false when the host redraws now.
+    bool deferRedraw();
+    // The host redraws once, at the end of a step in which something asked to redraw.
+    virtual void flushRedraw() {}
+
 private:
+    void endRedrawBatch();
     void ensureSeats();
     void bindCreateGameSlots(CreateGame &panel);
     void bindHandSlots(CreateGame &panel);
@@ -687,4 +724,8 @@ private:
     std::unique_ptr<Observable<MyStopwatch *>> m_notifier;
     std::shared_ptr<CreateGame> m_cg;
     std::array<std::shared_ptr<DealerAndChips>, 10> m_dealerAndChips;
+    // The open engine steps, and what their end redraws.
+    int m_batchDepth = 0;
+    bool m_redrawPending = false;
+    QList<SeatKey> m_seatsToRefresh;
 };

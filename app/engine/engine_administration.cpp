@@ -162,6 +162,7 @@ void ChipsTableStateBackend::_closePanels(bool slide)
     if (!slide)
         return;
     clock().singleShot(kPanelSlideMs, lifetime(), [this, generation] {
+        RedrawBatch batch(*this);
         if (!isMounted() || panelGeneration != generation)
             return;
         setState([this] { panelSliding = false; });
@@ -194,6 +195,7 @@ void ChipsTableStateBackend::_reopenCreateGamePanel()
         createPanelShown = false;
     });
     clock().singleShot(kStartPanelDelayMs, lifetime(), [this, generation] {
+        RedrawBatch batch(*this);
         if (!isMounted() || panelGeneration != generation)
             return;
         setState([this] { createPanelShown = true; });

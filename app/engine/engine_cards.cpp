@@ -161,13 +161,9 @@ void ChipsTableStateBackend::_applyGameActionBoard(bool flopShown, bool turnShow
     panel.flopCards = shownFlop;
     panel.turnCard = shownTurn;
     panel.riverCard = shownRiver;
+    panel.showBoard(flopShown, turnShown, riverShown);
     panel.notifyChanged();
-    if (GameActionState *view = gameActionView()) {
-        view->setBoard(shownFlop, shownTurn, shownRiver);
-        view->setBoardVisibility(flopShown, riverShown, turnShown);
-        view->setBoardStage(riverShown ? 5 : turnShown ? 4 : flopShown ? 3 : 0);
-        view->refreshState();
-    }
+    refreshActionPanel();
 }
 
 void ChipsTableStateBackend::updateBoardCards(const QStringList &flopCards, const QString &turnCard,
@@ -194,8 +190,6 @@ void ChipsTableStateBackend::updateBoardCards(const QStringList &flopCards, cons
         const bool flopShown = street != QLatin1String("preflop");
         const bool turnShown = street == QLatin1String("turn") || street == QLatin1String("river");
         const bool riverShown = street == QLatin1String("river");
-        if (GameActionState *view = gameActionView())
-            view->setBoardVisibility(flopShown, riverShown, turnShown);
         _applyGameActionBoard(flopShown, turnShown, riverShown);
     } else {
         // Real cards: the board stays face down at the stage of the street.
@@ -206,8 +200,6 @@ void ChipsTableStateBackend::updateBoardCards(const QStringList &flopCards, cons
             _applyTableBoardForMode();
         });
         _refreshBoardWidgets();
-        if (GameActionState *view = gameActionView())
-            view->setBoardVisibility(false, false, false);
         _applyGameActionBoard(false, false, false);
     }
     refreshActionPanel();
@@ -259,13 +251,7 @@ void ChipsTableStateBackend::_revealFullBoardForShowdown()
         }
         _applyTableBoardForMode();
     });
-    if (GameActionState *view = gameActionView())
-        view->setBoardVisibility(true, true, true);
     _applyGameActionBoard(true, true, true);
-    if (GameActionState *view = gameActionView()) {
-        view->setBoardStage(5);
-        view->refreshState();
-    }
     _refreshBoardWidgets();
 }
 
@@ -278,11 +264,10 @@ void ChipsTableStateBackend::_applyWithCardsMode(bool withCards)
         panel.flopCards.clear();
         panel.turnCard.reset();
         panel.riverCard.reset();
+        panel.showBoard(false, false, false);
         if (GameActionState *view = gameActionView()) {
             view->setHoleCards({});
             view->setBoard({}, std::nullopt, std::nullopt);
-            view->setBoardVisibility(false, false, false);
-            view->setBoardStage(0);
         }
     };
     setState([&] {

@@ -90,6 +90,7 @@ void ChipsTableStateBackend::_scheduleDeferredEliminationUi(const QList<int> &bu
     eliminationUiTimer = clock().createTimer();
     eliminationUiTimer->setSingleShot(true);
     QObject::connect(eliminationUiTimer.get(), &Timer::timeout, lifetime(), [this] {
+        RedrawBatch batch(*this);
         // The timer goes once its step is over, not from inside its own signal.
         if (Timer *timer = eliminationUiTimer.release())
             timer->deleteLater();

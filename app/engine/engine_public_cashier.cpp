@@ -258,6 +258,7 @@ void ChipsTableStateBackend::startPublicPresenceHeartbeat()
     presenceTimer = clock().createTimer();
     presenceTimer->setSingleShot(false);
     QObject::connect(presenceTimer.get(), &Timer::timeout, lifetime(), [this] {
+        RedrawBatch batch(*this);
         if (isMounted())
             _publicPresenceBeat();
     });

@@ -70,6 +70,7 @@ void ChipsTableStateBackend::_setPublicSeatChoiceMode(bool on)
     publicSeatChoiceTimer = clock().createTimer();
     publicSeatChoiceTimer->setSingleShot(true);
     QObject::connect(publicSeatChoiceTimer.get(), &Timer::timeout, lifetime(), [this] {
+        RedrawBatch batch(*this);
         if (isMounted() && publicSeatChoiceMode)
             _setPublicSeatChoiceMode(false);
     });

@@ -150,7 +150,7 @@ void ChipsTableStateBackend::onePlayerWins(double potSize, int seatNr)
         });
         if (view) {
             view->removeTimer();
-            view->refreshState();
+            refreshChildStates(s->key);
         }
         s->notifyChanged();
     }

@@ -60,6 +60,8 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     GameSessionGate::prefetchHomePicture(TableScreenPorts::applicationStore(), window->width());
     SplashScreen::keep(window);
     GameShell::initializeGameApp();
+    // The program's table screens slide and fade their layers.
+    TableScreenPorts::animateApplicationScreens(true);
 
     QLayout *layout = window->layout();
     if (!layout) {
