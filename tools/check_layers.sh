@@ -1,23 +1,123 @@
 #!/usr/bin/env bash
-# Fails when code below the start-up layer reaches into it: app/engine, app/table, app/management,
-# app/public, app/ui, app/platform and app/wire may include no header from app/startup but the start
-# panel's contract (startup/create_game.h, and only from the engine).
+# Checks that the code keeps to the dependency direction of DESIGN.md:
+#
+#   wire ← platform ← models ← engine ← views and pages ← startup
+#
+# Folders, lowest first; a file may include headers of its own folder and of the folders before it:
+#   wire, platform, ui, table, public, management, engine, startup
+# so the view kit (ui) is below every screen folder, and table, public and management include one
+# another only downwards (what two of them share moves down to ui or a model). Besides:
+# - the models (the QtCore-only targets below) and the engine's logic include no header of a view:
+#   only headers of model targets (and of wire and platform);
+# - below startup, the one header of startup/ that is reached is the start panel's contract
+#   (startup/create_game.h, from the engine);
+# - the native plug-ins (plugins/) include only wire and platform, and only startup/ includes them;
+# - nothing below startup reaches for the link's or the store's application instance.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
-while IFS= read -r hit; do
-  file=${hit%%:*}
-  case "$file" in
-    app/engine/*) [[ "$hit" == *'"startup/create_game.h"'* ]] && continue ;;
+fail() {
+  echo "layering: $*"
+  status=1
+}
+
+order=(wire platform ui table public management engine startup)
+plugin_folders=(webrtc file_selector url_launcher)
+declare -A rank=()
+for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
+
+# Every quoted include of app/ and plugins/ as "file:line:header".
+includes() {
+  grep -rn --include='*.h' --include='*.cpp' -E '^\s*#\s*include\s+"' "$@" |
+    sed -E 's/^([^:]+):([0-9]+):\s*#\s*include\s+"([^"]+)".*/\1:\2:\3/'
+}
+
+# 1. Folder order.
+while IFS=: read -r file line header; do
+  folder=${file#app/}
+  # The library's own entry (app/app_library.cpp) stands with startup.
+  [[ "$folder" == */* ]] && folder=${folder%%/*} || folder=startup
+  [[ "$header" == */* ]] || continue # the file's own folder
+  target=${header%%/*}
+  if [[ " ${plugin_folders[*]} " == *" $target "* ]]; then
+    [ "$folder" = startup ] || fail "$file:$line includes the plug-in header $header (only startup/ composes plug-ins)"
+    continue
+  fi
+  [ -n "${rank[$target]:-}" ] || continue # a generated or external header
+  [ -n "${rank[$folder]:-}" ] || { fail "$file: the folder app/$folder has no place in the order"; continue; }
+  if [ "$folder" = engine ] && [ "$header" = startup/create_game.h ]; then
+    continue
+  fi
+  if ((rank[$target] > rank[$folder])); then
+    fail "$file:$line includes $header: app/$folder is below app/$target"
+  fi
+done < <(includes app)
+
+while IFS=: read -r file line header; do
+  [[ "$header" == */* ]] || continue
+  case "${header%%/*}" in
+    wire | platform) ;;
+    "$(basename "$(dirname "$file")")") ;;
+    *) fail "$file:$line includes $header: a plug-in reaches only wire and platform" ;;
   esac
-  echo "layering: $hit"
-  status=1
-done < <(grep -rn --include='*.h' --include='*.cpp' -E '#include "startup/' \
-  app/engine app/table app/management app/public app/ui app/platform app/wire || true)
-# Nothing below the start-up layer reaches for the link's or the store's application instance.
+done < <(includes plugins)
+
+# 2. Models and the engine's logic include only models. The files of a target are the sources its
+# add_library() names in its folder's CMakeLists.txt, with the headers of the same names.
+target_files() {
+  local folder=$1 target=$2
+  awk -v target="$target" '
+    $0 ~ "add_library\\(" target "[ )]" { inside = 1 }
+    inside {
+      for (i = 1; i <= NF; ++i) if ($i ~ /\.(cpp|h)\)?$/) { sub(/\)$/, "", $i); print $i }
+      if ($0 ~ /\)/) inside = 0
+    }' "$folder/CMakeLists.txt" | while read -r source; do
+    echo "$folder/$source"
+    if [[ "$source" == *.cpp ]] && [ -e "$folder/${source%.cpp}.h" ]; then
+      echo "$folder/${source%.cpp}.h"
+    fi
+  done
+}
+model_targets=(
+  app/table:felthaven_table_core
+  app/management:felthaven_management_core
+  app/management:felthaven_management_settings_core
+  app/public:felthaven_public_core
+  app/public:felthaven_public_lobby_core
+  app/startup:felthaven_start_panel_contract
+)
+declare -A model=()
+for entry in "${model_targets[@]}"; do
+  files=$(target_files "${entry%%:*}" "${entry#*:}")
+  [ -n "$files" ] || fail "no sources found for ${entry#*:} in ${entry%%:*}/CMakeLists.txt"
+  for f in $files; do model[$f]=1; done
+done
+declare -A engine_logic=() engine_views=()
+for f in $(target_files app/engine felthaven_engine_core); do engine_logic[$f]=1; done
+[ ${#engine_logic[@]} -gt 0 ] || fail "no sources found for felthaven_engine_core in app/engine/CMakeLists.txt"
+for target in felthaven_engine_widgets felthaven_engine_sounds; do
+  for f in $(target_files app/engine $target); do engine_views[$f]=1; done
+done
+while IFS=: read -r file line header; do
+  if [[ "$header" == */* ]]; then
+    resolved=app/$header
+  else
+    resolved=$(dirname "$file")/$header
+  fi
+  case "$resolved" in
+    app/wire/* | app/platform/*) continue ;;
+  esac
+  [ -n "${model[$resolved]:-}" ] && continue
+  # The engine's logic reaches its own headers but those of the screen that carries it.
+  if [ -n "${engine_logic[$file]:-}" ] && [[ "$resolved" == app/engine/* ]] && [ -z "${engine_views[$resolved]:-}" ]; then
+    continue
+  fi
+  fail "$file:$line includes $header, which is not a model: models and the engine's logic reach no view"
+done < <(includes "${!model[@]}" "${!engine_logic[@]}")
+
+# 3. Nothing below the start-up layer reaches for the link's or the store's application instance.
 while IFS= read -r hit; do
-  echo "layering: $hit"
-  status=1
+  fail "$hit"
 done < <(grep -rn --include='*.h' --include='*.cpp' -E 'WebSocketManager::instance|StorageService *\(|AppLifecycle::instance' \
   app/engine app/table app/management app/public app/ui app/platform app/wire || true)
 exit $status

@@ -1,10 +1,6 @@
 #include "engine/action_sound_player.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QFile>
-#include <QMediaDevices>
 
 #include <stdexcept>
 
@@ -113,8 +109,8 @@ const QtActionSoundPlayer::Sound &QtActionSoundPlayer::load(const QString &name)
 void QtActionSoundPlayer::setVolume(double volume)
 {
     m_volume = volume;
-    if (m_sink)
-        m_sink->setVolume(volume);
+    if (m_output)
+        m_output->setVolume(volume);
 }
 
 void QtActionSoundPlayer::preload(const QStringList &names)
@@ -125,26 +121,18 @@ void QtActionSoundPlayer::preload(const QStringList &names)
 
 void QtActionSoundPlayer::stop()
 {
-    if (m_sink) {
-        m_sink->stop();
-        m_sink.reset();
-    }
-    m_buffer.reset();
+    if (m_output)
+        m_output->stop();
 }
 
 void QtActionSoundPlayer::play(const QString &name)
 {
     const Sound &s = load(name);
     stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull() || !device.isFormatSupported(s.format))
-        return; // no audio device: the table stays silent
-    m_buffer = std::make_unique<QBuffer>();
-    m_buffer->setData(s.pcm);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_sink = std::make_unique<QAudioSink>(device, s.format);
-    m_sink->setVolume(m_volume);
-    m_sink->start(m_buffer.get());
+    if (!m_output)
+        m_output = makeActionSoundOutput();
+    if (m_output)
+        m_output->play(s.format, s.pcm, m_volume);
 }
 
 void QtActionSoundPlayer::release()

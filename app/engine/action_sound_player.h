@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/action_sound_output.h"
 #include "engine/engine_ports.h"
 
 #include <QAudioFormat>
@@ -9,13 +10,11 @@
 
 #include <memory>
 
-class QAudioSink;
-class QBuffer;
-
 // The table's action sounds through Qt Multimedia. The table names its sounds by asset path
 // ("soundFiles2/bet.mp3"); the sounds are built into the library as PCM WAV files of the same base
 // name (":/assets/soundFiles2/bet.wav"). They are read into memory once and played through an audio
-// sink of the default output. Without an audio device nothing is played and nothing fails.
+// sink of the default output, which is set up with the first sound (ActionSoundOutput). Without an
+// audio device nothing is played and nothing fails.
 //
 // Qt's short-sound player is not used: in this Qt it loads samples on a thread of its own that can
 // still be running while the application shuts down, which crashes or hangs the exit.
@@ -46,7 +45,7 @@ public:
     // The loaded sound of a name, or nullptr.
     const Sound *sound(const QString &name) const;
     // Whether a sound is playing on an audio device now (never without a device).
-    bool playingOnDevice() const { return m_sink != nullptr; }
+    bool playingOnDevice() const { return m_output && m_output->playingOnDevice(); }
 
     // Reads a PCM WAV file (8, 16 or 32-bit integer samples); throws std::runtime_error otherwise.
     static Sound decodeWav(const QByteArray &file);
@@ -60,7 +59,6 @@ private:
     QString m_prefix = QStringLiteral("assets/");
     double m_volume = 1.0;
     QHash<QString, Sound> m_sounds;
-    std::unique_ptr<QAudioSink> m_sink;
-    std::unique_ptr<QBuffer> m_buffer;
+    std::unique_ptr<ActionSoundOutput> m_output;
     bool m_released = false;
 };

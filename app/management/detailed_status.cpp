@@ -1,6 +1,7 @@
 #include "management/detailed_status.h"
 
 #include "management/bar_default.h"
+#include "management/chip_stack_chart.h"
 #include "management/game_report_pdf.h"
 #include "management/results_page_parts.h"
 #include "management/standings_text.h"
@@ -264,8 +265,14 @@ QWidget *DetailedStatus::buildSummaryCard()
 
 QWidget *DetailedStatus::buildChartCard()
 {
-    m_chart = new BarDefault(m_status.chartData);
-    return new SectionCard(QStringLiteral("Chips over time"), m_chart, m_body);
+    m_chart = makeChipStackChart(m_status.chartData);
+    return new SectionCard(QStringLiteral("Chips over time"), m_chart ? m_chart : new QWidget, m_body);
+}
+
+BarDefault *DetailedStatus::chart() const
+{
+    // The chart is made in its own part of the library; only BarDefault objects are kept here.
+    return static_cast<BarDefault *>(m_chart);
 }
 
 QWidget *DetailedStatus::buildRankingsCard()
@@ -390,6 +397,8 @@ void DetailedStatus::relayout()
         // Reading order follows the columns: the left column, then the right one.
         QWidget *previous = m_download;
         for (QWidget *focusable : QList<QWidget *>{m_chart, m_rankings}) {
+            if (!focusable)
+                continue;
             setTabOrder(previous, focusable);
             previous = focusable;
         }

@@ -61,7 +61,8 @@ public:
     QLabel *timeLabel() const { return m_time; }
     // The game code in amber, or null without a game code.
     QLabel *gameCodeLabel() const { return m_gameCode; }
-    BarDefault *chart() const { return m_chart; }
+    // The chip-stack chart; null when the chart cannot be shown.
+    BarDefault *chart() const;
     QTableWidget *rankingsTable() const { return m_rankings; }
     QScrollArea *scrollArea() const { return m_scroll; }
     const QList<ResultsPage::StatTile *> &tiles() const { return m_tiles; }
@@ -94,7 +95,7 @@ private:
     QLabel *m_heading = nullptr;
     QLabel *m_time = nullptr;
     QLabel *m_gameCode = nullptr;
-    BarDefault *m_chart = nullptr;
+    QWidget *m_chart = nullptr; // the BarDefault
     QTableWidget *m_rankings = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_body = nullptr;

@@ -3,6 +3,7 @@
 #include "management/menu_glyphs.h"
 #include "management/table_menu_entries.h"
 #include "ui/app_identity.h"
+#include "ui/built_in_image.h"
 #include "ui/navigation_stack.h"
 #include "ui/overlay_dialog.h"
 #include "ui/paint_cache.h"
@@ -23,20 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace HomeAppbar {
-
-QString title()
-{
-    return AppIdentity::appName();
-}
-
-QColor appBarColor()
-{
-    return AppIdentity::appBarColor();
-}
-
-} // namespace HomeAppbar
 
 namespace {
 
@@ -162,7 +149,7 @@ QPixmap logoPixmap(bool *loaded)
         *loaded = drawnLoaded;
         return drawn;
     }
-    const QImage image(logoPath());
+    const QImage image = BuiltInImage::read(logoPath());
     *loaded = !image.isNull();
     QPixmap pixmap(size * scale, size * scale);
     pixmap.setDevicePixelRatio(scale);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/app_identity.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -11,16 +13,6 @@
 class OverlayDialog;
 class QLabel;
 class QPushButton;
-
-// The table app bar's shared getters, which other screens use for their own bars.
-namespace HomeAppbar {
-
-// The product name, "Felthaven".
-QString title();
-// The app-bar colour, 0xFF1B262C.
-QColor appBarColor();
-
-} // namespace HomeAppbar
 
 class MenyAppBar;
 

@@ -119,66 +119,6 @@ MyStopwatch::Settings MyStopwatch::settings() const
 
 // ---- writes of the engine ----
 
-void MyStopwatch::setIsRunning(bool running)
-{
-    m_isRunning = running;
-    emit changed();
-}
-
-void MyStopwatch::setGameManager(bool manager)
-{
-    m_gameManager = manager;
-    emit changed();
-}
-
-void MyStopwatch::setSmallBlind(int smallBlind)
-{
-    m_smallBlind = smallBlind;
-    emit changed();
-}
-
-void MyStopwatch::setPot(double pot)
-{
-    m_pot = pot;
-    emit changed();
-}
-
-void MyStopwatch::setWithCards(bool withCards)
-{
-    m_withCards = withCards;
-    emit changed();
-}
-
-void MyStopwatch::setConfigured(bool configured)
-{
-    m_configured = configured;
-    emit changed();
-}
-
-void MyStopwatch::setCashGame(bool cashGame)
-{
-    m_cashGame = cashGame;
-    emit changed();
-}
-
-void MyStopwatch::setBlindIncrease(double factor)
-{
-    m_blindIncrease = factor;
-    emit changed();
-}
-
-void MyStopwatch::setGameCode(const QString &gameCode)
-{
-    m_gameCode = gameCode;
-    emit changed();
-}
-
-void MyStopwatch::setPlayerName(const QString &playerName)
-{
-    m_playerName = playerName;
-    emit changed();
-}
-
 void MyStopwatch::setBlindIncreaseInterval(int minutes)
 {
     if (minutes == m_blindIncreaseInterval)
@@ -196,9 +136,7 @@ void MyStopwatch::setDuration(int hours)
     if (hours == m_duration)
         return;
     m_duration = hours;
-    buildTotalTimeTimer();
-    if (m_isRunning)
-        startTotalTimeTimer();
+    rearmTotalTimeTimer();
     emit changed();
 }
 
@@ -207,10 +145,15 @@ void MyStopwatch::setAutomatically(bool automatically)
     if (automatically == m_automatically)
         return;
     m_automatically = automatically;
+    rearmTotalTimeTimer();
+    emit changed();
+}
+
+void MyStopwatch::rearmTotalTimeTimer()
+{
     buildTotalTimeTimer();
     if (m_isRunning)
         startTotalTimeTimer();
-    emit changed();
 }
 
 void MyStopwatch::applySettings(const Settings &s)
@@ -227,9 +170,7 @@ void MyStopwatch::applySettings(const Settings &s)
     m_duration = s.duration;
     m_automatically = s.automatically;
     if (stopChanged) {
-        buildTotalTimeTimer();
-        if (m_isRunning)
-            startTotalTimeTimer();
+        rearmTotalTimeTimer();
     }
     emit changed();
 }

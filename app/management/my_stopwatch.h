@@ -115,16 +115,16 @@ public:
     PreferenceStore &store() const { return m_store; }
 
     // Writes of the engine, shown at the next redraw.
-    void setIsRunning(bool running);
-    void setGameManager(bool manager);
-    void setSmallBlind(int smallBlind);
-    void setPot(double pot);
-    void setWithCards(bool withCards);
-    void setConfigured(bool configured);
-    void setCashGame(bool cashGame);
-    void setBlindIncrease(double factor);
-    void setGameCode(const QString &gameCode);
-    void setPlayerName(const QString &playerName);
+    void setIsRunning(bool running) { assign(m_isRunning, running); }
+    void setGameManager(bool manager) { assign(m_gameManager, manager); }
+    void setSmallBlind(int smallBlind) { assign(m_smallBlind, smallBlind); }
+    void setPot(double pot) { assign(m_pot, pot); }
+    void setWithCards(bool withCards) { assign(m_withCards, withCards); }
+    void setConfigured(bool configured) { assign(m_configured, configured); }
+    void setCashGame(bool cashGame) { assign(m_cashGame, cashGame); }
+    void setBlindIncrease(double factor) { assign(m_blindIncrease, factor); }
+    void setGameCode(const QString &gameCode) { assign(m_gameCode, gameCode); }
+    void setPlayerName(const QString &playerName) { assign(m_playerName, playerName); }
     // The time already spent in the current level carries over, cut to the new interval.
     void setBlindIncreaseInterval(int minutes);
     // A new length or automatic-stop setting re-arms the automatic stop with the running time left.
@@ -200,6 +200,15 @@ private:
     void saveBlindElapsed(qint64 elapsedSeconds, bool running);
     void saveBlindElapsedIfChanged(qint64 elapsedSeconds, bool running);
     void buildTotalTimeTimer();
+    // Builds the automatic stop anew and, while the clock runs, arms it with the running time left.
+    void rearmTotalTimeTimer();
+    // Writes one field the view shows and asks for a redraw.
+    template <typename T>
+    void assign(T &field, const T &value)
+    {
+        field = value;
+        emit changed();
+    }
     void onTotalTimeElapsed();
     void stopGameLocally(bool tellServer);
     void resetToIdle(bool tellServer);

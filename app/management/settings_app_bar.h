@@ -1,30 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/lobby/page_app_bar.h"
 
-class QLabel;
-class QToolButton;
-
-// The bar at the top of the settings pages: a back arrow and the page's title on the app bar's
-// colour. The arrow emits backRequested.
-class SettingsAppBar : public QWidget
+// The bar at the top of the settings pages: the pages' bar on the app bar's colour, with a cyan
+// focus ring round the back arrow and a faint teal line under the bar.
+class SettingsAppBar : public PageAppBar
 {
     Q_OBJECT
 public:
     explicit SettingsAppBar(const QString &title, QWidget *parent = nullptr);
-
-    QToolButton *backButton() const { return m_back; }
-    QString title() const;
-
-    static constexpr int kHeight = 56;
-
-signals:
-    void backRequested();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QToolButton *m_back;
-    QLabel *m_title;
 };

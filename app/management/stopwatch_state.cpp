@@ -22,8 +22,6 @@ namespace {
 
 const QString kCreateGameFirst = QStringLiteral("Please create a game first.");
 const QString kOnlyManagerStartPause = QStringLiteral("Only the game manager can start or pause the game.");
-const QString kOnlyManagerReset = QStringLiteral("Only the game manager can reset the game.");
-const QString kOnlyManagerStop = QStringLiteral("Only the game manager can stop the game.");
 
 const QColor kRed(0xE5, 0x48, 0x4D);
 const QColor kWhite(0xF4, 0xF7, 0xF8);
@@ -422,31 +420,52 @@ void StopwatchState::notice(const QString &text)
     Globals::showSnackBarFun(window(), 2, text);
 }
 
+// A manager-only control of the clock: what a player who is not the manager is told, the
+// manager's confirmation, and what the control does.
+struct StopwatchState::ManagerAction
+{
+    QString onlyManager;
+    QString title;
+    QString question;
+    QString confirmLabel;
+    void (*run)(MyStopwatch &);
+};
+
+const StopwatchState::ManagerAction StopwatchState::kResetAction{
+    QStringLiteral("Only the game manager can reset the game."), QStringLiteral("Reset game?"),
+    QStringLiteral("Are you sure you want to reset the game?"), QStringLiteral("Reset"),
+    [](MyStopwatch &c) { c.resetVariables(false); }};
+
+const StopwatchState::ManagerAction StopwatchState::kStopAction{
+    QStringLiteral("Only the game manager can stop the game."), QStringLiteral("Stop game?"),
+    QStringLiteral("Are you sure you want to stop the game?"), QStringLiteral("Stop"),
+    [](MyStopwatch &c) { c.stop(); }};
+
 void StopwatchState::onResetPressed()
 {
-    runAsManager(kOnlyManagerReset, &StopwatchState::confirmAndReset, [](MyStopwatch &c) { c.resetVariables(false); });
+    runAsManager(kResetAction);
 }
 
 void StopwatchState::onStopPressed()
 {
-    runAsManager(kOnlyManagerStop, &StopwatchState::confirmAndStop, [](MyStopwatch &c) { c.stop(); });
+    runAsManager(kStopAction);
 }
 
-void StopwatchState::runAsManager(const QString &reason, void (StopwatchState::*confirmed)(),
-                                  void (*afterTakingRole)(MyStopwatch &))
+void StopwatchState::runAsManager(const ManagerAction &action)
 {
     if (!m_clock)
         return;
     if (m_clock->gameManager()) {
-        (this->*confirmed)();
+        confirmThenRun(action);
         return;
     }
     // "Become manager" is the player's answer already: the action runs at once, without the
     // manager's confirmation.
     QPointer<MyStopwatch> c = m_clock;
-    showBecomeGameManagerPrompt(reason, [c, afterTakingRole] {
+    const auto run = action.run;
+    showBecomeGameManagerPrompt(action.onlyManager, [c, run] {
         if (c)
-            afterTakingRole(*c);
+            run(*c);
     });
 }
 
@@ -471,7 +490,7 @@ void StopwatchState::onStartPausePressed()
     managerPress();
 }
 
-void StopwatchState::confirmAndReset()
+void StopwatchState::confirmThenRun(const ManagerAction &action)
 {
     if (!m_clock)
         return;
@@ -480,30 +499,12 @@ void StopwatchState::confirmAndReset()
         return;
     }
     QPointer<StopwatchState> self(this);
-    ClockOverlayDialog::open(this, QStringLiteral("Reset game?"),
-                             QStringLiteral("Are you sure you want to reset the game?"), nullptr,
-                             {{QStringLiteral("Cancel"), 0, false, false}, {QStringLiteral("Reset"), 1, true, false}},
-                             true, [self](int answer) {
+    const auto run = action.run;
+    ClockOverlayDialog::open(this, action.title, action.question, nullptr,
+                             {{QStringLiteral("Cancel"), 0, false, false}, {action.confirmLabel, 1, true, false}}, true,
+                             [self, run](int answer) {
                                  if (answer == 1 && self && self->m_clock)
-                                     self->m_clock->resetVariables(false);
-                             });
-}
-
-void StopwatchState::confirmAndStop()
-{
-    if (!m_clock)
-        return;
-    if (m_clock->gameCode().isEmpty()) {
-        notice(kCreateGameFirst);
-        return;
-    }
-    QPointer<StopwatchState> self(this);
-    ClockOverlayDialog::open(this, QStringLiteral("Stop game?"),
-                             QStringLiteral("Are you sure you want to stop the game?"), nullptr,
-                             {{QStringLiteral("Cancel"), 0, false, false}, {QStringLiteral("Stop"), 1, true, false}},
-                             true, [self](int answer) {
-                                 if (answer == 1 && self && self->m_clock)
-                                     self->m_clock->stop();
+                                     run(*self->m_clock);
                              });
 }
 

@@ -68,12 +68,14 @@ private:
     int m_bottomInset = 0;
     void build();
     void redraw();
-    // Runs a manager-only control: the manager confirms it (`confirmed`); anyone else is offered the
-    // role, and taking it runs the action at once (`afterTakingRole`), without the game-code check.
-    void runAsManager(const QString &reason, void (StopwatchState::*confirmed)(),
-                      void (*afterTakingRole)(MyStopwatch &));
-    void confirmAndReset();
-    void confirmAndStop();
+    struct ManagerAction;
+    static const ManagerAction kResetAction;
+    static const ManagerAction kStopAction;
+    // Runs a manager-only control: the manager confirms it first; anyone else is offered the role,
+    // and taking it runs the action at once, without the game-code check.
+    void runAsManager(const ManagerAction &action);
+    // Asks the manager to confirm the action (after the game-code check) and runs it on "yes".
+    void confirmThenRun(const ManagerAction &action);
     void pauseAsManager();
     void finishStart();
     QCoro::Task<> configureThenStart();

@@ -6,6 +6,8 @@
 #include <QDBusConnection>
 #include <QDebug>
 
+#include <utility>
+
 namespace {
 
 void logFallback(const std::exception &e)
@@ -21,21 +23,36 @@ PreferredSecretStore::PreferredSecretStore(std::unique_ptr<SecretStore> primary,
     , m_fallback(std::move(fallback))
 {}
 
+PreferredSecretStore::PreferredSecretStore(std::function<std::unique_ptr<SecretStore>()> makePrimary,
+                                           std::unique_ptr<SecretStore> fallback)
+    : m_makePrimary(std::move(makePrimary))
+    , m_fallback(std::move(fallback))
+{}
+
 std::unique_ptr<SecretStore> PreferredSecretStore::forCurrentUser(Clock &clock)
 {
-    std::unique_ptr<SecretStore> primary;
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected())
-        primary = std::make_unique<SecretServiceStore>(bus, clock);
+    auto makePrimary = [&clock]() -> std::unique_ptr<SecretStore> {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return nullptr;
+        return std::make_unique<SecretServiceStore>(bus, clock);
+    };
     return std::make_unique<PreferredSecretStore>(
-        std::move(primary), std::make_unique<UserFileSecretStore>(UserFileSecretStore::defaultFolder()));
+        std::move(makePrimary), std::make_unique<UserFileSecretStore>(UserFileSecretStore::defaultFolder()));
+}
+
+SecretStore *PreferredSecretStore::primary()
+{
+    if (const auto make = std::exchange(m_makePrimary, {}))
+        m_primary = make();
+    return m_primary.get();
 }
 
 QCoro::Task<std::optional<QString>> PreferredSecretStore::readSecret(QString key)
 {
-    if (m_primary) {
+    if (SecretStore *first = primary()) {
         try {
-            std::optional<QString> secret = co_await m_primary->readSecret(key);
+            std::optional<QString> secret = co_await first->readSecret(key);
             if (secret)
                 co_return secret;
         } catch (const SecretStoreError &e) {
@@ -48,10 +65,10 @@ QCoro::Task<std::optional<QString>> PreferredSecretStore::readSecret(QString key
 
 QCoro::Task<> PreferredSecretStore::writeSecret(QString key, QString secret)
 {
-    if (m_primary) {
+    if (SecretStore *first = primary()) {
         bool kept = false;
         try {
-            co_await m_primary->writeSecret(key, secret);
+            co_await first->writeSecret(key, secret);
             kept = true;
         } catch (const SecretStoreError &e) {
             logFallback(e);
@@ -70,9 +87,9 @@ QCoro::Task<> PreferredSecretStore::writeSecret(QString key, QString secret)
 
 QCoro::Task<> PreferredSecretStore::removeSecret(QString key)
 {
-    if (m_primary) {
+    if (SecretStore *first = primary()) {
         try {
-            co_await m_primary->removeSecret(key);
+            co_await first->removeSecret(key);
         } catch (const SecretStoreError &e) {
             logFallback(e);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/secret_store.h"
 
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -14,8 +15,13 @@ class PreferredSecretStore final : public SecretStore
 public:
     // primary may be null (no secret store runs).
     PreferredSecretStore(std::unique_ptr<SecretStore> primary, std::unique_ptr<SecretStore> fallback);
+    // The primary is made by `makePrimary` when a secret is first read, written or removed (null:
+    // none).
+    PreferredSecretStore(std::function<std::unique_ptr<SecretStore>()> makePrimary,
+                         std::unique_ptr<SecretStore> fallback);
 
-    // The Secret Service on the session bus when one runs, with the private file as fallback.
+    // The Secret Service on the session bus when one runs, with the private file as fallback. The
+    // session bus is reached with the first secret, not at start.
     static std::unique_ptr<SecretStore> forCurrentUser(Clock &clock);
 
     QCoro::Task<std::optional<QString>> readSecret(QString key) override;
@@ -23,6 +29,9 @@ public:
     QCoro::Task<> removeSecret(QString key) override;
 
 private:
+    SecretStore *primary();
+
+    std::function<std::unique_ptr<SecretStore>()> m_makePrimary;
     std::unique_ptr<SecretStore> m_primary;
     std::unique_ptr<SecretStore> m_fallback;
 };

@@ -4,7 +4,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 WakeLock *g_lock = nullptr;
@@ -28,9 +30,29 @@ void WakeLock::setEnabled(bool enabled)
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
+    if (m_bus == Bus::unknown) {
+        m_bus = Bus::connecting;
+        auto *watcher = new QFutureWatcher<bool>(this);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+            watcher->deleteLater();
+            m_bus = watcher->result() ? Bus::up : Bus::down;
+            if (m_enabled)
+                apply();
+        });
+        watcher->setFuture(QtConcurrent::run([] { return QDBusConnection::sessionBus().isConnected(); }));
+        return;
+    }
+    apply();
+}
+
+void WakeLock::apply()
+{
+    if (m_bus != Bus::up)
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    const bool enabled = m_enabled;
     const int serial = ++m_requestSerial;
     if (enabled) {
         QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));

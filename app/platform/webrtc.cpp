@@ -1,5 +1,7 @@
 #include "platform/webrtc.h"
 
+#include <utility>
+
 namespace WebRtc {
 
 MediaStreamTrack::~MediaStreamTrack() = default;
@@ -10,21 +12,40 @@ VideoRenderer::~VideoRenderer() = default;
 Factory::~Factory() = default;
 
 namespace {
-std::shared_ptr<Factory> &factorySlot()
+
+struct FactorySlot
 {
-    static std::shared_ptr<Factory> factory;
-    return factory;
+    std::shared_ptr<Factory> factory;
+    std::function<std::shared_ptr<Factory>()> maker;
+};
+
+FactorySlot &factorySlot()
+{
+    static FactorySlot slot;
+    return slot;
 }
+
 } // namespace
 
 Factory *platformFactory()
 {
-    return factorySlot().get();
+    FactorySlot &slot = factorySlot();
+    if (!slot.factory && slot.maker) {
+        const auto make = std::exchange(slot.maker, {});
+        slot.factory = make();
+    }
+    return slot.factory.get();
 }
 
 void setPlatformFactory(std::shared_ptr<Factory> factory)
 {
-    factorySlot() = std::move(factory);
+    factorySlot() = {std::move(factory), {}};
+}
+
+void setPlatformFactoryMaker(std::function<std::shared_ptr<Factory>()> maker)
+{
+    if (!factorySlot().factory)
+        factorySlot().maker = std::move(maker);
 }
 
 } // namespace WebRtc

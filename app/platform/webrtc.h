@@ -169,8 +169,12 @@ public:
     virtual void setSpeakerphoneOn(bool on) { (void)on; }
 };
 
-// The factory of the registered WebRTC plug-in, or null while none is registered.
+// The factory of the registered WebRTC plug-in, or null while none is registered (or when the
+// plug-in cannot start). A plug-in registered with a maker is brought up by the first call.
 Factory *platformFactory();
 void setPlatformFactory(std::shared_ptr<Factory> factory);
+// Registers how the plug-in's factory is made, unless a factory is set already: the maker runs once,
+// at the first call of platformFactory(), so that the plug-in is not started before it is used.
+void setPlatformFactoryMaker(std::function<std::shared_ptr<Factory>()> maker);
 
 } // namespace WebRtc

@@ -2,11 +2,11 @@
 
 #include "information_settings.h"
 #include "legal_page_blocks.h"
-#include "management/home_appbar.h"
-#include "page_app_bar.h"
+#include "ui/app_identity.h"
 #include "ui/lobby/centred_column.h"
 #include "ui/lobby/lobby_images.h"
 #include "ui/lobby/lobby_style.h"
+#include "ui/lobby/page_app_bar.h"
 #include "ui/navigation_stack.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,7 @@
 #include "account_http.h"
 
 #include "platform/clock.h"
+#include "platform/tls_trust.h"
 #include "public/account_errors.h"
 #include "public/service_reply.h"
 
@@ -83,7 +84,7 @@ QCoro::Task<AccountHttp::Reply> AccountHttp::send(Method method, QString pathAnd
         throw MissingIdentityProof();
 
     QNetworkRequest request(QUrl(m_baseUrl + pathAndQuery));
-    request.setSslConfiguration(m_tls);
+    request.setSslConfiguration(TlsTrust::orDefault(m_tls));
     // The identity proof must not follow a redirect to another origin.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (method != Method::Get)

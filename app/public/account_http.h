@@ -18,8 +18,9 @@ struct AccountServiceConfig
 {
     // The service's origin; trailing "/" are dropped. Only https is used, except on this machine.
     QString baseUrl;
-    // Certificate authorities trusted for the service; certificate errors are never ignored.
-    QSslConfiguration tls;
+    // Certificate authorities trusted for the service (none: the application's, see TlsTrust);
+    // certificate errors are never ignored.
+    std::optional<QSslConfiguration> tls;
 };
 
 // One request to the account service and its reply: the URL, the headers, the identity proof, the
@@ -62,7 +63,7 @@ public:
 private:
     QString m_baseUrl;
     bool m_baseAllowed;
-    QSslConfiguration m_tls;
+    std::optional<QSslConfiguration> m_tls;
     QNetworkAccessManager &m_network;
     IdentityTokenProvider m_tokens;
     Clock &m_clock;

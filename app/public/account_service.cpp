@@ -1,7 +1,6 @@
 #include "account_service.h"
 
 #include "platform/build_settings.h"
-#include "platform/tls_trust.h"
 #include "public/account_errors.h"
 #include "public/account_json.h"
 #include "public/service_text.h"
@@ -69,7 +68,8 @@ QString AccountService::configuredBaseUrl()
 
 AccountServiceConfig AccountService::defaultConfig()
 {
-    return AccountServiceConfig{configuredBaseUrl(), TlsTrust::configuration()};
+    // The trusted authorities are read with the first request, not at start.
+    return AccountServiceConfig{configuredBaseUrl(), std::nullopt};
 }
 
 QCoro::Task<Json> AccountService::_request(Method method, QString path, std::optional<Json> body, Proof proof)

@@ -1,7 +1,6 @@
 #include "firebase_options.h"
 
 #include "platform/build_settings.h"
-#include "platform/tls_trust.h"
 #include "public/service_reply.h"
 
 #include <QUrl>
@@ -35,7 +34,6 @@ FirebaseOptions FirebaseOptions::fromBuildSettings()
     options.measurementId = QString::fromUtf8(BuildSettings::firebaseMeasurementId);
     options.identityToolkitBase = QStringLiteral("https://") + kIdentityToolkit;
     options.secureTokenBase = QStringLiteral("https://") + kSecureToken;
-    options.tls = TlsTrust::configuration();
     const QString emulator = qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST").trimmed();
     if (!emulator.isEmpty())
         return forEmulator(std::move(options), emulator);

@@ -22,8 +22,9 @@ struct FirebaseOptions
     // endpoint ("…/v1", followed by "/token").
     QString identityToolkitBase;
     QString secureTokenBase;
-    // Certificate authorities trusted for https; certificate errors are never ignored.
-    QSslConfiguration tls;
+    // Certificate authorities trusted for https (none: the application's, see TlsTrust); certificate
+    // errors are never ignored.
+    std::optional<QSslConfiguration> tls;
 
     // The built-in options. With FIREBASE_AUTH_EMULATOR_HOST ("host:port") set, the endpoints are
     // the local emulator's, spoken to in plain http under its path prefix.

@@ -1,6 +1,7 @@
 #include "firebase_rest.h"
 
 #include "platform/clock.h"
+#include "platform/tls_trust.h"
 #include "public/firebase_auth_error.h"
 #include "public/service_reply.h"
 #include "wire/read.h"
@@ -76,7 +77,7 @@ QCoro::Task<Wire::Json> FirebaseRest::_post(QString url, QByteArray contentType,
     target.setQuery(QStringLiteral("key=") + QString::fromLatin1(QUrl::toPercentEncoding(m_options.apiKey)));
 
     QNetworkRequest request(target);
-    request.setSslConfiguration(m_options.tls);
+    request.setSslConfiguration(TlsTrust::orDefault(m_options.tls));
     // Passwords and tokens must not follow a redirect anywhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);

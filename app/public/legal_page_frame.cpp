@@ -1,9 +1,9 @@
 #include "legal_page_frame.h"
 
 #include "legal_page_blocks.h"
-#include "page_app_bar.h"
 #include "ui/lobby/centred_column.h"
 #include "ui/lobby/lobby_style.h"
+#include "ui/lobby/page_app_bar.h"
 #include "ui/navigation_stack.h"
 
 #include <QKeyEvent>

@@ -2,9 +2,9 @@
 
 #include "public/public_table_camera.h"
 
-using Sink = PublicTableRemoteAudioBridge::_RemoteStreamAudioSink;
+using Sink = PublicTableRemoteAudioBridge::RemoteStreamAudioSink;
 
-Sink::_RemoteStreamAudioSink(PublicTableCamera &camera, QString playerName, WebRtc::StreamPtr stream, QWidget *parent)
+Sink::RemoteStreamAudioSink(PublicTableCamera &camera, QString playerName, WebRtc::StreamPtr stream, QWidget *parent)
     : QWidget(parent)
     , m_playerName(std::move(playerName))
     , m_stream(std::move(stream))
@@ -16,7 +16,7 @@ Sink::_RemoteStreamAudioSink(PublicTableCamera &camera, QString playerName, WebR
     start();
 }
 
-Sink::~_RemoteStreamAudioSink()
+Sink::~RemoteStreamAudioSink()
 {
     if (m_renderer) {
         m_renderer->setSource(nullptr);

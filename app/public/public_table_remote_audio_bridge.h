@@ -18,12 +18,11 @@ class PublicTableRemoteAudioBridge : public QWidget
     Q_OBJECT
 public:
     // One received stream kept playing (invisible).
-    class _RemoteStreamAudioSink : public QWidget
+    class RemoteStreamAudioSink : public QWidget
     {
     public:
-        _RemoteStreamAudioSink(PublicTableCamera &camera, QString playerName, WebRtc::StreamPtr stream,
-                               QWidget *parent);
-        ~_RemoteStreamAudioSink() override;
+        RemoteStreamAudioSink(PublicTableCamera &camera, QString playerName, WebRtc::StreamPtr stream, QWidget *parent);
+        ~RemoteStreamAudioSink() override;
 
         const QString &playerName() const { return m_playerName; }
         WebRtc::StreamPtr stream() const { return m_stream; }
@@ -44,11 +43,11 @@ public:
 
     explicit PublicTableRemoteAudioBridge(PublicTableCamera &camera, QWidget *parent = nullptr);
 
-    QList<_RemoteStreamAudioSink *> sinks() const;
+    QList<RemoteStreamAudioSink *> sinks() const;
 
 private:
     void rebuild();
 
     QPointer<PublicTableCamera> m_camera;
-    QList<QPointer<_RemoteStreamAudioSink>> m_sinks;
+    QList<QPointer<RemoteStreamAudioSink>> m_sinks;
 };

@@ -1,23 +1,13 @@
 #include "public/social_glyphs.h"
 
-#include "ui/drawn_icon.h"
-
-#include <QPainter>
-#include <QPainterPathStroker>
-#include <QPixmap>
+#include "ui/glyph_grid.h"
 
 namespace SocialGlyphs {
 
 namespace {
 
-QPainterPath stroked(const QPainterPath &line, double width)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(line);
-}
+using GlyphGrid::lines;
+using GlyphGrid::stroked;
 
 QPainterPath unitPath(SocialGlyph glyph)
 {
@@ -50,38 +40,16 @@ QPainterPath unitPath(SocialGlyph glyph)
         body.lineTo(15.5, 20);
         body.closeSubpath();
         p.addPath(body);
-        QPainterPath plus;
-        plus.moveTo(19, 6.5);
-        plus.lineTo(19, 13.5);
-        plus.moveTo(15.5, 10);
-        plus.lineTo(22.5, 10);
-        p.addPath(stroked(plus, 2.2));
+        p.addPath(stroked(lines({{{19, 6.5}, {19, 13.5}}, {{15.5, 10}, {22.5, 10}}}), 2.2));
         break;
     }
-    case SocialGlyph::check: {
-        QPainterPath tick;
-        tick.moveTo(4.5, 12.5);
-        tick.lineTo(9.5, 17.5);
-        tick.lineTo(19.5, 6.5);
-        p.addPath(stroked(tick, 2.6));
+    case SocialGlyph::check:
+        p.addPath(stroked(lines({{{4.5, 12.5}, {9.5, 17.5}, {19.5, 6.5}}}), 2.6));
         break;
-    }
-    case SocialGlyph::logout: {
-        QPainterPath door;
-        door.moveTo(11, 4);
-        door.lineTo(5, 4);
-        door.lineTo(5, 20);
-        door.lineTo(11, 20);
-        p.addPath(stroked(door, 2.2));
-        QPainterPath arrow;
-        arrow.moveTo(9.5, 12);
-        arrow.lineTo(20.5, 12);
-        arrow.moveTo(16.5, 8);
-        arrow.lineTo(20.5, 12);
-        arrow.lineTo(16.5, 16);
-        p.addPath(stroked(arrow, 2.2));
+    case SocialGlyph::logout:
+        p.addPath(stroked(lines({{{11, 4}, {5, 4}, {5, 20}, {11, 20}}}), 2.2));
+        p.addPath(stroked(lines({{{9.5, 12}, {20.5, 12}}, {{16.5, 8}, {20.5, 12}, {16.5, 16}}}), 2.2));
         break;
-    }
     }
     return p.simplified();
 }
@@ -90,25 +58,17 @@ QPainterPath unitPath(SocialGlyph glyph)
 
 QPainterPath path(SocialGlyph glyph, const QRectF &box)
 {
-    QTransform t;
-    t.translate(box.left(), box.top());
-    t.scale(box.width() / 24.0, box.height() / 24.0);
-    return t.map(unitPath(glyph));
+    return GlyphGrid::fitted(unitPath(glyph), box);
 }
 
 void paint(QPainter &painter, SocialGlyph glyph, const QRectF &box, const QColor &colour)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPath(path(glyph, box));
-    painter.restore();
+    GlyphGrid::paint(painter, unitPath(glyph), box, colour);
 }
 
 QIcon icon(SocialGlyph glyph, const QColor &colour, int logicalSize)
 {
-    return drawnIcon(logicalSize, [&](QPainter &p, const QRectF &box) { paint(p, glyph, box, colour); });
+    return GlyphGrid::icon(unitPath(glyph), colour, logicalSize);
 }
 
 } // namespace SocialGlyphs

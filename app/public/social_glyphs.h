@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+class QPainter;
+
 // The icons of the profile page and the player sheet, drawn as shapes on a 24 x 24 grid.
 enum class SocialGlyph {
     camera,    // a photo camera

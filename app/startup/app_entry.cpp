@@ -2,7 +2,9 @@
 
 #include "platform/deep_link_source.h"
 #include "platform/plugin_registry.h"
+#include "platform/tls_trust.h"
 #include "startup/app_lifecycle.h"
+#include "startup/game_session_gate.h"
 #include "startup/game_shell.h"
 #include "startup/public_camera_services.h"
 #include "startup/public_play_services.h"
@@ -44,6 +46,8 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
 {
     if (!window)
         return 1;
+    // The link's TLS settings are read beside the start, not in the way of the first screen.
+    TlsTrust::prepareInBackground();
     QStringList arguments;
     for (int i = 0; argv && i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));
@@ -52,6 +56,8 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     if (!services)
         return 2;
     // The splash stays up through the start-up steps; the root screen removes it after its first frame.
+    // The home table's picture is decoded on a worker from here on, not in the table's first frame.
+    GameSessionGate::prefetchHomePicture(TableScreenPorts::applicationStore(), window->width());
     SplashScreen::keep(window);
     GameShell::initializeGameApp();
     // The program's table screens slide and fade their layers.

@@ -3,8 +3,10 @@
 #include "engine/chips_table_state.h"
 #include "startup/public_sign_in_access.h"
 #include "table/chips_table.h"
+#include "table/table_themes.h"
 #include "ui/app_constants.h"
 #include "ui/lobby/felthaven_loading_view.h"
+#include "ui/lobby/lobby_images.h"
 #include "ui/lobby/lobby_style.h"
 
 #include <QDebug>
@@ -79,6 +81,17 @@ std::optional<PublicTableResume> GameSessionGate::withPlayerName(PublicTableResu
     if (record.playerName.isEmpty())
         return std::nullopt;
     return record;
+}
+
+void GameSessionGate::prefetchHomePicture(PreferenceStore &store, int windowWidth)
+{
+    try {
+        if (PublicTableSession(store).load())
+            return;
+    } catch (const std::exception &) {
+        // The gate reports an unreadable record when it decides; the home table opens then.
+    }
+    LobbyImages::prefetch(TableThemes::homeTablePicture(windowWidth));
 }
 
 QCoro::Task<> GameSessionGate::_boot()

@@ -43,6 +43,11 @@ public:
 
     static constexpr int kMaxNameLength = 12;
 
+    // Starts decoding the picture behind the private home table that a gate over `store` opens in
+    // a window `windowWidth` wide, so that the table's first frame does not wait for it. Nothing
+    // when a public seat is stored: the gate opens that table instead.
+    static void prefetchHomePicture(PreferenceStore &store, int windowWidth);
+
 signals:
     // The gate decided and shows its table screen.
     void tableOpened();

@@ -119,8 +119,9 @@ void attachToTableScreen(PublicTableCamera &camera, ChipsTableState &screen)
 
 void pluginRegistered(const QString &name)
 {
-    if (name == kWebRtcPluginName && !WebRtc::platformFactory())
-        WebRtc::setPlatformFactory(GstWebRtc::createFactory());
+    // GStreamer starts with the first use of the camera, not with the program.
+    if (name == kWebRtcPluginName)
+        WebRtc::setPlatformFactoryMaker([] { return GstWebRtc::createFactory(); });
 }
 
 } // namespace PublicCameraServices

@@ -20,7 +20,8 @@ void uninstall();
 // At a public face table: the camera asks this screen which names hold a seat, the screen carries
 // the remote-audio bridge at its bottom-left corner, and the camera is unbound when the screen goes.
 void attachToTableScreen(PublicTableCamera &camera, ChipsTableState &screen);
-// Told of every plug-in the host registers; the WebRTC plug-in brings up its GStreamer layer.
+// Told of every plug-in the host registers; the WebRTC plug-in's GStreamer layer is brought up when
+// the camera first needs it.
 void pluginRegistered(const QString &name);
 // The WebRTC plug-in's registration name.
 inline const QString kWebRtcPluginName = QStringLiteral("felthaven_webrtc");

@@ -1,6 +1,7 @@
 #include "startup/splash_screen.h"
 
 #include "startup/desktop_shortcut_io.h"
+#include "ui/built_in_image.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -40,7 +41,7 @@ void keep(QWidget *window)
 {
     if (kept().splash)
         return;
-    QPixmap logo(DesktopShortcut::kLogoResource);
+    QPixmap logo = QPixmap::fromImage(BuiltInImage::read(DesktopShortcut::kLogoResource));
     if (!logo.isNull())
         logo = logo.scaled(kLogoSide, kLogoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     auto *splash = new QSplashScreen(logo);

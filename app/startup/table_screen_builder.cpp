@@ -2,6 +2,7 @@
 
 #include "engine/chips_table_state.h"
 #include "engine/table_screen_pages.h"
+#include "management/configure_player_state.h"
 #include "platform/clock.h"
 #include "startup/app_lifecycle.h"
 #include "startup/create_game_state.h"
@@ -19,6 +20,7 @@
 #include "startup/table_screen_shell.h"
 #include "startup/web_socket_manager.h"
 #include "table/chips_table.h"
+#include "table/seat_services.h"
 
 #include <QPointer>
 
@@ -28,12 +30,6 @@ namespace {
 
 constexpr const char *kStartPanelStateName = "CreateGameState";
 constexpr const char *kStartPanelScreenName = "StartPanelScreen";
-
-PreferenceStore &applicationStore()
-{
-    static StorageService store;
-    return store;
-}
 
 bool &applicationAnimations()
 {
@@ -100,6 +96,12 @@ private:
 
 } // namespace
 
+PreferenceStore &TableScreenPorts::applicationStore()
+{
+    static StorageService store;
+    return store;
+}
+
 TableScreenPorts TableScreenPorts::application()
 {
     TableScreenPorts ports;
@@ -142,6 +144,10 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     WebSocketManager &link = *ports.link;
     PreferenceStore &store = *ports.store;
     Clock &clock = *ports.clock;
+
+    // A seat's settings open the player settings page over the table, unless another is in place.
+    if (!seatServices().openPlayerSettings)
+        seatServices().openPlayerSettings = &openConfigurePlayer;
 
     EnginePorts engine;
     engine.link = &link;

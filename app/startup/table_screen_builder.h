@@ -47,6 +47,8 @@ struct TableScreenPorts
     // The application's link, preference store, life cycle and clock; animated in the running
     // program (see animateApplicationScreens).
     static TableScreenPorts application();
+    // The application's preference store (the one application() hands over).
+    static PreferenceStore &applicationStore();
     // The running program's start turns the animations of the application's table screens on.
     static void animateApplicationScreens(bool on);
 };

@@ -6,6 +6,7 @@
 #include "wire/wire_json.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
 #include <QWebSocket>
 
 #include <memory>
@@ -150,6 +151,21 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     stopPingTimer();
     dropChannel();
     setConnected(false);
+
+    // At start the TLS settings are still being read on a worker thread: the open waits for them
+    // without holding up the UI thread, and can be given up meanwhile like any open.
+    if (const QFuture<QSslConfiguration> tls = TlsTrust::pending(); !tls.isFinished()) {
+        auto *ready = new SignalWaiter;
+        m_pendingOpen = ready;
+        auto *watcher = new QFutureWatcher<QSslConfiguration>(ready);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, ready, [ready] { ready->settle(true); });
+        watcher->setFuture(tls);
+        const bool read = ready->settledOnce ? true : co_await qCoro(ready, &SignalWaiter::settled);
+        ready->deleteLater();
+        if (!self || attempt != m_attempt || !read)
+            co_return;
+        m_pendingOpen = nullptr;
+    }
 
     QPointer<QWebSocket> socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(Wire::kMaxFrameBytes));

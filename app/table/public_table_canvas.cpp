@@ -4,6 +4,7 @@
 #include "table/seat_room.h"
 #include "table/seat_state.h"
 #include "table/table_felt_art.h"
+#include "ui/built_in_image.h"
 
 #include <QFile>
 #include <QHash>
@@ -52,7 +53,7 @@ QImage picture(const Picture &picture)
     static QHash<QString, QImage> cache;
     if (auto it = cache.constFind(picture.path); it != cache.cend())
         return it.value();
-    QImage image(QStringLiteral(":/") + picture.path);
+    QImage image = BuiltInImage::read(QStringLiteral(":/") + picture.path);
     if (image.isNull()) {
         image = QImage(picture.pixels.toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

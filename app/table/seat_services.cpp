@@ -1,6 +1,5 @@
 #include "seat_services.h"
 
-#include "management/configure_player_state.h"
 #include "ui/globals.h"
 
 namespace {
@@ -9,7 +8,6 @@ SeatServices defaults()
 {
     SeatServices services;
     services.showNotice = &Globals::showSnackBarFun;
-    services.openPlayerSettings = &openConfigurePlayer;
     return services;
 }
 

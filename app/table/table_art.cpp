@@ -2,6 +2,7 @@
 
 #include "suit_shapes.h"
 #include "table/table_style.h"
+#include "ui/built_in_image.h"
 
 #include <QHash>
 #include <QPainter>
@@ -17,7 +18,7 @@ namespace {
 
 QImage loadOrDraw(const QString &resource, void (*standIn)(QPainter &, const QRectF &))
 {
-    QImage image(resource);
+    QImage image = BuiltInImage::read(resource);
     if (!image.isNull())
         return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     image = QImage(128, 128, QImage::Format_ARGB32_Premultiplied);

@@ -127,6 +127,11 @@ QString widePicture(bool tableActive, WideTableTheme theme)
                                              : QStringLiteral("assets/images/lobbywidescreen.png");
 }
 
+QString homeTablePicture(double screenWidth)
+{
+    return WideTable::isWide(screenWidth) ? widePicture(false, WideTableTheme::Mountain) : lobbyMobilePicture();
+}
+
 ThemeChange setTableThemeMode(TableThemeMode current, TableThemeMode chosen, bool botDuel, bool pinned)
 {
     return {chosen, pinned || botDuel, chosen != current};

@@ -43,6 +43,9 @@ QString tableAssetPath(TableThemeMode mode, bool sixSeatFaces);
 QString lobbyMobilePicture();
 // The wide-screen section's picture: the table once a game is joined, else the lobby.
 QString widePicture(bool tableActive, WideTableTheme theme);
+// The picture behind a private home table that has not joined a game, in a window `screenWidth`
+// wide (its themes are the responsive one and the mountain): what its first frame draws.
+QString homeTablePicture(double screenWidth);
 
 // What one of the theme operations did.
 struct ThemeChange

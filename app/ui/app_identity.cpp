@@ -20,3 +20,17 @@ QColor appBarColor()
 }
 
 } // namespace AppIdentity
+
+namespace HomeAppbar {
+
+QString title()
+{
+    return AppIdentity::appName();
+}
+
+QColor appBarColor()
+{
+    return AppIdentity::appBarColor();
+}
+
+} // namespace HomeAppbar

@@ -14,3 +14,14 @@ QString versionText();
 QColor appBarColor();
 
 } // namespace AppIdentity
+
+// The table app bar's shared getters, which the pages with bars of their own (the drawer, the
+// settings pages, the About page) use too.
+namespace HomeAppbar {
+
+// The product name, "Felthaven".
+QString title();
+// The app-bar colour, 0xFF1B262C.
+QColor appBarColor();
+
+} // namespace HomeAppbar

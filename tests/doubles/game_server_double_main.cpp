@@ -1,9 +1,10 @@
 // The game-server double as a program, for a manual session or a test of the real host program:
-//   game_server_double [--port N] [--script FILE] [--game CODE [--seat N:NAME:CHIPS]...]
+//   game_server_double [--port N] [--script FILE [--script-after TYPE]] [--game CODE [--seat N:NAME:CHIPS]...]
 // It listens on 127.0.0.1 (a free port unless given) with the test certificate, prints the URL to
 // point the client at (FELTHAVEN_GAME_SERVER_URL), sends every line of the script (one JSON object
-// per line; empty lines and lines starting with "#" are skipped) to each client that connects,
-// answers "ping" with nothing, and prints every frame it receives.
+// per line; empty lines and lines starting with "#" are skipped) to each client that connects (with
+// --script-after: each time a frame of that type arrives, after the double's own answers), answers
+// "ping" with nothing, and prints every frame it receives.
 //
 // With --game it holds a private game of that code with the given seated players: a "join_game" for
 // the code is answered with "joined_game" and a "player_taken_seat" for every seated player (any
@@ -36,8 +37,12 @@ int main(int argc, char **argv)
     const QCommandLineOption seatOption(QStringLiteral("seat"),
                                         QStringLiteral("A player seated in the held game (N:NAME:CHIPS)."),
                                         QStringLiteral("seat"));
+    const QCommandLineOption scriptAfterOption(QStringLiteral("script-after"),
+                                               QStringLiteral("Send the script when a frame of this type arrives."),
+                                               QStringLiteral("type"));
     parser.addOption(portOption);
     parser.addOption(scriptOption);
+    parser.addOption(scriptAfterOption);
     parser.addOption(gameOption);
     parser.addOption(seatOption);
     parser.process(app);
@@ -111,9 +116,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot listen\n");
         return 1;
     }
-    QObject::connect(&server, &GameServerDouble::clientConnected, &server, [&server, frames] {
+    const std::string scriptAfter = parser.value(scriptAfterOption).toStdString();
+    if (!scriptAfter.empty()) {
+        server.addObserver([&server, frames, scriptAfter](int, const GameServerDouble::Json &m) {
+            if (m.value("type", "") == scriptAfter) {
+                for (const QString &frame : frames)
+                    server.send(frame);
+            }
+        });
+    }
+    QObject::connect(&server, &GameServerDouble::clientConnected, &server, [&server, frames, scriptAfter] {
         std::printf("client connected\n");
         std::fflush(stdout);
+        if (!scriptAfter.empty())
+            return;
         for (const QString &frame : frames)
             server.send(frame);
     });

@@ -1,24 +1,15 @@
 #include "lobby_glyphs.h"
 
-#include "ui/drawn_icon.h"
+#include "ui/glyph_grid.h"
 
-#include <QPainter>
-#include <QPainterPathStroker>
-#include <QPixmap>
+#include <QTransform>
 
 namespace LobbyGlyphs {
 
 namespace {
 
-// Strokes a centre line into a filled outline of width `w` (glyphs are drawn on a 24 x 24 grid).
-QPainterPath stroked(const QPainterPath &line, double w, Qt::PenCapStyle cap = Qt::RoundCap)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(w);
-    stroker.setCapStyle(cap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(line);
-}
+using GlyphGrid::lines;
+using GlyphGrid::stroked;
 
 QPainterPath personAt(QPointF head, double headRadius, double shoulderWidth, double bodyTop, double bodyBottom)
 {
@@ -51,40 +42,16 @@ QPainterPath unitPath(LobbyGlyph glyph)
     case LobbyGlyph::person:
         p.addPath(personAt(QPointF(12, 7.5), 3.8, 13, 13.5, 20.5));
         break;
-    case LobbyGlyph::login: {
-        QPainterPath door;
-        door.moveTo(13, 4);
-        door.lineTo(19, 4);
-        door.lineTo(19, 20);
-        door.lineTo(13, 20);
-        p.addPath(stroked(door, 2.2));
-        QPainterPath arrow;
-        arrow.moveTo(3.5, 12);
-        arrow.lineTo(14, 12);
-        arrow.moveTo(10, 8);
-        arrow.lineTo(14, 12);
-        arrow.lineTo(10, 16);
-        p.addPath(stroked(arrow, 2.2));
+    case LobbyGlyph::login:
+        p.addPath(stroked(lines({{{13, 4}, {19, 4}, {19, 20}, {13, 20}}}), 2.2));
+        p.addPath(stroked(lines({{{3.5, 12}, {14, 12}}, {{10, 8}, {14, 12}, {10, 16}}}), 2.2));
         break;
-    }
-    case LobbyGlyph::arrowBack: {
-        QPainterPath arrow;
-        arrow.moveTo(20, 12);
-        arrow.lineTo(4.5, 12);
-        arrow.moveTo(11, 5.5);
-        arrow.lineTo(4.5, 12);
-        arrow.lineTo(11, 18.5);
-        p.addPath(stroked(arrow, 2.2));
+    case LobbyGlyph::arrowBack:
+        p.addPath(stroked(lines({{{20, 12}, {4.5, 12}}, {{11, 5.5}, {4.5, 12}, {11, 18.5}}}), 2.2));
         break;
-    }
-    case LobbyGlyph::chevronRight: {
-        QPainterPath chevron;
-        chevron.moveTo(9, 5.5);
-        chevron.lineTo(15.5, 12);
-        chevron.lineTo(9, 18.5);
-        p.addPath(stroked(chevron, 2.4));
+    case LobbyGlyph::chevronRight:
+        p.addPath(stroked(lines({{{9, 5.5}, {15.5, 12}, {9, 18.5}}}), 2.4));
         break;
-    }
     case LobbyGlyph::cards: {
         QPainterPath back;
         back.addRoundedRect(QRectF(3, 5, 10, 14), 1.6, 1.6);
@@ -121,11 +88,7 @@ QPainterPath unitPath(LobbyGlyph glyph)
         QPainterPath box;
         box.addRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
         p.addPath(stroked(box, 2));
-        QPainterPath flap;
-        flap.moveTo(4, 7);
-        flap.lineTo(12, 13);
-        flap.lineTo(20, 7);
-        p.addPath(stroked(flap, 2));
+        p.addPath(stroked(lines({{{4, 7}, {12, 13}, {20, 7}}}), 2));
         break;
     }
     case LobbyGlyph::refresh: {
@@ -149,27 +112,18 @@ QPainterPath unitPath(LobbyGlyph glyph)
 
 QPainterPath path(LobbyGlyph glyph, const QRectF &box)
 {
-    QTransform t;
-    t.translate(box.left(), box.top());
-    t.scale(box.width() / 24.0, box.height() / 24.0);
-    return t.map(unitPath(glyph));
+    return GlyphGrid::fitted(unitPath(glyph), box);
 }
 
 void paint(QPainter &painter, LobbyGlyph glyph, const QRectF &box, const QColor &colour)
 {
-    if (glyph == LobbyGlyph::none)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPath(path(glyph, box));
-    painter.restore();
+    if (glyph != LobbyGlyph::none)
+        GlyphGrid::paint(painter, unitPath(glyph), box, colour);
 }
 
 QIcon icon(LobbyGlyph glyph, const QColor &colour, int logicalSize)
 {
-    return drawnIcon(logicalSize, [&](QPainter &p, const QRectF &box) { paint(p, glyph, box, colour); });
+    return GlyphGrid::icon(unitPath(glyph), colour, logicalSize);
 }
 
 } // namespace LobbyGlyphs

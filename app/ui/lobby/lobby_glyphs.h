@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+class QPainter;
+
 // The small icons of the lobby's look, drawn as shapes so that they stay sharp at every scale.
 enum class LobbyGlyph {
     none,

@@ -1,11 +1,14 @@
 #include "lobby_images.h"
 
+#include "ui/built_in_image.h"
+
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace LobbyImages {
 
@@ -28,6 +31,14 @@ QHash<QString, QImage> &cache()
 {
     static QHash<QString, QImage> pictures;
     return pictures;
+}
+
+// Pictures being read on a worker thread, until their first load() takes them. Only the UI thread
+// touches this table; the worker only fills its future.
+QHash<QString, std::shared_future<QImage>> &pending()
+{
+    static QHash<QString, std::shared_future<QImage>> reads;
+    return reads;
 }
 
 // The last scaled copy of each picture: a backdrop is drawn at one size until the window changes.
@@ -85,12 +96,31 @@ QImage frosted(const QImage &image)
     return result;
 }
 
+void prefetch(const QString &assetPath)
+{
+    if (loader() || cache().contains(assetPath) || pending().contains(assetPath))
+        return;
+    const QString resource = QStringLiteral(":/") + assetPath;
+    pending().insert(assetPath, std::async(std::launch::async, [resource] { return BuiltInImage::read(resource); }));
+}
+
+bool prefetching(const QString &assetPath)
+{
+    return pending().contains(assetPath);
+}
+
 QImage load(const QString &assetPath)
 {
     auto it = cache().constFind(assetPath);
     if (it != cache().constEnd())
         return *it;
-    QImage image = loader() ? loader()(assetPath) : QImage(QStringLiteral(":/") + assetPath);
+    if (auto read = pending().find(assetPath); read != pending().end()) {
+        const QImage image = read->get();
+        pending().erase(read);
+        cache().insert(assetPath, image);
+        return image;
+    }
+    QImage image = loader() ? loader()(assetPath) : BuiltInImage::read(QStringLiteral(":/") + assetPath);
     cache().insert(assetPath, image);
     return image;
 }
@@ -98,6 +128,9 @@ QImage load(const QString &assetPath)
 void setLoader(Loader newLoader)
 {
     loader() = std::move(newLoader);
+    for (const std::shared_future<QImage> &read : std::as_const(pending()))
+        read.wait();
+    pending().clear();
     cache().clear();
     scaledCache().clear();
 }

@@ -18,6 +18,13 @@ using Loader = std::function<QImage(const QString &assetPath)>;
 // The picture at `assetPath`, or a null image when it cannot be read.
 QImage load(const QString &assetPath);
 
+// Starts reading the picture at `assetPath` on a worker thread, so that the load() that first asks
+// for it (a screen's first frame) finds it decoded or waits only for what is left. Does nothing when
+// the picture is kept already or a test loader is set.
+void prefetch(const QString &assetPath);
+// Whether a read that prefetch() started is still waiting for its first load().
+bool prefetching(const QString &assetPath);
+
 // Replaces how pictures are read (tests make them fail); an empty loader restores the resources.
 // Forgets every picture read so far.
 void setLoader(Loader loader);

@@ -430,4 +430,42 @@ TEST_F(CameraTest, APeerCannotMakeThisSideHoldWithoutEnd)
                                     "public camera: dropping camera frames from Cy over the limit"}));
 }
 
+// The registered plug-in's factory is made when the camera first needs it, once, and never over a
+// factory that is already in place.
+TEST(PlatformFactory, IsMadeAtTheFirstUseOnly)
+{
+    WebRtc::setPlatformFactory(nullptr);
+    auto made = std::make_shared<FakeWebRtc::Factory>();
+    int makes = 0;
+    WebRtc::setPlatformFactoryMaker([&] {
+        ++makes;
+        return made;
+    });
+    WatchedLink link;
+    PublicTableCamera::Ports ports;
+    ports.link = &link;
+    PublicTableCamera camera(std::move(ports));
+    EXPECT_EQ(makes, 0);
+    ASSERT_NE(camera.createRenderer(), nullptr);
+    ASSERT_NE(camera.createRenderer(), nullptr);
+    EXPECT_EQ(makes, 1);
+    EXPECT_EQ(WebRtc::platformFactory(), made.get());
+
+    // A factory in place stays; a maker that fails leaves none and is not tried again.
+    WebRtc::setPlatformFactoryMaker([&] {
+        ++makes;
+        return std::make_shared<FakeWebRtc::Factory>();
+    });
+    EXPECT_EQ(WebRtc::platformFactory(), made.get());
+    WebRtc::setPlatformFactory(nullptr);
+    WebRtc::setPlatformFactoryMaker([&] {
+        ++makes;
+        return std::shared_ptr<WebRtc::Factory>();
+    });
+    EXPECT_EQ(camera.createRenderer(), nullptr);
+    EXPECT_EQ(WebRtc::platformFactory(), nullptr);
+    EXPECT_EQ(makes, 2);
+    WebRtc::setPlatformFactory(nullptr);
+}
+
 } // namespace

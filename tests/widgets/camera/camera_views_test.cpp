@@ -244,7 +244,7 @@ TEST_F(CameraViews, TheBridgeKeepsOneSinkPerStreamAndShrinksWhenTheLastGoes)
     EXPECT_TRUE(bob->audio.first()->enabled());
     EXPECT_EQ(sinks.at(0)->renderer()->source(), bob);
     // A later notification keeps each sink (and its renderer) for as long as its player keeps a stream.
-    QPointer<PublicTableRemoteAudioBridge::_RemoteStreamAudioSink> bobSink = sinks.at(0);
+    QPointer<PublicTableRemoteAudioBridge::RemoteStreamAudioSink> bobSink = sinks.at(0);
     emit camera->changed();
     EXPECT_EQ(bridge->sinks().first(), bobSink.data());
 

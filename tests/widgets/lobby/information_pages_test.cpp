@@ -7,12 +7,12 @@
 #include "public/delete_account_page.h"
 #include "public/information_page_links.h"
 #include "public/legal_page_blocks.h"
-#include "public/page_app_bar.h"
 #include "public/privacy_policy.h"
 #include "test_support.h"
 #include "ui/lobby/luxury_lobby_footer.h"
 #include "ui/lobby/luxury_lobby_footer_link.h"
 #include "ui/lobby/luxury_lobby_scaffold.h"
+#include "ui/lobby/page_app_bar.h"
 #include "ui/navigation_stack.h"
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 
 #include "public/avatar_choice.h"
 #include "public/friend_tile.h"
-#include "public/page_app_bar.h"
 #include "public/player_social_sheet.h"
 #include "public/portrait_photo_cache.h"
 #include "public/presence_status_label.h"
@@ -12,6 +11,7 @@
 #include "social_fixture.h"
 #include "ui/bottom_sheet.h"
 #include "ui/globals.h"
+#include "ui/lobby/page_app_bar.h"
 #include "ui/navigation_stack.h"
 #include "ui/overlay_dialog.h"
 

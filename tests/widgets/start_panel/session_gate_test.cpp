@@ -8,8 +8,11 @@
 #include "startup/public_sign_in_access.h"
 #include "startup/start_panel_placement.h"
 #include "table/chips_table.h"
+#include "table/table_themes.h"
 #include "test_support.h"
+#include "ui/built_in_image.h"
 #include "ui/lobby/felthaven_loading_view.h"
+#include "ui/lobby/lobby_images.h"
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -206,3 +209,31 @@ TEST_F(SessionGateTest, AFailedRestoreStillOpensThePublicTable)
 }
 
 } // namespace
+
+// The program's entry starts decoding the home table's picture before the gate decides; the home
+// table's first frame takes that picture, wide and narrow. A stored public seat starts nothing.
+TEST_F(SessionGateTest, TheHomeTablesFirstFrameTakesThePictureDecodedAhead)
+{
+    for (const QSize window : {QSize(1280, 720), QSize(420, 800)}) {
+        SCOPED_TRACE(window.width());
+        LobbyImages::setLoader({}); // forgets the pictures earlier tables read
+        const QString picture = TableThemes::homeTablePicture(window.width());
+        GameSessionGate::prefetchHomePicture(*device.store, window.width());
+        EXPECT_TRUE(LobbyImages::prefetching(picture));
+
+        makeGate();
+        gate->resize(window);
+        ASSERT_NE(openedTable(), nullptr);
+        gate->screen()->grab();
+        EXPECT_FALSE(LobbyImages::prefetching(picture));
+        const QImage taken = LobbyImages::load(picture);
+        ASSERT_FALSE(taken.isNull());
+        EXPECT_EQ(taken, BuiltInImage::read(QStringLiteral(":/") + picture));
+        delete gate;
+    }
+
+    LobbyImages::setLoader({});
+    storeRecord(*device.store, {QStringLiteral("Ava")});
+    GameSessionGate::prefetchHomePicture(*device.store, 1280);
+    EXPECT_FALSE(LobbyImages::prefetching(TableThemes::homeTablePicture(1280)));
+}

@@ -566,6 +566,7 @@ TEST_F(SeatViewTest, PlayerSettingsSavedWhileRunningOnlyChangeTheBorrowings)
 
 TEST_F(SeatViewTest, PlayerSettingsPageOpensOverTheTableAndCancelChangesNothing)
 {
+    seatServices().openPlayerSettings = &openConfigurePlayer; // as the table screen's builder wires it
     NavigationStack pages;
     auto *table = new QWidget;
     pages.push(table);

@@ -9,14 +9,18 @@
 #include <QToolButton>
 
 PageAppBar::PageAppBar(const QString &title, QColor background, bool centreTitle, QWidget *parent)
+    : PageAppBar(title, Look{background, centreTitle}, parent)
+{}
+
+PageAppBar::PageAppBar(const QString &title, const Look &look, QWidget *parent)
     : QWidget(parent)
-    , m_background(background)
+    , m_look(look)
 {
     setObjectName(QStringLiteral("PageAppBar"));
     setFixedHeight(kHeight);
 
     m_back = new QToolButton(this);
-    m_back->setObjectName(QStringLiteral("pageBack"));
+    m_back->setObjectName(look.objectPrefix + QStringLiteral("Back"));
     m_back->setIcon(LobbyGlyphs::icon(LobbyGlyph::arrowBack, Qt::white, 24));
     m_back->setIconSize(QSize(24, 24));
     m_back->setAccessibleName(QStringLiteral("Back"));
@@ -25,14 +29,19 @@ PageAppBar::PageAppBar(const QString &title, QColor background, bool centreTitle
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setAutoRaise(true);
     m_back->setFixedSize(44, 44);
+    const QColor ring = look.focusRing;
     m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 22px; background: transparent; }"
                                          "QToolButton:hover { background: rgba(255, 255, 255, 24); }"
                                          "QToolButton:pressed { background: rgba(255, 255, 255, 44); }"
-                                         "QToolButton:focus { border: 2px solid rgba(255, 255, 255, 200); }"));
+                                         "QToolButton:focus { border: 2px solid rgba(%1, %2, %3, %4); }")
+                              .arg(ring.red())
+                              .arg(ring.green())
+                              .arg(ring.blue())
+                              .arg(ring.alpha()));
     connect(m_back, &QToolButton::clicked, this, &PageAppBar::backRequested);
 
     m_title = new QLabel(title, this);
-    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setObjectName(look.objectPrefix + QStringLiteral("Title"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(LobbyStyle::font(20, 600));
     QPalette pal = m_title->palette();
@@ -44,7 +53,7 @@ PageAppBar::PageAppBar(const QString &title, QColor background, bool centreTitle
     row->setContentsMargins(6, 0, 16, 0);
     row->setSpacing(12);
     row->addWidget(m_back, 0, Qt::AlignVCenter);
-    if (centreTitle) {
+    if (look.centreTitle) {
         m_title->setAlignment(Qt::AlignCenter);
         row->addWidget(m_title, 1);
         // Balance the arrow so that the title sits in the middle of the bar.
@@ -53,6 +62,11 @@ PageAppBar::PageAppBar(const QString &title, QColor background, bool centreTitle
         m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         row->addWidget(m_title, 1);
     }
+}
+
+QString PageAppBar::title() const
+{
+    return m_title->text();
 }
 
 void PageAppBar::addAction(QWidget *action)
@@ -64,5 +78,7 @@ void PageAppBar::addAction(QWidget *action)
 void PageAppBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_background);
+    p.fillRect(rect(), m_look.background);
+    if (m_look.underline.alpha() > 0)
+        p.fillRect(QRect(0, height() - 1, width(), 1), m_look.underline);
 }
