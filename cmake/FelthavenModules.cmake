@@ -4,6 +4,9 @@
 # app.so (data/<name>.so) that the program loads when the part is first used, so that the program
 # starts without those libraries.
 
+# How app.so and its modules are linked (see app/CMakeLists.txt).
+set(FELTHAVEN_LIBRARY_LINK_OPTIONS -Wl,--as-needed -Wl,-O1 "$<$<CONFIG:Release>:-Wl,--gc-sections>")
+
 # felthaven_lazy_part(<consumer> <direct> <loader>): <consumer> reaches the part through functions
 # that the static target <direct> implements with the part itself and <loader> by loading the
 # module. The application library links the loader; every other program links the part.
@@ -19,6 +22,7 @@ function(felthaven_module name)
   cmake_parse_arguments(M "" "OBJECTS" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE $<TARGET_OBJECTS:${M_OBJECTS}> ${M_SOURCES})
   target_link_libraries(${name} PRIVATE app ${M_LIBS})
+  target_link_options(${name} PRIVATE ${FELTHAVEN_LIBRARY_LINK_OPTIONS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/plugins)
   set_target_properties(${name} PROPERTIES
     PREFIX ""

@@ -20,7 +20,8 @@ QString roundedWhole(double value);
 // Three significant digits without trailing zeros, with K, M, B or T for thousands, millions,
 // billions and trillions: 1500 gives "1.5K", 12345 gives "12.3K", 2000000 gives "2M", 999 gives
 // "999". Not a finite number: "—".
-QString compactNumber(double value);
+// Exported from app.so for the chart module, which labels its axis with it.
+Q_DECL_EXPORT QString compactNumber(double value);
 
 // The blinds: the small blind, " / " and twice the small blind ("25 / 50").
 QString blindsText(qint64 smallBlind);

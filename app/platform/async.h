@@ -10,7 +10,8 @@
 
 // Awaitable waits on the application clock, so that tests drive them with a manual clock.
 
-class SignalWaiter : public QObject
+// Exported from app.so: the modules it loads wait on it too.
+class Q_DECL_EXPORT SignalWaiter : public QObject
 {
     Q_OBJECT
 public:

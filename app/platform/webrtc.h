@@ -16,16 +16,17 @@
 // senders and video renderers. Every operation and every event runs on the UI thread; an
 // implementation hands its own threads' work over with queued calls. A failed operation throws
 // WebRtc::Error.
+// The types are exported from app.so: the WebRTC module it loads implements them.
 namespace WebRtc {
 
-class Error : public std::runtime_error
+class Q_DECL_EXPORT Error : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // One audio or video track: captured here, or received from a peer.
-class MediaStreamTrack
+class Q_DECL_EXPORT MediaStreamTrack
 {
 public:
     virtual ~MediaStreamTrack();
@@ -41,7 +42,7 @@ public:
 using TrackPtr = std::shared_ptr<MediaStreamTrack>;
 
 // A group of tracks: the own capture, or what one peer sends.
-class MediaStream
+class Q_DECL_EXPORT MediaStream
 {
 public:
     virtual ~MediaStream();
@@ -54,7 +55,7 @@ public:
 using StreamPtr = std::shared_ptr<MediaStream>;
 
 // What a connection sends for one kind of track; its track can be replaced or emptied.
-class RtpSender
+class Q_DECL_EXPORT RtpSender
 {
 public:
     virtual ~RtpSender();
@@ -96,7 +97,7 @@ struct Configuration
 };
 
 // One connection to one peer.
-class PeerConnection
+class Q_DECL_EXPORT PeerConnection
 {
 public:
     virtual ~PeerConnection();
@@ -121,7 +122,7 @@ public:
 using PeerPtr = std::shared_ptr<PeerConnection>;
 
 // Draws the video of a stream: the newest decoded frame, kept as an image.
-class VideoRenderer : public QObject
+class Q_DECL_EXPORT VideoRenderer : public QObject
 {
     Q_OBJECT
 public:
@@ -158,7 +159,7 @@ struct MediaConstraints
     std::optional<VideoConstraints> video = VideoConstraints{};
 };
 
-class Factory
+class Q_DECL_EXPORT Factory
 {
 public:
     virtual ~Factory();
