@@ -121,11 +121,11 @@ void ChipsTableState::initScreenState()
     // 3. A public table takes its code, name and seat from the lobby's settings.
     if (t.publicMode && !t.publicGameCode.isEmpty()) {
         const bool seated = t.startPublicTable();
-        createPanelClosed = true;
-        clockBarExpanded = true;
+        setCreatePanelClosed(true);
+        setClockBarExpanded(true);
         if (seated)
-            holdsSeat = true;
-        tableVisible = true;
+            setHoldsSeat(true);
+        setTableVisible(true);
     }
     // 4.-7. The themes.
     if (!t.publicMode)
@@ -173,7 +173,7 @@ void ChipsTableState::dispose()
     disposeEliminationTimer();
     disposePublicSeatChoiceTimer();
     // 5. A public stack not yet credited back goes back now, in the public session.
-    if (t.publicMode && !cashedOut)
+    if (t.publicMode && !publicSeat().cashedOut)
         cashOutAfterTable(cashOutIfPublic(), publicPlayShared());
     // 7. The sounds.
     disposeActionSounds();
@@ -412,29 +412,29 @@ bool ChipsTableState::_publicMobileSixMaxDarkLayout() const
 
 void ChipsTableState::_syncActionBarWithTurn()
 {
-    actionBar.sync(myTurnActive);
+    actionBar.sync(ownSeat().myTurnActive);
 }
 
 void ChipsTableState::_collapseActionBar()
 {
-    if (!myTurnActive)
+    if (!ownSeat().myTurnActive)
         return;
-    setState([this] { actionBar.collapse(myTurnActive); });
+    setState([this] { actionBar.collapse(ownSeat().myTurnActive); });
 }
 
 void ChipsTableState::_expandActionBar()
 {
-    if (!myTurnActive)
+    if (!ownSeat().myTurnActive)
         return;
-    setState([this] { actionBar.expand(myTurnActive); });
+    setState([this] { actionBar.expand(ownSeat().myTurnActive); });
 }
 
 void ChipsTableState::_handleSitOutTap()
 {
     const ChipsTable &t = widget();
     const bool seated = iHaveASeat();
-    if (sittingOut) {
-        setState([this] { sittingOut = false; });
+    if (ownSeat().sittingOut) {
+        setState([this] { setSittingOut(false); });
         if (!t.publicMode || seated)
             sitout(false);
         else
@@ -442,7 +442,7 @@ void ChipsTableState::_handleSitOutTap()
         return;
     }
     if (seated) {
-        setState([this] { sittingOut = true; });
+        setState([this] { setSittingOut(true); });
         sitout(true);
     } else if (t.publicMode) {
         rejoinToServer();
@@ -454,39 +454,35 @@ void ChipsTableState::_handleSitOutTap()
 void ChipsTableState::openMenuCard()
 {
     setState([this] {
-        menuCardOpen = true;
-        createPanelClosed = false;
+        setMenuCardOpen(true);
+        setCreatePanelClosed(false);
     });
 }
 
 void ChipsTableState::showClock()
 {
-    setState([this] { clockBarExpanded = true; });
+    setState([this] { setClockBarExpanded(true); });
 }
 
 void ChipsTableState::hideClock()
 {
-    if (!tableVisible || !clockBarExpanded)
+    if (!panelLayout().tableVisible || !panelLayout().clockBarExpanded)
         return;
-    setState([this] { clockBarExpanded = false; });
+    setState([this] { setClockBarExpanded(false); });
 }
 
 void ChipsTableState::rejoinFromBanner()
 {
-    if (!sittingOut)
+    if (!ownSeat().sittingOut)
         return;
-    setState([this] { sittingOut = false; });
+    setState([this] { setSittingOut(false); });
     sitout(false);
 }
 
 void ChipsTableState::toggleMute()
 {
-    bool muted = false;
-    setState([&] {
-        muted = !soundsMuted;
-        soundsMuted = muted;
-    });
-    setSoundsMuted(muted);
+    const bool muted = !soundState().soundsMuted;
+    setState([&] { setSoundsMuted(muted); });
 }
 
 void ChipsTableState::toggleHoleCards()
@@ -497,13 +493,13 @@ void ChipsTableState::toggleHoleCards()
 
 void ChipsTableState::rotateTurnFromDrawer()
 {
-    if (gameManager)
+    if (ownSeat().gameManager)
         rotate_turn();
 }
 
 void ChipsTableState::rotateTurnFromMenuCard()
 {
-    if (gameManager)
+    if (ownSeat().gameManager)
         rotate_turn();
     else
         notices().showSnackBar(2, QStringLiteral("You need to be game manager to use this button."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine_ports.h"
+#include "engine/engine_state.h"
 #include "management/chart_data_holder.h"
 #include "management/game_status.h"
 #include "management/my_stopwatch.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class CreateGame;
@@ -33,11 +35,7 @@ namespace Incoming {
 struct ShowdownHand;
 }
 class StopwatchState;
-
-// The turn-timer bar of a seat. The bars carry no view in this client; their keys only identify
-// the seat whose bar the action panel points at.
-class TimerBarPort;
-using TimerKey = std::shared_ptr<ViewKey<TimerBarPort>>;
+struct ResetMatrixRow;
 
 // The table engine: the game logic of one table screen. It owns the table's models (the table
 // description, the ten seats, the action panel's model, the game clocks, the dealer-and-chips
@@ -86,7 +84,7 @@ public:
     // replaces stops. `stopwatch` stays the first clock.
     MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
     // Whether the game clock's view is attached to `stopwatchKey`.
-    bool clockViewMounted() const { return stopwatchKey->isAttached(); }
+    bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
     // The start panel with the engine's callbacks (`cg`), built on first use.
     std::shared_ptr<CreateGame> cg();
     DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
@@ -362,7 +360,7 @@ public:
     // A result paid the pot out to the winners: until the next pot figure arrives the chip check and
     // the standings count the pot as 0 (its label may still show what was won). The result handlers
     // call this after their own pot update.
-    void _markPotPaidOut() { potPaidOut = true; }
+    void _markPotPaidOut() { m_chipCheck.potPaidOut = true; }
 
     // ---- new round, dealer and blinds (engine_round.cpp) ----
     void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr, int smallBlind,
@@ -520,8 +518,6 @@ public:
     QCoro::Task<void> openOwnPublicProfileFromTable();
     QCoro::Task<void> onPublicAccountLogOutFromTable();
     static constexpr int kReturnToLobbyDelayMs = 900;
-    std::unique_ptr<Timer> publicSeatChoiceTimer;
-    std::unique_ptr<Timer> presenceTimer;
     // The public-play port, shared with the work that outlives the table (the closing cash-out).
     std::shared_ptr<EnginePublicPlay> publicPlayShared() const { return m_ports.publicPlay; }
 
@@ -544,109 +540,36 @@ public:
     static inline const QString kLinkDownNotice =
         QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
 
-    // ---- engine fields ----
-    bool soundsMuted = false;
-    bool myTurnActive = false;
-    bool canOnlyCall = false;
-    qint64 lastCheckStacks = -1;
-    qint64 lastCheckPot = -1;
-    std::optional<qint64> lastCheckTime; // monotonic milliseconds
-    qint64 lastCheckExpected = -1;
-    qint64 lastCheckDelta = 0;
-    // Reason of an echo's chip check still to run, or empty.
-    QString pendingEchoCheck;
-    bool potPaidOut = false;
-    // Chips that players who left during this game brought and lost to the others.
-    qint64 chipsLeftBehind = 0;
-    // A seat's figures as stored before a restart, until the same player is seated there again.
-    struct LedgerSeat
-    {
-        QString playerName;
-        qint64 initialBuyIn = 0;
-        QList<double> rebuyChips;
-    };
-    QMap<int, LedgerSeat> restoredLedger;
-    bool hasStarted = false;
-    bool sittingOut = false;
-    bool waitingForMorePlayers = false;
-    bool loading = false;
-    int timeoutStrikes = 0;
-    bool audioCacheFixed = false;
-    SeatKey mySeatKey;
-    bool createPanelClosed = false;
-    bool menuCardOpen = false;
-    bool panelSliding = false;
-    int panelGeneration = 0;
-    bool tableVisible = false;
-    bool clockBarInstant = false;
-    bool holdsSeat = false;
-    struct PendingPublicTurn
-    {
-        qint64 arrivedAtMs = 0; // monotonic
-        bool canOnlyCall = false;
-        int seatNr = 0;
-    };
-    std::optional<PendingPublicTurn> pendingPublicTurn;
-    bool gameManager = true;
-    GameActionKey gameActionKey;
-    std::shared_ptr<ViewKey<CreateGameState>> createGameKey;
-    std::array<std::shared_ptr<TextController>, 10> seatControllers; // Seat1 .. Seat10
-    std::shared_ptr<TextController> SeatX;
-    bool createPanelShown = false;
-    bool clockBarExpanded = false;
-    int myBuyInChips = 0;
-    std::shared_ptr<ViewKey<StopwatchState>> stopwatchKey;
-    Seats *mySeatNotifier = nullptr;
-    std::array<SeatKey, 10> seatKeys;
-    std::array<TimerKey, 10> timerKeys;
-    QStringList serverFlop;
-    std::optional<QString> serverTurn;
-    std::optional<QString> serverRiver;
-    QStringList serverHoleCards;
-    QStringList shownFlop;
-    std::optional<QString> shownTurn;
-    std::optional<QString> shownRiver;
-    QStringList shownHoleCards;
-    QString street = QStringLiteral("preflop");
-    // The hand: seats in play, the board card models (normal and wide layout) and their keys, and the
-    // pending elimination display.
-    QList<int> playersInGame;
-    std::shared_ptr<ViewKey<FlopState>> flopKey;
-    std::shared_ptr<ViewKey<TinyCardState>> turnKey;
-    std::shared_ptr<ViewKey<TinyCardState>> riverKey;
-    std::shared_ptr<ViewKey<FlopState>> wideFlopKey;
-    std::shared_ptr<ViewKey<TinyCardState>> wideTurnKey;
-    std::shared_ptr<ViewKey<TinyCardState>> wideRiverKey;
-    std::shared_ptr<Flop> flop;
-    std::shared_ptr<TinyCard> turn;
-    std::shared_ptr<TinyCard> river;
-    std::shared_ptr<Flop> wideFlop;
-    std::shared_ptr<TinyCard> wideTurn;
-    std::shared_ptr<TinyCard> wideRiver;
-    std::unique_ptr<Timer> eliminationUiTimer;
-    bool publicSeatChoiceMode = false;
-    int lastPublicSeatNr = 0;
-    bool cashedOut = false;
-    bool returningToLobby = false;
-    bool hadPositiveStack = false;
-    double lastKnownStack = 0.0;
-    // Players who left the game or were removed, in order of departure: at most one snapshot per seat
-    // number and player name (a newer one replaces it). Read only by the standings.
-    std::vector<std::unique_ptr<Seats>> departedSeats;
-    // The results chart's rows, one per player name; kept for the life of the table screen.
-    ChartDataHolder chartData;
-    // The seats the last result left without chips, for the elimination step.
-    struct Busted
-    {
-        QList<int> busted;
-        QList<int> eliminated;
-        bool ownSeat = false;
-    };
-    Busted lastBusts;
-    // The busted seats of the elimination display still to come (with `eliminationUiTimer`).
-    Busted pendingEliminations;
+    // ---- the engine's state, read by the table screen ----
+    const OwnSeat &ownSeat() const { return m_ownSeat; }
+    const GameRun &gameRun() const { return m_gameRun; }
+    const HandCards &handCards() const { return m_handCards; }
+    const BoardModels &boardModels() const { return m_boardModels; }
+    const ChipCheck &chipCheck() const { return m_chipCheck; }
+    const PanelLayout &panelLayout() const { return m_panelLayout; }
+    const Eliminations &eliminations() const { return m_eliminations; }
+    const Standings &standings() const { return m_standings; }
+    const TableKeys &tableKeys() const { return m_tableKeys; }
+    const SoundState &soundState() const { return m_soundState; }
+    const PublicSeat &publicSeat() const { return m_publicSeat; }
+
+    // ---- what the table screen and the start-up decide ----
+    void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }
+    void setCreatePanelShown(bool shown) { m_panelLayout.createPanelShown = shown; }
+    void setPanelSliding(bool sliding) { m_panelLayout.panelSliding = sliding; }
+    void setMenuCardOpen(bool open) { m_panelLayout.menuCardOpen = open; }
+    void setTableVisible(bool visible) { m_panelLayout.tableVisible = visible; }
+    void setClockBarExpanded(bool expanded) { m_panelLayout.clockBarExpanded = expanded; }
+    void setHoldsSeat(bool holds) { m_ownSeat.holdsSeat = holds; }
+    void setSittingOut(bool out) { m_ownSeat.sittingOut = out; }
 
 private:
+    // The engine fixture of the tests arranges and reads the state directly.
+    friend struct EngineStateAccess;
+    using Busted = Eliminations::Busted;
+    using LedgerSeat = ChipCheck::LedgerSeat;
+    using PendingPublicTurn = GameRun::PendingPublicTurn;
+
     void ensureSeats();
     void bindCreateGameSlots(CreateGame &panel);
     void bindHandSlots(CreateGame &panel);
@@ -655,6 +578,9 @@ private:
                            int playersTotal);
     void postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat, std::optional<int> turnSeat);
     void applyBustRule(Seats &s, Busted &result);
+    // The end of a result that paid the pot out: the busted seats go to the elimination step, the
+    // seats and the table are redrawn and the chips are checked.
+    void settleResult(const Busted &busts, const QString &reason);
     // The own seat while sitting out: `seatNr`, or at a public table the public seat.
     int sitoutSeatNr() const;
     void setOwnSeatSittingOut(bool sittingOutFlag);
@@ -667,6 +593,8 @@ private:
     void recordDeparture(const Seats &seat);
     void refreshSeatViewOf(Seats &model);
     void refreshActionPanel();
+    // The change matrix of the resets: one row per item.
+    static std::span<const ResetMatrixRow> resetMatrix();
     // One pass of the change matrix for a reset, without the redraws.
     void applyResetMatrix(ResetKind kind);
     // The redraws after a reset: the board views, the action panel and every seat view.
@@ -687,4 +615,16 @@ private:
     std::unique_ptr<Observable<MyStopwatch *>> m_notifier;
     std::shared_ptr<CreateGame> m_cg;
     std::array<std::shared_ptr<DealerAndChips>, 10> m_dealerAndChips;
+
+    OwnSeat m_ownSeat;
+    GameRun m_gameRun;
+    HandCards m_handCards;
+    BoardModels m_boardModels;
+    ChipCheck m_chipCheck;
+    PanelLayout m_panelLayout;
+    Eliminations m_eliminations;
+    Standings m_standings;
+    TableKeys m_tableKeys;
+    SoundState m_soundState;
+    PublicSeat m_publicSeat;
 };

@@ -80,7 +80,7 @@ QCoro::Task<> ChipsTableStateBackend::leaveGame(QString reason, QObject *context
                 else
                     _openPrivateGameHome();
             } else {
-                ++panelGeneration;
+                ++m_panelLayout.panelGeneration;
                 _resetLobbyAfterLeave();
                 _reopenCreateGamePanel();
                 link->closeConnection();

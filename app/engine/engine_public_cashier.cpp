@@ -199,14 +199,14 @@ std::optional<qint64> ChipsTableStateBackend::_publicCashOutAmount() const
     qint64 amount = 0;
     if (const Seats *own = seat(t.seatNr))
         amount = qint64(std::floor(own->buyInChips));
-    if (amount < 1 && lastKnownStack > 0)
-        amount = qint64(std::floor(lastKnownStack));
-    if (amount < 1 && !hadPositiveStack) {
+    if (amount < 1 && m_publicSeat.lastKnownStack > 0)
+        amount = qint64(std::floor(m_publicSeat.lastKnownStack));
+    if (amount < 1 && !m_publicSeat.hadPositiveStack) {
         amount = TableText::wholeChips(t.buyIn);
         if (amount < 1)
             amount = TableText::wholeChips(t.startingChips);
     }
-    if (amount >= 0 && (amount > 0 || hadPositiveStack))
+    if (amount >= 0 && (amount > 0 || m_publicSeat.hadPositiveStack))
         return amount;
     return std::nullopt;
 }
@@ -214,20 +214,20 @@ std::optional<qint64> ChipsTableStateBackend::_publicCashOutAmount() const
 QCoro::Task<bool> ChipsTableStateBackend::cashOutIfPublic()
 {
     const ChipsTable &t = widget();
-    if (!t.publicMode || cashedOut)
+    if (!t.publicMode || m_publicSeat.cashedOut)
         co_return false;
     const std::optional<qint64> amount = _publicCashOutAmount();
     if (!amount)
         co_return false;
     // Set before the first wait: a second caller in the same turn (disposal right after a leave)
     // sends nothing.
-    cashedOut = true;
+    m_publicSeat.cashedOut = true;
     const QString roomId = *amount > 0 ? t.publicGameCode : QStringLiteral("bust:") + t.publicGameCode;
     const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
     const auto log = m_ports.debugLog;
     const QString noted = QStringLiteral(" (hadPositive=%1 lastKnown=%2)")
-                              .arg(hadPositiveStack ? QStringLiteral("true") : QStringLiteral("false"))
-                              .arg(lastKnownStack);
+                              .arg(m_publicSeat.hadPositiveStack ? QStringLiteral("true") : QStringLiteral("false"))
+                              .arg(m_publicSeat.lastKnownStack);
     QPointer<QObject> alive(lifetime());
     QString failure;
     try {
@@ -242,7 +242,7 @@ QCoro::Task<bool> ChipsTableStateBackend::cashOutIfPublic()
     log(QStringLiteral("[publicCashOut] failed (chips stay on server stack): ") + failure);
     // A later caller may try again.
     if (alive)
-        cashedOut = false;
+        m_publicSeat.cashedOut = false;
     co_return false;
 }
 
@@ -250,18 +250,18 @@ void ChipsTableStateBackend::startPublicPresenceHeartbeat()
 {
     if (!widget().publicMode)
         return;
-    if (presenceTimer) {
-        presenceTimer->stop();
-        presenceTimer.reset();
+    if (m_publicSeat.presenceTimer) {
+        m_publicSeat.presenceTimer->stop();
+        m_publicSeat.presenceTimer.reset();
     }
     _publicPresenceBeat();
-    presenceTimer = clock().createTimer();
-    presenceTimer->setSingleShot(false);
-    QObject::connect(presenceTimer.get(), &Timer::timeout, lifetime(), [this] {
+    m_publicSeat.presenceTimer = clock().createTimer();
+    m_publicSeat.presenceTimer->setSingleShot(false);
+    QObject::connect(m_publicSeat.presenceTimer.get(), &Timer::timeout, lifetime(), [this] {
         if (isMounted())
             _publicPresenceBeat();
     });
-    presenceTimer->start(kPublicPresenceMs);
+    m_publicSeat.presenceTimer->start(kPublicPresenceMs);
 }
 
 void ChipsTableStateBackend::_publicPresenceBeat()

@@ -33,9 +33,9 @@ QCoro::Task<void> ChipsTableStateBackend::openPublicGames()
 
 QCoro::Task<void> ChipsTableStateBackend::_returnToPublicLobby()
 {
-    if (!isMounted() || !widget().publicMode || returningToLobby)
+    if (!isMounted() || !widget().publicMode || m_publicSeat.returningToLobby)
         co_return;
-    returningToLobby = true;
+    m_publicSeat.returningToLobby = true;
     QPointer<QObject> alive(lifetime());
     const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
     co_await Async::sleepMs(kReturnToLobbyDelayMs, clock());
@@ -52,7 +52,7 @@ QCoro::Task<void> ChipsTableStateBackend::_returnToPublicLobby()
     };
     bool lobbyOpened = false;
     try {
-        const bool wanted = !cashedOut && _publicCashOutAmount().has_value();
+        const bool wanted = !m_publicSeat.cashedOut && _publicCashOutAmount().has_value();
         const bool credited = co_await cashOutIfPublic();
         if (alive && wanted && !credited && isMounted())
             notices().showSnackBar(3, kCashOutFailedNotice);
@@ -134,7 +134,7 @@ QCoro::Task<void> ChipsTableStateBackend::onPublicAccountLogOutFromTable()
 {
     QPointer<QObject> alive(lifetime());
     const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
-    const bool wanted = !cashedOut && _publicCashOutAmount().has_value();
+    const bool wanted = !m_publicSeat.cashedOut && _publicCashOutAmount().has_value();
     bool credited = false;
     try {
         credited = co_await cashOutIfPublic();
@@ -143,7 +143,7 @@ QCoro::Task<void> ChipsTableStateBackend::onPublicAccountLogOutFromTable()
     }
     if (alive) {
         // After signing out a retry cannot succeed: no later caller tries again.
-        cashedOut = true;
+        m_publicSeat.cashedOut = true;
         if (wanted && !credited && isMounted())
             notices().showSnackBar(3, kCashOutFailedNotice);
         co_await leaveGameServer();

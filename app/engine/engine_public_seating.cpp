@@ -46,11 +46,11 @@ bool ChipsTableStateBackend::_isOwnPublicPlayer(const QString &playerName, const
 
 void ChipsTableStateBackend::_setPublicSeatChoiceMode(bool on)
 {
-    if (publicSeatChoiceTimer) {
-        publicSeatChoiceTimer->stop();
-        publicSeatChoiceTimer.reset();
+    if (m_publicSeat.publicSeatChoiceTimer) {
+        m_publicSeat.publicSeatChoiceTimer->stop();
+        m_publicSeat.publicSeatChoiceTimer.reset();
     }
-    publicSeatChoiceMode = on;
+    m_publicSeat.publicSeatChoiceMode = on;
     if (on)
         SeatValues::setSeatRequestInFlight(false);
     const ChipsTable &t = widget();
@@ -67,13 +67,13 @@ void ChipsTableStateBackend::_setPublicSeatChoiceMode(bool on)
     refreshSeatsFun();
     if (!on)
         return;
-    publicSeatChoiceTimer = clock().createTimer();
-    publicSeatChoiceTimer->setSingleShot(true);
-    QObject::connect(publicSeatChoiceTimer.get(), &Timer::timeout, lifetime(), [this] {
-        if (isMounted() && publicSeatChoiceMode)
+    m_publicSeat.publicSeatChoiceTimer = clock().createTimer();
+    m_publicSeat.publicSeatChoiceTimer->setSingleShot(true);
+    QObject::connect(m_publicSeat.publicSeatChoiceTimer.get(), &Timer::timeout, lifetime(), [this] {
+        if (isMounted() && m_publicSeat.publicSeatChoiceMode)
             _setPublicSeatChoiceMode(false);
     });
-    publicSeatChoiceTimer->start(kPublicSeatChoiceMs);
+    m_publicSeat.publicSeatChoiceTimer->start(kPublicSeatChoiceMs);
 }
 
 void ChipsTableStateBackend::_lockEmptySeatButtons()
@@ -115,7 +115,7 @@ bool ChipsTableStateBackend::_requestPublicSeat(int seatNr)
     // The link went down in between: nothing went out, so no answer comes. Offer the seats again.
     SeatValues::setSeatRequestInFlight(false);
     const ChipsTable &t = widget();
-    const bool seated = !publicSeatChoiceMode && t.hasSeat && t.seatNr > 0;
+    const bool seated = !m_publicSeat.publicSeatChoiceMode && t.hasSeat && t.seatNr > 0;
     setState([this, seated] { widget().seatButtonsLocked = seated; });
     for (Seats *s : getNotifierSeatList()) {
         s->thisDeviceSeated = seated;
@@ -138,10 +138,10 @@ void ChipsTableStateBackend::_onPublicSeatChanged(int oldSeat, int seatNr, const
     const bool mine = _isOwnPublicPlayer(playerName, username);
     if (mine) {
         _setPublicSeatChoiceMode(false);
-        lastPublicSeatNr = seatNr;
+        m_publicSeat.lastPublicSeatNr = seatNr;
         setState([&] {
             t.publicSeatNr = seatNr;
-            sittingOut = false;
+            m_ownSeat.sittingOut = false;
         });
         seatTakenFunc(seatNr, true);
     }
@@ -208,16 +208,16 @@ void ChipsTableStateBackend::_onPublicSeatReleased(int seatNr, const QString &pl
         s->resetAll(false, mine);
 
     if (mine) {
-        lastPublicSeatNr = seatNr;
+        m_publicSeat.lastPublicSeatNr = seatNr;
         setState([&] {
             t.hasSeat = false;
             t.seatNr = 0;
             t.publicSeatNr = 0;
             t.seatButtonsLocked = false;
-            holdsSeat = false;
-            sittingOut = reason == QLatin1String("spectate");
-            myTurnActive = false;
-            mySeatNotifier = nullptr;
+            m_ownSeat.holdsSeat = false;
+            m_ownSeat.sittingOut = reason == QLatin1String("spectate");
+            m_ownSeat.myTurnActive = false;
+            m_ownSeat.mySeatNotifier = nullptr;
             gameAction().seatNr = 0;
         });
         for (Seats *each : getNotifierSeatList()) {
@@ -272,7 +272,7 @@ QCoro::Task<void> ChipsTableStateBackend::_publicReclaimSeatAndRejoin()
     if (!widget().publicMode)
         co_return;
     ChipsTable &t = widget();
-    int candidate = lastPublicSeatNr;
+    int candidate = m_publicSeat.lastPublicSeatNr;
     if (candidate < 1)
         candidate = t.publicSeatNr;
     if (candidate < 1)
@@ -285,8 +285,8 @@ QCoro::Task<void> ChipsTableStateBackend::_publicReclaimSeatAndRejoin()
             tellLinkDown();
             co_return;
         }
-        lastPublicSeatNr = picked;
-        setState([this] { sittingOut = false; });
+        m_publicSeat.lastPublicSeatNr = picked;
+        setState([this] { m_ownSeat.sittingOut = false; });
         _requestPublicSeat(picked);
         co_return;
     }
@@ -321,13 +321,13 @@ bool ChipsTableStateBackend::_isPublicSeatAvailableLocally(int seatNr)
 
 void ChipsTableStateBackend::disposePublicSeatChoiceTimer()
 {
-    if (publicSeatChoiceTimer) {
-        publicSeatChoiceTimer->stop();
-        publicSeatChoiceTimer.reset();
+    if (m_publicSeat.publicSeatChoiceTimer) {
+        m_publicSeat.publicSeatChoiceTimer->stop();
+        m_publicSeat.publicSeatChoiceTimer.reset();
     }
-    if (presenceTimer) {
-        presenceTimer->stop();
-        presenceTimer.reset();
+    if (m_publicSeat.presenceTimer) {
+        m_publicSeat.presenceTimer->stop();
+        m_publicSeat.presenceTimer.reset();
     }
     if (widget().publicMode)
         publicPlay().clearPresence();

@@ -42,7 +42,7 @@ public:
     TableStartUp(WebSocketManager &link, CreateGameState *panel, ChipsTableState *screen)
         : m_link(link)
         , m_panel(panel)
-        , m_attachment(screen->createGameKey, panel)
+        , m_attachment(screen->tableKeys().createGameKey, panel)
         , m_joinMark(GameShell::joinConfirmationMark())
     {}
 

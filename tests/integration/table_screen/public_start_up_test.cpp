@@ -168,7 +168,7 @@ TEST_F(PublicStartUpTest, ConfirmedOnTheSecondAttempt)
     EXPECT_EQ(join.first().value("playerName", ""), "Marguerite_L") << "the name is cut to 12 characters";
     EXPECT_EQ(join.first().value("gameCode", ""), "PUB123");
     EXPECT_EQ(screen->widget().seatNr, 3);
-    EXPECT_TRUE(screen->tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*screen).panelLayout.tableVisible);
     ASSERT_FALSE(play->saved.isEmpty());
     EXPECT_EQ(play->saved.last().gameCode, QStringLiteral("PUB123"));
     EXPECT_EQ(play->saved.last().seatNr, 3);

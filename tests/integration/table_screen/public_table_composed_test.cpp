@@ -250,7 +250,7 @@ TEST_F(PublicTableComposed, ASeatChangeMovesThePlayerOnEveryDevice)
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     EXPECT_EQ(ava.screen->widget().seatNr, 4);
     // Still seated at 4: the choice closes and no seat is left waiting for an answer.
-    EXPECT_FALSE(ava.screen->publicSeatChoiceMode);
+    EXPECT_FALSE(TestDoubles::state(*ava.screen).publicSeat.publicSeatChoiceMode);
     EXPECT_FALSE(ava.screen->seat(6)->occupied);
 }
 

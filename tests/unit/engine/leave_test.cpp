@@ -89,7 +89,7 @@ protected:
         engine->initState();
         engine->seatTakenFunc(3);
         seat(3).buyInChips = 620;
-        engine->hasStarted = true;
+        TestDoubles::state(*engine).gameRun.hasStarted = true;
         engine->saveData();
         link->frames.clear();
     }
@@ -141,7 +141,7 @@ TEST_F(LeaveTest, LeavingAPrivateTableTellsTheServerClearsTheTableAndRestartsThe
     EXPECT_TRUE(table().gameCode.isEmpty());
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(seat(3).occupied);
-    EXPECT_FALSE(engine->createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
 }
 
 TEST_F(LeaveTest, NothingOfTheScreenIsTouchedOnceTheRestartIsAskedFor)
