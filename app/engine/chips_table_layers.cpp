@@ -181,20 +181,15 @@ void ChipsTableState::buildLayers()
 
     // Every layer follows the hosts' contents and the hole cards.
     m_publicCanvasHost->installEventFilter(this);
-    QObject::connect(&HoleCardsVisibility::holeCardsHidden(), &ChangeNotifier::changed, this, [this] {
-        if (!m_disposed)
-            layoutLayers();
-    });
-    for (Observable<bool> *v : {&PublicTableLayout::publicFacesMode()})
-        QObject::connect(v, &ChangeNotifier::changed, this, [this] {
-            if (!m_disposed)
-                layoutLayers();
-        });
+    QObject::connect(&HoleCardsVisibility::holeCardsHidden(), &ChangeNotifier::changed, this,
+                     [this] { requestLayout(); });
+    QObject::connect(&PublicTableLayout::publicFacesMode(), &ChangeNotifier::changed, this,
+                     [this] { requestLayout(); });
     for (int i = 0; i < 10; ++i) {
         // A seat filling or emptying moves the wide top seats and shows or hides public seats.
         QObject::connect(seat(i + 1), &ChangeNotifier::changed, this, [this] {
-            if (!m_disposed && !m_inLayout)
-                layoutLayers();
+            if (!m_inLayout)
+                requestLayout();
         });
     }
 }
@@ -268,6 +263,7 @@ void ChipsTableState::layoutLayers()
     if (m_disposed || m_inLayout || !m_actionPanel)
         return;
     m_inLayout = true;
+    ++m_layouts;
     // Before building: the action bar follows the turn, and the chip total is noted.
     _syncActionBarWithTurn();
     ChipsTable &t = widget();
@@ -281,12 +277,12 @@ void ChipsTableState::layoutLayers()
     (void)faces;
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
 
-    // The slides and fades run in real time: a screen on another clock (a test's) places at once.
+    // The slides and fades run in real time, on a screen that animates.
     const QList<QWidget *> upper = {m_clockBar, m_showStopwatch, m_publicTopHost, m_sitOutBar, m_loadingLayer};
     QHash<QWidget *, bool> wasShown;
     for (QWidget *layer : upper)
         wasShown.insert(layer, layer->isVisible());
-    const bool animate = m_laidOut && isVisible() && dynamic_cast<SystemClock *>(&clock()) != nullptr;
+    const bool animate = m_laidOut && isVisible() && m_animations;
     const QRect body = bodyRect();
     // The clock's height first: the private table's rows start below it.
     fitClockView(body);

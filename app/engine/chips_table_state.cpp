@@ -213,6 +213,13 @@ void ChipsTableState::setState(const std::function<void()> &change)
 {
     if (change)
         change();
+    if (m_disposed || deferRedraw())
+        return;
+    flushRedraw();
+}
+
+void ChipsTableState::flushRedraw()
+{
     if (m_disposed)
         return;
     ++m_redraws;
@@ -221,14 +228,23 @@ void ChipsTableState::setState(const std::function<void()> &change)
     emit stateChanged();
 }
 
+void ChipsTableState::requestLayout()
+{
+    if (m_disposed || deferRedraw())
+        return;
+    layoutLayers();
+}
+
 void ChipsTableState::addPostFrameCallback(std::function<void()> step)
 {
     QPointer<ChipsTableState> self(this);
     QMetaObject::invokeMethod(
         this,
         [self, step = std::move(step)] {
-            if (self && step)
-                step();
+            if (!self || !step)
+                return;
+            RedrawBatch batch(*self);
+            step();
         },
         Qt::QueuedConnection);
 }
@@ -313,6 +329,7 @@ void ChipsTableState::_scheduleBotDayNightTheme()
     botThemeTimer = clock().createTimer();
     botThemeTimer->setSingleShot(true);
     QObject::connect(botThemeTimer.get(), &Timer::timeout, this, [this] {
+        RedrawBatch batch(*this);
         _applyBotHeadsUpClockTheme();
         _scheduleBotDayNightTheme();
     });
@@ -431,6 +448,7 @@ void ChipsTableState::_expandActionBar()
 
 void ChipsTableState::_handleSitOutTap()
 {
+    RedrawBatch batch(*this);
     const ChipsTable &t = widget();
     const bool seated = iHaveASeat();
     if (ownSeat().sittingOut) {
@@ -473,6 +491,7 @@ void ChipsTableState::hideClock()
 
 void ChipsTableState::rejoinFromBanner()
 {
+    RedrawBatch batch(*this);
     if (!ownSeat().sittingOut)
         return;
     setState([this] { setSittingOut(false); });
@@ -481,6 +500,7 @@ void ChipsTableState::rejoinFromBanner()
 
 void ChipsTableState::toggleMute()
 {
+    RedrawBatch batch(*this);
     const bool muted = !soundState().soundsMuted;
     setState([&] { setSoundsMuted(muted); });
 }
@@ -493,12 +513,14 @@ void ChipsTableState::toggleHoleCards()
 
 void ChipsTableState::rotateTurnFromDrawer()
 {
+    RedrawBatch batch(*this);
     if (ownSeat().gameManager)
         rotate_turn();
 }
 
 void ChipsTableState::rotateTurnFromMenuCard()
 {
+    RedrawBatch batch(*this);
     if (ownSeat().gameManager)
         rotate_turn();
     else
@@ -582,10 +604,4 @@ QCoro::Task<> ChipsTableState::_persistPublicTableSession()
         debugLog(QStringLiteral("Error saving to storage: ") + QString::fromUtf8(e.what()));
     }
     co_return;
-}
-
-void ChipsTableState::setAnimationsEnabled(bool enabled)
-{
-    LayerMotion::setEnabled(enabled);
-    TableScreenControls::setAnimationsEnabled(enabled);
 }

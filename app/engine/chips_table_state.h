@@ -64,6 +64,8 @@ public:
     bool isMounted() const override { return !m_disposed; }
     void addPostFrameCallback(std::function<void()> step) override;
     void unfocus() override;
+    // Places the layers now, or once at the end of the engine step that is open.
+    void requestLayout();
 
     // ---- the views ----
     // The seat view and chip marker of logical seat n (1..10).
@@ -117,8 +119,10 @@ public:
     // seats in the private rows, turned to the player's seat.
     void setPublicCanvasLayout(std::function<void(const QRect &area)> layout);
 
-    // Tests place the layers at once.
-    static void setAnimationsEnabled(bool enabled);
+    // The layers slide and fade into place (the running program's screens, set by the composition
+    // root); off, they are placed at once.
+    void setAnimationsEnabled(bool enabled) { m_animations = enabled; }
+    bool animationsEnabled() const { return m_animations; }
 
     // ---- the screen's own fields ----
     ActionBarControl actionBar;
@@ -178,6 +182,8 @@ public:
     void rotateTurnFromDrawer();
     void rotateTurnFromMenuCard();
     int redrawCount() const { return m_redraws; }
+    // How often the layers have been placed.
+    int layoutCount() const { return m_layouts; }
 
     // Saves the game report with the table's figures of this moment (the menus' "PDF"): the
     // standings in play first, then the eliminated players, the last eliminated first.
@@ -207,6 +213,7 @@ signals:
     void stateChanged();
 
 protected:
+    void flushRedraw() override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -288,5 +295,7 @@ private:
     bool m_laidOut = false;
     bool m_disposed = false;
     bool m_inLayout = false;
+    bool m_animations = false;
     int m_redraws = 0;
+    int m_layouts = 0;
 };

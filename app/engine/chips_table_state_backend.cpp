@@ -10,6 +10,8 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <utility>
+
 ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table, EnginePorts ports)
     : m_lifetime(std::make_unique<QObject>())
     , m_table(table ? std::move(table) : ChipsTable::homeTable())
@@ -68,10 +70,11 @@ void ChipsTableStateBackend::ensureSeats()
         init.addChartData = [this](const QString &name, qint64 chips, int unused, qint64 buyIns) {
             addChartData(name, chips, unused, buyIns);
         };
-        init.seatTakenFunc = [this](int seat) { return seatTakenFunc(seat); };
-        init.takeSeat = [this](int seat) { return takeSeat(seat); };
-        init.leaveSeat = [this](bool leave) { leaveSeat(leave); };
-        init.seatLeftFunc = [this](int seat) { seatLeftFunc(seat); };
+        // The seat view's presses are engine steps.
+        init.seatTakenFunc = batched([this](int seat) { return seatTakenFunc(seat); });
+        init.takeSeat = batched([this](int seat) { return takeSeat(seat); });
+        init.leaveSeat = batched([this](bool leave) { leaveSeat(leave); });
+        init.seatLeftFunc = batched([this](int seat) { seatLeftFunc(seat); });
         init.linkUp = [this] { return link().isConnected(); };
         // The player settings page may outlive the table screen; a page left over sends nothing.
         init.sendData = [this, alive = QPointer<QObject>(m_lifetime.get())](const QString &frame) {
@@ -109,13 +112,14 @@ GameAction &ChipsTableStateBackend::gameAction()
         init.turnCard = m_handCards.shownTurn;
         init.riverCard = m_handCards.shownRiver;
         init.timerKey = getTimerKey(m_table->seatNr);
-        init.call = [this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
+        // The action panel's buttons are engine steps.
+        init.call = batched([this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
             return call(seat, amount, stackAfter, allIn, fromPanel);
-        };
-        init.raise = [this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
+        });
+        init.raise = batched([this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
             return raise(seat, amount, stackAfter, allIn, fromPanel);
-        };
-        init.fold = [this](int seat) { fold(seat); };
+        });
+        init.fold = batched([this](int seat) { fold(seat); });
         init.stackSource = [this] { return _currentPlayerStack(); };
         m_gameAction = std::make_unique<GameAction>(std::move(init));
     }
@@ -220,6 +224,7 @@ void ChipsTableStateBackend::initState()
     _syncGameActionTimerKey(t.seatNr);
     _updateGameActionPot(t.potSize);
     clock().singleShot(kStartPanelDelayMs, m_lifetime.get(), [this] {
+        RedrawBatch batch(*this);
         if (!isMounted() || !widget().gameCode.isEmpty())
             return;
         setState([this] { m_panelLayout.createPanelShown = true; });
@@ -256,8 +261,14 @@ TimerKey ChipsTableStateBackend::getTimerKey(int seatNr) const
 
 void ChipsTableStateBackend::refreshChildStates(const SeatKey &key)
 {
-    if (key && key->get())
-        key->get()->refreshState();
+    if (!key || !key->get())
+        return;
+    if (inRedrawBatch()) {
+        if (!m_seatsToRefresh.contains(key))
+            m_seatsToRefresh.append(key);
+        return;
+    }
+    key->get()->refreshState();
 }
 
 void ChipsTableStateBackend::refreshChildStatesAll(const QList<SeatKey> &keys)
@@ -269,7 +280,7 @@ void ChipsTableStateBackend::refreshChildStatesAll(const QList<SeatKey> &keys)
 void ChipsTableStateBackend::refreshSeatViewOf(Seats &model)
 {
     if (model.key && model.key->get())
-        model.key->get()->refreshState();
+        refreshChildStates(model.key);
     else
         model.notifyChanged();
 }
@@ -345,6 +356,64 @@ void ChipsTableStateBackend::_resetTimeoutStrikeForSeat(int seatNr)
 {
     if (seatNr == widget().seatNr)
         m_ownSeat.timeoutStrikes = 0;
+}
+
+// ---- one redraw per engine step ----
+
+ChipsTableStateBackend::RedrawBatch::RedrawBatch(ChipsTableStateBackend &engine)
+    : m_engine(&engine)
+    , m_alive(engine.m_lifetime.get())
+{
+    ++engine.m_batchDepth;
+}
+
+ChipsTableStateBackend::RedrawBatch::~RedrawBatch()
+{
+    // The step may have taken its table screen down.
+    if (!m_alive)
+        return;
+    try {
+        m_engine->endRedrawBatch();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[table] redraw at the end of a step failed:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << "[table] redraw at the end of a step failed";
+    }
+}
+
+void ChipsTableStateBackend::endRedrawBatch()
+{
+    if (m_batchDepth > 1) {
+        --m_batchDepth;
+        return;
+    }
+    // The seat views first, each once; the step stays open meanwhile, so that what they ask to
+    // redraw joins the screen's one redraw.
+    try {
+        while (!m_seatsToRefresh.isEmpty()) {
+            const QList<SeatKey> keys = std::exchange(m_seatsToRefresh, {});
+            for (const SeatKey &key : keys) {
+                if (key && key->get())
+                    key->get()->refreshState();
+            }
+        }
+    } catch (...) {
+        m_batchDepth = 0;
+        m_seatsToRefresh.clear();
+        m_redrawPending = false;
+        throw;
+    }
+    m_batchDepth = 0;
+    if (std::exchange(m_redrawPending, false))
+        flushRedraw();
+}
+
+bool ChipsTableStateBackend::deferRedraw()
+{
+    if (!inRedrawBatch())
+        return false;
+    m_redrawPending = true;
+    return true;
 }
 
 // ---- sending ----

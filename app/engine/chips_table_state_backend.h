@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,34 @@ public:
     virtual void addPostFrameCallback(std::function<void()> step) = 0;
     // Drops the keyboard focus.
     virtual void unfocus() = 0;
+
+    // ---- one redraw per engine step ----
+    // One engine step: one slot call from the server, one timer, one button or input handler. While
+    // a step is open, a state change and a seat refresh only mark what is to be redrawn; when the
+    // outermost step ends, each marked seat view is refreshed once and the screen redraws once.
+    // Steps nest; a step whose engine went away meanwhile ends without touching it.
+    class RedrawBatch
+    {
+    public:
+        explicit RedrawBatch(ChipsTableStateBackend &engine);
+        ~RedrawBatch();
+        RedrawBatch(const RedrawBatch &) = delete;
+        RedrawBatch &operator=(const RedrawBatch &) = delete;
+
+    private:
+        ChipsTableStateBackend *m_engine;
+        QPointer<QObject> m_alive;
+    };
+    bool inRedrawBatch() const { return m_batchDepth > 0; }
+    // The operation, made into one engine step per call.
+    template <typename F>
+    auto batched(F op)
+    {
+        return [this, op = std::move(op)](auto &&...args) {
+            RedrawBatch batch(*this);
+            return op(std::forward<decltype(args)>(args)...);
+        };
+    }
 
     // ---- the models ----
     ChipsTable &widget() { return *m_table; }
@@ -563,6 +592,13 @@ public:
     void setHoldsSeat(bool holds) { m_ownSeat.holdsSeat = holds; }
     void setSittingOut(bool out) { m_ownSeat.sittingOut = out; }
 
+protected:
+    // For the host's state change: true when the redraw waits for the end of the open step (it is
+    // marked), false when the host redraws now.
+    bool deferRedraw();
+    // The host redraws once, at the end of a step in which something asked to redraw.
+    virtual void flushRedraw() {}
+
 private:
     // The engine fixture of the tests arranges and reads the state directly.
     friend struct EngineStateAccess;
@@ -570,6 +606,7 @@ private:
     using LedgerSeat = ChipCheck::LedgerSeat;
     using PendingPublicTurn = GameRun::PendingPublicTurn;
 
+    void endRedrawBatch();
     void ensureSeats();
     void bindCreateGameSlots(CreateGame &panel);
     void bindHandSlots(CreateGame &panel);
@@ -627,4 +664,8 @@ private:
     TableKeys m_tableKeys;
     SoundState m_soundState;
     PublicSeat m_publicSeat;
+    // The open engine steps, and what their end redraws.
+    int m_batchDepth = 0;
+    bool m_redrawPending = false;
+    QList<SeatKey> m_seatsToRefresh;
 };

@@ -162,6 +162,7 @@ void ChipsTableStateBackend::_closePanels(bool slide)
     if (!slide)
         return;
     clock().singleShot(kPanelSlideMs, lifetime(), [this, generation] {
+        RedrawBatch batch(*this);
         if (!isMounted() || m_panelLayout.panelGeneration != generation)
             return;
         setState([this] { m_panelLayout.panelSliding = false; });
@@ -194,6 +195,7 @@ void ChipsTableStateBackend::_reopenCreateGamePanel()
         m_panelLayout.createPanelShown = false;
     });
     clock().singleShot(kStartPanelDelayMs, lifetime(), [this, generation] {
+        RedrawBatch batch(*this);
         if (!isMounted() || m_panelLayout.panelGeneration != generation)
             return;
         setState([this] { m_panelLayout.createPanelShown = true; });

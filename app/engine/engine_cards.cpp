@@ -170,13 +170,9 @@ void ChipsTableStateBackend::_applyGameActionBoard(bool flopShown, bool turnShow
     panel.flopCards = m_handCards.shownFlop;
     panel.turnCard = m_handCards.shownTurn;
     panel.riverCard = m_handCards.shownRiver;
+    panel.showBoard(flopShown, turnShown, riverShown);
     panel.notifyChanged();
-    if (GameActionState *view = gameActionView()) {
-        view->setBoard(m_handCards.shownFlop, m_handCards.shownTurn, m_handCards.shownRiver);
-        view->setBoardVisibility(flopShown, riverShown, turnShown);
-        view->setBoardStage(riverShown ? 5 : turnShown ? 4 : flopShown ? 3 : 0);
-        view->refreshState();
-    }
+    refreshActionPanel();
 }
 
 void ChipsTableStateBackend::updateBoardCards(const QStringList &flopCards, const QString &turnCard,
@@ -204,8 +200,6 @@ void ChipsTableStateBackend::updateBoardCards(const QStringList &flopCards, cons
         const bool turnShown =
             m_handCards.street == QLatin1String("turn") || m_handCards.street == QLatin1String("river");
         const bool riverShown = m_handCards.street == QLatin1String("river");
-        if (GameActionState *view = gameActionView())
-            view->setBoardVisibility(flopShown, riverShown, turnShown);
         _applyGameActionBoard(flopShown, turnShown, riverShown);
     } else {
         // Real cards: the board stays face down at the stage of the street.
@@ -216,8 +210,6 @@ void ChipsTableStateBackend::updateBoardCards(const QStringList &flopCards, cons
             _applyTableBoardForMode();
         });
         _refreshBoardWidgets();
-        if (GameActionState *view = gameActionView())
-            view->setBoardVisibility(false, false, false);
         _applyGameActionBoard(false, false, false);
     }
     refreshActionPanel();
@@ -269,13 +261,7 @@ void ChipsTableStateBackend::_revealFullBoardForShowdown()
         }
         _applyTableBoardForMode();
     });
-    if (GameActionState *view = gameActionView())
-        view->setBoardVisibility(true, true, true);
     _applyGameActionBoard(true, true, true);
-    if (GameActionState *view = gameActionView()) {
-        view->setBoardStage(5);
-        view->refreshState();
-    }
     _refreshBoardWidgets();
 }
 
@@ -288,11 +274,10 @@ void ChipsTableStateBackend::_applyWithCardsMode(bool withCards)
         panel.flopCards.clear();
         panel.turnCard.reset();
         panel.riverCard.reset();
+        panel.showBoard(false, false, false);
         if (GameActionState *view = gameActionView()) {
             view->setHoleCards({});
             view->setBoard({}, std::nullopt, std::nullopt);
-            view->setBoardVisibility(false, false, false);
-            view->setBoardStage(0);
         }
     };
     setState([&] {

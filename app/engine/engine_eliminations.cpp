@@ -90,6 +90,7 @@ void ChipsTableStateBackend::_scheduleDeferredEliminationUi(const QList<int> &bu
     m_eliminations.eliminationUiTimer = clock().createTimer();
     m_eliminations.eliminationUiTimer->setSingleShot(true);
     QObject::connect(m_eliminations.eliminationUiTimer.get(), &Timer::timeout, lifetime(), [this] {
+        RedrawBatch batch(*this);
         // The timer goes once its step is over, not from inside its own signal.
         if (Timer *timer = m_eliminations.eliminationUiTimer.release())
             timer->deleteLater();

@@ -8,15 +8,16 @@
 MyStopwatch::Callbacks ChipsTableStateBackend::clockCallbacks()
 {
     MyStopwatch::Callbacks callbacks;
-    callbacks.refreshSeats = [this] { refreshSeats(); };
-    callbacks.removeAppBar = [this] { removeAppBar(); };
-    callbacks.applyAppBar = [this] { applyAppBar(); };
-    callbacks.pauseGame = [this] { pause_game(); };
-    callbacks.startGame = [this] { start_game(); };
-    callbacks.resetGame = [this] { reset_game_server(); };
-    callbacks.takeOwnership = [this] { takeOwnershipGamemanager(); };
-    callbacks.stopGame = [this] { stopGame(); };
-    callbacks.configureGame = [this] { return ConfigureGameOnpressed(widget().gameCode); };
+    // The clock's timers and buttons are engine steps.
+    callbacks.refreshSeats = batched([this] { refreshSeats(); });
+    callbacks.removeAppBar = batched([this] { removeAppBar(); });
+    callbacks.applyAppBar = batched([this] { applyAppBar(); });
+    callbacks.pauseGame = batched([this] { pause_game(); });
+    callbacks.startGame = batched([this] { start_game(); });
+    callbacks.resetGame = batched([this] { reset_game_server(); });
+    callbacks.takeOwnership = batched([this] { takeOwnershipGamemanager(); });
+    callbacks.stopGame = batched([this] { stopGame(); });
+    callbacks.configureGame = batched([this] { return ConfigureGameOnpressed(widget().gameCode); });
     callbacks.sendData = [this](const QString &frame) { return sendFrame(frame); };
     return callbacks;
 }

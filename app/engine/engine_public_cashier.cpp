@@ -258,6 +258,7 @@ void ChipsTableStateBackend::startPublicPresenceHeartbeat()
     m_publicSeat.presenceTimer = clock().createTimer();
     m_publicSeat.presenceTimer->setSingleShot(false);
     QObject::connect(m_publicSeat.presenceTimer.get(), &Timer::timeout, lifetime(), [this] {
+        RedrawBatch batch(*this);
         if (isMounted())
             _publicPresenceBeat();
     });

@@ -70,6 +70,7 @@ void ChipsTableStateBackend::_setPublicSeatChoiceMode(bool on)
     m_publicSeat.publicSeatChoiceTimer = clock().createTimer();
     m_publicSeat.publicSeatChoiceTimer->setSingleShot(true);
     QObject::connect(m_publicSeat.publicSeatChoiceTimer.get(), &Timer::timeout, lifetime(), [this] {
+        RedrawBatch batch(*this);
         if (isMounted() && m_publicSeat.publicSeatChoiceMode)
             _setPublicSeatChoiceMode(false);
     });

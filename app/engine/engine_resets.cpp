@@ -271,13 +271,13 @@ void ChipsTableStateBackend::finishReset(ResetKind kind)
         _refreshBoardWidgets();
         _clearShowdownCards();
     }
+    if (kind == ResetKind::Runtime)
+        gameAction().showBoard(false, false, false);
     gameAction().notifyChanged();
     if (kind == ResetKind::Runtime) {
         if (GameActionState *view = gameActionView()) {
             view->setHoleCards({});
             view->setBoard({}, std::nullopt, std::nullopt);
-            view->setBoardVisibility(false, false, false);
-            view->setBoardStage(0);
             view->stopTurnTimer();
             view->refreshState();
         }
@@ -362,12 +362,11 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
     panel.flopCards.clear();
     panel.turnCard.reset();
     panel.riverCard.reset();
+    panel.showBoard(false, false, false);
     if (GameActionState *view = gameActionView()) {
         view->reset();
         view->setHoleCards({});
         view->setBoard({}, std::nullopt, std::nullopt);
-        view->setBoardVisibility(false, false, false);
-        view->setBoardStage(0);
         view->stopTurnTimer();
     }
     appShell().resetStartPanelAfterLeave();

@@ -228,11 +228,9 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
 
     if (subtype == QLatin1String("preflop")) {
         setState([&] {
-            if (GameActionState *view = gameActionView()) {
-                view->flopVisible = false;
-                view->turnVisible = false;
-                view->riverVisible = false;
-            }
+            panel.flopVisible = false;
+            panel.turnVisible = false;
+            panel.riverVisible = false;
             if (t.withCards || m_gameRun.hasStarted) {
                 m_boardModels.flop->shown = false;
                 m_boardModels.turn->shown = false;
@@ -259,10 +257,7 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
             disposeEliminationTimer();
             m_handCards.street = QStringLiteral("preflop");
             _applyTableBoardForMode();
-            if (GameActionState *view = gameActionView()) {
-                view->setBoardStage(0);
-                view->setBoardVisibility(false, false, false);
-            }
+            panel.showBoard(false, false, false);
         });
         _refreshBoardWidgets();
         _clearShowdownCards();
@@ -281,11 +276,9 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
                 dealerAndChips(k).chips = false;
         });
         refreshButtonStatesAll();
-        if (GameActionState *view = gameActionView()) {
-            view->flopVisible = true;
-            view->turnVisible = turnShown;
-            view->riverVisible = riverShown;
-        }
+        panel.flopVisible = true;
+        panel.turnVisible = turnShown;
+        panel.riverVisible = riverShown;
         setState([&] {
             panel.firstRound = false;
             panel.currentBet = 0;

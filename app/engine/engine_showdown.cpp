@@ -145,7 +145,7 @@ void ChipsTableStateBackend::onePlayerWins(double potSize, int seatNr)
         });
         if (view) {
             view->removeTimer();
-            view->refreshState();
+            refreshChildStates(s->key);
         }
         s->notifyChanged();
     }

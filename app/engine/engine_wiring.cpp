@@ -10,6 +10,11 @@
 void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
 {
     using E = ChipsTableStateBackend;
+    // Every slot call, and every frame's work, is one engine step.
+    panel.setStepRunner([this](const std::function<void()> &work) {
+        RedrawBatch batch(*this);
+        work();
+    });
     panel.isGameManager = std::bind_front(&E::isGameManager, this);
     panel.listenSeatTaken = std::bind_front(&E::listenSeatTaken, this);
     panel.listenSeatLeft = std::bind_front(&E::listenSeatLeft, this);

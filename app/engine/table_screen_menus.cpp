@@ -74,8 +74,11 @@ std::function<void()> ChipsTableState::guard(std::function<void()> op)
     // The leave confirmation and the pages opened from the menus may outlive the screen.
     QPointer<ChipsTableState> self(this);
     return [self, op = std::move(op)] {
-        if (self && !self->m_disposed && op)
-            op();
+        if (!self || self->m_disposed || !op)
+            return;
+        // A menu's choice is one engine step.
+        RedrawBatch batch(*self);
+        op();
     };
 }
 

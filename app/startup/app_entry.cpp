@@ -8,6 +8,7 @@
 #include "startup/public_play_services.h"
 #include "startup/root_screen.h"
 #include "startup/splash_screen.h"
+#include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
 #include "ui/restartable_root.h"
 
@@ -53,6 +54,8 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     // The splash stays up through the start-up steps; the root screen removes it after its first frame.
     SplashScreen::keep(window);
     GameShell::initializeGameApp();
+    // The program's table screens slide and fade their layers.
+    TableScreenPorts::animateApplicationScreens(true);
 
     QLayout *layout = window->layout();
     if (!layout) {

@@ -32,3 +32,11 @@ QStringList CreateGame::missingSlots() const
     }
     return missing;
 }
+
+void CreateGame::runStep(const std::function<void()> &work) const
+{
+    if (m_stepRunner && !m_owner.isNull())
+        m_stepRunner(work);
+    else
+        work();
+}

@@ -168,6 +168,13 @@ public:
     // The names of slots that are not bound yet (the engine's builder binds them all).
     QStringList missingSlots() const;
 
+    // How the engine runs one of its steps: the changes made inside redraw the table once, when the
+    // step ends. Every slot call is a step, and the dispatcher runs each frame's work as one.
+    using StepRunner = std::function<void(const std::function<void()> &work)>;
+    void setStepRunner(StepRunner runner) { m_stepRunner = std::move(runner); }
+    // Runs the work as one engine step; plainly when no engine runs steps (or it is gone).
+    void runStep(const std::function<void()> &work) const;
+
     // Whether a slot may run now: its engine is alive and the slot is bound. An unbound slot is
     // logged by name.
     bool ready(bool bound, const char *name) const;
@@ -176,6 +183,8 @@ private:
     template <typename Signature>
     friend class CreateGameSlot;
     void registerSlot(const char *name, std::function<bool()> bound);
+
+    StepRunner m_stepRunner;
 };
 
 template <typename R, typename... Args>
@@ -191,5 +200,5 @@ void CreateGameSlot<R(Args...)>::operator()(Args... args) const
 {
     if (!m_panel->ready(static_cast<bool>(m_fn), m_name))
         return;
-    (void)m_fn(std::forward<Args>(args)...);
+    m_panel->runStep([&] { (void)m_fn(std::forward<Args>(args)...); });
 }

@@ -119,9 +119,13 @@ void CreateGameState::defer(Type type, std::function<void()> step)
     // returned, and are dropped if the panel's state is destroyed first.
     QMetaObject::invokeMethod(
         this,
-        [type, step = std::move(step)] {
+        [this, type, step = std::move(step)] {
             try {
-                step();
+                // The frame's work is one engine step, however many slots it calls.
+                if (const std::shared_ptr<CreateGame> panel = m_panel)
+                    panel->runStep(step);
+                else
+                    step();
             } catch (const std::exception &e) {
                 UncaughtError::report(where(type), e);
             } catch (...) {

@@ -35,6 +35,12 @@ PreferenceStore &applicationStore()
     return store;
 }
 
+bool &applicationAnimations()
+{
+    static bool on = false;
+    return on;
+}
+
 // The table screen's start-up over the link and its start panel's state.
 class TableStartUp final : public TableStartUpPort
 {
@@ -101,6 +107,7 @@ TableScreenPorts TableScreenPorts::application()
     ports.store = &applicationStore();
     ports.lifecycle = &AppLifecycle::instance();
     ports.clock = &Clock::instance();
+    ports.animations = applicationAnimations();
     if (PublicPlayServices *services = PublicPlayServices::application()) {
         ports.publicSignIn = services->signInAccess();
         ports.publicSignInForm = PublicLoginWiring::embeddedForm(services);
@@ -121,6 +128,11 @@ TableScreenPorts TableScreenPorts::application()
     ports.publicPlay =
         std::make_shared<PublicCameraPlay>(std::make_shared<PublicTablePlay>(std::move(play)), ports.camera);
     return ports;
+}
+
+void TableScreenPorts::animateApplicationScreens(bool on)
+{
+    applicationAnimations() = on;
 }
 
 ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreenPorts ports, QWidget *parent)
@@ -145,6 +157,7 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     auto shell = std::make_shared<TableScreenShell>();
     engine.appShell = shell;
     auto *screen = new ChipsTableState(std::move(table), std::move(engine), parent);
+    screen->setAnimationsEnabled(ports.animations);
     shell->setScreen(screen);
 
     // The start panel's state lives as long as the screen and is the game-table handler of the link.

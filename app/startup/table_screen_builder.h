@@ -41,9 +41,14 @@ struct TableScreenPorts
     // Makes the public sign-in form the start panel's sign-in page embeds, handed the page's
     // play-private and signed-in actions; empty: the page says online play is not available.
     std::function<QWidget *(std::function<void()> onPlayPrivate, std::function<void()> onSignedIn)> publicSignInForm;
+    // The screen's layers slide and fade into place in real time; off, they are placed at once.
+    bool animations = false;
 
-    // The application's link, preference store, life cycle and clock.
+    // The application's link, preference store, life cycle and clock; animated in the running
+    // program (see animateApplicationScreens).
     static TableScreenPorts application();
+    // The running program's start turns the animations of the application's table screens on.
+    static void animateApplicationScreens(bool on);
 };
 
 // The one place where a table screen meets its link, store and life cycle: the table engine with its

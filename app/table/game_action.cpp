@@ -86,6 +86,14 @@ void GameAction::resetFigures()
     m_lowestValueVar = 0.0;
 }
 
+void GameAction::showBoard(bool flop, bool turn, bool river)
+{
+    flopVisible = flop;
+    turnVisible = turn;
+    riverVisible = river;
+    boardStage = river ? 5 : turn ? 4 : flop ? 3 : 0;
+}
+
 qint64 GameAction::amountToCall() const
 {
     const qint64 owed = std::max<qint64>(TableText::saturatingSub(currentBet, chipsPutIn), 0);

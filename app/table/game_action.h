@@ -68,6 +68,9 @@ public:
 
     // Figures back to zero (a game reset or left).
     void resetFigures();
+    // Which streets of the board the panel shows face up; the stage follows (5 with the river, 4 with
+    // the turn, 3 with the flop, else 0).
+    void showBoard(bool flop, bool turn, bool river);
 
     // What the panel's buttons hand to the engine. The slider runs from the floor to the stack; a
     // floor above the stack (the small blind's floor with a short stack) is held at the stack, and a
@@ -108,6 +111,11 @@ public:
     QStringList flopCards;
     std::optional<QString> turnCard;
     std::optional<QString> riverCard;
+    // The board as the panel shows it: its stage (0, 3, 4 or 5 cards) and the streets face up.
+    int boardStage = 0;
+    bool flopVisible = false;
+    bool turnVisible = false;
+    bool riverVisible = false;
     bool withCards;
 
 private:

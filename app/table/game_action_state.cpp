@@ -62,26 +62,31 @@ void GameActionState::setBoard(const QStringList &flop, const std::optional<QStr
     flopCards = flop;
     turnCard = codeOrNone(turn);
     riverCard = codeOrNone(river);
-    if (riverCard)
-        boardStage = 5;
-    else if (turnCard)
-        boardStage = 4;
-    else if (!flopCards.isEmpty())
-        boardStage = 3;
+    if (m_model) {
+        if (riverCard)
+            m_model->boardStage = 5;
+        else if (turnCard)
+            m_model->boardStage = 4;
+        else if (!flopCards.isEmpty())
+            m_model->boardStage = 3;
+    }
     redraw();
 }
 
 void GameActionState::setBoardStage(int stage)
 {
-    boardStage = stage;
+    if (m_model)
+        m_model->boardStage = stage;
     redraw();
 }
 
 void GameActionState::setBoardVisibility(bool flop, bool river, bool turn)
 {
-    flopVisible = flop;
-    riverVisible = river;
-    turnVisible = turn;
+    if (m_model) {
+        m_model->flopVisible = flop;
+        m_model->riverVisible = river;
+        m_model->turnVisible = turn;
+    }
     redraw();
 }
 

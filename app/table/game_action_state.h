@@ -32,9 +32,10 @@ public:
     void refreshState();
     void rebuild();
     void recomputeBetFloor();
-    // Stores the board; empty codes count as none. The stage becomes 5 with a river, 4 with a turn,
-    // 3 with a non-empty flop, and stays otherwise.
+    // Stores the board; empty codes count as none. The model's stage becomes 5 with a river, 4 with a
+    // turn, 3 with a non-empty flop, and stays otherwise.
     void setBoard(const QStringList &flop, const std::optional<QString> &turn, const std::optional<QString> &river);
+    // The board's stage and visibility live in the model; these write it there and redraw.
     void setBoardStage(int stage);
     // The flags come in the order flop, river, turn.
     void setBoardVisibility(bool flop, bool river, bool turn);
@@ -61,10 +62,6 @@ public:
     QStringList flopCards;
     std::optional<QString> turnCard;
     std::optional<QString> riverCard;
-    int boardStage = 0;
-    bool flopVisible = false;
-    bool turnVisible = false;
-    bool riverVisible = false;
     bool timerActive = false;
     bool foldSent = false;
     // An action button of the panel took effect in this turn; the buttons stay off until the next.

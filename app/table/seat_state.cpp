@@ -87,6 +87,7 @@ bool SeatState::turnBarShown() const
 
 void SeatState::refreshState()
 {
+    ++m_refreshes;
     if (m_seat)
         m_action = m_seat->action;
     redraw();

@@ -39,6 +39,8 @@ public:
 
     // SeatPort.
     void refreshState() override;
+    // How often the engine has refreshed this view.
+    int refreshCount() const { return m_refreshes; }
     void resetTimer() override;
     void pauseTimer() override;
     void removeTimer() override;
@@ -105,6 +107,7 @@ private:
     ViewKeyAttachment<SeatPort> m_attachment;
     TurnCountdown m_countdown;
     QString m_action;
+    int m_refreshes = 0;
     bool m_takeSeatPending = false;
     bool m_countdownPaused = false;
     std::optional<double> m_buyInChipsCopy;

@@ -123,7 +123,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     CreateGameState::setInitialPrefsLoaded(true);
     StartPanelPlacement::setAnimationsEnabled(false);
-    ChipsTableState::setAnimationsEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

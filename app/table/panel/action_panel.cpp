@@ -350,8 +350,8 @@ void ActionPanel::refreshCards()
     m_holeToggle->setToolTip(hidden ? QStringLiteral("Show cards") : QStringLiteral("Hide cards"));
     m_holeToggle->setAccessibleDescription(m_holeToggle->toolTip());
     m_holeToggle->setIcon(glyphIcon(hidden ? Glyph::Eye : Glyph::EyeOff, QColor(0xCF, 0xE3, 0xEC), 14));
-    m_board->setBoard(m_state->flopCards, m_state->turnCard, m_state->riverCard, m_state->flopVisible,
-                      m_state->turnVisible, m_state->riverVisible);
+    m_board->setBoard(m_state->flopCards, m_state->turnCard, m_state->riverCard, model->flopVisible, model->turnVisible,
+                      model->riverVisible);
 }
 
 void ActionPanel::toggleHoleCards()

@@ -90,21 +90,21 @@ TEST_F(Cards, TheActionPanelShowsTheBoardOfTheStreet)
     newRound("preflop", 3, 1, 2, 3);
     newRound("flop", 3, 1, 2, 1, 60);
     dealBoard("flop");
-    EXPECT_EQ(panel.boardStage, 3);
+    EXPECT_EQ(panel.model()->boardStage, 3);
     EXPECT_EQ(panel.flopCards, (QStringList{"Kd", "7h", "2c"}));
-    EXPECT_TRUE(panel.flopVisible);
-    EXPECT_FALSE(panel.turnVisible);
-    EXPECT_FALSE(panel.riverVisible);
+    EXPECT_TRUE(panel.model()->flopVisible);
+    EXPECT_FALSE(panel.model()->turnVisible);
+    EXPECT_FALSE(panel.model()->riverVisible);
     EXPECT_EQ(engine->gameAction().flopCards, (QStringList{"Kd", "7h", "2c"}));
     newRound("turn", 3, 1, 2, 1, 60);
     dealBoard("turn");
-    EXPECT_EQ(panel.boardStage, 4);
+    EXPECT_EQ(panel.model()->boardStage, 4);
     EXPECT_EQ(panel.turnCard, "Th");
-    EXPECT_TRUE(panel.turnVisible);
-    EXPECT_FALSE(panel.riverVisible);
+    EXPECT_TRUE(panel.model()->turnVisible);
+    EXPECT_FALSE(panel.model()->riverVisible);
     newRound("preflop", 2, 3, 1, 2);
-    EXPECT_EQ(panel.boardStage, 0);
-    EXPECT_FALSE(panel.flopVisible);
+    EXPECT_EQ(panel.model()->boardStage, 0);
+    EXPECT_FALSE(panel.model()->flopVisible);
 }
 
 TEST_F(Cards, BoardCardsEdgeCases)
@@ -157,8 +157,8 @@ TEST_F(Cards, ShowdownHandsWithInAppCards)
     EXPECT_EQ(seat(3).showdownCards, (QStringList{"9c", "9d"}));
     EXPECT_TRUE(seat(2).showdownCards.isEmpty());
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
-    EXPECT_EQ(panel.boardStage, 5);
-    EXPECT_TRUE(panel.flopVisible && panel.turnVisible && panel.riverVisible);
+    EXPECT_EQ(panel.model()->boardStage, 5);
+    EXPECT_TRUE(panel.model()->flopVisible && panel.model()->turnVisible && panel.model()->riverVisible);
     // The next hand clears them.
     newRound("preflop", 1, 2, 3, 1);
     EXPECT_TRUE(seat(1).showdownCards.isEmpty());
@@ -189,7 +189,7 @@ TEST_F(Cards, RealCardsOnATableWithoutAGame)
                  || TestDoubles::state(*engine).boardModels.turn->shown
                  || TestDoubles::state(*engine).boardModels.river->shown);
     EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
-    EXPECT_EQ(panel.boardStage, 0);
+    EXPECT_EQ(panel.model()->boardStage, 0);
     EXPECT_FALSE(engine->stopwatch().withCards());
 }
 
@@ -205,13 +205,13 @@ TEST_F(Cards, SwitchingToInAppCardsMidHandShowsTheBoardEverywhere)
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
     engine->_applyWithCardsMode(true);
     EXPECT_EQ(board(), "F3 CTh c_ F3 CTh c_");
-    EXPECT_EQ(panel.boardStage, 4);
+    EXPECT_EQ(panel.model()->boardStage, 4);
     EXPECT_EQ(engine->gameAction().turnCard, "Th");
     // And back: the backs of the street again, the panel cleared.
     engine->_applyWithCardsMode(false);
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
     EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
-    EXPECT_EQ(panel.boardStage, 0);
+    EXPECT_EQ(panel.model()->boardStage, 0);
 }
 
 // A board card view keeps its state under its key and takes each new model.

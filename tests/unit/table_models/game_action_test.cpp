@@ -169,20 +169,20 @@ TEST_F(GameActionStateTest, BoardStageFollowsTheCardsGiven)
     GameActionState state(panel.model, time.clock);
     state.setBoardStage(3);
     state.setBoard({}, QString(), QString());
-    EXPECT_EQ(state.boardStage, 3); // nothing dealt: unchanged
+    EXPECT_EQ(panel.model.boardStage, 3); // nothing dealt: unchanged
     EXPECT_FALSE(state.turnCard.has_value());
     state.setBoard({}, std::nullopt, QStringLiteral("9h"));
-    EXPECT_EQ(state.boardStage, 5); // a river sets 5 even without a flop
+    EXPECT_EQ(panel.model.boardStage, 5); // a river sets 5 even without a flop
     state.setBoard({QStringLiteral("Ah"), QStringLiteral("Kd"), QStringLiteral("2c")}, QString(), QString());
-    EXPECT_EQ(state.boardStage, 3);
+    EXPECT_EQ(panel.model.boardStage, 3);
     EXPECT_FALSE(state.riverCard.has_value());
     state.setBoard({QStringLiteral("Ah")}, QStringLiteral("Ts"), std::nullopt);
-    EXPECT_EQ(state.boardStage, 4);
+    EXPECT_EQ(panel.model.boardStage, 4);
 
     state.setBoardVisibility(true, false, true); // flop, river, turn
-    EXPECT_TRUE(state.flopVisible);
-    EXPECT_TRUE(state.turnVisible);
-    EXPECT_FALSE(state.riverVisible);
+    EXPECT_TRUE(panel.model.flopVisible);
+    EXPECT_TRUE(panel.model.turnVisible);
+    EXPECT_FALSE(panel.model.riverVisible);
 
     state.setHoleCards({QStringLiteral("As"), QStringLiteral("Ad")});
     EXPECT_EQ(panel.model.holeCards.size(), 2);
