@@ -124,7 +124,7 @@ QCoro::Task<> ChipsTableState::_runPublicBootstrap()
     }
     _persistPublicTableSession();
     if (t.publicWithFaces)
-        publicPlay().bindCamera(false, t.gameCode, t.playerName);
+        publicCamera().bindCamera(false, t.gameCode, t.playerName);
     m_bootstrap = BootstrapOutcome::joined;
     setState([this] {
         setTableVisible(true);

@@ -41,7 +41,7 @@ private:
 // The cash-out that a closing public table starts: the engine's cash-out works on copies of the
 // table's figures and touches the engine only while it is alive; the port belongs to the public
 // session. The resume record goes only once the chips are credited back.
-QCoro::Task<> cashOutAfterTable(QCoro::Task<bool> cashOut, std::shared_ptr<EnginePublicPlay> play)
+QCoro::Task<> cashOutAfterTable(QCoro::Task<bool> cashOut, std::shared_ptr<PublicPresence> play)
 {
     bool credited = false;
     try {
@@ -174,7 +174,7 @@ void ChipsTableState::dispose()
     disposePublicSeatChoiceTimer();
     // 5. A public stack not yet credited back goes back now, in the public session.
     if (t.publicMode && !publicSeat().cashedOut)
-        cashOutAfterTable(cashOutIfPublic(), publicPlayShared());
+        cashOutAfterTable(cashOutIfPublic(), publicPresenceShared());
     // 7. The sounds.
     disposeActionSounds();
     // 8. The shared values of a public table, and the camera.
@@ -182,7 +182,7 @@ void ChipsTableState::dispose()
         SeatValues::publicTableSeatLimit().set(10);
         SeatValues::publicSeatedCount().set(0);
         PublicTableLayout::resetPublicTableLayout();
-        publicPlay().unbindCamera();
+        publicCamera().unbindCamera();
     }
     // The views go before the engine's models they show.
     delete m_actionPanel;
@@ -589,7 +589,7 @@ QCoro::Task<> ChipsTableState::_persistPublicTableSession()
     const ChipsTable &t = widget();
     if (!t.publicMode)
         co_return;
-    EnginePublicPlay::ResumeSeat seat;
+    PublicPresence::ResumeSeat seat;
     seat.gameCode = t.gameCode.isEmpty() ? t.publicGameCode : t.gameCode;
     seat.playerName = t.playerName.isEmpty() ? t.publicPlayerName : t.playerName;
     seat.seatNr = t.seatNr >= 1 ? t.seatNr : t.publicSeatNr;
@@ -599,7 +599,7 @@ QCoro::Task<> ChipsTableState::_persistPublicTableSession()
     seat.smallBlind = int(t.smallBlind);
     seat.buyIn = t.buyIn;
     try {
-        publicPlay().saveTableResume(seat);
+        publicPresence().saveTableResume(seat);
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Error saving to storage: ") + QString::fromUtf8(e.what()));
     }

@@ -18,6 +18,7 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
     , m_ports(std::move(ports))
 {
     EngineDefaults::fillDefaults(m_ports);
+    m_publicFlow = std::make_unique<PublicTableFlow>(*this, std::move(m_ports.publicPlay));
     m_ownSeat.mySeatKey = ViewKey<SeatPort>::create();
     m_tableKeys.gameActionKey = ViewKey<GameActionState>::create();
     m_tableKeys.createGameKey = ViewKey<CreateGameState>::create();
@@ -215,7 +216,7 @@ void ChipsTableStateBackend::initState()
 {
     ChipsTable &t = widget();
     if (t.publicMode && t.publicSeatNr > 0)
-        m_publicSeat.lastPublicSeatNr = t.publicSeatNr;
+        m_publicFlow->setLastPublicSeatNr(t.publicSeatNr);
     notifier();
     const bool inGame = !t.gameCode.isEmpty();
     m_panelLayout.tableVisible = inGame;

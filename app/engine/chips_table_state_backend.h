@@ -2,6 +2,7 @@
 
 #include "engine/engine_ports.h"
 #include "engine/engine_state.h"
+#include "engine/public_table_flow.h"
 #include "management/chart_data_holder.h"
 #include "management/game_status.h"
 #include "management/my_stopwatch.h"
@@ -124,7 +125,10 @@ public:
     EngineNotices &notices() { return *m_ports.notices; }
     EngineDialogs &dialogs() { return *m_ports.dialogs; }
     EnginePages &pages() { return *m_ports.pages; }
-    EnginePublicPlay &publicPlay() { return *m_ports.publicPlay; }
+    PublicWallet &publicWallet() { return m_publicFlow->wallet(); }
+    PublicPresence &publicPresence() { return m_publicFlow->presence(); }
+    PublicNavigation &publicNavigation() { return m_publicFlow->navigation(); }
+    PublicCamera &publicCamera() { return m_publicFlow->camera(); }
     EngineAppShell &appShell() { return *m_ports.appShell; }
     PreferenceStore &store() { return *m_ports.store; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
@@ -336,7 +340,6 @@ public:
     void addChips(int seatNr);
     void _updateGameActionPot(std::optional<double> pot = std::nullopt);
     qint64 _currentPlayerStack();
-    void notePublicStack(double stack);
 
     // ---- turns and the running state ----
     void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
@@ -494,61 +497,40 @@ public:
     // device's seat sit the player out.
     void onTimeoutFoldFromServer(int seatNr);
 
-    // Public table operations
-    // ---- public seating (engine_public_seating.cpp) ----
-    // The seat-choice mode: any empty seat may be tapped to ask for it, for 30 seconds.
-    void _setPublicSeatChoiceMode(bool on);
-    // Sends "public_change_seat" for the seat; false when the link dropped it.
-    bool _sendPublicSeatAction(int seatNr);
-    // No seat can be tapped until a reply frees the seats again.
-    void _lockEmptySeatButtons();
-    // Asks the server for a seat: locks the seats and sends the request. On a dead link nothing is
-    // asked and nothing locks; the player is told. Returns whether the request went out.
-    bool _requestPublicSeat(int seatNr);
+    // ---- the public table (PublicTableFlow) ----
+    // The public table's flow: seats asked of the server, the cashier and the cash-out, presence,
+    // the camera and the moves to other screens. The named slot targets below forward to it.
+    PublicTableFlow &publicTableFlow() { return *m_publicFlow; }
     void _onPublicSeatChanged(int oldSeat, int seatNr, const QString &playerName, double stack,
-                              const std::optional<QString> &username);
-    void _onPublicSeatReleased(int seatNr, const QString &playerName, const QString &reason, double stack);
-    void _onPublicSeatActionError(const QString &message);
-    // A watching player wants to play again: asks for the last seat, or any free one.
-    QCoro::Task<void> _publicReclaimSeatAndRejoin();
-    int _pickAvailablePublicSeat(int preferredSeat);
-    bool _isPublicSeatAvailableLocally(int seatNr);
-    // Whether a reply naming this player (and, when it carries one, this username) is this device's.
-    bool _isOwnPublicPlayer(const QString &playerName, const std::optional<QString> &username) const;
-    void disposePublicSeatChoiceTimer();
-    static constexpr int kPublicSeatChoiceMs = 30000;
-
-    // ---- public cashier, cash-out, presence and camera (engine_public_cashier.cpp) ----
-    void showPublicCashier();
-    QCoro::Task<void> _publicBuyChipsFlow();
-    QCoro::Task<void> _publicAddChipsFlow();
-    int _publicStakeBuyIn() const;
-    // Credits the table's chips back to the account, once per table screen. True when credited.
-    QCoro::Task<bool> cashOutIfPublic();
-    // The amount a cash-out would credit now, or none when there is nothing to credit.
-    std::optional<qint64> _publicCashOutAmount() const;
-    void startPublicPresenceHeartbeat();
-    void _publicPresenceBeat();
-    // Shares or stops sharing the camera at a face table; `force` is the seated flag.
-    QCoro::Task<void> _syncPublicCamera(bool force = false);
-    static constexpr int kPublicPresenceMs = 25000;
-    static inline const QString kCashOutFailedNotice =
-        QStringLiteral("Could not return your chips to your balance. They stay at the table.");
-    // Chips bought for the table that neither reached it nor went back: they are at no table.
-    static inline const QString kRefundFailedNotice = QStringLiteral("Could not return your chips to your balance.");
-
-    // ---- public navigation from the table (engine_public_navigation.cpp) ----
-    QCoro::Task<void> openPublicGames();
-    QCoro::Task<void> _returnToPublicLobby();
-    void _openPrivateGameHome();
-    void onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username);
-    QCoro::Task<void> _openPublicPlayerProfile(std::optional<QString> username, QString playerName);
-    void _noteFriendJoinFromTable(const EnginePublicPlay::ProfileResult &result);
-    QCoro::Task<void> openOwnPublicProfileFromTable();
-    QCoro::Task<void> onPublicAccountLogOutFromTable();
-    static constexpr int kReturnToLobbyDelayMs = 900;
-    // The public-play port, shared with the work that outlives the table (the closing cash-out).
-    std::shared_ptr<EnginePublicPlay> publicPlayShared() const { return m_ports.publicPlay; }
+                              const std::optional<QString> &username)
+    {
+        m_publicFlow->_onPublicSeatChanged(oldSeat, seatNr, playerName, stack, username);
+    }
+    void _onPublicSeatReleased(int seatNr, const QString &playerName, const QString &reason, double stack)
+    {
+        m_publicFlow->_onPublicSeatReleased(seatNr, playerName, reason, stack);
+    }
+    void _onPublicSeatActionError(const QString &message) { m_publicFlow->_onPublicSeatActionError(message); }
+    void _setPublicSeatChoiceMode(bool on) { m_publicFlow->_setPublicSeatChoiceMode(on); }
+    bool _requestPublicSeat(int seatNr) { return m_publicFlow->_requestPublicSeat(seatNr); }
+    QCoro::Task<void> _publicReclaimSeatAndRejoin() { return m_publicFlow->_publicReclaimSeatAndRejoin(); }
+    void disposePublicSeatChoiceTimer() { m_publicFlow->disposePublicSeatChoiceTimer(); }
+    void showPublicCashier() { m_publicFlow->showPublicCashier(); }
+    QCoro::Task<void> _publicAddChipsFlow() { return m_publicFlow->_publicAddChipsFlow(); }
+    QCoro::Task<bool> cashOutIfPublic() { return m_publicFlow->cashOutIfPublic(); }
+    void startPublicPresenceHeartbeat() { m_publicFlow->startPublicPresenceHeartbeat(); }
+    QCoro::Task<void> _syncPublicCamera(bool force = false) { return m_publicFlow->_syncPublicCamera(force); }
+    void notePublicStack(double stack) { m_publicFlow->notePublicStack(stack); }
+    QCoro::Task<void> openPublicGames() { return m_publicFlow->openPublicGames(); }
+    void _openPrivateGameHome() { m_publicFlow->_openPrivateGameHome(); }
+    void onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username)
+    {
+        m_publicFlow->onPublicOtherPlayerTap(playerName, username);
+    }
+    QCoro::Task<void> openOwnPublicProfileFromTable() { return m_publicFlow->openOwnPublicProfileFromTable(); }
+    // The presence port, shared with the work that outlives the table (the closing cash-out clears
+    // the resume record once the chips are back).
+    std::shared_ptr<PublicPresence> publicPresenceShared() const { return m_publicFlow->presenceShared(); }
 
     // ---- action sounds ----
     void initActionSounds();
@@ -580,7 +562,7 @@ public:
     const Standings &standings() const { return m_standings; }
     const TableKeys &tableKeys() const { return m_tableKeys; }
     const SoundState &soundState() const { return m_soundState; }
-    const PublicSeat &publicSeat() const { return m_publicSeat; }
+    const PublicSeat &publicSeat() const { return m_publicFlow->state(); }
 
     // ---- what the table screen and the start-up decide ----
     void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }
@@ -602,6 +584,8 @@ protected:
 private:
     // The engine fixture of the tests arranges and reads the state directly.
     friend struct EngineStateAccess;
+    // The public table's flow is a part of the engine.
+    friend class PublicTableFlow;
     using Busted = Eliminations::Busted;
     using LedgerSeat = ChipCheck::LedgerSeat;
     using PendingPublicTurn = GameRun::PendingPublicTurn;
@@ -663,7 +647,7 @@ private:
     Standings m_standings;
     TableKeys m_tableKeys;
     SoundState m_soundState;
-    PublicSeat m_publicSeat;
+    std::unique_ptr<PublicTableFlow> m_publicFlow;
     // The open engine steps, and what their end redraws.
     int m_batchDepth = 0;
     bool m_redrawPending = false;

@@ -375,15 +375,3 @@ qint64 ChipsTableStateBackend::_currentPlayerStack()
         return wholeChips(m_ownSeat.mySeatNotifier->buyInChips);
     return wholeChips(widget().startingChips);
 }
-
-void ChipsTableStateBackend::notePublicStack(double stack)
-{
-    if (!widget().publicMode)
-        return;
-    if (std::isfinite(stack) && stack > 0) {
-        m_publicSeat.hadPositiveStack = true;
-        m_publicSeat.lastKnownStack = stack;
-    } else if (m_publicSeat.hadPositiveStack) {
-        m_publicSeat.lastKnownStack = 0.0;
-    }
-}

@@ -75,8 +75,8 @@ QCoro::Task<> ChipsTableStateBackend::leaveGame(QString reason, QObject *context
     if (alive && !failure && isMounted()) {
         try {
             if (widget().publicMode) {
-                if (!widget().publicResume && publicPlay().canGoBack())
-                    publicPlay().goBack();
+                if (!widget().publicResume && publicNavigation().canGoBack())
+                    publicNavigation().goBack();
                 else
                     _openPrivateGameHome();
             } else {

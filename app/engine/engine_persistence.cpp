@@ -56,7 +56,7 @@ QCoro::Task<> ChipsTableStateBackend::saveData()
         keys.saveBoolToStorage(TableStateKeys::sittingOut, m_ownSeat.sittingOut);
         _storeChipLedger();
         if (t.publicMode) {
-            EnginePublicPlay::ResumeSeat seat;
+            PublicPresence::ResumeSeat seat;
             seat.cameraEnabled = t.publicCameraEnabled;
             seat.gameCode = t.gameCode;
             seat.maxSeats = t.publicMaxSeats;
@@ -65,7 +65,7 @@ QCoro::Task<> ChipsTableStateBackend::saveData()
             seat.smallBlind = t.smallBlind;
             seat.buyIn = t.buyIn;
             seat.withFaces = t.publicWithFaces;
-            publicPlay().saveTableResume(seat);
+            publicPresence().saveTableResume(seat);
         }
     });
     co_return;
@@ -117,7 +117,7 @@ QCoro::Task<> ChipsTableStateBackend::resetSharedPrefs()
         keys.saveBoolToStorage(TableStateKeys::hasStarted, false);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, false);
         keys.removeFromStorage(TableStateKeys::chipLedger);
-        publicPlay().clearTableResume();
+        publicPresence().clearTableResume();
     });
     co_return;
 }

@@ -381,14 +381,14 @@ void ChipsTableStateBackend::resetLobbyAfterLeaveSlot()
 {
     _resetLobbyAfterLeave();
     const bool publicResume = widget().publicResume;
-    if (!publicResume && publicPlay().canGoBack()) {
+    if (!publicResume && publicNavigation().canGoBack()) {
         _reopenCreateGamePanel();
         return;
     }
     // A resumed public seat, or nothing to go back to: the stored public seat is forgotten and the
     // private home table takes every route's place.
     try {
-        publicPlay().clearTableResume();
+        publicPresence().clearTableResume();
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Could not clear the public table record: ") + QString::fromUtf8(e.what()));
     }

@@ -95,7 +95,7 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
         return false;
     ChipsTable &t = widget();
 
-    if (t.publicMode && !serverConfirmed && (m_publicSeat.publicSeatChoiceMode || !t.hasSeat || t.seatNr == 0)) {
+    if (t.publicMode && !serverConfirmed && (publicSeat().publicSeatChoiceMode || !t.hasSeat || t.seatNr == 0)) {
         // Public seats belong to the server: ask, and take the seat when it confirms.
         _requestPublicSeat(seatNr);
         return true;
@@ -108,7 +108,7 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
         t.seatNr = seatNr;
         if (t.publicMode) {
             t.publicSeatNr = seatNr;
-            m_publicSeat.lastPublicSeatNr = seatNr;
+            m_publicFlow->setLastPublicSeatNr(seatNr);
         }
     });
     _bindHeroSeat(seatNr);
@@ -145,7 +145,7 @@ bool ChipsTableStateBackend::takeSeat(int seatNr)
     if (!s)
         return false;
     ChipsTable &t = widget();
-    const std::optional<QString> username = publicPlay().signedInUsername();
+    const std::optional<QString> username = publicPresence().signedInUsername();
     const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
     const QString frame = Wire::dumpQ(Outgoing::seatTaken(t.gameCode, s->playerName, seatNr, name));
     if (!sendFrame(frame)) {

@@ -114,7 +114,7 @@ protected:
         services.session = account.session.get();
         services.store = &d.store;
         services.link = d.link.get();
-        ports.publicPlay = std::make_shared<PublicTablePlay>(services);
+        ports.publicPlay = PublicPlayPorts::of(std::make_shared<PublicTablePlay>(services));
         PublicTableOptions options;
         options.publicMode = true;
         options.publicGameCode = QStringLiteral("PUB-T1");

@@ -67,7 +67,7 @@ public:
         auto sheets = std::make_shared<RecordingSheets>();
         port = play.get();
         dialogs = sheets.get();
-        ports.publicPlay = play;
+        ports.publicPlay = PublicPlayPorts::of(play);
         ports.dialogs = sheets;
         engine = std::make_unique<FakeHost>(std::move(table), std::move(ports));
         engine->initState();
@@ -238,7 +238,7 @@ TEST_F(PublicTableTest, PickingTheSeatToAskFor)
         open(c.shape);
         for (const int n : c.occupied)
             seat(n).occupied = true;
-        EXPECT_EQ(engine->_pickAvailablePublicSeat(c.preferred), c.expected)
+        EXPECT_EQ(engine->publicTableFlow()._pickAvailablePublicSeat(c.preferred), c.expected)
             << c.shape.maxSeats << " seats, preferred " << c.preferred;
     }
 }
@@ -373,7 +373,7 @@ TEST_F(PublicTableTest, ARefusedBuyInSendsNothingToTheTable)
 
 TEST_F(PublicTableTest, BuyingChipsAndDismissingASheet)
 {
-    engine->_publicBuyChipsFlow();
+    engine->publicTableFlow()._publicBuyChipsFlow();
     ASSERT_EQ(dialogs->sheets.size(), 1);
     EXPECT_EQ(dialogs->sheets[0].note, "Mock purchase for now — no real payment yet.");
     EXPECT_EQ(dialogs->labels(), (QStringList{"5 000 chips", "100 000 chips"}));
@@ -383,13 +383,13 @@ TEST_F(PublicTableTest, BuyingChipsAndDismissingASheet)
     EXPECT_EQ(port->of("purchase"), QStringList{"purchase:100000_for_60"});
     EXPECT_EQ(notices->texts().last(), "Chips added to your account.");
 
-    engine->_publicBuyChipsFlow();
+    engine->publicTableFlow()._publicBuyChipsFlow();
     dialogs->answer(std::nullopt);
     settle();
     EXPECT_EQ(port->of("purchase").size(), 1);
 
     port->purchaseError = QStringLiteral("Bad state: Not signed in to public mode.");
-    engine->_publicBuyChipsFlow();
+    engine->publicTableFlow()._publicBuyChipsFlow();
     dialogs->answer(0);
     settle();
     EXPECT_EQ(notices->texts().last(), "Bad state: Not signed in to public mode.");
@@ -540,7 +540,7 @@ TEST_F(PublicTableTest, AResumedTableReturnsToAFreshLobby)
     open({.resume = true});
     confirmOwnSeat(4, 500);
     port->cashOutFailures = 1;
-    engine->_returnToPublicLobby();
+    engine->publicTableFlow()._returnToPublicLobby();
     clock.clock.advance(900);
     settle();
     EXPECT_TRUE(port->of("goBack").isEmpty());
@@ -585,7 +585,7 @@ TEST_F(PublicTableTest, ProfilesFromTheTable)
 {
     port->username = QStringLiteral("ava_77");
     // A friend's table elsewhere: the leave-first note, the table stays.
-    port->profileResult.join = EnginePublicPlay::FriendJoin{QStringLiteral("PUB-T9"), QStringLiteral("<i>Bo</i>")};
+    port->profileResult.join = PublicNavigation::FriendJoin{QStringLiteral("PUB-T9"), QStringLiteral("<i>Bo</i>")};
     engine->onPublicOtherPlayerTap(QStringLiteral("Bo"), QStringLiteral("bo_1"));
     settle();
     EXPECT_EQ(port->log.first(), "openPlayerSheet:bo_1:Bo:PUB-T1");
@@ -612,7 +612,7 @@ TEST_F(PublicTableTest, OpeningPublicPlayFromTheHomeTable)
     auto play = std::make_shared<RecordingPublicPlay>();
     play->signedIn = false;
     play->restores = false;
-    ports.publicPlay = play;
+    ports.publicPlay = PublicPlayPorts::of(play);
     engine = std::make_unique<FakeHost>(ChipsTable::homeTable(), std::move(ports));
     engine->openPublicGames();
     settle();

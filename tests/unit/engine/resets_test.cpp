@@ -3,6 +3,7 @@
 
 #include "engine/table_state_keys.h"
 #include "engine_fixture.h"
+#include "public_play_double.h"
 #include "startup/create_game.h"
 #include "table/seat_shared_values.h"
 
@@ -370,7 +371,7 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
 }
 
 // The start panel's reset callback: back to the start panel, or to the private home.
-class RecordingPublicPlay : public EnginePublicPlay
+class RecordingPublicPlay : public TestDoubles::PublicPlayDouble
 {
 public:
     bool canGoBack() const override { return back; }
@@ -415,7 +416,7 @@ TEST_F(ResetsTest, TheStartPanelsResetCallbackLeadsBackToThePanelOrToThePrivateH
         auto publicPlay = std::make_shared<RecordingPublicPlay>();
         publicPlay->back = c.canGoBack;
         EnginePorts ports = doubles->make(clock.clock);
-        ports.publicPlay = publicPlay;
+        ports.publicPlay = PublicPlayPorts::of(publicPlay);
         engine = std::make_unique<FakeHost>(std::make_unique<ChipsTable>(2, 20, 6, 2, 20.0, 500.0, options),
                                             std::move(ports));
         engine->initState();

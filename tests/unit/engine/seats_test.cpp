@@ -1,12 +1,13 @@
 // This device taking and leaving its seat, and the server's seat messages.
 
 #include "engine_fixture.h"
+#include "public_play_double.h"
 #include "table/seat_shared_values.h"
 
 namespace EngineTest {
 namespace {
 
-class SignedIn : public EnginePublicPlay
+class SignedIn : public TestDoubles::PublicPlayDouble
 {
 public:
     std::optional<QString> signedInUsername() const override { return QStringLiteral("ava_77"); }
@@ -68,7 +69,7 @@ TEST_F(SeatsTest, TakingTheSeatWhoseTurnItIsOpensThePanel)
 TEST_F(SeatsTest, ASignedInPlayerSendsTheUsername)
 {
     auto ports = doubles->make(clock.clock);
-    ports.publicPlay = std::make_shared<SignedIn>();
+    ports.publicPlay = PublicPlayPorts::of(std::make_shared<SignedIn>());
     auto home = ChipsTable::homeTable();
     home->gameCode = QStringLiteral("QX7K2P");
     home->playerName = QStringLiteral("Ava");

@@ -85,7 +85,7 @@ protected:
         play->walletBalance = 4200;
         port = play.get();
         portOwner = play;
-        ports.publicPlay = play;
+        ports.publicPlay = PublicPlayPorts::of(play);
         screen = std::make_unique<ChipsTableState>(std::move(table), std::move(ports));
         screen->resize(size);
         screen->show();
