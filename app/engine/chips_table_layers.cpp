@@ -9,6 +9,7 @@
 #include "table/panel/action_panel.h"
 #include "table/panel/game_action_controls.h"
 #include "table/public_table_layout.h"
+#include "table/seat_placement.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "table/sit_out_bar.h"
@@ -32,19 +33,10 @@
 
 namespace {
 
-// The background colours: one shared by Tropical and Dark, one each for Light and Sunset.
+// The background colour of a theme.
 QColor backgroundColour(TableThemeMode mode)
 {
-    switch (mode) {
-    case TableThemeMode::classicDark:
-        return QColor(0x14, 0x17, 0x1B);
-    case TableThemeMode::sunset:
-        return QColor(0x2A, 0x16, 0x22);
-    case TableThemeMode::responsive:
-    case TableThemeMode::classicGreen:
-        break;
-    }
-    return QColor(0x0B, 0x24, 0x1C);
+    return TablePictures::screenColour(TableThemes::geometryTheme(mode));
 }
 
 // The private rows' box, in its own units.
@@ -90,11 +82,6 @@ void ChipsTableState::buildLayers()
     m_board->setObjectName(QStringLiteral("classicBoard"));
     m_wideBoard = new BoardView(boardModels().wideFlop, boardModels().wideTurn, boardModels().wideRiver, this);
     m_wideBoard->setObjectName(QStringLiteral("wideBoard"));
-    m_potLabel = new QLabel(this);
-    m_potLabel->setAlignment(Qt::AlignCenter);
-    m_potLabel->setTextFormat(Qt::PlainText);
-    m_potLabel->setStyleSheet(QStringLiteral("color: #F4E9C9; font-weight: 600; font-size: 15px;"
-                                             " background: rgba(0,0,0,0.35); border-radius: 10px; padding: 2px 10px;"));
     m_publicCanvasHost = new QWidget(this);
     m_publicCanvasHost->setObjectName(QStringLiteral("publicCanvasHost"));
     m_publicCanvasHost->hide();
@@ -117,6 +104,13 @@ void ChipsTableState::buildLayers()
             m_actionPanel->controls().linkRestored();
     });
     m_panelMotion = new LayerMotion(m_actionPanel, 350, 200, this);
+    // The panel's backdrop follows the seats drawn beneath it (their countdowns, their looks).
+    for (SeatState *seatView : m_seatViews)
+        QObject::connect(seatView, &SeatState::drawingChanged, m_actionPanel, [this, seatView] {
+            const QRect seatRect(seatView->mapTo(this, QPoint(0, 0)), seatView->size());
+            if (m_panelUp && seatRect.intersects(m_actionPanel->geometry()))
+                m_actionPanel->backdropChanged();
+        });
     if (QPushButton *button = m_actionPanel->checkOrCallButton())
         button->installEventFilter(this);
     m_seeTable = new CachedPushButton(QStringLiteral("See table"), this);
@@ -126,7 +120,8 @@ void ChipsTableState::buildLayers()
     m_seeTable->setAccessibleName(QStringLiteral("See table"));
     m_seeTable->setCursor(Qt::PointingHandCursor);
     m_seeTable->setStyleSheet(TableScreenStyle::pillButton(QColor(0, 0, 0, 191), Qt::white, 16));
-    m_seeTable->hide();
+    // On the sheet's top, in its header: over neither the panel's board nor the seats.
+    m_actionPanel->setHeaderTrailing(m_seeTable);
     QObject::connect(m_seeTable, &QPushButton::clicked, this, [this] { _collapseActionBar(); });
     m_yourTurn = new ArrowButton(ArrowButton::Direction::up, 44, true, this);
     m_yourTurn->setObjectName(QStringLiteral("yourTurnButton"));
@@ -277,6 +272,10 @@ void ChipsTableState::layoutLayers()
     (void)faces;
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
 
+    // A public table's own controls follow the state before the layers are measured.
+    if (m_publicView)
+        m_publicView->sync();
+
     // The slides and fades run in real time, on a screen that animates.
     const QList<QWidget *> upper = {m_clockBar, m_showStopwatch, m_publicTopHost, m_sitOutBar, m_loadingLayer};
     QHash<QWidget *, bool> wasShown;
@@ -286,7 +285,6 @@ void ChipsTableState::layoutLayers()
     const QRect body = bodyRect();
     // The clock's height first: the private table's rows start below it.
     fitClockView(body);
-    layoutTable(body);
 
     // 3. The large wide-table toggle.
     const bool largeToggle =
@@ -305,6 +303,8 @@ void ChipsTableState::layoutLayers()
 
     layoutClockBar(body, animate);
     layoutBottomBar(body, animate);
+    // The seats last: they make room for the controls over the table.
+    layoutTable(body);
     if (m_menuFocusReturn && m_menuButton && m_menuButton->isVisible()) {
         m_menuFocusReturn = false;
         m_menuButton->setFocus(Qt::OtherFocusReason);
@@ -322,9 +322,27 @@ void ChipsTableState::layoutLayers()
     }
 
     syncControls();
-    updatePotLabel();
+    // What lies under the panel may have changed with the state.
+    if (m_panelUp)
+        m_actionPanel->backdropChanged();
     m_laidOut = true;
     m_inLayout = false;
+}
+
+QList<QRectF> ChipsTableState::controlsOverTable() const
+{
+    // Where they come to rest, not where a slide has got to.
+    QList<QRectF> out;
+    const auto add = [&](const QWidget *w, bool shown, const QRect &at) {
+        if (shown && w)
+            out.append(QRectF(at));
+    };
+    add(m_clockBar, m_clockMotion->shown(), m_clockMotion->target());
+    add(m_sitOutBar, m_bottomMotion->shown(), m_bottomMotion->target());
+    add(m_publicTopHost, m_publicTopHost->isVisibleTo(this), m_publicTopHost->geometry());
+    for (const QWidget *w : std::initializer_list<const QWidget *>{m_showStopwatch, m_yourTurn, m_wideToggleLarge})
+        add(w, w->isVisibleTo(this), w->geometry());
+    return out;
 }
 
 void ChipsTableState::layoutTable(const QRect &body)
@@ -332,6 +350,9 @@ void ChipsTableState::layoutTable(const QRect &body)
     const ChipsTable &t = widget();
     const bool wide = isWide();
     const bool publicCanvas = !wide && t.publicMode && panelLayout().tableVisible && m_publicCanvasLayout;
+    // The seats stay inside the table area and off the controls over it.
+    const QRectF area = QRectF(body).adjusted(2, 2, -2, -2);
+    const QList<QRectF> fixed = controlsOverTable();
     m_publicCanvasHost->setVisible(publicCanvas);
     if (publicCanvas) {
         m_publicCanvasHost->setGeometry(body);
@@ -342,7 +363,13 @@ void ChipsTableState::layoutTable(const QRect &body)
         }
         m_board->hide();
         m_wideBoard->hide();
-        m_potLabel->hide();
+        if (m_publicView) {
+            const QPointF offset = -QPointF(body.topLeft());
+            QList<QRectF> inCanvas;
+            for (const QRectF &r : fixed)
+                inCanvas.append(r.translated(offset));
+            m_publicView->canvas()->setRoom(area.translated(offset), inCanvas);
+        }
         m_publicCanvasLayout(QRect(QPoint(0, 0), body.size()));
         return;
     }
@@ -357,17 +384,24 @@ void ChipsTableState::layoutTable(const QRect &body)
             m_markerViews[i]->setParent(this);
     }
     if (wide)
-        layoutWideSection(body);
+        layoutWideSection(body, fixed, area);
     else
-        layoutPrivateRows(body);
+        layoutPrivateRows(body, fixed, area);
 }
 
-void ChipsTableState::layoutWideSection(const QRect &body)
+void ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area)
 {
     const bool faces = PublicTableLayout::publicFacesMode().value();
     const double W = body.width();
     const double T = WideTable::tableHeight(W, body.height());
+    // The centre: the board row (the seats keep off it).
+    m_board->hide();
+    const QPointF centre = QPointF(body.topLeft()) + WideTable::centreTopLeft(W, T, faces);
+    const QSize boardSize = m_wideBoard->sizeHint();
+    m_wideBoard->setGeometry(QRect(centre.toPoint(), boardSize));
+    m_wideBoard->setVisible(panelLayout().tableVisible);
     std::array<bool, 10> placed{};
+    QList<SeatPlacement::Slot> seatSlots;
     for (const WideTable::SeatPlace &place : WideTable::seatPlaces()) {
         const int logical = _logicalAtVisual(place.visual);
         SeatState *seatView = _seatAt(place.visual);
@@ -376,46 +410,39 @@ void ChipsTableState::layoutWideSection(const QRect &body)
         placed[logical - 1] = true;
         const bool occupied = seat(logical)->occupied;
         const WideTable::PlacedSeat p = WideTable::placeSeat(place, W, T, faces, occupied);
+        // The row of seat and chip box is drawn 1.12 times its size.
         const double s = WideTable::kSeatScale;
-        const QSizeF seatSize = QSizeF(seatView->sizeHint()) * s;
+        seatView->setLayoutScale(s);
+        const QSizeF seatSize = QSizeF(seatView->sizeHint());
         const double chipBox = WideTable::kChipBoxWidth * s;
         const double gap = WideTable::kChipGap * s;
         const QPointF origin = QPointF(body.topLeft()) + p.topLeft;
         DealerAndChipsState *marker = m_markerViews[logical - 1];
+        SeatPlacement::Slot slot;
+        slot.seat = seatView;
         if (panelLayout().tableVisible) {
             const double seatX = place.chipsFirst ? chipBox + gap : 0;
             const double chipX = place.chipsFirst ? 0 : seatSize.width() + gap;
-            seatView->setGeometry(QRectF(origin + QPointF(seatX, 0), seatSize).toRect());
+            slot.card = SeatPlacement::cardAt(seatView, origin + QPointF(seatX, 0));
             const QSizeF markerSize = QSizeF(marker->sizeHint()) * s;
-            const QPointF chipTopLeft =
-                origin + QPointF(chipX + (chipBox - markerSize.width()) / 2, 0) + p.chipShift * s;
-            marker->setGeometry(QRectF(chipTopLeft, markerSize).toRect());
+            slot.marker = marker;
+            slot.markerBox =
+                QRectF(origin + QPointF(chipX + (chipBox - markerSize.width()) / 2, 0) + p.chipShift * s, markerSize);
             marker->setVisible(true);
         } else {
-            seatView->setGeometry(QRectF(origin, seatSize).toRect());
+            slot.card = SeatPlacement::cardAt(seatView, origin);
             marker->hide();
         }
         seatView->setVisible(true);
-        seatView->raise();
-        if (panelLayout().tableVisible)
-            marker->raise();
+        seatSlots.append(slot);
     }
+    SeatPlacement::place(seatSlots, m_wideBoard, fixed, area);
     for (int i = 0; i < 10; ++i) {
         if (!placed[i]) {
             m_seatViews[i]->hide();
             m_markerViews[i]->hide();
         }
     }
-    // The centre: the board row, with the pot above it.
-    m_board->hide();
-    const QPointF centre = QPointF(body.topLeft()) + WideTable::centreTopLeft(W, T, faces);
-    const QSize boardSize = m_wideBoard->sizeHint();
-    m_wideBoard->setGeometry(QRect(centre.toPoint(), boardSize));
-    m_wideBoard->setVisible(panelLayout().tableVisible);
-    m_wideBoard->raise();
-    const QSize potSize = m_potLabel->sizeHint();
-    m_potLabel->setGeometry(QRect(QPoint(int(centre.x()), int(centre.y()) - potSize.height() - 6), potSize));
-    m_potLabel->setVisible(panelLayout().tableVisible && widget().potInt > 0);
 }
 
 double ChipsTableState::privateRowsTop() const
@@ -427,55 +454,71 @@ double ChipsTableState::privateRowsTop() const
     return std::max(base, double(m_clockView->height()) + 8);
 }
 
-void ChipsTableState::layoutPrivateRows(const QRect &body)
+QRectF ChipsTableState::privateRowsBox(const QRect &body) const
 {
+    // The box scales down to fit the screen. The seats keep their size, so the box keeps its width
+    // as long as the screen has it and only its height gives way: the rows move closer together
+    // while the seats stay apart across.
     const bool modern = TableThemes::isModern(tableThemeMode);
     const double boxH = modern ? kRowsModernHeight : kRowsClassicHeight;
     const double top = privateRowsTop();
-    const double bottomRoom = 76;
     const double availW = std::min<double>(body.width(), modern ? 430 : body.width()) - 16;
-    const double availH = body.height() - top - bottomRoom;
-    const double s = std::max(0.3, std::min({1.0, availW / kRowsWidth, availH / boxH}));
-    const QPointF origin(body.left() + (body.width() - kRowsWidth * s) / 2, body.top() + top);
+    const double availH = body.height() - top - 76;
+    const double sx = std::max(0.3, std::min(1.0, availW / kRowsWidth));
+    const double sy = std::max(0.3, std::min(1.0, availH / boxH));
+    return QRectF(body.left() + (body.width() - kRowsWidth * sx) / 2, body.top() + top, kRowsWidth * sx, boxH * sy);
+}
+
+void ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area)
+{
+    const bool modern = TableThemes::isModern(tableThemeMode);
+    const QRectF box = privateRowsBox(body);
+    const double sx = box.width() / kRowsWidth;
+    const double sy = box.height() / (modern ? kRowsModernHeight : kRowsClassicHeight);
+    const double s = std::min(sx, sy);
+    const QPointF origin = box.topLeft();
+    const auto at = [&](double x, double y) { return origin + QPointF(x * sx, y * sy); };
     const bool show = panelLayout().tableVisible || !widget().publicMode;
+    m_wideBoard->hide();
+    // In the classic themes the board sits between the chip slots; the modern rows hold none. The
+    // seats keep off it.
+    const bool board = !modern && panelLayout().tableVisible;
+    if (board) {
+        const QRectF boardArea(at(159, 152), QSizeF(72 * sx, 316 * sy));
+        m_board->setGeometry(boardArea.toRect());
+    }
+    m_board->setVisible(board);
     std::array<bool, 10> placed{};
+    QList<SeatPlacement::Slot> seatSlots;
     for (int visual = 1; visual <= 10; ++visual) {
         const int logical = _logicalAtVisual(visual);
         SeatState *seatView = _seatAt(visual);
         if (!seatView || !show)
             continue;
         placed[logical - 1] = true;
+        seatView->setLayoutScale(1.0);
         const RowCell c = kRowSeats[visual - 1];
-        QRect r = QRectF(origin + QPointF(c.x, c.y) * s, QSizeF(kSeatW, kSeatH) * s).toRect();
+        QRect r = QRectF(at(c.x, c.y), QSizeF(kSeatW * sx, kSeatH * sy)).toRect();
         r = _withSeatVerticalOffset(r, logical);
-        seatView->setGeometry(r);
         seatView->setVisible(true);
         const RowCell k = kRowChips[visual - 1];
         DealerAndChipsState *marker = m_markerViews[logical - 1];
         const QSizeF m = QSizeF(marker->sizeHint()) * s;
-        marker->setGeometry(
-            QRectF(origin + QPointF(k.x + (kChipW - m.width() / s) / 2, k.y + (kChipH - m.height() / s) / 2) * s, m)
-                .toRect());
+        SeatPlacement::Slot slot;
+        slot.seat = seatView;
+        slot.card = SeatPlacement::cardCentredIn(seatView, r);
+        slot.marker = marker;
+        slot.markerBox = QRectF(at(k.x + kChipW / 2, k.y + kChipH / 2) - QPointF(m.width() / 2, m.height() / 2), m);
         marker->setVisible(true);
+        seatSlots.append(slot);
     }
+    SeatPlacement::place(seatSlots, m_board, fixed, area);
     for (int i = 0; i < 10; ++i) {
         if (!placed[i]) {
             m_seatViews[i]->hide();
             m_markerViews[i]->hide();
         }
     }
-    m_wideBoard->hide();
-    // In the classic themes the board sits between the chip slots; the modern rows hold none.
-    const bool board = !modern && panelLayout().tableVisible;
-    if (board) {
-        const QRectF area(origin + QPointF(159, 152) * s, QSizeF(72, 316) * s);
-        m_board->setGeometry(area.toRect());
-    }
-    m_board->setVisible(board);
-    const QSize potSize = m_potLabel->sizeHint();
-    const QPointF potCentre = origin + QPointF(kRowsWidth / 2, 128) * s;
-    m_potLabel->setGeometry(QRect(QPoint(int(potCentre.x()) - potSize.width() / 2, int(potCentre.y())), potSize));
-    m_potLabel->setVisible(panelLayout().tableVisible && widget().potInt > 0);
 }
 
 void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
@@ -487,14 +530,7 @@ void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
     m_panelMotion->place(up ? inPlace : inPlace.translated(0, 280), up, animate);
     if (up)
         m_actionPanel->raise();
-    // "See table" above the panel; "Your turn" at the bottom right while it is collapsed.
-    m_seeTable->setVisible(up);
-    if (up) {
-        const QSize s = m_seeTable->sizeHint();
-        m_seeTable->setGeometry(body.right() + 1 - 12 - s.width(), body.bottom() + 1 - 281 - s.height(), s.width(),
-                                s.height());
-        m_seeTable->raise();
-    }
+    // "See table" in the panel's header; "Your turn" at the bottom right while it is collapsed.
     const bool yourTurn = ownSeat().myTurnActive && actionBar.actionBarCollapsed;
     m_yourTurn->setVisible(yourTurn);
     if (yourTurn) {
@@ -658,7 +694,23 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
     const bool present = !ownSeat().myTurnActive || ownSeat().sittingOut;
     const bool shown = present && panelLayout().createPanelClosed && inGame && hasContent;
     const int w = body.width() - 24;
-    const int h = m_sitOutBar->sizeHint().height();
+    if (QLayout *l = m_publicBottomHost->layout())
+        l->activate();
+    // Where the row cannot hold all of its controls at their size, the hole cards take a row of
+    // their own above it.
+    int rowWidth = 0;
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_sitOutBar->pill(), m_publicBottomHost, m_holeCards, m_menuButton.data()})
+        if (control && control->isVisibleTo(m_sitOutBar))
+            rowWidth += control->sizeHint().width() + 6;
+    if (!m_sitOutBar->isOnOwnRow(m_holeCards))
+        m_sitOutBar->setOnOwnRow(m_holeCards, holeCards && rowWidth > w);
+    else if (!holeCards || rowWidth <= w)
+        m_sitOutBar->setOnOwnRow(m_holeCards, false);
+    // The banner's text wraps: the bar is as high as it needs at its width.
+    QLayout *barLayout = m_sitOutBar->layout();
+    const int h = barLayout && barLayout->hasHeightForWidth() ? barLayout->totalHeightForWidth(w)
+                                                              : m_sitOutBar->sizeHint().height();
     const QRect inPlace(body.left() + 12, body.bottom() + 1 - 12 - h, w, h);
     m_bottomMotion->place(shown ? inPlace : inPlace.translated(0, 90 + h), shown, animate);
 }
@@ -675,18 +727,6 @@ void ChipsTableState::syncControls()
         m_board->setPot(widget().potInt > 0 ? std::optional<qint64>(widget().potInt) : std::nullopt);
     if (m_wideBoard)
         m_wideBoard->setPot(widget().potInt > 0 ? std::optional<qint64>(widget().potInt) : std::nullopt);
-}
-
-void ChipsTableState::updatePotLabel()
-{
-    if (!m_potLabel)
-        return;
-    const QString text = QStringLiteral("Pot %1").arg(widget().potInt);
-    if (m_potLabel->text() != text) {
-        m_potLabel->setText(text);
-        m_potLabel->setAccessibleName(text);
-        m_potLabel->adjustSize();
-    }
 }
 
 SeatState *ChipsTableState::seatWidget(int seatNr) const
@@ -800,12 +840,18 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         LobbyImages::drawCover(p, QRectF(body), picture);
         return;
     }
-    // The classic private table: the picture contained behind the rows.
-    const double top = privateRowsTop();
-    const double s = std::max(
-        0.3, std::min({1.0, (body.width() - 16.0) / kRowsWidth, (body.height() - top - 76.0) / kRowsClassicHeight}));
-    const QRectF box(body.left() + (body.width() - kRowsWidth * s) / 2, body.top() + top, kRowsWidth * s,
-                     kRowsClassicHeight * s);
-    const QSizeF fitted = QSizeF(picture.size()).scaled(box.size() * 1.0, Qt::KeepAspectRatio);
-    LobbyImages::drawCover(p, QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+    // The classic private table: the picture contained behind the rows, on the screen's colour.
+    LobbyImages::drawCover(p, classicPictureRect(), picture);
+}
+
+QRectF ChipsTableState::classicPictureRect() const
+{
+    if (isWide() || widget().publicMode || !panelLayout().tableVisible || !TableThemes::isClassic(tableThemeMode))
+        return QRectF();
+    const QImage picture = tablePicture(_tableAssetPath(width()));
+    if (picture.isNull())
+        return QRectF();
+    const QRectF box = privateRowsBox(bodyRect());
+    const QSizeF fitted = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
 }

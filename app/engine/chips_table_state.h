@@ -163,6 +163,9 @@ public:
     bool _publicMobileTenMaxLayout() const;
     bool _publicMobileSixMaxDarkLayout() const;
     BoardView *_buildCommunityBoardRow() const { return m_wideBoard; }
+    // Where a narrow private table in a classic theme draws its table picture (on the screen's
+    // colour); empty otherwise.
+    QRectF classicPictureRect() const;
 
     // ---- the action bar, the bottom bar and the handlers ----
     void _syncActionBarWithTurn();
@@ -230,9 +233,14 @@ private:
     void layoutLayers();
     QRect bodyRect() const;
     void layoutTable(const QRect &body);
-    void layoutWideSection(const QRect &body);
-    void layoutPrivateRows(const QRect &body);
+    // Where the controls over the table (clock bar, bottom bar, top controls, buttons) come to rest:
+    // the seats keep off them.
+    QList<QRectF> controlsOverTable() const;
+    void layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
+    void layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
     double privateRowsTop() const;
+    // The private ten-seat rows' box on the screen.
+    QRectF privateRowsBox(const QRect &body) const;
     // Where the clock's texts and buttons lie, in its own coordinates.
     QList<QRect> clockContent() const;
     // Places the clock bar's small controls and badge and sizes the clock around them: its height.
@@ -241,7 +249,6 @@ private:
     void layoutBottomBar(const QRect &body, bool animate);
     void layoutActionPanel(const QRect &body, bool animate);
     void syncControls();
-    void updatePotLabel();
     void focusActionPanel();
     void dispose();
     // Puts the app bar, the drawer and the menu card on the screen as the engine's state asks.
@@ -254,7 +261,6 @@ private:
 
     std::array<SeatState *, 10> m_seatViews{};
     std::array<DealerAndChipsState *, 10> m_markerViews{};
-    QLabel *m_potLabel = nullptr;
     BoardView *m_board = nullptr;
     BoardView *m_wideBoard = nullptr;
     QWidget *m_clockBar = nullptr;

@@ -14,40 +14,6 @@
 
 using PublicTableGeometry::Theme;
 
-namespace {
-
-Theme geometryTheme(TableThemeMode mode)
-{
-    switch (mode) {
-    case TableThemeMode::classicGreen:
-        return Theme::ClassicGreen;
-    case TableThemeMode::classicDark:
-        return Theme::ClassicDark;
-    case TableThemeMode::sunset:
-        return Theme::Sunset;
-    case TableThemeMode::responsive:
-        break;
-    }
-    return Theme::Responsive;
-}
-
-TableThemeMode themeMode(Theme theme)
-{
-    switch (theme) {
-    case Theme::ClassicGreen:
-        return TableThemeMode::classicGreen;
-    case Theme::ClassicDark:
-        return TableThemeMode::classicDark;
-    case Theme::Sunset:
-        return TableThemeMode::sunset;
-    case Theme::Responsive:
-        break;
-    }
-    return TableThemeMode::responsive;
-}
-
-} // namespace
-
 PublicTableView::PublicTableView(ChipsTableState &screen)
     : QObject(&screen)
     , m_screen(screen)
@@ -170,7 +136,7 @@ bool PublicTableView::shownAtVisual(int visual) const
 
 Theme PublicTableView::theme() const
 {
-    return geometryTheme(m_screen.tableThemeMode);
+    return TableThemes::geometryTheme(m_screen.tableThemeMode);
 }
 
 void PublicTableView::applyTheme()
@@ -194,7 +160,7 @@ void PublicTableView::applyTheme()
                                                    : PublicTableLayout::kDarkSixSeatHudScale;
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
     const bool facesOrDuel = PublicTableLayout::publicFacesMode().value() || isDuel();
-    m_selector->setOptions(publicThemeOptions(wide, facesOrDuel, theme, m_screen.wideTableTheme), false);
+    m_selector->setOptions(publicThemeOptions(wide, facesOrDuel, theme, m_screen.wideTableTheme), wide);
     m_mute->setResponsiveAccent(theme == Theme::Responsive);
 }
 
@@ -203,7 +169,7 @@ void PublicTableView::choose(const TableThemeOption &option)
     if (option.wide)
         m_screen._setWideTableTheme(option.wideTheme);
     else
-        m_screen._setTableThemeMode(themeMode(option.theme));
+        m_screen._setTableThemeMode(TableThemes::themeMode(option.theme));
 }
 
 void PublicTableView::sync()

@@ -1,5 +1,8 @@
 #include "table/public_table_canvas.h"
 
+#include "table/seat_placement.h"
+#include "table/seat_room.h"
+#include "table/seat_state.h"
 #include "table/table_felt_art.h"
 
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <limits>
 
 using namespace PublicTableGeometry;
 
@@ -27,6 +31,21 @@ TableFeltArt::Style styleOf(const Picture &picture)
 }
 
 } // namespace
+
+QColor screenColour(Theme theme)
+{
+    // One colour shared by Tropical and Green, one each for Noir and Sunset.
+    switch (theme) {
+    case Theme::ClassicDark:
+        return QColor(0x14, 0x17, 0x1B);
+    case Theme::Sunset:
+        return QColor(0x2A, 0x16, 0x22);
+    case Theme::Responsive:
+    case Theme::ClassicGreen:
+        break;
+    }
+    return QColor(0x0B, 0x24, 0x1C);
+}
 
 QImage picture(const Picture &picture)
 {
@@ -106,6 +125,14 @@ void PublicTableCanvas::setTheme(Theme theme)
     relayout();
 }
 
+void PublicTableCanvas::setRoom(const QRectF &area, const QList<QRectF> &fixed)
+{
+    if (area == m_area && fixed == m_fixed)
+        return;
+    m_area = area;
+    m_fixed = fixed;
+}
+
 void PublicTableCanvas::setDrawsBackground(bool draws)
 {
     m_drawsBackground = draws;
@@ -175,8 +202,100 @@ QPointF PublicTableCanvas::fitOffset(const Layout &layout, double scale) const
     return QPointF((width() - box.width() * scale) / 2, (height() - box.height() * scale) / 2) + inner * scale;
 }
 
+namespace {
+
+// The band of `area` left between the controls along its top and along its bottom.
+QRectF freeBand(const QList<QRectF> &fixed, const QRectF &area)
+{
+    QRectF band = area;
+    for (const QRectF &f : fixed) {
+        if (!f.intersects(area))
+            continue;
+        if (f.center().y() > area.center().y())
+            band.setBottom(std::min(band.bottom(), f.top() - SeatRoom::kGap));
+        else
+            band.setTop(std::max(band.top(), f.bottom() + SeatRoom::kGap));
+    }
+    return band;
+}
+
+} // namespace
+
+void PublicTableCanvas::fitIntoBand(QList<SeatPlacement::Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed,
+                                    const QRectF &area)
+{
+    // The cards keep their size, so where a layout's rows lie closer than a card is high, or reach
+    // under the bottom bar or the top controls, the whole arrangement (seats, markers and board)
+    // is spread from top to bottom and moved into the band between those controls. Every seat
+    // keeps its place around the table; what still meets is then moved apart by SeatPlacement.
+    const QRectF band = freeBand(fixed, area);
+    const bool withBoard = board && board->isVisibleTo(this);
+    QRectF extent;
+    for (const SeatPlacement::Slot &slot : std::as_const(seatSlots))
+        if (slot.seat && slot.seat->drawsSomething())
+            extent |= slot.card;
+    if (extent.isEmpty() || band.height() <= 0)
+        return;
+    // The rows are spread apart (about the arrangement's middle) until cards above one another no
+    // longer meet, as far as the band allows, and the whole is then kept inside the band.
+    double spread = 1.0;
+    double tallest = 0;
+    QList<QRectF> cards;
+    for (const SeatPlacement::Slot &slot : std::as_const(seatSlots))
+        if (slot.seat && slot.seat->drawsSomething())
+            cards.append(slot.card);
+    if (withBoard)
+        cards.append(QRectF(board->geometry()));
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    for (const QRectF &c : std::as_const(cards)) {
+        tallest = std::max(tallest, c.height());
+        top = std::min(top, c.center().y());
+        bottom = std::max(bottom, c.center().y());
+    }
+    for (int a = 0; a < cards.size(); ++a) {
+        for (int b = a + 1; b < cards.size(); ++b) {
+            const double dy = std::abs(cards[a].center().y() - cards[b].center().y());
+            const bool column = cards[a].left() < cards[b].right() && cards[b].left() < cards[a].right();
+            if (column && dy > 1)
+                spread = std::max(spread, ((cards[a].height() + cards[b].height()) / 2 + SeatRoom::kGap) / dy);
+        }
+    }
+    // Centres keep half the tallest card from the band's edges.
+    const double span = bottom - top;
+    const double room = band.height() - tallest;
+    if (span > 0)
+        spread = room > 0 ? std::min(spread, room / span) : 0.0;
+    const double middle = (top + bottom) / 2;
+    double shift = 0;
+    const double newTop = middle + (top - middle) * spread;
+    const double newBottom = middle + (bottom - middle) * spread;
+    if (newTop - tallest / 2 < band.top())
+        shift = band.top() - (newTop - tallest / 2);
+    else if (newBottom + tallest / 2 > band.bottom())
+        shift = band.bottom() - (newBottom + tallest / 2);
+    const double scale = spread;
+    shift += middle - middle * spread;
+    const auto moved = [&](const QRectF &r) {
+        const double centre = r.center().y() * scale + shift;
+        return r.translated(0, centre - r.center().y());
+    };
+    for (SeatPlacement::Slot &slot : seatSlots) {
+        if (slot.seat)
+            slot.card = moved(slot.card);
+        if (slot.marker)
+            slot.markerBox = moved(slot.markerBox);
+    }
+    if (withBoard)
+        board->setGeometry(moved(QRectF(board->geometry())).toAlignedRect());
+}
+
 void PublicTableCanvas::relayout()
 {
+    // A canvas off screen places nothing: the seats and markers it would take are the wide
+    // table's then.
+    if (!isVisibleTo(window()))
+        return;
     const Layout layout = currentLayout();
     const double fit = fitScale(layout);
     const QPointF origin = fitOffset(layout, fit);
@@ -204,10 +323,12 @@ void PublicTableCanvas::relayout()
         board->setGeometry(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size).toAlignedRect());
         board->show();
     }
-    // Chips under seats: every chip marker first, then every seat.
+    // Every chip marker, then every seat over them; the cards keep their size and make room.
+    QList<SeatPlacement::Slot> seatSlots;
     QList<QWidget *> seats;
     for (const Pad &pad : layout.pads) {
         const bool shown = !m_slots.shown || m_slots.shown(pad.visual);
+        SeatPlacement::Slot slot;
         QWidget *chips = m_slots.chipsAt ? m_slots.chipsAt(pad.visual) : nullptr;
         if (chips) {
             adopt(chips);
@@ -218,18 +339,35 @@ void PublicTableCanvas::relayout()
                 top = box.top();
             else if (pad.chipAlign == ChipAlign::Bottom)
                 top = box.bottom() - hint.height();
-            chips->setGeometry(
-                QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height()).toAlignedRect());
             chips->setVisible(shown);
             chips->raise();
+            if (shown) {
+                slot.marker = chips;
+                slot.markerBox = QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height());
+            } else {
+                chips->setGeometry(
+                    QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height()).toAlignedRect());
+            }
         }
         if (QWidget *seat = m_slots.seatAt ? m_slots.seatAt(pad.visual) : nullptr) {
             adopt(seat);
-            seat->setGeometry(place(pad.seat));
+            auto *seatView = qobject_cast<SeatState *>(seat);
             seat->setVisible(shown);
             seats.append(seat);
+            if (seatView && shown) {
+                seatView->setLayoutScale(1.0);
+                slot.seat = seatView;
+                slot.card = SeatPlacement::cardCentredIn(seatView, place(pad.seat));
+            } else {
+                seat->setGeometry(place(pad.seat));
+            }
         }
+        if (slot.seat || slot.marker)
+            seatSlots.append(slot);
     }
+    const QRectF area = m_area.isEmpty() ? QRectF(rect()).adjusted(2, 2, -2, -2) : m_area;
+    fitIntoBand(seatSlots, m_slots.board, m_fixed, area);
+    SeatPlacement::place(seatSlots, m_slots.board, m_fixed, area);
     for (QWidget *seat : seats)
         seat->raise();
     // Widgets placed before that have no place now are hidden.
@@ -247,17 +385,24 @@ void PublicTableCanvas::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
+QRectF PublicTableCanvas::classicPictureRect() const
+{
+    if (m_drawsBackground && m_kind == Kind::ClassicSixSeatBox) {
+        // The classic six-seat box stands on its table picture, contained in the screen.
+        const QSizeF fitted = classicTable(m_theme).pixels.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    }
+    const Layout layout = currentLayout();
+    return layout.picturePath.isEmpty() ? QRectF() : layout.picture;
+}
+
 void PublicTableCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const Layout layout = currentLayout();
     if (m_drawsBackground && m_kind == Kind::ClassicSixSeatBox) {
-        // The classic six-seat box stands on its table picture, contained in the screen.
-        p.fillRect(rect(), m_theme == Theme::ClassicDark ? QColor(0x0B, 0x0C, 0x0E) : QColor(0x0F, 0x1A, 0x14));
-        const Picture &picture = classicTable(m_theme);
-        const QSizeF fitted = picture.pixels.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        drawPicture(p, picture.path,
-                    QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted));
+        p.fillRect(rect(), TablePictures::screenColour(m_theme));
+        drawPicture(p, classicTable(m_theme).path, classicPictureRect());
     } else if (m_drawsBackground && layout.picturePath.isEmpty()) {
         // The modern picture the screen would draw behind the canvas, covering it: the sunset
         // table belongs to the six-seat sunset canvas; the ten-seat canvas stands on the modern
@@ -265,7 +410,7 @@ void PublicTableCanvas::paintEvent(QPaintEvent *)
         const Picture &picture = m_kind == Kind::SunsetSixSeat ? sunsetTable() : modernTable();
         drawPicture(p, picture.path, coverRect(picture, QSizeF(size())));
     } else if (m_drawsBackground) {
-        p.fillRect(rect(), m_theme == Theme::ClassicDark ? QColor(0x0B, 0x0C, 0x0E) : QColor(0x0F, 0x1A, 0x14));
+        p.fillRect(rect(), TablePictures::screenColour(m_theme));
     }
     if (!layout.picturePath.isEmpty())
         drawPicture(p, layout.picturePath, layout.picture);

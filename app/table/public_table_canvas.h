@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/public_table_geometry.h"
+#include "table/seat_placement.h"
 
 #include <QImage>
 #include <QPointer>
@@ -45,6 +46,14 @@ public:
     // background).
     void setDrawsBackground(bool draws);
 
+    // Where the seats may go, in the canvas's coordinates: inside `area` and off the `fixed`
+    // rectangles (the screen's controls over the table). Unset: anywhere on the canvas.
+    void setRoom(const QRectF &area, const QList<QRectF> &fixed);
+
+    // Where the canvas draws a classic table picture (on the screen's colour); empty when it draws
+    // none.
+    QRectF classicPictureRect() const;
+
     // The layout of the current size, kind and theme.
     PublicTableGeometry::Layout currentLayout() const;
     // Places every slot again (the seats moved, or a seat became empty or occupied).
@@ -63,15 +72,23 @@ private:
     // The six-seat rows and the classic box keep their own size: scaled down to fit, centred.
     double fitScale(const PublicTableGeometry::Layout &layout) const;
     QPointF fitOffset(const PublicTableGeometry::Layout &layout, double scale) const;
+    // Spreads the rows of the arrangement and moves it into the band between the controls over
+    // the table.
+    void fitIntoBand(QList<SeatPlacement::Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed,
+                     const QRectF &area);
 
     Slots m_slots;
     Kind m_kind = Kind::TenSeat;
     PublicTableGeometry::Theme m_theme = PublicTableGeometry::Theme::Responsive;
     bool m_drawsBackground = false;
+    QRectF m_area;
+    QList<QRectF> m_fixed;
     QList<QPointer<QWidget>> m_placed;
 };
 
 namespace TablePictures {
+// The screen's colour around the table in a theme: the classic tables stand on it.
+QColor screenColour(PublicTableGeometry::Theme theme);
 // The table picture at a path under assets/images, or a drawn stand-in of that size with the felt
 // at its fractions when the picture is not built into the library.
 QImage picture(const PublicTableGeometry::Picture &picture);

@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QVariantAnimation>
 
 using PublicTableGeometry::Theme;
@@ -216,6 +217,7 @@ void PublicSitOutControl::setSittingOut(bool sittingOut)
     m_sittingOut = sittingOut;
     setText(title());
     setAccessibleName(title());
+    updateGeometry();
     m_animation->stop();
     m_animation->setStartValue(m_look);
     m_animation->setEndValue(sittingOut ? 1.0 : 0.0);
@@ -378,6 +380,9 @@ QFont captionFont(QFont f)
     return f;
 }
 
+// One option of the selector: a radio button of the selector's group, so that a screen reader says
+// which option is chosen. Every way of pressing it chooses its option: a click or a key press, and
+// the accessible "Press" or "Toggle" (which checks it without a click).
 class ThemeOptionButton : public QAbstractButton
 {
 public:
@@ -391,9 +396,26 @@ public:
         setToolTip(option.label + QStringLiteral(" table"));
         setAccessibleName(option.label + QStringLiteral(" table"));
         setCheckable(true);
+        setAutoExclusive(true);
         setChecked(option.selected);
     }
     QSize sizeHint() const override { return QSize(m_side, m_side); }
+    const TableThemeOption &option() const { return m_option; }
+    // Shows the selector's choice; says nothing.
+    void showChosen(bool chosen)
+    {
+        const QSignalBlocker quiet(this);
+        if (chosen) {
+            setChecked(true);
+        } else {
+            // The group never lets its checked button go: it lets go of the others itself when the
+            // chosen one is checked, so this one is only unchecked outside the group.
+            setAutoExclusive(false);
+            setChecked(false);
+            setAutoExclusive(true);
+        }
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -409,6 +431,11 @@ protected:
         p.setBrush(g);
         p.setPen(isChecked() ? QPen(PublicChrome::kCyan, 2) : QPen(QColor(255, 255, 255, 70), 1));
         p.drawEllipse(r);
+        if (hasFocus()) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(255, 255, 255, 200), 1, Qt::DotLine));
+            p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
     }
 
 private:
@@ -428,9 +455,27 @@ PublicThemeSelector::PublicThemeSelector(QWidget *parent)
 
 void PublicThemeSelector::setOptions(const QList<TableThemeOption> &options, bool wide)
 {
+    const auto sameChoices = [&] {
+        if (wide != m_wide || options.size() != m_options.size())
+            return false;
+        for (int i = 0; i < options.size(); ++i)
+            if (options[i].label != m_options[i].label)
+                return false;
+        return true;
+    };
+    const bool same = sameChoices();
     m_options = options;
     m_wide = wide;
-    rebuild();
+    if (!same) {
+        rebuild();
+        return;
+    }
+    // The same options: only the choice moves (the buttons stay, a button being pressed among them).
+    const int selected = selectedThemeOption(m_options);
+    for (int i = 0; i < m_buttons.size(); ++i)
+        static_cast<ThemeOptionButton *>(m_buttons[i])->showChosen(i == selected);
+    updateGeometry();
+    update();
 }
 
 QString PublicThemeSelector::caption() const
@@ -446,7 +491,11 @@ void PublicThemeSelector::rebuild()
 {
     auto *row = static_cast<QHBoxLayout *>(layout());
     while (QLayoutItem *item = row->takeAt(0)) {
-        delete item->widget();
+        // A button may be the one whose press brought the new options: it goes once that is done.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_buttons.clear();
@@ -460,7 +509,18 @@ void PublicThemeSelector::rebuild()
         TableThemeOption option = m_options.at(i);
         option.selected = i == selected;
         auto *button = new ThemeOptionButton(option, side, this);
-        connect(button, &QAbstractButton::clicked, this, [this, option] { emit chosen(option); });
+        // Checking an option chooses it (a click checks it, and so does the accessible "Toggle"); a
+        // click on the chosen option chooses it again.
+        connect(button, &QAbstractButton::toggled, this, [this, option](bool on) {
+            if (on)
+                emit chosen(option);
+        });
+        connect(button, &QAbstractButton::pressed, button,
+                [button] { button->setProperty("wasChosen", button->isChecked()); });
+        connect(button, &QAbstractButton::clicked, this, [this, button, option] {
+            if (button->property("wasChosen").toBool())
+                emit chosen(option);
+        });
         row->addWidget(button);
         m_buttons.append(button);
     }

@@ -38,6 +38,16 @@ bool SeatAccessible::canTakeSeat() const
     return seat && seat->canPickOpenSeat();
 }
 
+QString SeatAccessible::leaveSeatAction()
+{
+    return QStringLiteral("Leave seat");
+}
+
+QString SeatAccessible::openProfileAction()
+{
+    return QStringLiteral("Open profile");
+}
+
 QString SeatAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name)
@@ -47,20 +57,53 @@ QString SeatAccessible::text(QAccessible::Text t) const
 
 QAccessible::Role SeatAccessible::role() const
 {
-    return canTakeSeat() ? QAccessible::Button : QAccessible::StaticText;
+    return canTakeSeat() || seatView()->canOpenProfile() ? QAccessible::Button : QAccessible::StaticText;
 }
 
 QStringList SeatAccessible::actionNames() const
 {
+    QStringList names;
     if (canTakeSeat())
-        return {pressAction()};
-    return QAccessibleWidget::actionNames();
+        names << pressAction();
+    if (seatView()->canLeaveSeat())
+        names << leaveSeatAction();
+    if (seatView()->canOpenProfile())
+        names << openProfileAction();
+    return names + QAccessibleWidget::actionNames();
+}
+
+QString SeatAccessible::localizedActionDescription(const QString &actionName) const
+{
+    if (actionName == leaveSeatAction())
+        return QStringLiteral("Leaves this seat");
+    if (actionName == openProfileAction())
+        return QStringLiteral("Opens the player's profile");
+    if (actionName == pressAction() && canTakeSeat())
+        return QStringLiteral("Takes this seat");
+    return QAccessibleWidget::localizedActionDescription(actionName);
+}
+
+QStringList SeatAccessible::keyBindingsForAction(const QString &actionName) const
+{
+    if (actionName == leaveSeatAction())
+        return {QStringLiteral("Delete")};
+    if (actionName == openProfileAction() || (actionName == pressAction() && canTakeSeat()))
+        return {QStringLiteral("Return")};
+    return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 
 void SeatAccessible::doAction(const QString &actionName)
 {
     if (actionName == pressAction() && canTakeSeat()) {
         seatView()->pressTakeSeat();
+        return;
+    }
+    if (actionName == leaveSeatAction()) {
+        seatView()->pressLeaveSeat();
+        return;
+    }
+    if (actionName == openProfileAction()) {
+        seatView()->pressProfile();
         return;
     }
     QAccessibleWidget::doAction(actionName);

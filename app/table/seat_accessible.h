@@ -5,8 +5,9 @@
 class SeatState;
 
 // What a screen reader gets for a painted seat: its accessible name is the seat's text (for example
-// "Seat 3, Ava, 480 chips, to act"), and an empty seat this device may take is a button whose press
-// takes it.
+// "Seat 3, Ava, 480 chips, to act"). Its actions are the seat's controls: an empty seat this device
+// may take is a button whose press takes it; the own seat offers "Leave seat" while its leave "X"
+// shows; a public seat offers "Open profile" where a tap opens the player's profile.
 class SeatAccessible : public QAccessibleWidget
 {
 public:
@@ -15,9 +16,14 @@ public:
     // Makes Qt's accessibility use this interface for every seat view (once).
     static void install();
 
+    static QString leaveSeatAction();
+    static QString openProfileAction();
+
     QString text(QAccessible::Text t) const override;
     QAccessible::Role role() const override;
     QStringList actionNames() const override;
+    QString localizedActionDescription(const QString &actionName) const override;
+    QStringList keyBindingsForAction(const QString &actionName) const override;
     void doAction(const QString &actionName) override;
 
 private:

@@ -7,6 +7,7 @@
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 using TableStyle::withAlpha;
 
@@ -27,12 +29,9 @@ constexpr double kMarginBottom = 12;
 constexpr double kRadius = 16.5;
 constexpr double kEdge = 1.6;
 constexpr double kPad = 9;
-constexpr double kHeaderHeight = 14;
-constexpr double kNameHeight = 16;
-constexpr double kChipsHeight = 14;
-constexpr double kActionHeight = 14;
 constexpr double kBarSlot = 9;
-constexpr double kHudHeight = 8 + kHeaderHeight + 4 + kNameHeight + kChipsHeight + kActionHeight + kBarSlot + 6;
+// The plain height of the HUD (header, name, chips, action, turn bar): an empty seat's box.
+constexpr double kHudHeight = 85;
 constexpr QSizeF kShowdownCard(24, 34);
 constexpr QSizeF kWinnerShowdownCard(36, 50);
 
@@ -44,46 +43,96 @@ const QColor kGraphite(0xC9, 0xD1, 0xD9);
 const QColor kPinkRed(0xFF, 0x7A, 0x8C);
 const QColor kRedAccent(0xFF, 0x52, 0x52);
 
-const QFont &nameFont()
+// The seat's texts for a seat drawn at a scale, and the rows that hold them. Every text is drawn at
+// least SeatPainter::kSmallestText pixels high: on a seat drawn small a text takes more drawing
+// units than its plain size, and its row grows with it.
+struct Type
 {
-    static const QFont f = TableStyle::font(12, QFont::DemiBold);
-    return f;
+    QFont tag;    // "P01", monospace
+    QFont name;   // the player's name
+    QFont chips;  // the stack
+    QFont action; // the action label and the won chips
+    QFont chip;   // "ACT", "sitting out"
+    QFont coin;   // the "$" on the coin
+    QFont badge;  // "WINNER"
+    double headerHeight;
+    double chipHeight;
+    double nameHeight;
+    double chipsHeight;
+    double actionHeight;
+    double coinSize;
+    double badgeHeight;
+    // Widths measured once: the state chips, the winner's badge, the tags.
+    double actChipWidth;
+    double sittingOutChipWidth;
+    double badgeWidth;
+    mutable QHash<QString, double> tagWidths;
+
+    double tagWidth(const QString &tag) const
+    {
+        auto it = tagWidths.constFind(tag);
+        if (it == tagWidths.cend())
+            it = tagWidths.insert(tag, QFontMetricsF(this->tag).horizontalAdvance(tag));
+        return *it;
+    }
+};
+
+// A text's size in drawing units: its plain size, or more where that would be drawn too small.
+int textUnits(double plain, double scale)
+{
+    const double least = scale > 0 ? SeatPainter::kSmallestText / scale : plain;
+    return int(std::max(plain, std::ceil(least - 1e-6)));
 }
-const QFont &chipsFont()
+
+const Type &typeFor(double scale)
 {
-    static const QFont f = TableStyle::font(11, QFont::Bold);
-    return f;
+    // One Type per hundredth of a scale, reckoned for the low end of that hundredth, so that a
+    // text is never drawn smaller than it may be. The map keeps its entries in place.
+    static std::unordered_map<int, Type> types;
+    const int key = std::max(1, int(std::floor(scale * 100 + 1e-9)));
+    auto it = types.find(key);
+    if (it != types.end())
+        return it->second;
+    scale = key / 100.0;
+    Type t;
+    const int tag = textUnits(9, scale);
+    const int name = textUnits(12, scale);
+    const int chips = textUnits(11, scale);
+    const int action = textUnits(10, scale);
+    const int chip = textUnits(7, scale);
+    const int coin = textUnits(7, scale);
+    const int badge = textUnits(8, scale);
+    t.tag = TableStyle::monospaceFont(tag, QFont::Bold);
+    t.name = TableStyle::font(name, QFont::DemiBold);
+    t.chips = TableStyle::font(chips, QFont::Bold);
+    t.action = TableStyle::font(action, QFont::Bold);
+    t.chip = TableStyle::font(chip, QFont::Bold);
+    t.coin = TableStyle::font(coin, QFont::Bold);
+    t.badge = TableStyle::font(badge, QFont::Black);
+    t.chipHeight = std::max(11.0, chip + 4.0);
+    t.headerHeight = std::max({14.0, t.chipHeight, tag + 4.0});
+    t.nameHeight = std::max(16.0, name + 4.0);
+    t.coinSize = std::max(11.0, coin + 4.0);
+    t.chipsHeight = std::max({14.0, chips + 3.0, t.coinSize + 1});
+    t.actionHeight = std::max(14.0, action + 4.0);
+    t.badgeHeight = std::max(17.0, badge + 7.0);
+    const QFontMetricsF chipMetrics(t.chip);
+    t.actChipWidth = std::ceil(chipMetrics.horizontalAdvance(QStringLiteral("ACT"))) + 10;
+    t.sittingOutChipWidth = std::ceil(chipMetrics.horizontalAdvance(QStringLiteral("sitting out"))) + 10;
+    t.badgeWidth =
+        std::max(68.0, 22 + std::ceil(QFontMetricsF(t.badge).horizontalAdvance(QStringLiteral("WINNER"))) + 8);
+    return types.emplace(key, std::move(t)).first->second;
 }
-const QFont &actionFont()
+
+double textWidth(const QFont &font, const QString &text)
 {
-    static const QFont f = TableStyle::font(10, QFont::Bold);
-    return f;
-}
-const QFont &tagFont()
-{
-    static const QFont f = TableStyle::monospaceFont(9, QFont::Bold);
-    return f;
-}
-const QFont &chipLabelFont()
-{
-    static const QFont f = TableStyle::font(7, QFont::Bold);
-    return f;
+    return QFontMetricsF(font).horizontalAdvance(text);
 }
 
 double easeOutBack(double t)
 {
     static const QEasingCurve curve(QEasingCurve::OutBack);
     return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
-}
-
-double contentHeight(const SeatPainter::Input &in)
-{
-    if (!in.occupied)
-        return kHudHeight;
-    double h = kHudHeight + (in.faces ? SeatPainter::kFaceTileHeight : 0);
-    if (!in.faces && !in.showdownCards.isEmpty())
-        h += (in.handWinner() ? kWinnerShowdownCard.height() : kShowdownCard.height()) + 5;
-    return h;
 }
 
 // The glow of a state: a colour, a blur and a spread, fitted into the room around the card.
@@ -106,16 +155,15 @@ QString winsNumber(const QString &action)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-void paintChip(QPainter &p, const QRectF &r, const QColor &fill, const QColor &border, const QColor &text,
-               const QString &label)
+void paintChip(QPainter &p, const Type &type, const QRectF &r, const QColor &fill, const QColor &border,
+               const QColor &text, const QString &label)
 {
     p.setPen(QPen(border, 0.6));
     p.setBrush(fill);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setFont(chipLabelFont());
+    p.setFont(type.chip);
     p.setPen(text);
-    const QString shown = QFontMetricsF(chipLabelFont()).elidedText(label, Qt::ElideRight, r.width() - 6);
-    p.drawText(r, Qt::AlignCenter, shown);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, label);
 }
 
 enum class SeatLook { Eliminated, HandWinner, Turn, Dimmed, Mine, Other };
@@ -273,9 +321,16 @@ void paintTakeSeatTile(QPainter &p, const QRectF &tile, bool hover)
 // ---------------------------------------------------------------------------------------------
 // Geometry.
 
+double SeatPainter::marginTop(const Input &in)
+{
+    // The winner's badge sits over the card's top edge.
+    return std::max(kMarginTop, typeFor(in.scale).badgeHeight / 2 + 11);
+}
+
 QSizeF SeatPainter::logicalSize(const Input &in)
 {
-    return QSizeF(kCardWidth + 2 * kMarginX, kMarginTop + contentHeight(in) + kMarginBottom);
+    const double height = in.occupied ? layout(in).card.height() : kHudHeight;
+    return QSizeF(kCardWidth + 2 * kMarginX, marginTop(in) + height + kMarginBottom);
 }
 
 QSize SeatPainter::preferredSize(const Input &in)
@@ -286,12 +341,30 @@ QSize SeatPainter::preferredSize(const Input &in)
 
 QTransform SeatPainter::transform(const Input &in, const QSizeF &size)
 {
+    // The seat keeps its size whatever box it is given: the box gives way, not the seat, so its
+    // texts stay readable. It is centred in the box.
     const QSizeF logical = logicalSize(in);
-    const double scale = std::min(size.width() / logical.width(), size.height() / logical.height());
+    const double scale = in.scale > 0 ? in.scale : 1.0;
     QTransform t;
     t.translate((size.width() - logical.width() * scale) / 2, (size.height() - logical.height() * scale) / 2);
     t.scale(scale, scale);
     return t;
+}
+
+QRectF SeatPainter::cardRect(const Input &in, const QSizeF &size)
+{
+    const Layout l = layout(in);
+    if (!l.visible)
+        return QRectF();
+    return transform(in, size).mapRect(l.occupied ? l.card : l.emptyBox);
+}
+
+QMarginsF SeatPainter::cardMargins(const Input &in)
+{
+    const QSizeF size = QSizeF(preferredSize(in));
+    const Layout l = layout(in);
+    const QRectF card = transform(in, size).mapRect(l.occupied ? l.card : l.emptyBox);
+    return QMarginsF(card.left(), card.top(), size.width() - card.right(), size.height() - card.bottom());
 }
 
 SeatPainter::Layout SeatPainter::layout(const Input &in)
@@ -302,50 +375,83 @@ SeatPainter::Layout SeatPainter::layout(const Input &in)
     l.visible = true;
     l.occupied = in.occupied;
     l.isPublic = in.isPublic;
-    const QSizeF logical = logicalSize(in);
+    const double top = marginTop(in);
     if (!in.occupied) {
-        l.emptyBox = QRectF((logical.width() - kEmptyBoxWidth) / 2, kMarginTop + (kHudHeight - kEmptyBoxHeight) / 2,
-                            kEmptyBoxWidth, kEmptyBoxHeight);
+        const double width = kCardWidth + 2 * kMarginX;
+        l.emptyBox = QRectF((width - kEmptyBoxWidth) / 2, top + (kHudHeight - kEmptyBoxHeight) / 2, kEmptyBoxWidth,
+                            kEmptyBoxHeight);
         l.takeTile = QRectF(l.emptyBox.center() - QPointF(29, 29), QSizeF(58, 58));
         return l;
     }
+    const Type &type = typeFor(in.scale);
     l.faces = in.faces;
     l.handWinner = in.handWinner();
     l.dimmed = in.dimmed();
-    l.card = QRectF(kMarginX, kMarginTop, kCardWidth, contentHeight(in));
-    double y = l.card.top();
+    double y = top;
     if (l.faces) {
-        l.faceTile = QRectF(l.card.left(), y, kCardWidth, kFaceTileHeight);
+        l.faceTile = QRectF(kMarginX, y, kCardWidth, kFaceTileHeight);
         y += kFaceTileHeight;
     }
-    const double left = l.card.left() + kPad;
+    const double left = kMarginX + kPad;
     const double inner = kCardWidth - 2 * kPad;
     y += 8;
-    l.header = QRectF(left, y, inner, kHeaderHeight);
-    y += kHeaderHeight + 4;
+    l.header = QRectF(left, y, inner, type.headerHeight);
+    y += type.headerHeight + 4;
+
+    // The header: the status dot, the suit and the tag at the left, the profile icon at the right;
+    // between them the state chips, or on a line of their own below when they do not fit.
+    if (l.isPublic && in.profileTap)
+        l.profileIcon = QRectF(l.header.right() - 11, l.header.center().y() - 5.5, 11, 11);
+    const double tagEnd = l.header.left() + 21 + type.tagWidth(in.tag) + 5;
+    const double chipsEnd = l.profileIcon.isNull() ? l.header.right() : l.profileIcon.left() - 3;
+    const double actWidth = in.isTurn ? type.actChipWidth : 0;
+    const double outWidth = in.sittingOut ? type.sittingOutChipWidth : 0;
+    const double chipsWidth = actWidth + outWidth + (in.isTurn && in.sittingOut ? 3 : 0);
+    if (chipsWidth > 0) {
+        const double chipTop = l.header.center().y() - type.chipHeight / 2;
+        if (tagEnd + chipsWidth <= chipsEnd) {
+            // Right-aligned "ACT", "sitting out" after the tag.
+            if (in.isTurn)
+                l.actChip = QRectF(chipsEnd - actWidth, chipTop, actWidth, type.chipHeight);
+            if (in.sittingOut)
+                l.sittingOutChip = QRectF(tagEnd, chipTop, outWidth, type.chipHeight);
+        } else {
+            l.statusRow = QRectF(left, y, inner, type.chipHeight);
+            double x = left;
+            if (in.sittingOut) {
+                l.sittingOutChip = QRectF(x, y, std::min(outWidth, inner), type.chipHeight);
+                x += outWidth + 3;
+            }
+            if (in.isTurn)
+                l.actChip = QRectF(in.sittingOut && x + actWidth > left + inner ? left + inner - actWidth : x, y,
+                                   actWidth, type.chipHeight);
+            y += type.chipHeight + 3;
+        }
+    }
+
     l.showCards = !l.faces && !in.showdownCards.isEmpty();
     if (l.showCards) {
         const double h = l.handWinner ? kWinnerShowdownCard.height() : kShowdownCard.height();
         l.showdownRow = QRectF(left, y, inner, h);
         y += h + 5;
     }
-    l.nameRow = QRectF(left, y, inner, kNameHeight);
+    l.nameRow = QRectF(left, y, inner, type.nameHeight);
     double right = l.nameRow.right();
+    const double iconTop = y + (type.nameHeight - 13) / 2;
     if (!l.faces && in.winner) {
-        l.trophy = QRectF(right - 12, y + 2, 12, 12);
+        l.trophy = QRectF(right - 12, iconTop + 0.5, 12, 12);
         right -= 14;
     }
     if (in.leaveSeatX) {
-        l.leaveX = QRectF(right - 13, y + 1.5, 13, 13);
+        l.leaveX = QRectF(right - 13, iconTop, 13, 13);
         right -= 15;
     }
     l.nameRow.setRight(right);
-    y += kNameHeight;
-    l.chipsRow = QRectF(left, y, inner, kChipsHeight);
-    y += kChipsHeight;
-    l.actionRow = QRectF(left, y, inner, kActionHeight);
-    y += kActionHeight;
-    l.barRow = QRectF(left, y + 2, inner, 4);
+    y += type.nameHeight;
+    l.chipsRow = QRectF(left, y, inner, type.chipsHeight);
+    y += type.chipsHeight;
+    // A public seat keeps a line for the action and a slot for the turn bar; a private seat has
+    // the line only while there is an action to show and the bar only on its turn.
     if (l.isPublic) {
         l.showAction = !in.action.isEmpty() && in.hasGameCode
                        && !(l.faces && in.winner && in.action.startsWith(QLatin1String("Wins")));
@@ -353,8 +459,16 @@ SeatPainter::Layout SeatPainter::layout(const Input &in)
         l.showAction = !in.action.isEmpty() && in.hasGameCode;
     }
     l.showBar = in.isTurn && !in.folded;
-    if (l.isPublic && in.profileTap)
-        l.profileIcon = QRectF(l.header.right() - 11, l.header.top() + 1.5, 11, 11);
+    if (l.isPublic || l.showAction) {
+        l.actionRow = QRectF(left, y, inner, type.actionHeight);
+        y += type.actionHeight;
+    }
+    if (l.isPublic || l.showBar) {
+        l.barRow = QRectF(left, y + 2, inner, 4);
+        y += kBarSlot;
+    }
+    y += 6;
+    l.card = QRectF(kMarginX, top, kCardWidth, y - top);
     return l;
 }
 
@@ -473,10 +587,11 @@ void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &
     }
 
     // Name row.
+    const Type &type = typeFor(in.scale);
     const bool faded = in.sittingOut || in.folded;
-    p.setFont(nameFont());
+    p.setFont(type.name);
     p.setPen(faded ? withAlpha(Qt::white, 0.24) : TableStyle::nameText());
-    const QString name = QFontMetricsF(nameFont()).elidedText(in.name, Qt::ElideRight, l.nameRow.width());
+    const QString name = QFontMetricsF(type.name).elidedText(in.name, Qt::ElideRight, l.nameRow.width());
     p.drawText(l.nameRow, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
     if (!l.leaveX.isNull()) {
         const bool hover = in.hovered == Target::LeaveSeat;
@@ -498,27 +613,28 @@ void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &
     }
 
     // Chips row: a gold coin and the stack.
-    const QRectF coin(l.chipsRow.left(), l.chipsRow.center().y() - 5.5, 11, 11);
-    QRadialGradient coinFill(coin.center() - QPointF(1.5, 2), 7);
+    const double d = type.coinSize;
+    const QRectF coin(l.chipsRow.left(), l.chipsRow.center().y() - d / 2, d, d);
+    QRadialGradient coinFill(coin.center() - QPointF(d * 0.14, d * 0.18), d * 0.64);
     coinFill.setColorAt(0, QColor(0xFF, 0xE0, 0x82));
     coinFill.setColorAt(0.7, TableStyle::gold());
     coinFill.setColorAt(1, QColor(0xB8, 0x86, 0x0B));
     p.setPen(QPen(QColor(0x8A, 0x6A, 0x12), 0.7));
     p.setBrush(coinFill);
     p.drawEllipse(coin);
-    p.setFont(chipLabelFont());
+    p.setFont(type.coin);
     p.setPen(QColor(0x5D, 0x40, 0x37));
     p.drawText(coin, Qt::AlignCenter, QStringLiteral("$"));
-    p.setFont(chipsFont());
+    p.setFont(type.chips);
     p.setPen(faded ? withAlpha(Qt::white, 0.4) : (in.isMine ? accent : withAlpha(TableStyle::nameText(), 0.92)));
-    p.drawText(l.chipsRow.adjusted(15, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    p.drawText(l.chipsRow.adjusted(d + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                QString::number(in.stack));
 
     // Action and turn bar.
     if (l.showAction) {
-        p.setFont(actionFont());
+        p.setFont(type.action);
         p.setPen(l.handWinner ? TableStyle::gold() : (in.isMine ? accent : kTealText));
-        const QString action = QFontMetricsF(actionFont()).elidedText(in.action, Qt::ElideRight, l.actionRow.width());
+        const QString action = QFontMetricsF(type.action).elidedText(in.action, Qt::ElideRight, l.actionRow.width());
         p.drawText(l.actionRow, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, action);
     }
     if (l.showBar) {
@@ -540,6 +656,13 @@ void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &
     // The frame's edge on top of everything inside.
     TableArt::drawCached(p, card, QStringLiteral("seatframe|%1|%2").arg(int(look)).arg(green), 1.0,
                          [&](QPainter &fp, const QRectF &r) { paintSeatFrame(fp, r, look, green); });
+
+    // The keyboard's place: a ring around the card of the focused seat.
+    if (in.focused) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(Qt::white, 0.85), 1.4, Qt::DashLine));
+        p.drawRoundedRect(card.adjusted(-3, -3, 3, 3), kRadius + 3, kRadius + 3);
+    }
 
     if (l.handWinner)
         paintWinnerBadge(p, in, card);
@@ -571,32 +694,25 @@ void SeatPainter::paintHeader(QPainter &p, const Input &in, const Layout &l)
     p.setBrush(in.redSuit ? kPinkRed : accent);
     p.drawPath(TableArt::suitPath(TableArt::suitLetterOf(in.suit), QRectF(x, cy - 4.5, 9, 9)));
     x += 12;
-    p.setFont(tagFont());
+    const Type &type = typeFor(in.scale);
+    p.setFont(type.tag);
     p.setPen(accent);
-    const double tagWidth = QFontMetricsF(tagFont()).horizontalAdvance(in.tag);
+    const double tagWidth = type.tagWidth(in.tag);
     p.drawText(QRectF(x, h.top(), tagWidth + 1, h.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                in.tag);
-    x += tagWidth + 5;
 
-    // Right side: profile icon, then the turn chip.
-    double right = h.right();
+    // The profile icon at the right; the state chips in the header or on their own line below it.
     if (!l.profileIcon.isNull()) {
         const bool hover = in.hovered == Target::Profile;
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(accent, hover ? 1.0 : 0.75));
         p.drawPath(TableArt::personPath(l.profileIcon));
-        right = l.profileIcon.left() - 3;
     }
-    if (in.isTurn) {
-        const QRectF act(right - 24, cy - 5.5, 24, 11);
-        paintChip(p, act, withAlpha(cyan, 0.18), withAlpha(cyan, 0.6), cyan, QStringLiteral("ACT"));
-        right = act.left() - 3;
-    }
-    if (in.sittingOut && right - x > 14) {
-        const double w = std::min(right - x, 52.0);
-        paintChip(p, QRectF(x, cy - 5.5, w, 11), withAlpha(Qt::white, 0.1), withAlpha(Qt::white, 0.25),
+    if (!l.actChip.isNull())
+        paintChip(p, type, l.actChip, withAlpha(cyan, 0.18), withAlpha(cyan, 0.6), cyan, QStringLiteral("ACT"));
+    if (!l.sittingOutChip.isNull())
+        paintChip(p, type, l.sittingOutChip, withAlpha(Qt::white, 0.1), withAlpha(Qt::white, 0.25),
                   withAlpha(Qt::white, 0.75), QStringLiteral("sitting out"));
-    }
 }
 
 void SeatPainter::paintFaceTile(QPainter &p, const Input &in, const Layout &l)
@@ -667,9 +783,11 @@ void SeatPainter::paintFaceOverlays(QPainter &p, const Input &in, const Layout &
         const double pop = in.popIn;
         const QString amount = winsNumber(in.action);
         const QString text = amount.isEmpty() ? QString() : QStringLiteral("+") + amount;
-        p.setFont(actionFont());
-        const double textWidth = text.isEmpty() ? 0 : QFontMetricsF(actionFont()).horizontalAdvance(text) + 4;
-        const QRectF badge(tile.right() - 8 - 20 - textWidth, tile.top() + 5, 20 + textWidth, 20);
+        const Type &type = typeFor(in.scale);
+        p.setFont(type.action);
+        const double width = text.isEmpty() ? 0 : textWidth(type.action, text) + 4;
+        const double height = std::max(20.0, type.action.pixelSize() + 6.0);
+        const QRectF badge(tile.right() - 8 - 20 - width, tile.top() + 5, 20 + width, height);
         p.save();
         p.setOpacity(std::clamp(pop, 0.0, 1.0));
         p.translate(badge.center());
@@ -678,12 +796,12 @@ void SeatPainter::paintFaceOverlays(QPainter &p, const Input &in, const Layout &
         p.translate(-badge.center());
         p.setPen(QPen(withAlpha(TableStyle::gold(), 0.7), 0.8));
         p.setBrush(QColor(0x05, 0x0D, 0x1A, 210));
-        p.drawRoundedRect(badge, 10, 10);
-        TableArt::drawChips(p, QRectF(badge.left() + 2, badge.top() + 2, 16, 16));
+        p.drawRoundedRect(badge, height / 2, height / 2);
+        TableArt::drawChips(p, QRectF(badge.left() + 2, badge.center().y() - 8, 16, 16));
         if (!text.isEmpty()) {
             p.setPen(TableStyle::gold());
-            p.drawText(QRectF(badge.left() + 19, badge.top(), textWidth, badge.height()),
-                       Qt::AlignVCenter | Qt::AlignLeft, text);
+            p.drawText(QRectF(badge.left() + 19, badge.top(), width, badge.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       text);
         }
         p.restore();
     }
@@ -721,24 +839,27 @@ void SeatPainter::paintShowdownCard(QPainter &p, const Input &in, const QRectF &
 
 void SeatPainter::paintWinnerBadge(QPainter &p, const Input &in, const QRectF &card)
 {
-    const QRectF badge(card.center().x() - 34, card.top() - 9, 68, 17);
+    const Type &type = typeFor(in.scale);
+    const double h = type.badgeHeight;
+    const double w = type.badgeWidth;
+    const QRectF badge(card.center().x() - w / 2, card.top() - h / 2 - 0.5, w, h);
     p.save();
     p.translate(badge.center());
     const double scale = 0.4 + 0.6 * easeOutBack(in.popIn);
     p.scale(scale, scale);
     p.translate(-badge.center());
-    TableArt::paintGlow(p, badge, 8.5, QColor(0xFF, 0xA0, 0x00, 110), 8, 0);
+    TableArt::paintGlow(p, badge, h / 2, QColor(0xFF, 0xA0, 0x00, 110), 8, 0);
     QLinearGradient gold(badge.topLeft(), badge.bottomLeft());
     gold.setColorAt(0, QColor(0xFF, 0xF3, 0xB0));
     gold.setColorAt(0.5, TableStyle::winnerGold());
     gold.setColorAt(1, QColor(0xC8, 0x96, 0x10));
     p.setPen(QPen(QColor(0x8A, 0x6A, 0x12), 0.8));
     p.setBrush(gold);
-    p.drawRoundedRect(badge, 8.5, 8.5);
+    p.drawRoundedRect(badge, h / 2, h / 2);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x4E, 0x34, 0x2E));
-    p.drawPath(TableArt::trophyPath(QRectF(badge.left() + 6, badge.top() + 2.5, 12, 12)));
-    p.setFont(TableStyle::font(8, QFont::Black));
+    p.drawPath(TableArt::trophyPath(QRectF(badge.left() + 6, badge.center().y() - 6, 12, 12)));
+    p.setFont(type.badge);
     p.setPen(QColor(0x3E, 0x27, 0x23));
     p.drawText(badge.adjusted(18, 0, -4, 0), Qt::AlignCenter, QStringLiteral("WINNER"));
     p.restore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -14,16 +15,22 @@ class QPainter;
 // and the hand winner's highlight; for an empty seat of a private table the take-seat control.
 // Nothing here reads the seat model, a shared value, a clock or an animation: the seat view gathers
 // all of it into an Input, and the paint benchmark builds Inputs of its own.
+//
+// A seat is drawn at the scale its Input names, whatever box it is given: on a small window the
+// table's layout gives way, not the seat. No text of a seat is drawn less than kSmallestText pixels
+// high; where the scale would make it smaller, the text takes more drawing units and its row grows.
 class SeatPainter
 {
 public:
-    // Units of the seat's drawing; a seat is drawn scaled to the size it is given.
+    // Units of the seat's drawing; a seat is drawn at its Input's scale.
     static constexpr double kCardWidth = 112;
     static constexpr double kEmptyBoxWidth = 102;
     static constexpr double kEmptyBoxHeight = 64;
     static constexpr double kFaceTileHeight = 76;
     // Screens at least this wide draw the seats at their plain size.
     static constexpr double kWideScreen = 850;
+    // The least height of a seat's text, in pixels.
+    static constexpr double kSmallestText = 11;
 
     // The seat's controls, as the pointer finds them.
     enum class Target { None, TakeSeat, LeaveSeat, Profile, Card };
@@ -62,7 +69,7 @@ public:
         bool focused = false;
         double pulse = 0.5; // the winner glow's eased phase, 0 .. 1
         double popIn = 1.0; // progress of the winner's pop-ins, 0 .. 1
-        double scale = 1.0; // the seat's size relative to its plain size
+        double scale = 1.0; // pixels per drawing unit
 
         bool handWinner() const { return winner && !eliminated; }
         bool dimmed() const { return !handWinner() && (sittingOut || folded); }
@@ -94,13 +101,21 @@ public:
         QRectF leaveX;
         QRectF trophy;
         QRectF profileIcon;
+        // The state chips, in the header or on the status line below it.
+        QRectF statusRow;
+        QRectF actChip;
+        QRectF sittingOutChip;
     };
 
     // The seat's size in drawing units, and scaled by the input's scale (whole pixels, rounded up).
     static QSizeF logicalSize(const Input &in);
     static QSize preferredSize(const Input &in);
-    // Maps drawing units into a box of `size`: the picture is fitted and centred.
+    // Maps drawing units into a box of `size`: the seat at its scale, centred in the box.
     static QTransform transform(const Input &in, const QSizeF &size);
+    // The card of an occupied seat (the take-seat box of an empty one) in a box of `size`.
+    static QRectF cardRect(const Input &in, const QSizeF &size);
+    // What a seat of its preferred size draws around its card: the glows and the winner's badge.
+    static QMarginsF cardMargins(const Input &in);
     static Layout layout(const Input &in);
     // The control under `pos` of a seat drawn into a box of `size`.
     static Target targetAt(const Input &in, const QSizeF &size, const QPointF &pos);
@@ -111,6 +126,7 @@ public:
     static void paintFaceOverlays(QPainter &painter, const Input &in, const Layout &layout);
 
 private:
+    static double marginTop(const Input &in);
     static void paintOccupiedSeat(QPainter &p, const Input &in, const Layout &l);
     static void paintEmptySeat(QPainter &p, const Input &in, const Layout &l);
     static void paintHeader(QPainter &p, const Input &in, const Layout &l);

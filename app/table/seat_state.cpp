@@ -7,8 +7,10 @@
 #include "table/seat_shared_values.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEasingCurve>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,8 +45,8 @@ SeatState::SeatState(Seats &seat, QWidget *parent)
     setObjectName(QStringLiteral("seat%1").arg(seat.seatNrInt));
     m_attachment.reset(seat.key, this);
     m_countdown.setSecondsLeft(TurnCountdown::kTurnSeconds);
-    connect(&m_countdown, &TurnCountdown::ticked, this, qOverload<>(&QWidget::update));
-    connect(&m_countdown, &TurnCountdown::expired, this, qOverload<>(&QWidget::update));
+    connect(&m_countdown, &TurnCountdown::ticked, this, &SeatState::redrawn);
+    connect(&m_countdown, &TurnCountdown::expired, this, &SeatState::redrawn);
     connect(&seat, &ChangeNotifier::changed, this, &SeatState::onModelChanged);
 
     // The six shared values every seat follows.
@@ -236,9 +238,20 @@ void SeatState::pressLeaveSeat()
     redraw();
 }
 
+bool SeatState::canLeaveSeat() const
+{
+    return m_seat && m_seat->showLeaveSeatX() && PublicTableLayout::publicSeatVisible(m_seat->seatNrInt);
+}
+
+bool SeatState::canOpenProfile() const
+{
+    return m_seat && m_seat->occupied && m_seat->onProfileTap && !m_seat->bot && m_seat->isPublicTable()
+           && PublicTableLayout::publicSeatVisible(m_seat->seatNrInt);
+}
+
 void SeatState::pressProfile()
 {
-    if (!m_seat || !m_seat->occupied || !m_seat->onProfileTap || m_seat->bot)
+    if (!canOpenProfile())
         return;
     m_seat->onProfileTap(m_seat->playerName, m_seat->username);
 }
@@ -264,12 +277,18 @@ void SeatState::onModelChanged()
     redraw();
 }
 
+void SeatState::redrawn()
+{
+    update();
+    emit drawingChanged();
+}
+
 void SeatState::redraw()
 {
     syncAnimations();
     syncFaceTile();
     updateGeometry();
-    update();
+    redrawn();
     const QString text = accessibleText();
     if (text != m_lastAccessibleText) {
         m_lastAccessibleText = text;
@@ -289,7 +308,7 @@ void SeatState::syncAnimations()
             m_popIn->setStartValue(0.0);
             m_popIn->setEndValue(1.0);
             m_popIn->setDuration(450);
-            connect(m_popIn, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+            connect(m_popIn, &QVariantAnimation::valueChanged, this, &SeatState::redrawn);
         }
         m_popIn->stop();
         m_popIn->start();
@@ -302,7 +321,7 @@ void SeatState::syncAnimations()
         m_pulse->setEndValue(2.0); // there and back: 1100 ms each way
         m_pulse->setDuration(2200);
         m_pulse->setLoopCount(-1);
-        connect(m_pulse, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(m_pulse, &QVariantAnimation::valueChanged, this, &SeatState::redrawn);
     }
     if (m_pulse) {
         if (pulse && m_pulse->state() != QAbstractAnimation::Running)
@@ -380,10 +399,10 @@ SeatPainter::Input SeatState::paintInput() const
     in.action = m_action;
     in.turnFraction = m_countdown.fractionLeft();
     in.hovered = m_hovered;
-    in.focused = hasFocus();
+    in.focused = hasFocus() && m_keyboardFocus;
     in.pulse = pulsePhase();
     in.popIn = popInProgress();
-    in.scale = m_scale;
+    in.scale = m_scale * m_layoutScale;
     if (!m_seat) {
         in.visible = false;
         return in;
@@ -476,6 +495,42 @@ double SeatState::popInProgress() const
     return m_popIn->currentValue().toDouble();
 }
 
+void SeatState::setLayoutScale(double scale)
+{
+    scale = std::max(1.0, scale);
+    if (std::abs(scale - m_layoutScale) < 1e-9)
+        return;
+    m_layoutScale = scale;
+    updateGeometry();
+    syncFaceTile();
+    update();
+}
+
+QRectF SeatState::cardRect() const
+{
+    return SeatPainter::cardRect(paintInput(), size());
+}
+
+QSizeF SeatState::cardSize() const
+{
+    const SeatPainter::Input in = paintInput();
+    return SeatPainter::cardRect(in, SeatPainter::preferredSize(in)).size();
+}
+
+QRect SeatState::geometryForCard(const QRectF &card) const
+{
+    const SeatPainter::Input in = paintInput();
+    const QMarginsF margins = SeatPainter::cardMargins(in);
+    const QSize size = SeatPainter::preferredSize(in);
+    return QRect(QPoint(qRound(card.left() - margins.left()), qRound(card.top() - margins.top())), size);
+}
+
+bool SeatState::drawsSomething() const
+{
+    const SeatPainter::Input in = paintInput();
+    return in.visible && (in.occupied || in.canTakeSeat);
+}
+
 QSize SeatState::sizeHint() const
 {
     return SeatPainter::preferredSize(paintInput());
@@ -508,15 +563,53 @@ void SeatState::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 // Input.
 
+SeatState *SeatState::seatBeneath(const QPointF &pos) const
+{
+    // A seat's view reaches beyond its card (the glows, the winner's badge), over a neighbour's
+    // card: a press there belongs to the neighbour.
+    const QWidget *parent = parentWidget();
+    if (!parent || cardRect().contains(pos))
+        return nullptr;
+    const QObjectList siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<SeatState *>(this)) - 1; i >= 0; --i) {
+        auto *seat = qobject_cast<SeatState *>(siblings.at(i));
+        if (!seat || !seat->isVisible())
+            continue;
+        const QPointF there = seat->mapFromParent(mapToParent(pos));
+        if (seat->rect().contains(there.toPoint()) && seat->cardRect().contains(there))
+            return seat;
+    }
+    return nullptr;
+}
+
 void SeatState::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton ? targetAt(event->position()) : Target::None;
+    m_pressForwarded = nullptr;
+    if (m_pressed == Target::None && event->button() == Qt::LeftButton) {
+        if (SeatState *beneath = seatBeneath(event->position())) {
+            m_pressForwarded = beneath;
+            const QPointF there = beneath->mapFromParent(mapToParent(event->position()));
+            QMouseEvent forwarded(event->type(), there, beneath->mapToGlobal(there), event->button(), event->buttons(),
+                                  event->modifiers());
+            QCoreApplication::sendEvent(beneath, &forwarded);
+            return;
+        }
+    }
     if (m_pressed == Target::None)
         QWidget::mousePressEvent(event);
 }
 
 void SeatState::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (QPointer<SeatState> beneath = m_pressForwarded) {
+        m_pressForwarded = nullptr;
+        const QPointF there = beneath->mapFromParent(mapToParent(event->position()));
+        QMouseEvent forwarded(event->type(), there, beneath->mapToGlobal(there), event->button(), event->buttons(),
+                              event->modifiers());
+        QCoreApplication::sendEvent(beneath, &forwarded);
+        return;
+    }
     const Target pressed = m_pressed;
     m_pressed = Target::None;
     if (pressed == Target::None || event->button() != Qt::LeftButton || targetAt(event->position()) != pressed) {
@@ -550,6 +643,23 @@ void SeatState::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
+void SeatState::focusInEvent(QFocusEvent *event)
+{
+    // The ring shows where the keyboard brought the focus, not where the window left it.
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                      || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SeatState::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void SeatState::leaveEvent(QEvent *event)
 {
     if (m_hovered != Target::None) {
@@ -566,6 +676,14 @@ void SeatState::keyPressEvent(QKeyEvent *event)
                           || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Select;
     if (activate && m_seat && m_seat->canPickOpenSeat()) {
         pressTakeSeat();
+        return;
+    }
+    if (activate && canOpenProfile()) {
+        pressProfile();
+        return;
+    }
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && canLeaveSeat()) {
+        pressLeaveSeat();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -54,10 +54,14 @@ public:
     int secondsLeft() const override { return m_countdown.secondsLeft(); }
     double buyInChips() override;
 
-    // The seat's controls, as a press on them runs them.
+    // The seat's controls, as a press on them runs them. A seat is taken with Return or Space,
+    // left with Delete or Backspace, and opens its player's profile with Return or Space.
     void pressTakeSeat();
     void pressLeaveSeat();
     void pressProfile();
+    // Whether the own seat's leave "X" and the player's profile can be reached now.
+    bool canLeaveSeat() const;
+    bool canOpenProfile() const;
 
     // What a screen reader hears for this seat.
     QString accessibleText() const;
@@ -67,6 +71,18 @@ public:
     // The seat scale for a screen of the given width: 1.0 from 850 wide, else 1.06 at public and
     // 1.1 at private tables, times the six-seat HUD scale.
     static double occupiedSeatScale(double screenWidth, bool isPublic);
+    // A layout that draws its seats larger (the wide table's 1.12) says so here; a seat is never
+    // drawn smaller than its seat scale.
+    void setLayoutScale(double scale);
+    double layoutScale() const { return m_layoutScale; }
+
+    // Where the seat's card lies in the view (the take-seat box of an empty seat; empty when the
+    // seat draws nothing), and the view's geometry that puts the card at `card` in its parent.
+    QRectF cardRect() const;
+    QSizeF cardSize() const;
+    QRect geometryForCard(const QRectF &card) const;
+    // Whether the seat draws anything now.
+    bool drawsSomething() const;
     // Pulses and pop-ins run on real time; pictures and benchmarks switch them off to draw the
     // settled look.
     static void setAnimationsEnabled(bool enabled);
@@ -77,12 +93,18 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // What the seat draws has changed: the model, the countdown or an animation moved.
+    void drawingChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -94,12 +116,17 @@ private:
 
     void onModelChanged();
     void redraw();
+    // What the seat draws has changed: repaint, and say so.
+    void redrawn();
     void notice(int seconds, const QString &text);
     void updateScale(bool animate);
     void syncAnimations();
     double pulsePhase() const;
     double popInProgress() const;
     Target targetAt(const QPointF &widgetPos) const;
+    // The neighbouring seat whose card lies under `pos` (this view's coordinates) where this view
+    // only draws its glow.
+    SeatState *seatBeneath(const QPointF &pos) const;
     // Makes, places or removes the live picture over the camera tile.
     void syncFaceTile();
 
@@ -112,11 +139,14 @@ private:
     bool m_countdownPaused = false;
     std::optional<double> m_buyInChipsCopy;
     Target m_pressed = Target::None;
+    QPointer<SeatState> m_pressForwarded;
     // The last drawing, reused while what it shows is unchanged.
     SeatPainter::Input m_drawnInput;
     PaintCache m_drawn;
     Target m_hovered = Target::None;
+    bool m_keyboardFocus = false;
     double m_scale = 1.0;
+    double m_layoutScale = 1.0;
     QVariantAnimation *m_scaleAnimation = nullptr;
     QVariantAnimation *m_pulse = nullptr;
     QVariantAnimation *m_popIn = nullptr;

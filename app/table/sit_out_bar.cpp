@@ -83,6 +83,11 @@ SitOutBar::SitOutBar(QWidget *parent)
     bannerRow->addWidget(m_bannerRejoin);
     column->addWidget(m_banner);
 
+    m_upperRow = new QHBoxLayout;
+    m_upperRow->setContentsMargins(0, 0, 0, 0);
+    m_upperRow->addStretch(1);
+    column->addLayout(m_upperRow);
+
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     m_pill = new CachedPushButton(this);
@@ -104,6 +109,27 @@ void SitOutBar::addTrailing(QWidget *control)
 {
     control->setParent(this);
     m_row->addWidget(control, 0, Qt::AlignBottom);
+}
+
+void SitOutBar::setOnOwnRow(QWidget *control, bool ownRow)
+{
+    if (isOnOwnRow(control) == ownRow)
+        return;
+    if (ownRow) {
+        // It goes back where it was.
+        m_rowIndex.insert(control, m_row->indexOf(control));
+        m_row->removeWidget(control);
+        m_upperRow->addWidget(control, 0, Qt::AlignBottom);
+    } else {
+        m_upperRow->removeWidget(control);
+        m_row->insertWidget(std::min<int>(m_rowIndex.value(control, m_row->count()), m_row->count()), control, 0,
+                            Qt::AlignBottom);
+    }
+}
+
+bool SitOutBar::isOnOwnRow(const QWidget *control) const
+{
+    return m_upperRow->indexOf(control) >= 0;
 }
 
 void SitOutBar::setLook(const Look &look)

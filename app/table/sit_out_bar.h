@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -32,6 +33,10 @@ public:
     // Puts a control at the end of the pill's row, after the flexible space (the table screen's
     // hole cards and "Menu").
     void addTrailing(QWidget *control);
+    // Moves a trailing control to a row of its own above the pill's row (at its right end), or
+    // back: where the row is too narrow for all of them.
+    void setOnOwnRow(QWidget *control, bool ownRow);
+    bool isOnOwnRow(const QWidget *control) const;
 
 signals:
     // The sit-out pill was tapped (it says "Sit out" or "Rejoin").
@@ -45,6 +50,8 @@ private:
     QPushButton *m_bannerRejoin = nullptr;
     QPushButton *m_pill = nullptr;
     QHBoxLayout *m_row = nullptr;
+    QHBoxLayout *m_upperRow = nullptr;
+    QHash<const QWidget *, int> m_rowIndex;
     Look m_look;
     bool m_lookSet = false;
 };

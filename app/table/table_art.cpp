@@ -389,4 +389,16 @@ void paintGlow(QPainter &painter, const QRectF &rect, double radius, const QColo
     });
 }
 
+void blur(QImage &image, double sigma)
+{
+    if (image.isNull() || sigma <= 0)
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int boxWidth = int(std::lround(std::sqrt(4.0 * sigma * sigma + 1.0)));
+    const int boxRadius = std::max(0, (boxWidth - 1) / 2);
+    for (int pass = 0; pass < 3; ++pass)
+        boxBlur(image, boxRadius);
+}
+
 } // namespace TableArt

@@ -34,6 +34,10 @@ QPainterPath personPath(const QRectF &box);
 void paintGlow(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double blur, double spread,
                const QPointF &offset = QPointF());
 
+// Blurs `image` in place with a gaussian of `sigma` pixels (three box passes); outside the image
+// counts as transparent.
+void blur(QImage &image, double sigma);
+
 // Draws what `paint` draws into `rect` through a picture cached under `key` for the rectangle's size
 // and the painter's scale: drawing a cached picture is a plain blit. `paint` gets a painter whose
 // units are those of `rect`, with `rect` moved to the origin plus `margin` on every side.

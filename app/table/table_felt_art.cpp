@@ -48,13 +48,18 @@ void draw(QPainter &p, QSizeF size, QRectF f, Style style)
     const QRectF all(QPointF(0, 0), size);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(all.topLeft(), all.bottomLeft());
-    sky.setColorAt(0.0, c.skyTop);
-    sky.setColorAt(0.35, c.skyBottom);
-    sky.setColorAt(0.36, c.floor.lighter(140));
-    sky.setColorAt(1.0, c.floor);
-    p.fillRect(all, sky);
-    if (style == Style::Tropical || style == Style::Sunset) {
+    // The modern tables stand in a scene; the classic ones alone, on whatever the screen's colour
+    // is around them.
+    const bool scene = style == Style::Tropical || style == Style::Sunset;
+    if (scene) {
+        QLinearGradient sky(all.topLeft(), all.bottomLeft());
+        sky.setColorAt(0.0, c.skyTop);
+        sky.setColorAt(0.35, c.skyBottom);
+        sky.setColorAt(0.36, c.floor.lighter(140));
+        sky.setColorAt(1.0, c.floor);
+        p.fillRect(all, sky);
+    }
+    if (scene) {
         // A low sun behind the table.
         QRadialGradient sun(QPointF(size.width() * 0.5, size.height() * 0.33), size.width() * 0.45);
         sun.setColorAt(0.0, QColor(255, 214, 150, style == Style::Sunset ? 200 : 120));

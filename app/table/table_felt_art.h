@@ -5,8 +5,9 @@
 
 class QPainter;
 
-// The table pictures of the public tables, drawn: a backdrop with the table on it and its felt
-// exactly at the given fractions of the picture. tools/table_art draws the asset pictures with it,
+// The table pictures of the public tables, drawn: the table with its felt exactly at the given
+// fractions of the picture, in a scene for the modern tables and alone on a clear ground for the
+// classic ones (which stand on the screen's own colour). tools/table_art draws the asset pictures with it,
 // and the canvases draw it themselves when a picture is not built in.
 namespace TableFeltArt {
 

@@ -3,6 +3,7 @@
 #include "table/card_painter.h"
 #include "table/table_art.h"
 #include "table/table_style.h"
+#include "ui/drawn_icon.h"
 #include "ui/paint_cache.h"
 
 #include <QDataStream>
@@ -338,6 +339,33 @@ void GameCodeBadge::setGameCode(const QString &code)
 
 // ---- hole-cards control ----
 
+namespace {
+
+void paintEye(QPainter &p, const QRectF &r, bool crossed)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xEE, 0xF3, 0xF5), std::max(1.0, r.width() / 10), Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const auto at = [&](double x, double y) { return QPointF(r.left() + x * r.width(), r.top() + y * r.height()); };
+    QPainterPath eye;
+    eye.moveTo(at(0.06, 0.5));
+    eye.quadTo(at(0.5, 0.06), at(0.94, 0.5));
+    eye.quadTo(at(0.5, 0.94), at(0.06, 0.5));
+    p.drawPath(eye);
+    p.drawEllipse(at(0.5, 0.5), r.width() * 0.13, r.width() * 0.13);
+    if (crossed)
+        p.drawLine(at(0.14, 0.86), at(0.86, 0.14));
+}
+
+QIcon eyeIcon(bool crossed)
+{
+    static const QIcon open = drawnIcon(13, [](QPainter &p, const QRectF &r) { paintEye(p, r, false); });
+    static const QIcon closed = drawnIcon(13, [](QPainter &p, const QRectF &r) { paintEye(p, r, true); });
+    return crossed ? closed : open;
+}
+
+} // namespace
+
 HoleCardsControl::HoleCardsControl(QWidget *parent)
     : QWidget(parent)
 {
@@ -363,8 +391,12 @@ void HoleCardsControl::setCards(const QStringList &cards, bool hidden, bool publ
     m_classic = classicTheme;
     QString label = hidden ? QStringLiteral("Show") : QStringLiteral("Hide");
     if (publicTable)
-        label = (hidden ? QStringLiteral("👁 ") : QStringLiteral("◌ ")) + label.toUpper();
+        label = label.toUpper();
     m_toggle->setText(label);
+    // At a public table an eye goes before the label: open while the cards are hidden, crossed
+    // while they show.
+    m_toggle->setIcon(publicTable ? eyeIcon(!hidden) : QIcon());
+    m_toggle->setIconSize(QSize(13, 13));
     const QString tip = hidden ? QStringLiteral("Show your hand") : QStringLiteral("Hide your hand");
     m_toggle->setToolTip(tip);
     m_toggle->setAccessibleName(tip);
@@ -378,9 +410,25 @@ QSize HoleCardsControl::sizeHint() const
     return QSize(12 + 77 + 6 + m_toggle->sizeHint().width() + 12, 56);
 }
 
-QRectF HoleCardsControl::cardsRect() const
+QList<QRectF> HoleCardsControl::cardTiles() const
 {
-    return QRectF(12, (height() - 58) / 2.0, 36 + 5 + 36, 58);
+    // The cards keep their proportions (a 36 x 54 tile; hidden, two tiles in a 46 x 58 box, the
+    // second 10 across and 4 down) and fit inside the pill's border with 3 to spare.
+    constexpr double inset = 3;
+    const double room = height() - 2 * inset;
+    QList<QRectF> tiles;
+    if (m_hidden) {
+        const double k = std::min(1.0, room / 58.0);
+        const QPointF origin(12, (height() - 58 * k) / 2);
+        for (int i = 0; i < 2; ++i)
+            tiles.append(QRectF(origin + QPointF(i * 10, i * 4) * k, QSizeF(36, 54) * k));
+        return tiles;
+    }
+    const double k = std::min(1.0, room / 54.0);
+    const QPointF origin(12, (height() - 54 * k) / 2);
+    for (int i = 0; i < std::min<qsizetype>(2, m_cards.size()); ++i)
+        tiles.append(QRectF(origin + QPointF(i * 41 * k, 0), QSizeF(36, 54) * k));
+    return tiles;
 }
 
 void HoleCardsControl::paintEvent(QPaintEvent *)
@@ -402,10 +450,9 @@ void HoleCardsControl::draw(QPainter &p)
     p.setPen(QPen(TableStyle::withAlpha(border, 0.7), 1.5));
     p.setBrush(fill);
     p.drawRoundedRect(r, 12, 12);
-    const QRectF box = cardsRect();
+    const QList<QRectF> tiles = cardTiles();
     if (m_hidden) {
-        for (int i = 0; i < 2; ++i) {
-            const QRectF tile(box.left() + i * 10, box.top() + i * 4, 36, 54);
+        for (const QRectF &tile : tiles) {
             p.setPen(QPen(QColor(255, 255, 255, 90), 1));
             p.setBrush(QColor(0x10, 0x17, 0x1B));
             p.drawRoundedRect(tile, 5, 5);
@@ -413,8 +460,8 @@ void HoleCardsControl::draw(QPainter &p)
         }
         return;
     }
-    for (int i = 0; i < std::min<qsizetype>(2, m_cards.size()); ++i) {
-        const QRectF tile(box.left() + i * 41, box.top() + 2, 36, 54);
+    for (int i = 0; i < tiles.size(); ++i) {
+        const QRectF &tile = tiles[i];
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawRoundedRect(tile, 5, 5);

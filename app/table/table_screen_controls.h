@@ -137,6 +137,8 @@ public:
     QPushButton *toggle() const { return m_toggle; }
     QStringList cards() const { return m_cards; }
     bool cardsHidden() const { return m_hidden; }
+    // Where the card tiles are drawn: inside the pill, clear of its border.
+    QList<QRectF> cardTiles() const;
     QSize sizeHint() const override;
 
 signals:
@@ -148,7 +150,6 @@ protected:
 private:
     void draw(QPainter &p);
     PaintCache m_cache;
-    QRectF cardsRect() const;
 
     QPushButton *m_toggle = nullptr;
     QStringList m_cards;

@@ -64,6 +64,38 @@ TableThemeMode botHeadsUpTheme(bool daytime)
     return daytime ? TableThemeMode::responsive : TableThemeMode::sunset;
 }
 
+PublicTableGeometry::Theme geometryTheme(TableThemeMode mode)
+{
+    using PublicTableGeometry::Theme;
+    switch (mode) {
+    case TableThemeMode::classicGreen:
+        return Theme::ClassicGreen;
+    case TableThemeMode::classicDark:
+        return Theme::ClassicDark;
+    case TableThemeMode::sunset:
+        return Theme::Sunset;
+    case TableThemeMode::responsive:
+        break;
+    }
+    return Theme::Responsive;
+}
+
+TableThemeMode themeMode(PublicTableGeometry::Theme theme)
+{
+    using PublicTableGeometry::Theme;
+    switch (theme) {
+    case Theme::ClassicGreen:
+        return TableThemeMode::classicGreen;
+    case Theme::ClassicDark:
+        return TableThemeMode::classicDark;
+    case Theme::Sunset:
+        return TableThemeMode::sunset;
+    case Theme::Responsive:
+        break;
+    }
+    return TableThemeMode::responsive;
+}
+
 QString tableAssetPath(TableThemeMode mode, bool sixSeatFaces)
 {
     switch (mode) {

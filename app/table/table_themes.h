@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/public_table_geometry.h"
+
 #include <QPointF>
 #include <QString>
 
@@ -30,6 +32,9 @@ WideTableTheme otherWideTheme(WideTableTheme theme);
 bool seatIsGreenThemeFor(TableThemeMode mode);
 // The bot duel's theme by the time of day.
 TableThemeMode botHeadsUpTheme(bool daytime);
+// The table layouts' name for a theme, and back.
+PublicTableGeometry::Theme geometryTheme(TableThemeMode mode);
+TableThemeMode themeMode(PublicTableGeometry::Theme theme);
 
 // The table picture on a narrow screen once a game is joined (`_tableAssetPath`); `sixSeatFaces`:
 // a public table in faces mode (six-seat or face table).

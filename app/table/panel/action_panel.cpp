@@ -3,6 +3,7 @@
 #include "table/game_action.h"
 #include "table/game_action_state.h"
 #include "table/panel/action_panel_parts.h"
+#include "table/panel/sheet_backdrop.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
 #include "table/table_style.h"
@@ -142,6 +143,7 @@ ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock 
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("Your turn"));
 
+    m_backdrop = new SheetBackdrop(this);
     m_state = std::make_unique<GameActionState>(model, clock);
     m_controls =
         std::make_unique<GameActionControls>(*m_state, GameActionLink{m_services.sendData, m_services.isConnected});
@@ -166,11 +168,14 @@ void ActionPanel::build()
     root->setContentsMargins(14, 20, 14, 14);
     root->setSpacing(8);
 
-    // Header.
+    // Header: the caption and the name, and at its right whatever the table screen puts there.
     auto *header = new GlassCard(true, this);
-    auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(14, 8, 14, 8);
+    m_headerRow = new QHBoxLayout(header);
+    m_headerRow->setContentsMargins(14, 8, 10, 8);
+    m_headerRow->setSpacing(8);
+    auto *headerLayout = new QVBoxLayout;
     headerLayout->setSpacing(0);
+    m_headerRow->addLayout(headerLayout, 1);
     headerLayout->addWidget(
         makeLabel(QStringLiteral("Your turn"), TableStyle::font(17, 800), QStringLiteral("yourTurn"), header));
     auto *name = new ElidedLabel(header);
@@ -283,6 +288,17 @@ void ActionPanel::build()
     connect(m_callButton, &QPushButton::clicked, this, &ActionPanel::pressCheckOrCall);
     connect(m_foldButton, &QPushButton::clicked, this, &ActionPanel::pressFold);
     connect(m_holeToggle, &QToolButton::clicked, this, &ActionPanel::toggleHoleCards);
+}
+
+void ActionPanel::backdropChanged()
+{
+    m_backdrop->invalidate();
+}
+
+void ActionPanel::setHeaderTrailing(QWidget *control)
+{
+    control->setParent(m_headerRow->parentWidget());
+    m_headerRow->addWidget(control, 0, Qt::AlignVCenter);
 }
 
 QSize ActionPanel::sizeHint() const
@@ -407,9 +423,12 @@ void ActionPanel::paintEvent(QPaintEvent *)
     sheet.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
     sheet.lineTo(r.right(), r.bottom());
     sheet.closeSubpath();
+    // The sheet stands on a blurred, darkened picture of what lies beneath it, tinted; until that
+    // picture is drawn, on an opaque fill.
+    const bool backdrop = m_backdrop->paint(p, sheet);
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    fill.setColorAt(0.0, QColor(0x14, 0x26, 0x36, 236));
-    fill.setColorAt(1.0, QColor(0x08, 0x12, 0x1C, 246));
+    fill.setColorAt(0.0, QColor(0x14, 0x26, 0x36, backdrop ? 150 : 255));
+    fill.setColorAt(1.0, QColor(0x08, 0x12, 0x1C, backdrop ? 190 : 255));
     p.fillPath(sheet, fill);
     p.setPen(QPen(QColor(255, 255, 255, 40), 1.0));
     p.drawPath(sheet);

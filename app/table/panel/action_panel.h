@@ -17,6 +17,8 @@ class GameActionState;
 class GlassCard;
 class HoleCardsView;
 class InfoChip;
+class QHBoxLayout;
+class SheetBackdrop;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -79,6 +81,13 @@ public:
     QWidget *sizerSection() const { return m_sizerCard; }
     QWidget *noticeSection() const { return m_noticeCard; }
 
+    // Puts a control at the right end of the panel's header (the table screen's "See table").
+    void setHeaderTrailing(QWidget *control);
+    // The panel stands on a blurred picture of what lies beneath it; the table screen says when that
+    // has changed.
+    void backdropChanged();
+    const SheetBackdrop &backdrop() const { return *m_backdrop; }
+
     QSize sizeHint() const override;
 
 public slots:
@@ -102,6 +111,8 @@ private:
     std::unique_ptr<GameActionControls> m_controls;
     ActionFigures m_figures;
 
+    SheetBackdrop *m_backdrop = nullptr;
+    QHBoxLayout *m_headerRow = nullptr;
     QLabel *m_nameLabel = nullptr;
     InfoChip *m_timerChip = nullptr;
     InfoChip *m_potChip = nullptr;

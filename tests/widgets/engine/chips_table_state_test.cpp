@@ -5,6 +5,7 @@
 #include "engine_doubles.h"
 #include "manual_clock.h"
 #include "platform_doubles.h"
+#include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/seat_state.h"
 #include "table/sit_out_bar.h"
@@ -93,11 +94,12 @@ TEST_F(ChipsTableStateTest, EchoesShowOnTheSeats)
     EXPECT_TRUE(TestDoubles::state(*screen).ownSeat.myTurnActive);
     EXPECT_TRUE(screen->dealerAndChips(1).chips);
     EXPECT_EQ(sounds->played, (QStringList{"soundFiles2/bet.mp3", "soundFiles2/call.mp3", "soundFiles2/fold.mp3"}));
-    const auto labels = screen->findChildren<QLabel *>();
-    bool potShown = false;
-    for (QLabel *l : labels)
-        potShown = potShown || (l->text() == "Pot 80" && l->accessibleName() == "Pot 80");
-    EXPECT_TRUE(potShown);
+    // The pot is the clock's and the board's to say; the table carries no label of its own.
+    for (QLabel *l : screen->findChildren<QLabel *>())
+        EXPECT_FALSE(l->isVisibleTo(screen.get()) && l->text().startsWith(QLatin1String("Pot ")))
+            << l->text().toStdString();
+    EXPECT_TRUE(screen->boardView()->accessibleText().endsWith(QLatin1String("pot 80")))
+        << screen->boardView()->accessibleText().toStdString();
     EXPECT_TRUE(screen->seatWidget(2)->accessibleText().contains("Bo"));
 
     const QString out = QDir::current().absoluteFilePath("engine_table.png");

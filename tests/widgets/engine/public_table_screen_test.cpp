@@ -297,12 +297,15 @@ TEST_F(PublicTableScreenTest, TheSelectorAndTheScreenShareOneThemeAndOneMuteTogg
     for (const TableThemeOption &o : view->themeSelector()->options())
         labels << o.label;
     EXPECT_EQ(labels, (QStringList{"Tropical", "Mountain"}));
+    // Wide, the selector is captioned "TABLE" and marks the chosen picture set.
+    EXPECT_EQ(view->themeSelector()->caption(), "TABLE");
     view->themeSelector()->optionButtons().at(0)->click();
     EXPECT_EQ(screen->wideTableTheme, WideTableTheme::Classic);
-    EXPECT_EQ(view->themeSelector()->caption(), "TROPICAL");
+    EXPECT_TRUE(view->themeSelector()->optionButtons().at(0)->isChecked());
     // A theme the screen chooses (its own toggle, the duel's clock) shows in the selector.
     screen->_setWideTableTheme(WideTableTheme::Mountain);
-    EXPECT_EQ(view->themeSelector()->caption(), "MOUNTAIN");
+    EXPECT_TRUE(view->themeSelector()->optionButtons().at(1)->isChecked());
+    EXPECT_FALSE(view->themeSelector()->optionButtons().at(0)->isChecked());
     screen->resize(390, 700);
     QCoreApplication::processEvents();
     screen->_setTableThemeMode(TableThemeMode::classicDark);

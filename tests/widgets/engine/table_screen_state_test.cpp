@@ -226,9 +226,9 @@ TEST_F(TableScreenStateTest, TheClockBarsControlsCoverNoneOfTheClock)
         // The private table's rows start below the bar.
         if (width < 850) {
             for (int n = 1; n <= 10; ++n) {
-                QWidget *seat = screen->seatWidget(n);
-                if (seat && seat->isVisible()) {
-                    EXPECT_GE(seat->geometry().top(), screen->clockBar()->geometry().bottom())
+                SeatState *seat = screen->seatWidget(n);
+                if (seat && seat->isVisible() && seat->drawsSomething()) {
+                    EXPECT_GE(seat->geometry().top() + seat->cardRect().top(), screen->clockBar()->geometry().bottom())
                         << width << " seat " << n;
                 }
             }

@@ -1,0 +1,95 @@
+#include "table/seat_placement.h"
+
+#include "table/seat_painter.h"
+#include "table/seat_room.h"
+#include "table/seat_state.h"
+
+namespace SeatPlacement {
+
+namespace {
+
+// Whether two of `cards` meet, or one meets a `fixed` rectangle.
+bool anyOverlap(const QList<QRectF> &cards, const QList<QRectF> &fixed)
+{
+    for (int a = 0; a < cards.size(); ++a) {
+        for (int b = a + 1; b < cards.size(); ++b)
+            if (cards[a].intersects(cards[b]))
+                return true;
+        for (const QRectF &f : fixed)
+            if (cards[a].intersects(f))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QRectF cardCentredIn(const SeatState *seat, const QRectF &seatBox)
+{
+    const QSizeF size = seat->cardSize();
+    return QRectF(seatBox.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QRectF cardAt(const SeatState *seat, const QPointF &topLeft)
+{
+    const SeatPainter::Input in = seat->paintInput();
+    const QMarginsF margins = SeatPainter::cardMargins(in);
+    return QRectF(topLeft + QPointF(margins.left(), margins.top()), seat->cardSize());
+}
+
+void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area)
+{
+    QList<int> drawn;
+    QList<QRectF> wanted;
+    for (int i = 0; i < seats.size(); ++i) {
+        if (seats[i].seat && seats[i].seat->drawsSomething()) {
+            drawn.append(i);
+            wanted.append(seats[i].card);
+        }
+    }
+    // Nothing may cover the board. It stays in the middle of the table while the seats find room
+    // around it; only when they cannot does it make room like a seat.
+    const bool withBoard = board && board->isVisibleTo(board->parentWidget());
+    QList<QRectF> cards;
+    if (withBoard) {
+        const QRectF boardBox(board->geometry());
+        cards = SeatRoom::separate(wanted, fixed + QList<QRectF>{boardBox}, area);
+        if (anyOverlap(cards, fixed + QList<QRectF>{boardBox})) {
+            wanted.append(boardBox);
+            cards = SeatRoom::separate(wanted, fixed, area);
+            const QRect geometry = cards.takeLast().toRect();
+            if (board->geometry() != geometry)
+                board->setGeometry(geometry);
+        }
+        cards.append(QRectF(board->geometry()));
+    } else {
+        cards = SeatRoom::separate(wanted, fixed, area);
+    }
+
+    QList<QRectF> placed;
+    placed.reserve(seats.size());
+    for (const Slot &slot : seats)
+        placed.append(slot.card);
+    for (int k = 0; k < drawn.size(); ++k)
+        placed[drawn[k]] = cards[k];
+    for (int i = 0; i < seats.size(); ++i) {
+        if (SeatState *seat = seats[i].seat) {
+            const QRect geometry = seat->geometryForCard(placed[i]);
+            if (seat->geometry() != geometry)
+                seat->setGeometry(geometry);
+        }
+    }
+    // The markers keep off the cards, the board and what the cards keep off.
+    const QList<QRectF> markersAvoid = cards + fixed;
+    for (int i = 0; i < seats.size(); ++i) {
+        QWidget *marker = seats[i].marker;
+        if (!marker)
+            continue;
+        const QRectF box = SeatRoom::clearOf(seats[i].markerBox, placed[i], markersAvoid, area);
+        const QRect geometry = box.toAlignedRect();
+        if (marker->geometry() != geometry)
+            marker->setGeometry(geometry);
+    }
+}
+
+} // namespace SeatPlacement
