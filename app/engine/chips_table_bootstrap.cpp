@@ -84,15 +84,15 @@ QCoro::Task<> ChipsTableState::_runPublicBootstrap()
     setTablePlayerName(name);
     // The server's confirmation closes the start panel; it is looked for from here on.
     setState([this] {
-        tableVisible = true;
-        createPanelClosed = false;
+        setTableVisible(true);
+        setCreatePanelClosed(false);
     });
 
     // 6. Join: up to five attempts, each waiting about 4 s for the confirmation. A join another
     // path sent for this table (the rejoin of a channel that just opened) counts as this one: one
     // join per start-up, and the table is ready as soon as it is confirmed.
     bool joined = false;
-    const auto confirmed = [&] { return createPanelClosed || m_startUp->joinConfirmed(t.gameCode); };
+    const auto confirmed = [&] { return panelLayout().createPanelClosed || m_startUp->joinConfirmed(t.gameCode); };
     for (int attempt = 0; attempt < kJoinAttempts && !joined; ++attempt) {
         if (!confirmed())
             m_startUp->joinGame(t.publicResume);
@@ -124,11 +124,11 @@ QCoro::Task<> ChipsTableState::_runPublicBootstrap()
     }
     _persistPublicTableSession();
     if (t.publicWithFaces)
-        publicPlay().bindCamera(false, t.gameCode, t.playerName);
+        publicCamera().bindCamera(false, t.gameCode, t.playerName);
     m_bootstrap = BootstrapOutcome::joined;
     setState([this] {
-        tableVisible = true;
-        createPanelClosed = true;
+        setTableVisible(true);
+        setCreatePanelClosed(true);
     });
 }
 
@@ -139,7 +139,7 @@ void ChipsTableState::bootstrapFailed(const QString &notice)
     ChipsTable &t = widget();
     // A resumed seat keeps the screen, so that the player can use its own controls.
     if (t.publicResume) {
-        setState([this] { createPanelClosed = true; });
+        setState([this] { setCreatePanelClosed(true); });
         return;
     }
     // The lobby holds a seat for the player: it is given back before the buy-in is credited.

@@ -78,9 +78,9 @@ void ChipsTableState::buildLayers()
         auto *marker = new DealerAndChipsState(dealerAndChipsModel(i), this);
         m_markerViews[i] = marker;
     }
-    m_board = new BoardView(flop, turn, river, this);
+    m_board = new BoardView(boardModels().flop, boardModels().turn, boardModels().river, this);
     m_board->setObjectName(QStringLiteral("classicBoard"));
-    m_wideBoard = new BoardView(wideFlop, wideTurn, wideRiver, this);
+    m_wideBoard = new BoardView(boardModels().wideFlop, boardModels().wideTurn, boardModels().wideRiver, this);
     m_wideBoard->setObjectName(QStringLiteral("wideBoard"));
     m_publicCanvasHost = new QWidget(this);
     m_publicCanvasHost->setObjectName(QStringLiteral("publicCanvasHost"));
@@ -100,7 +100,7 @@ void ChipsTableState::buildLayers()
     // An action that was lost with the link can be made again once the link is back, while the turn
     // is still open.
     QObject::connect(&link(), &GameLink::connectionStateChanged, m_actionPanel, [this](bool up) {
-        if (up && myTurnActive && m_actionPanel)
+        if (up && ownSeat().myTurnActive && m_actionPanel)
             m_actionPanel->controls().linkRestored();
     });
     m_panelMotion = new LayerMotion(m_actionPanel, 350, 200, this);
@@ -287,7 +287,8 @@ void ChipsTableState::layoutLayers()
     fitClockView(body);
 
     // 3. The large wide-table toggle.
-    const bool largeToggle = isWide() && !tableVisible && !createPanelClosed && createPanelShown;
+    const bool largeToggle =
+        isWide() && !panelLayout().tableVisible && !panelLayout().createPanelClosed && panelLayout().createPanelShown;
     m_wideToggleLarge->setTheme(wideTableTheme);
     if (largeToggle) {
         const QSize s = m_wideToggleLarge->sizeHint();
@@ -312,7 +313,7 @@ void ChipsTableState::layoutLayers()
     // The loading layer.
     m_loadingLayer->setGeometry(rect());
     m_loadingView->setGeometry((width() - 180) / 2, (height() - 180) / 2, 180, 180);
-    m_loadingLayer->setVisible(loading);
+    m_loadingLayer->setVisible(gameRun().loading);
 
     // A layer that comes into view goes over the start panel; notices shown since stay over the rest.
     for (QWidget *layer : upper) {
@@ -348,7 +349,7 @@ void ChipsTableState::layoutTable(const QRect &body)
 {
     const ChipsTable &t = widget();
     const bool wide = isWide();
-    const bool publicCanvas = !wide && t.publicMode && tableVisible && m_publicCanvasLayout;
+    const bool publicCanvas = !wide && t.publicMode && panelLayout().tableVisible && m_publicCanvasLayout;
     // The seats stay inside the table area and off the controls over it.
     const QRectF area = QRectF(body).adjusted(2, 2, -2, -2);
     const QList<QRectF> fixed = controlsOverTable();
@@ -398,7 +399,7 @@ void ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
     const QPointF centre = QPointF(body.topLeft()) + WideTable::centreTopLeft(W, T, faces);
     const QSize boardSize = m_wideBoard->sizeHint();
     m_wideBoard->setGeometry(QRect(centre.toPoint(), boardSize));
-    m_wideBoard->setVisible(tableVisible);
+    m_wideBoard->setVisible(panelLayout().tableVisible);
     std::array<bool, 10> placed{};
     QList<SeatPlacement::Slot> seatSlots;
     for (const WideTable::SeatPlace &place : WideTable::seatPlaces()) {
@@ -419,7 +420,7 @@ void ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
         DealerAndChipsState *marker = m_markerViews[logical - 1];
         SeatPlacement::Slot slot;
         slot.seat = seatView;
-        if (tableVisible) {
+        if (panelLayout().tableVisible) {
             const double seatX = place.chipsFirst ? chipBox + gap : 0;
             const double chipX = place.chipsFirst ? 0 : seatSize.width() + gap;
             slot.card = SeatPlacement::cardAt(seatView, origin + QPointF(seatX, 0));
@@ -448,7 +449,7 @@ double ChipsTableState::privateRowsTop() const
 {
     // Below the clock bar while it is down.
     const double base = TableThemes::isModern(tableThemeMode) ? kRowsTop : 70;
-    if (widget().publicMode || !tableVisible || !clockBarExpanded || !m_clockView)
+    if (widget().publicMode || !panelLayout().tableVisible || !panelLayout().clockBarExpanded || !m_clockView)
         return base;
     return std::max(base, double(m_clockView->height()) + 8);
 }
@@ -477,11 +478,11 @@ void ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
     const double s = std::min(sx, sy);
     const QPointF origin = box.topLeft();
     const auto at = [&](double x, double y) { return origin + QPointF(x * sx, y * sy); };
-    const bool show = tableVisible || !widget().publicMode;
+    const bool show = panelLayout().tableVisible || !widget().publicMode;
     m_wideBoard->hide();
     // In the classic themes the board sits between the chip slots; the modern rows hold none. The
     // seats keep off it.
-    const bool board = !modern && tableVisible;
+    const bool board = !modern && panelLayout().tableVisible;
     if (board) {
         const QRectF boardArea(at(159, 152), QSizeF(72 * sx, 316 * sy));
         m_board->setGeometry(boardArea.toRect());
@@ -522,7 +523,7 @@ void ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
 
 void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
 {
-    const bool up = myTurnActive && !actionBar.actionBarCollapsed;
+    const bool up = ownSeat().myTurnActive && !actionBar.actionBarCollapsed;
     const int w = isWide() ? std::min(WideTable::kPanelMaxWidth, body.width()) : body.width();
     const int h = std::min(m_actionPanel->sizeHint().height(), std::max(0, body.height() - 16));
     const QRect inPlace(body.left() + (body.width() - w) / 2, body.bottom() + 1 - h, w, h);
@@ -530,7 +531,7 @@ void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
     if (up)
         m_actionPanel->raise();
     // "See table" in the panel's header; "Your turn" at the bottom right while it is collapsed.
-    const bool yourTurn = myTurnActive && actionBar.actionBarCollapsed;
+    const bool yourTurn = ownSeat().myTurnActive && actionBar.actionBarCollapsed;
     m_yourTurn->setVisible(yourTurn);
     if (yourTurn) {
         const QSize s = m_yourTurn->sizeHint();
@@ -609,7 +610,7 @@ int ChipsTableState::fitClockView(const QRect &body)
     placeRight(wide ? static_cast<QWidget *>(m_wideToggleCompact) : m_themeToggle, true);
     (wide ? static_cast<QWidget *>(m_themeToggle) : m_wideToggleCompact)->hide();
     placeRight(m_mute, true);
-    placeRight(m_moveUp, tableVisible && clockBarExpanded);
+    placeRight(m_moveUp, panelLayout().tableVisible && panelLayout().clockBarExpanded);
 
     // Where those controls, or the game-code badge at the bottom right, would cover the clock's
     // rows (a narrow window), the rows make room for them.
@@ -650,16 +651,16 @@ int ChipsTableState::fitClockView(const QRect &body)
 void ChipsTableState::layoutClockBar(const QRect &body, bool animate)
 {
     const ChipsTable &t = widget();
-    const bool present = !t.publicMode && tableVisible;
+    const bool present = !t.publicMode && panelLayout().tableVisible;
     const int w = m_clockView->width();
     const int h = m_clockView->height();
     const QRect atTop(body.left() + (body.width() - w) / 2, body.top(), w, h);
-    const bool down = present && clockBarExpanded;
+    const bool down = present && panelLayout().clockBarExpanded;
     const QRect target = down ? atTop : atTop.translated(0, -std::max(190, h + 8));
-    m_clockMotion->place(target, down, animate && !clockBarInstant);
+    m_clockMotion->place(target, down, animate && !panelLayout().clockBarInstant);
 
     // "Show stopwatch" while the bar is up.
-    const bool showButton = present && !clockBarExpanded;
+    const bool showButton = present && !panelLayout().clockBarExpanded;
     m_showStopwatch->setVisible(showButton);
     if (showButton)
         m_showStopwatch->setGeometry(body.right() + 1 - 12 - 36, body.top() + 8, 36, 36);
@@ -675,8 +676,8 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
     const bool inGame = !t.gameCode.isEmpty();
     SitOutBar::Look look;
     look.pillShown = inGame && !t.publicMode;
-    look.sittingOut = sittingOut;
-    look.bannerShown = sittingOut && iHaveASeat() && inGame;
+    look.sittingOut = ownSeat().sittingOut;
+    look.bannerShown = ownSeat().sittingOut && iHaveASeat() && inGame;
     look.wide = isWide();
     m_sitOutBar->setLook(look);
     const QStringList cards = gameAction().holeCards;
@@ -690,8 +691,8 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
     const bool hasContent = look.pillShown || look.bannerShown || holeCards
                             || (m_menuButton && m_menuButton->isVisibleTo(m_sitOutBar))
                             || m_publicBottomHost->isVisibleTo(m_sitOutBar);
-    const bool present = !myTurnActive || sittingOut;
-    const bool shown = present && createPanelClosed && inGame && hasContent;
+    const bool present = !ownSeat().myTurnActive || ownSeat().sittingOut;
+    const bool shown = present && panelLayout().createPanelClosed && inGame && hasContent;
     const int w = body.width() - 24;
     if (QLayout *l = m_publicBottomHost->layout())
         l->activate();
@@ -716,7 +717,7 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
 
 void ChipsTableState::syncControls()
 {
-    m_mute->setMuted(soundsMuted);
+    m_mute->setMuted(soundState().soundsMuted);
     m_mute->setResponsiveAccent(tableThemeMode == TableThemeMode::responsive);
     m_themeToggle->setMode(tableThemeMode);
     m_wideToggleCompact->setTheme(wideTableTheme);
@@ -793,15 +794,15 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         for (const QRect &strip : QRegion(rect()).subtracted(body))
             p.fillRect(strip, backgroundColour(tableThemeMode));
     }
-    const bool botDuelShown = _isBotHeadsUp() && tableVisible;
+    const bool botDuelShown = _isBotHeadsUp() && panelLayout().tableVisible;
     QString path;
     bool cover = false;
     if (wide) {
-        path = TableThemes::widePicture(tableVisible, wideTableTheme);
+        path = TableThemes::widePicture(panelLayout().tableVisible, wideTableTheme);
     } else if (TableThemes::isModern(tableThemeMode) && !botDuelShown) {
-        path = tableVisible ? _tableAssetPath(width()) : TableThemes::lobbyMobilePicture();
+        path = panelLayout().tableVisible ? _tableAssetPath(width()) : TableThemes::lobbyMobilePicture();
         cover = true;
-    } else if (tableVisible && !t.publicMode) {
+    } else if (panelLayout().tableVisible && !t.publicMode) {
         path = _tableAssetPath(width());
     }
     if (path.isEmpty() || tablePicture(path).isNull()) {
@@ -845,7 +846,7 @@ void ChipsTableState::paintEvent(QPaintEvent *)
 
 QRectF ChipsTableState::classicPictureRect() const
 {
-    if (isWide() || widget().publicMode || !tableVisible || !TableThemes::isClassic(tableThemeMode))
+    if (isWide() || widget().publicMode || !panelLayout().tableVisible || !TableThemes::isClassic(tableThemeMode))
         return QRectF();
     const QImage picture = tablePicture(_tableAssetPath(width()));
     if (picture.isNull())

@@ -41,7 +41,7 @@ private:
 // The cash-out that a closing public table starts: the engine's cash-out works on copies of the
 // table's figures and touches the engine only while it is alive; the port belongs to the public
 // session. The resume record goes only once the chips are credited back.
-QCoro::Task<> cashOutAfterTable(QCoro::Task<bool> cashOut, std::shared_ptr<EnginePublicPlay> play)
+QCoro::Task<> cashOutAfterTable(QCoro::Task<bool> cashOut, std::shared_ptr<PublicPresence> play)
 {
     bool credited = false;
     try {
@@ -121,11 +121,11 @@ void ChipsTableState::initScreenState()
     // 3. A public table takes its code, name and seat from the lobby's settings.
     if (t.publicMode && !t.publicGameCode.isEmpty()) {
         const bool seated = t.startPublicTable();
-        createPanelClosed = true;
-        clockBarExpanded = true;
+        setCreatePanelClosed(true);
+        setClockBarExpanded(true);
         if (seated)
-            holdsSeat = true;
-        tableVisible = true;
+            setHoldsSeat(true);
+        setTableVisible(true);
     }
     // 4.-7. The themes.
     if (!t.publicMode)
@@ -173,8 +173,8 @@ void ChipsTableState::dispose()
     disposeEliminationTimer();
     disposePublicSeatChoiceTimer();
     // 5. A public stack not yet credited back goes back now, in the public session.
-    if (t.publicMode && !cashedOut)
-        cashOutAfterTable(cashOutIfPublic(), publicPlayShared());
+    if (t.publicMode && !publicSeat().cashedOut)
+        cashOutAfterTable(cashOutIfPublic(), publicPresenceShared());
     // 7. The sounds.
     disposeActionSounds();
     // 8. The shared values of a public table, and the camera.
@@ -182,7 +182,7 @@ void ChipsTableState::dispose()
         SeatValues::publicTableSeatLimit().set(10);
         SeatValues::publicSeatedCount().set(0);
         PublicTableLayout::resetPublicTableLayout();
-        publicPlay().unbindCamera();
+        publicCamera().unbindCamera();
     }
     // The views go before the engine's models they show.
     delete m_actionPanel;
@@ -429,21 +429,21 @@ bool ChipsTableState::_publicMobileSixMaxDarkLayout() const
 
 void ChipsTableState::_syncActionBarWithTurn()
 {
-    actionBar.sync(myTurnActive);
+    actionBar.sync(ownSeat().myTurnActive);
 }
 
 void ChipsTableState::_collapseActionBar()
 {
-    if (!myTurnActive)
+    if (!ownSeat().myTurnActive)
         return;
-    setState([this] { actionBar.collapse(myTurnActive); });
+    setState([this] { actionBar.collapse(ownSeat().myTurnActive); });
 }
 
 void ChipsTableState::_expandActionBar()
 {
-    if (!myTurnActive)
+    if (!ownSeat().myTurnActive)
         return;
-    setState([this] { actionBar.expand(myTurnActive); });
+    setState([this] { actionBar.expand(ownSeat().myTurnActive); });
 }
 
 void ChipsTableState::_handleSitOutTap()
@@ -451,8 +451,8 @@ void ChipsTableState::_handleSitOutTap()
     RedrawBatch batch(*this);
     const ChipsTable &t = widget();
     const bool seated = iHaveASeat();
-    if (sittingOut) {
-        setState([this] { sittingOut = false; });
+    if (ownSeat().sittingOut) {
+        setState([this] { setSittingOut(false); });
         if (!t.publicMode || seated)
             sitout(false);
         else
@@ -460,7 +460,7 @@ void ChipsTableState::_handleSitOutTap()
         return;
     }
     if (seated) {
-        setState([this] { sittingOut = true; });
+        setState([this] { setSittingOut(true); });
         sitout(true);
     } else if (t.publicMode) {
         rejoinToServer();
@@ -472,41 +472,37 @@ void ChipsTableState::_handleSitOutTap()
 void ChipsTableState::openMenuCard()
 {
     setState([this] {
-        menuCardOpen = true;
-        createPanelClosed = false;
+        setMenuCardOpen(true);
+        setCreatePanelClosed(false);
     });
 }
 
 void ChipsTableState::showClock()
 {
-    setState([this] { clockBarExpanded = true; });
+    setState([this] { setClockBarExpanded(true); });
 }
 
 void ChipsTableState::hideClock()
 {
-    if (!tableVisible || !clockBarExpanded)
+    if (!panelLayout().tableVisible || !panelLayout().clockBarExpanded)
         return;
-    setState([this] { clockBarExpanded = false; });
+    setState([this] { setClockBarExpanded(false); });
 }
 
 void ChipsTableState::rejoinFromBanner()
 {
     RedrawBatch batch(*this);
-    if (!sittingOut)
+    if (!ownSeat().sittingOut)
         return;
-    setState([this] { sittingOut = false; });
+    setState([this] { setSittingOut(false); });
     sitout(false);
 }
 
 void ChipsTableState::toggleMute()
 {
     RedrawBatch batch(*this);
-    bool muted = false;
-    setState([&] {
-        muted = !soundsMuted;
-        soundsMuted = muted;
-    });
-    setSoundsMuted(muted);
+    const bool muted = !soundState().soundsMuted;
+    setState([&] { setSoundsMuted(muted); });
 }
 
 void ChipsTableState::toggleHoleCards()
@@ -518,14 +514,14 @@ void ChipsTableState::toggleHoleCards()
 void ChipsTableState::rotateTurnFromDrawer()
 {
     RedrawBatch batch(*this);
-    if (gameManager)
+    if (ownSeat().gameManager)
         rotate_turn();
 }
 
 void ChipsTableState::rotateTurnFromMenuCard()
 {
     RedrawBatch batch(*this);
-    if (gameManager)
+    if (ownSeat().gameManager)
         rotate_turn();
     else
         notices().showSnackBar(2, QStringLiteral("You need to be game manager to use this button."));
@@ -593,7 +589,7 @@ QCoro::Task<> ChipsTableState::_persistPublicTableSession()
     const ChipsTable &t = widget();
     if (!t.publicMode)
         co_return;
-    EnginePublicPlay::ResumeSeat seat;
+    PublicPresence::ResumeSeat seat;
     seat.gameCode = t.gameCode.isEmpty() ? t.publicGameCode : t.gameCode;
     seat.playerName = t.playerName.isEmpty() ? t.publicPlayerName : t.playerName;
     seat.seatNr = t.seatNr >= 1 ? t.seatNr : t.publicSeatNr;
@@ -603,7 +599,7 @@ QCoro::Task<> ChipsTableState::_persistPublicTableSession()
     seat.smallBlind = int(t.smallBlind);
     seat.buyIn = t.buyIn;
     try {
-        publicPlay().saveTableResume(seat);
+        publicPresence().saveTableResume(seat);
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Error saving to storage: ") + QString::fromUtf8(e.what()));
     }

@@ -13,19 +13,20 @@
 #include <utility>
 
 ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table, EnginePorts ports)
-    : mySeatKey(ViewKey<SeatPort>::create())
-    , gameActionKey(ViewKey<GameActionState>::create())
-    , createGameKey(ViewKey<CreateGameState>::create())
-    , SeatX(std::make_shared<TextController>())
-    , stopwatchKey(ViewKey<StopwatchState>::create())
-    , m_lifetime(std::make_unique<QObject>())
+    : m_lifetime(std::make_unique<QObject>())
     , m_table(table ? std::move(table) : ChipsTable::homeTable())
     , m_ports(std::move(ports))
 {
     EngineDefaults::fillDefaults(m_ports);
+    m_publicFlow = std::make_unique<PublicTableFlow>(*this, std::move(m_ports.publicPlay));
+    m_ownSeat.mySeatKey = ViewKey<SeatPort>::create();
+    m_tableKeys.gameActionKey = ViewKey<GameActionState>::create();
+    m_tableKeys.createGameKey = ViewKey<CreateGameState>::create();
+    m_tableKeys.stopwatchKey = ViewKey<StopwatchState>::create();
+    m_tableKeys.SeatX = std::make_shared<TextController>();
     for (int i = 0; i < 10; ++i) {
-        seatKeys[i] = ViewKey<SeatPort>::create();
-        timerKeys[i] = ViewKey<TimerBarPort>::create();
+        m_tableKeys.seatKeys[i] = ViewKey<SeatPort>::create();
+        m_tableKeys.timerKeys[i] = ViewKey<TimerBarPort>::create();
     }
     ensureBoardModels();
 }
@@ -63,9 +64,9 @@ void ChipsTableStateBackend::ensureSeats()
     for (int i = 0; i < 10; ++i) {
         const int n = i + 1;
         Seats::Init init = Seats::tableSeatInit(n, *m_table, running);
-        init.key = seatKeys[i];
-        seatControllers[i] = std::make_shared<TextController>();
-        init.nameController = seatControllers[i];
+        init.key = m_tableKeys.seatKeys[i];
+        m_tableKeys.seatControllers[i] = std::make_shared<TextController>();
+        init.nameController = m_tableKeys.seatControllers[i];
         init.updateActivated = [this] { updateActivated(); };
         init.addChartData = [this](const QString &name, qint64 chips, int unused, qint64 buyIns) {
             addChartData(name, chips, unused, buyIns);
@@ -107,10 +108,10 @@ GameAction &ChipsTableStateBackend::gameAction()
 {
     if (!m_gameAction) {
         GameAction::Init init = GameAction::tableInit(*m_table);
-        init.key = gameActionKey;
-        init.flopCards = shownFlop;
-        init.turnCard = shownTurn;
-        init.riverCard = shownRiver;
+        init.key = m_tableKeys.gameActionKey;
+        init.flopCards = m_handCards.shownFlop;
+        init.turnCard = m_handCards.shownTurn;
+        init.riverCard = m_handCards.shownRiver;
         init.timerKey = getTimerKey(m_table->seatNr);
         // The action panel's buttons are engine steps.
         init.call = batched([this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
@@ -128,7 +129,7 @@ GameAction &ChipsTableStateBackend::gameAction()
 
 GameActionState *ChipsTableStateBackend::gameActionView()
 {
-    GameActionState *view = gameActionKey->get();
+    GameActionState *view = m_tableKeys.gameActionKey->get();
     return view && view->isMounted() ? view : nullptr;
 }
 
@@ -143,7 +144,7 @@ std::unique_ptr<MyStopwatch> ChipsTableStateBackend::makeFirstClock()
     settings.cashGame = m_table->cashGame;
     settings.withCards = m_table->withCards;
     settings.configured = m_table->configured;
-    settings.gameManager = gameManager;
+    settings.gameManager = m_ownSeat.gameManager;
     settings.gameCode = m_table->gameCode;
 
     return makeClock(std::move(settings));
@@ -215,19 +216,19 @@ void ChipsTableStateBackend::initState()
 {
     ChipsTable &t = widget();
     if (t.publicMode && t.publicSeatNr > 0)
-        lastPublicSeatNr = t.publicSeatNr;
+        m_publicFlow->setLastPublicSeatNr(t.publicSeatNr);
     notifier();
     const bool inGame = !t.gameCode.isEmpty();
-    tableVisible = inGame;
-    createPanelClosed = inGame;
-    clockBarExpanded = inGame;
+    m_panelLayout.tableVisible = inGame;
+    m_panelLayout.createPanelClosed = inGame;
+    m_panelLayout.clockBarExpanded = inGame;
     _syncGameActionTimerKey(t.seatNr);
     _updateGameActionPot(t.potSize);
     clock().singleShot(kStartPanelDelayMs, m_lifetime.get(), [this] {
         RedrawBatch batch(*this);
         if (!isMounted() || !widget().gameCode.isEmpty())
             return;
-        setState([this] { createPanelShown = true; });
+        setState([this] { m_panelLayout.createPanelShown = true; });
     });
 }
 
@@ -235,7 +236,7 @@ void ChipsTableStateBackend::initState()
 
 QList<SeatKey> ChipsTableStateBackend::getChildKeys()
 {
-    return QList<SeatKey>(seatKeys.begin(), seatKeys.end());
+    return QList<SeatKey>(m_tableKeys.seatKeys.begin(), m_tableKeys.seatKeys.end());
 }
 
 QList<Seats *> ChipsTableStateBackend::getNotifierSeatList()
@@ -256,7 +257,7 @@ TimerKey ChipsTableStateBackend::getTimerKey(int seatNr) const
 {
     if (seatNr < 1 || seatNr > 10)
         return nullptr;
-    return timerKeys[seatNr - 1];
+    return m_tableKeys.timerKeys[seatNr - 1];
 }
 
 void ChipsTableStateBackend::refreshChildStates(const SeatKey &key)
@@ -297,7 +298,7 @@ void ChipsTableStateBackend::refreshSeats()
     // the clock's own running flag. Folds and eliminations are cleared when a game starts afresh
     // and when the clock stops or is reset, never when a paused game resumes mid-hand.
     const bool running = currentClock().isRunning();
-    const bool clearHand = !running || !hasStarted;
+    const bool clearHand = !running || !m_gameRun.hasStarted;
     setState([&] {
         for (Seats *s : getNotifierSeatList()) {
             s->isRunning = running;
@@ -345,7 +346,7 @@ void ChipsTableStateBackend::refreshButtonStatesAll()
 void ChipsTableStateBackend::isGameManager(bool manager)
 {
     setState([&] {
-        gameManager = manager;
+        m_ownSeat.gameManager = manager;
         stopwatch().setGameManager(manager);
         // The clock the table shows follows the role too, or it would go on acting for the manager.
         currentClock().setGameManager(manager);
@@ -355,7 +356,7 @@ void ChipsTableStateBackend::isGameManager(bool manager)
 void ChipsTableStateBackend::_resetTimeoutStrikeForSeat(int seatNr)
 {
     if (seatNr == widget().seatNr)
-        timeoutStrikes = 0;
+        m_ownSeat.timeoutStrikes = 0;
 }
 
 // ---- one redraw per engine step ----

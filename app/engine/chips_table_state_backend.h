@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/engine_ports.h"
+#include "engine/engine_state.h"
+#include "engine/public_table_flow.h"
 #include "management/chart_data_holder.h"
 #include "management/game_status.h"
 #include "management/my_stopwatch.h"
@@ -24,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class CreateGame;
@@ -34,11 +37,7 @@ namespace Incoming {
 struct ShowdownHand;
 }
 class StopwatchState;
-
-// The turn-timer bar of a seat. The bars carry no view in this client; their keys only identify
-// the seat whose bar the action panel points at.
-class TimerBarPort;
-using TimerKey = std::shared_ptr<ViewKey<TimerBarPort>>;
+struct ResetMatrixRow;
 
 // The table engine: the game logic of one table screen. It owns the table's models (the table
 // description, the ten seats, the action panel's model, the game clocks, the dealer-and-chips
@@ -115,7 +114,7 @@ public:
     // replaces stops. `stopwatch` stays the first clock.
     MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
     // Whether the game clock's view is attached to `stopwatchKey`.
-    bool clockViewMounted() const { return stopwatchKey->isAttached(); }
+    bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
     // The start panel with the engine's callbacks (`cg`), built on first use.
     std::shared_ptr<CreateGame> cg();
     DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
@@ -126,7 +125,10 @@ public:
     EngineNotices &notices() { return *m_ports.notices; }
     EngineDialogs &dialogs() { return *m_ports.dialogs; }
     EnginePages &pages() { return *m_ports.pages; }
-    EnginePublicPlay &publicPlay() { return *m_ports.publicPlay; }
+    PublicWallet &publicWallet() { return m_publicFlow->wallet(); }
+    PublicPresence &publicPresence() { return m_publicFlow->presence(); }
+    PublicNavigation &publicNavigation() { return m_publicFlow->navigation(); }
+    PublicCamera &publicCamera() { return m_publicFlow->camera(); }
     EngineAppShell &appShell() { return *m_ports.appShell; }
     PreferenceStore &store() { return *m_ports.store; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
@@ -338,7 +340,6 @@ public:
     void addChips(int seatNr);
     void _updateGameActionPot(std::optional<double> pot = std::nullopt);
     qint64 _currentPlayerStack();
-    void notePublicStack(double stack);
 
     // ---- turns and the running state ----
     void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
@@ -391,7 +392,7 @@ public:
     // A result paid the pot out to the winners: until the next pot figure arrives the chip check and
     // the standings count the pot as 0 (its label may still show what was won). The result handlers
     // call this after their own pot update.
-    void _markPotPaidOut() { potPaidOut = true; }
+    void _markPotPaidOut() { m_chipCheck.potPaidOut = true; }
 
     // ---- new round, dealer and blinds (engine_round.cpp) ----
     void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr, int smallBlind,
@@ -496,63 +497,40 @@ public:
     // device's seat sit the player out.
     void onTimeoutFoldFromServer(int seatNr);
 
-    // Public table operations
-    // ---- public seating (engine_public_seating.cpp) ----
-    // The seat-choice mode: any empty seat may be tapped to ask for it, for 30 seconds.
-    void _setPublicSeatChoiceMode(bool on);
-    // Sends "public_change_seat" for the seat; false when the link dropped it.
-    bool _sendPublicSeatAction(int seatNr);
-    // No seat can be tapped until a reply frees the seats again.
-    void _lockEmptySeatButtons();
-    // Asks the server for a seat: locks the seats and sends the request. On a dead link nothing is
-    // asked and nothing locks; the player is told. Returns whether the request went out.
-    bool _requestPublicSeat(int seatNr);
+    // ---- the public table (PublicTableFlow) ----
+    // The public table's flow: seats asked of the server, the cashier and the cash-out, presence,
+    // the camera and the moves to other screens. The named slot targets below forward to it.
+    PublicTableFlow &publicTableFlow() { return *m_publicFlow; }
     void _onPublicSeatChanged(int oldSeat, int seatNr, const QString &playerName, double stack,
-                              const std::optional<QString> &username);
-    void _onPublicSeatReleased(int seatNr, const QString &playerName, const QString &reason, double stack);
-    void _onPublicSeatActionError(const QString &message);
-    // A watching player wants to play again: asks for the last seat, or any free one.
-    QCoro::Task<void> _publicReclaimSeatAndRejoin();
-    int _pickAvailablePublicSeat(int preferredSeat);
-    bool _isPublicSeatAvailableLocally(int seatNr);
-    // Whether a reply naming this player (and, when it carries one, this username) is this device's.
-    bool _isOwnPublicPlayer(const QString &playerName, const std::optional<QString> &username) const;
-    void disposePublicSeatChoiceTimer();
-    static constexpr int kPublicSeatChoiceMs = 30000;
-
-    // ---- public cashier, cash-out, presence and camera (engine_public_cashier.cpp) ----
-    void showPublicCashier();
-    QCoro::Task<void> _publicBuyChipsFlow();
-    QCoro::Task<void> _publicAddChipsFlow();
-    int _publicStakeBuyIn() const;
-    // Credits the table's chips back to the account, once per table screen. True when credited.
-    QCoro::Task<bool> cashOutIfPublic();
-    // The amount a cash-out would credit now, or none when there is nothing to credit.
-    std::optional<qint64> _publicCashOutAmount() const;
-    void startPublicPresenceHeartbeat();
-    void _publicPresenceBeat();
-    // Shares or stops sharing the camera at a face table; `force` is the seated flag.
-    QCoro::Task<void> _syncPublicCamera(bool force = false);
-    static constexpr int kPublicPresenceMs = 25000;
-    static inline const QString kCashOutFailedNotice =
-        QStringLiteral("Could not return your chips to your balance. They stay at the table.");
-    // Chips bought for the table that neither reached it nor went back: they are at no table.
-    static inline const QString kRefundFailedNotice = QStringLiteral("Could not return your chips to your balance.");
-
-    // ---- public navigation from the table (engine_public_navigation.cpp) ----
-    QCoro::Task<void> openPublicGames();
-    QCoro::Task<void> _returnToPublicLobby();
-    void _openPrivateGameHome();
-    void onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username);
-    QCoro::Task<void> _openPublicPlayerProfile(std::optional<QString> username, QString playerName);
-    void _noteFriendJoinFromTable(const EnginePublicPlay::ProfileResult &result);
-    QCoro::Task<void> openOwnPublicProfileFromTable();
-    QCoro::Task<void> onPublicAccountLogOutFromTable();
-    static constexpr int kReturnToLobbyDelayMs = 900;
-    std::unique_ptr<Timer> publicSeatChoiceTimer;
-    std::unique_ptr<Timer> presenceTimer;
-    // The public-play port, shared with the work that outlives the table (the closing cash-out).
-    std::shared_ptr<EnginePublicPlay> publicPlayShared() const { return m_ports.publicPlay; }
+                              const std::optional<QString> &username)
+    {
+        m_publicFlow->_onPublicSeatChanged(oldSeat, seatNr, playerName, stack, username);
+    }
+    void _onPublicSeatReleased(int seatNr, const QString &playerName, const QString &reason, double stack)
+    {
+        m_publicFlow->_onPublicSeatReleased(seatNr, playerName, reason, stack);
+    }
+    void _onPublicSeatActionError(const QString &message) { m_publicFlow->_onPublicSeatActionError(message); }
+    void _setPublicSeatChoiceMode(bool on) { m_publicFlow->_setPublicSeatChoiceMode(on); }
+    bool _requestPublicSeat(int seatNr) { return m_publicFlow->_requestPublicSeat(seatNr); }
+    QCoro::Task<void> _publicReclaimSeatAndRejoin() { return m_publicFlow->_publicReclaimSeatAndRejoin(); }
+    void disposePublicSeatChoiceTimer() { m_publicFlow->disposePublicSeatChoiceTimer(); }
+    void showPublicCashier() { m_publicFlow->showPublicCashier(); }
+    QCoro::Task<void> _publicAddChipsFlow() { return m_publicFlow->_publicAddChipsFlow(); }
+    QCoro::Task<bool> cashOutIfPublic() { return m_publicFlow->cashOutIfPublic(); }
+    void startPublicPresenceHeartbeat() { m_publicFlow->startPublicPresenceHeartbeat(); }
+    QCoro::Task<void> _syncPublicCamera(bool force = false) { return m_publicFlow->_syncPublicCamera(force); }
+    void notePublicStack(double stack) { m_publicFlow->notePublicStack(stack); }
+    QCoro::Task<void> openPublicGames() { return m_publicFlow->openPublicGames(); }
+    void _openPrivateGameHome() { m_publicFlow->_openPrivateGameHome(); }
+    void onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username)
+    {
+        m_publicFlow->onPublicOtherPlayerTap(playerName, username);
+    }
+    QCoro::Task<void> openOwnPublicProfileFromTable() { return m_publicFlow->openOwnPublicProfileFromTable(); }
+    // The presence port, shared with the work that outlives the table (the closing cash-out clears
+    // the resume record once the chips are back).
+    std::shared_ptr<PublicPresence> publicPresenceShared() const { return m_publicFlow->presenceShared(); }
 
     // ---- action sounds ----
     void initActionSounds();
@@ -573,107 +551,28 @@ public:
     static inline const QString kLinkDownNotice =
         QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
 
-    // ---- engine fields ----
-    bool soundsMuted = false;
-    bool myTurnActive = false;
-    bool canOnlyCall = false;
-    qint64 lastCheckStacks = -1;
-    qint64 lastCheckPot = -1;
-    std::optional<qint64> lastCheckTime; // monotonic milliseconds
-    qint64 lastCheckExpected = -1;
-    qint64 lastCheckDelta = 0;
-    // Reason of an echo's chip check still to run, or empty.
-    QString pendingEchoCheck;
-    bool potPaidOut = false;
-    // Chips that players who left during this game brought and lost to the others.
-    qint64 chipsLeftBehind = 0;
-    // A seat's figures as stored before a restart, until the same player is seated there again.
-    struct LedgerSeat
-    {
-        QString playerName;
-        qint64 initialBuyIn = 0;
-        QList<double> rebuyChips;
-    };
-    QMap<int, LedgerSeat> restoredLedger;
-    bool hasStarted = false;
-    bool sittingOut = false;
-    bool waitingForMorePlayers = false;
-    bool loading = false;
-    int timeoutStrikes = 0;
-    bool audioCacheFixed = false;
-    SeatKey mySeatKey;
-    bool createPanelClosed = false;
-    bool menuCardOpen = false;
-    bool panelSliding = false;
-    int panelGeneration = 0;
-    bool tableVisible = false;
-    bool clockBarInstant = false;
-    bool holdsSeat = false;
-    struct PendingPublicTurn
-    {
-        qint64 arrivedAtMs = 0; // monotonic
-        bool canOnlyCall = false;
-        int seatNr = 0;
-    };
-    std::optional<PendingPublicTurn> pendingPublicTurn;
-    bool gameManager = true;
-    GameActionKey gameActionKey;
-    std::shared_ptr<ViewKey<CreateGameState>> createGameKey;
-    std::array<std::shared_ptr<TextController>, 10> seatControllers; // Seat1 .. Seat10
-    std::shared_ptr<TextController> SeatX;
-    bool createPanelShown = false;
-    bool clockBarExpanded = false;
-    int myBuyInChips = 0;
-    std::shared_ptr<ViewKey<StopwatchState>> stopwatchKey;
-    Seats *mySeatNotifier = nullptr;
-    std::array<SeatKey, 10> seatKeys;
-    std::array<TimerKey, 10> timerKeys;
-    QStringList serverFlop;
-    std::optional<QString> serverTurn;
-    std::optional<QString> serverRiver;
-    QStringList serverHoleCards;
-    QStringList shownFlop;
-    std::optional<QString> shownTurn;
-    std::optional<QString> shownRiver;
-    QStringList shownHoleCards;
-    QString street = QStringLiteral("preflop");
-    // The hand: seats in play, the board card models (normal and wide layout) and their keys, and the
-    // pending elimination display.
-    QList<int> playersInGame;
-    std::shared_ptr<ViewKey<FlopState>> flopKey;
-    std::shared_ptr<ViewKey<TinyCardState>> turnKey;
-    std::shared_ptr<ViewKey<TinyCardState>> riverKey;
-    std::shared_ptr<ViewKey<FlopState>> wideFlopKey;
-    std::shared_ptr<ViewKey<TinyCardState>> wideTurnKey;
-    std::shared_ptr<ViewKey<TinyCardState>> wideRiverKey;
-    std::shared_ptr<Flop> flop;
-    std::shared_ptr<TinyCard> turn;
-    std::shared_ptr<TinyCard> river;
-    std::shared_ptr<Flop> wideFlop;
-    std::shared_ptr<TinyCard> wideTurn;
-    std::shared_ptr<TinyCard> wideRiver;
-    std::unique_ptr<Timer> eliminationUiTimer;
-    bool publicSeatChoiceMode = false;
-    int lastPublicSeatNr = 0;
-    bool cashedOut = false;
-    bool returningToLobby = false;
-    bool hadPositiveStack = false;
-    double lastKnownStack = 0.0;
-    // Players who left the game or were removed, in order of departure: at most one snapshot per seat
-    // number and player name (a newer one replaces it). Read only by the standings.
-    std::vector<std::unique_ptr<Seats>> departedSeats;
-    // The results chart's rows, one per player name; kept for the life of the table screen.
-    ChartDataHolder chartData;
-    // The seats the last result left without chips, for the elimination step.
-    struct Busted
-    {
-        QList<int> busted;
-        QList<int> eliminated;
-        bool ownSeat = false;
-    };
-    Busted lastBusts;
-    // The busted seats of the elimination display still to come (with `eliminationUiTimer`).
-    Busted pendingEliminations;
+    // ---- the engine's state, read by the table screen ----
+    const OwnSeat &ownSeat() const { return m_ownSeat; }
+    const GameRun &gameRun() const { return m_gameRun; }
+    const HandCards &handCards() const { return m_handCards; }
+    const BoardModels &boardModels() const { return m_boardModels; }
+    const ChipCheck &chipCheck() const { return m_chipCheck; }
+    const PanelLayout &panelLayout() const { return m_panelLayout; }
+    const Eliminations &eliminations() const { return m_eliminations; }
+    const Standings &standings() const { return m_standings; }
+    const TableKeys &tableKeys() const { return m_tableKeys; }
+    const SoundState &soundState() const { return m_soundState; }
+    const PublicSeat &publicSeat() const { return m_publicFlow->state(); }
+
+    // ---- what the table screen and the start-up decide ----
+    void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }
+    void setCreatePanelShown(bool shown) { m_panelLayout.createPanelShown = shown; }
+    void setPanelSliding(bool sliding) { m_panelLayout.panelSliding = sliding; }
+    void setMenuCardOpen(bool open) { m_panelLayout.menuCardOpen = open; }
+    void setTableVisible(bool visible) { m_panelLayout.tableVisible = visible; }
+    void setClockBarExpanded(bool expanded) { m_panelLayout.clockBarExpanded = expanded; }
+    void setHoldsSeat(bool holds) { m_ownSeat.holdsSeat = holds; }
+    void setSittingOut(bool out) { m_ownSeat.sittingOut = out; }
 
 protected:
     // For the host's state change: true when the redraw waits for the end of the open step (it is
@@ -683,6 +582,14 @@ protected:
     virtual void flushRedraw() {}
 
 private:
+    // The engine fixture of the tests arranges and reads the state directly.
+    friend struct EngineStateAccess;
+    // The public table's flow is a part of the engine.
+    friend class PublicTableFlow;
+    using Busted = Eliminations::Busted;
+    using LedgerSeat = ChipCheck::LedgerSeat;
+    using PendingPublicTurn = GameRun::PendingPublicTurn;
+
     void endRedrawBatch();
     void ensureSeats();
     void bindCreateGameSlots(CreateGame &panel);
@@ -692,6 +599,9 @@ private:
                            int playersTotal);
     void postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat, std::optional<int> turnSeat);
     void applyBustRule(Seats &s, Busted &result);
+    // The end of a result that paid the pot out: the busted seats go to the elimination step, the
+    // seats and the table are redrawn and the chips are checked.
+    void settleResult(const Busted &busts, const QString &reason);
     // The own seat while sitting out: `seatNr`, or at a public table the public seat.
     int sitoutSeatNr() const;
     void setOwnSeatSittingOut(bool sittingOutFlag);
@@ -704,6 +614,8 @@ private:
     void recordDeparture(const Seats &seat);
     void refreshSeatViewOf(Seats &model);
     void refreshActionPanel();
+    // The change matrix of the resets: one row per item.
+    static std::span<const ResetMatrixRow> resetMatrix();
     // One pass of the change matrix for a reset, without the redraws.
     void applyResetMatrix(ResetKind kind);
     // The redraws after a reset: the board views, the action panel and every seat view.
@@ -724,6 +636,18 @@ private:
     std::unique_ptr<Observable<MyStopwatch *>> m_notifier;
     std::shared_ptr<CreateGame> m_cg;
     std::array<std::shared_ptr<DealerAndChips>, 10> m_dealerAndChips;
+
+    OwnSeat m_ownSeat;
+    GameRun m_gameRun;
+    HandCards m_handCards;
+    BoardModels m_boardModels;
+    ChipCheck m_chipCheck;
+    PanelLayout m_panelLayout;
+    Eliminations m_eliminations;
+    Standings m_standings;
+    TableKeys m_tableKeys;
+    SoundState m_soundState;
+    std::unique_ptr<PublicTableFlow> m_publicFlow;
     // The open engine steps, and what their end redraws.
     int m_batchDepth = 0;
     bool m_redrawPending = false;

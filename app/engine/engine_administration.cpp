@@ -12,14 +12,14 @@
 void ChipsTableStateBackend::newGamemanager(int seatNr)
 {
     (void)seatNr;
-    if (!gameManager) {
+    if (!m_ownSeat.gameManager) {
         notices().showSnackBar(2, QStringLiteral("New game manager has been appointed."));
         return;
     }
     // Both clocks lose the flag: the one the table shows would otherwise go on raising the blinds
     // and starting the game as if this device still managed it.
     setState([this] {
-        gameManager = false;
+        m_ownSeat.gameManager = false;
         stopwatch().setGameManager(false);
         currentClock().setGameManager(false);
     });
@@ -49,7 +49,7 @@ void ChipsTableStateBackend::offerManagerRole(const QString &reason, std::functi
 
 void ChipsTableStateBackend::removePlayers()
 {
-    if (gameManager) {
+    if (m_ownSeat.gameManager) {
         _openRemovePlayerDialog();
         return;
     }
@@ -124,7 +124,7 @@ void ChipsTableStateBackend::showPlayerSettings()
         notices().showSnackBar(3, QStringLiteral("Individual rebuys and settings not allowed for this game"));
         return;
     }
-    if (holdsSeat) {
+    if (m_ownSeat.holdsSeat) {
         for (int n = 1; n <= 10; ++n) {
             const Seats *s = seat(n);
             SeatPort *view = seatView(n);
@@ -153,31 +153,31 @@ void ChipsTableStateBackend::closeCreateGameWithSlide()
 void ChipsTableStateBackend::_closePanels(bool slide)
 {
     unfocus();
-    const int generation = ++panelGeneration;
+    const int generation = ++m_panelLayout.panelGeneration;
     setState([this, slide] {
-        panelSliding = slide;
-        createPanelClosed = true;
-        menuCardOpen = false;
+        m_panelLayout.panelSliding = slide;
+        m_panelLayout.createPanelClosed = true;
+        m_panelLayout.menuCardOpen = false;
     });
     if (!slide)
         return;
     clock().singleShot(kPanelSlideMs, lifetime(), [this, generation] {
         RedrawBatch batch(*this);
-        if (!isMounted() || panelGeneration != generation)
+        if (!isMounted() || m_panelLayout.panelGeneration != generation)
             return;
-        setState([this] { panelSliding = false; });
+        setState([this] { m_panelLayout.panelSliding = false; });
         const ChipsTable &t = widget();
         if (!t.gameCode.isEmpty()) {
             setState([this] {
-                tableVisible = true;
-                clockBarInstant = true;
-                clockBarExpanded = true;
+                m_panelLayout.tableVisible = true;
+                m_panelLayout.clockBarInstant = true;
+                m_panelLayout.clockBarExpanded = true;
             });
             QPointer<QObject> alive(lifetime());
             addPostFrameCallback([this, alive, generation] {
-                if (!alive || !isMounted() || panelGeneration != generation)
+                if (!alive || !isMounted() || m_panelLayout.panelGeneration != generation)
                     return;
-                setState([this] { clockBarInstant = false; });
+                setState([this] { m_panelLayout.clockBarInstant = false; });
             });
         } else if (!t.publicMode) {
             _reopenCreateGamePanel();
@@ -187,29 +187,29 @@ void ChipsTableStateBackend::_closePanels(bool slide)
 
 void ChipsTableStateBackend::_reopenCreateGamePanel()
 {
-    const int generation = ++panelGeneration;
+    const int generation = ++m_panelLayout.panelGeneration;
     setState([this] {
-        createPanelClosed = false;
-        panelSliding = false;
-        myTurnActive = false;
-        createPanelShown = false;
+        m_panelLayout.createPanelClosed = false;
+        m_panelLayout.panelSliding = false;
+        m_ownSeat.myTurnActive = false;
+        m_panelLayout.createPanelShown = false;
     });
     clock().singleShot(kStartPanelDelayMs, lifetime(), [this, generation] {
         RedrawBatch batch(*this);
-        if (!isMounted() || panelGeneration != generation)
+        if (!isMounted() || m_panelLayout.panelGeneration != generation)
             return;
-        setState([this] { createPanelShown = true; });
+        setState([this] { m_panelLayout.createPanelShown = true; });
     });
 }
 
 void ChipsTableStateBackend::setLoadingTrue()
 {
-    setState([this] { loading = true; });
+    setState([this] { m_gameRun.loading = true; });
 }
 
 void ChipsTableStateBackend::setLoadingFalse()
 {
-    setState([this] { loading = false; });
+    setState([this] { m_gameRun.loading = false; });
 }
 
 void ChipsTableStateBackend::gameCodeNotFound()

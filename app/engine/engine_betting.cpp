@@ -78,7 +78,7 @@ bool ChipsTableStateBackend::call(int seatNr, qint64 amount, qint64 stackAfter, 
     }
 
     setState([&] {
-        myTurnActive = false;
+        m_ownSeat.myTurnActive = false;
         if (s) {
             s->buyInChips = double(remaining);
             if (paid > 0)
@@ -117,7 +117,7 @@ bool ChipsTableStateBackend::raise(int seatNr, qint64 amount, qint64 stackAfter,
         paid = std::clamp<qint64>(amount, 0, stack);
         remaining = std::clamp<qint64>(stack - paid, 0, stack);
         // The blinds are flagged only for the seat's first action of a hand, before the flop.
-        const bool preflop = street == QLatin1String("preflop");
+        const bool preflop = m_handCards.street == QLatin1String("preflop");
         sb = preflop && s->isSmallBlind && !s->acted;
         bb = preflop && s->isBigBlind && !s->acted;
     }
@@ -139,7 +139,7 @@ bool ChipsTableStateBackend::raise(int seatNr, qint64 amount, qint64 stackAfter,
     }
 
     setState([&] {
-        myTurnActive = false;
+        m_ownSeat.myTurnActive = false;
         if (s) {
             s->buyInChips = double(remaining);
             s->acted = true;
@@ -200,7 +200,7 @@ void ChipsTableStateBackend::fold(int seatNr)
     try {
         setState([&] {
             if (seatNr == widget().seatNr)
-                myTurnActive = false;
+                m_ownSeat.myTurnActive = false;
             if (s) {
                 s->action = QStringLiteral("fold");
                 s->folded = true;
@@ -274,13 +274,13 @@ void ChipsTableStateBackend::raiseFromServer(bool allIn, int seatNr, int amount,
 
 void ChipsTableStateBackend::_logChipInvariantAfterEcho(const QString &reason)
 {
-    pendingEchoCheck = reason;
+    m_chipCheck.pendingEchoCheck = reason;
     QMetaObject::invokeMethod(
         lifetime(),
         [this, reason] {
-            if (pendingEchoCheck != reason)
+            if (m_chipCheck.pendingEchoCheck != reason)
                 return;
-            pendingEchoCheck.clear();
+            m_chipCheck.pendingEchoCheck.clear();
             _logChipInvariant(reason);
         },
         Qt::QueuedConnection);
@@ -308,7 +308,7 @@ void ChipsTableStateBackend::stacksSyncFromServer(const QMap<int, double> &seatS
              + QStringLiteral(", chipsPutIn: ") + logMap(putIns, [](int v) { return QString::number(v); }));
 
     // This sync's own check supersedes the check of the echo it came with.
-    pendingEchoCheck.clear();
+    m_chipCheck.pendingEchoCheck.clear();
     const bool ownSeat = t.seatNr >= 1 && t.seatNr <= 10;
     setState([&] {
         for (Seats *s : getNotifierSeatList()) {
@@ -358,7 +358,7 @@ void ChipsTableStateBackend::_updateGameActionPot(std::optional<double> pot)
     t.potSize = value;
     t.potInt = wholeChips(value);
     gameAction().pot = t.potInt;
-    potPaidOut = false;
+    m_chipCheck.potPaidOut = false;
     try {
         currentClock().setPot(value);
     } catch (...) {
@@ -371,19 +371,7 @@ qint64 ChipsTableStateBackend::_currentPlayerStack()
 {
     if (const Seats *s = seat(widget().seatNr))
         return wholeChips(s->buyInChips);
-    if (mySeatNotifier)
-        return wholeChips(mySeatNotifier->buyInChips);
+    if (m_ownSeat.mySeatNotifier)
+        return wholeChips(m_ownSeat.mySeatNotifier->buyInChips);
     return wholeChips(widget().startingChips);
-}
-
-void ChipsTableStateBackend::notePublicStack(double stack)
-{
-    if (!widget().publicMode)
-        return;
-    if (std::isfinite(stack) && stack > 0) {
-        hadPositiveStack = true;
-        lastKnownStack = stack;
-    } else if (hadPositiveStack) {
-        lastKnownStack = 0.0;
-    }
 }

@@ -48,53 +48,62 @@ bool isStreet(const QString &s)
 
 void ChipsTableStateBackend::ensureBoardModels()
 {
-    if (flopKey)
+    if (m_boardModels.flopKey)
         return;
-    flopKey = ViewKey<FlopState>::create();
-    turnKey = ViewKey<TinyCardState>::create();
-    riverKey = ViewKey<TinyCardState>::create();
-    wideFlopKey = ViewKey<FlopState>::create();
-    wideTurnKey = ViewKey<TinyCardState>::create();
-    wideRiverKey = ViewKey<TinyCardState>::create();
-    flop = flopModel(flopKey, false, std::nullopt, false);
-    turn = cardModel(turnKey, false, std::nullopt, false);
-    river = cardModel(riverKey, false, std::nullopt, false);
-    wideFlop = flopModel(wideFlopKey, false, std::nullopt, true);
-    wideTurn = cardModel(wideTurnKey, false, std::nullopt, true);
-    wideRiver = cardModel(wideRiverKey, false, std::nullopt, true);
+    m_boardModels.flopKey = ViewKey<FlopState>::create();
+    m_boardModels.turnKey = ViewKey<TinyCardState>::create();
+    m_boardModels.riverKey = ViewKey<TinyCardState>::create();
+    m_boardModels.wideFlopKey = ViewKey<FlopState>::create();
+    m_boardModels.wideTurnKey = ViewKey<TinyCardState>::create();
+    m_boardModels.wideRiverKey = ViewKey<TinyCardState>::create();
+    m_boardModels.flop = flopModel(m_boardModels.flopKey, false, std::nullopt, false);
+    m_boardModels.turn = cardModel(m_boardModels.turnKey, false, std::nullopt, false);
+    m_boardModels.river = cardModel(m_boardModels.riverKey, false, std::nullopt, false);
+    m_boardModels.wideFlop = flopModel(m_boardModels.wideFlopKey, false, std::nullopt, true);
+    m_boardModels.wideTurn = cardModel(m_boardModels.wideTurnKey, false, std::nullopt, true);
+    m_boardModels.wideRiver = cardModel(m_boardModels.wideRiverKey, false, std::nullopt, true);
 }
 
 void ChipsTableStateBackend::_applyTableBoardForMode()
 {
     ensureBoardModels();
-    const bool flopStage =
-        street == QLatin1String("flop") || street == QLatin1String("turn") || street == QLatin1String("river");
-    const bool turnStage = street == QLatin1String("turn") || street == QLatin1String("river");
-    const bool riverStage = street == QLatin1String("river");
+    const bool flopStage = m_handCards.street == QLatin1String("flop") || m_handCards.street == QLatin1String("turn")
+                           || m_handCards.street == QLatin1String("river");
+    const bool turnStage = m_handCards.street == QLatin1String("turn") || m_handCards.street == QLatin1String("river");
+    const bool riverStage = m_handCards.street == QLatin1String("river");
 
     if (widget().withCards) {
         for (bool wide : {false, true}) {
-            auto f = flopModel(wide ? wideFlopKey : flopKey, flopStage && !shownFlop.isEmpty(), shownFlop, wide);
-            auto tc = cardModel(wide ? wideTurnKey : turnKey, turnStage && shownTurn.has_value(), shownTurn, wide);
-            auto rc = cardModel(wide ? wideRiverKey : riverKey, riverStage && shownRiver.has_value(), shownRiver, wide);
-            (wide ? wideFlop : flop) = std::move(f);
-            (wide ? wideTurn : turn) = std::move(tc);
-            (wide ? wideRiver : river) = std::move(rc);
+            auto f = flopModel(wide ? m_boardModels.wideFlopKey : m_boardModels.flopKey,
+                               flopStage && !m_handCards.shownFlop.isEmpty(), m_handCards.shownFlop, wide);
+            auto tc = cardModel(wide ? m_boardModels.wideTurnKey : m_boardModels.turnKey,
+                                turnStage && m_handCards.shownTurn.has_value(), m_handCards.shownTurn, wide);
+            auto rc = cardModel(wide ? m_boardModels.wideRiverKey : m_boardModels.riverKey,
+                                riverStage && m_handCards.shownRiver.has_value(), m_handCards.shownRiver, wide);
+            (wide ? m_boardModels.wideFlop : m_boardModels.flop) = std::move(f);
+            (wide ? m_boardModels.wideTurn : m_boardModels.turn) = std::move(tc);
+            (wide ? m_boardModels.wideRiver : m_boardModels.river) = std::move(rc);
         }
     } else {
         // Real cards: the backs of three, four or five cards as the streets go by.
         for (bool wide : {false, true}) {
-            (wide ? wideFlop : flop) = flopModel(wide ? wideFlopKey : flopKey, flopStage, QStringList(), wide);
-            (wide ? wideTurn : turn) = cardModel(wide ? wideTurnKey : turnKey, turnStage, std::nullopt, wide);
-            (wide ? wideRiver : river) = cardModel(wide ? wideRiverKey : riverKey, riverStage, std::nullopt, wide);
+            (wide ? m_boardModels.wideFlop : m_boardModels.flop) =
+                flopModel(wide ? m_boardModels.wideFlopKey : m_boardModels.flopKey, flopStage, QStringList(), wide);
+            (wide ? m_boardModels.wideTurn : m_boardModels.turn) =
+                cardModel(wide ? m_boardModels.wideTurnKey : m_boardModels.turnKey, turnStage, std::nullopt, wide);
+            (wide ? m_boardModels.wideRiver : m_boardModels.river) =
+                cardModel(wide ? m_boardModels.wideRiverKey : m_boardModels.riverKey, riverStage, std::nullopt, wide);
         }
     }
     // The views keep their state under the same keys and take the new models.
-    for (const auto &[key, model] : {std::pair{flopKey, flop}, std::pair{wideFlopKey, wideFlop}})
+    for (const auto &[key, model] : {std::pair{m_boardModels.flopKey, m_boardModels.flop},
+                                     std::pair{m_boardModels.wideFlopKey, m_boardModels.wideFlop}})
         if (FlopState *view = key->get())
             view->didUpdateWidget(model);
-    for (const auto &[key, model] : {std::pair{turnKey, turn}, std::pair{riverKey, river},
-                                     std::pair{wideTurnKey, wideTurn}, std::pair{wideRiverKey, wideRiver}})
+    for (const auto &[key, model] :
+         {std::pair{m_boardModels.turnKey, m_boardModels.turn}, std::pair{m_boardModels.riverKey, m_boardModels.river},
+          std::pair{m_boardModels.wideTurnKey, m_boardModels.wideTurn},
+          std::pair{m_boardModels.wideRiverKey, m_boardModels.wideRiver}})
         if (TinyCardState *view = key->get())
             view->didUpdateWidget(model);
 }
@@ -114,21 +123,21 @@ void ChipsTableStateBackend::refreshCards(const std::shared_ptr<ViewKey<TinyCard
 void ChipsTableStateBackend::_refreshBoardWidgets()
 {
     ensureBoardModels();
-    refreshFlop(flopKey);
-    refreshCards(turnKey);
-    refreshCards(riverKey);
-    refreshFlop(wideFlopKey);
-    refreshCards(wideTurnKey);
-    refreshCards(wideRiverKey);
+    refreshFlop(m_boardModels.flopKey);
+    refreshCards(m_boardModels.turnKey);
+    refreshCards(m_boardModels.riverKey);
+    refreshFlop(m_boardModels.wideFlopKey);
+    refreshCards(m_boardModels.wideTurnKey);
+    refreshCards(m_boardModels.wideRiverKey);
 }
 
 void ChipsTableStateBackend::resetCards()
 {
     ensureBoardModels();
     setState([&] {
-        turn->shown = false;
-        river->shown = false;
-        flop->shown = false;
+        m_boardModels.turn->shown = false;
+        m_boardModels.river->shown = false;
+        m_boardModels.flop->shown = false;
     });
     _refreshBoardWidgets();
     _clearShowdownCards();
@@ -158,9 +167,9 @@ void ChipsTableStateBackend::_setSeatShowdownCards(int seatNr, const QStringList
 void ChipsTableStateBackend::_applyGameActionBoard(bool flopShown, bool turnShown, bool riverShown)
 {
     GameAction &panel = gameAction();
-    panel.flopCards = shownFlop;
-    panel.turnCard = shownTurn;
-    panel.riverCard = shownRiver;
+    panel.flopCards = m_handCards.shownFlop;
+    panel.turnCard = m_handCards.shownTurn;
+    panel.riverCard = m_handCards.shownRiver;
     panel.showBoard(flopShown, turnShown, riverShown);
     panel.notifyChanged();
     refreshActionPanel();
@@ -169,34 +178,35 @@ void ChipsTableStateBackend::_applyGameActionBoard(bool flopShown, bool turnShow
 void ChipsTableStateBackend::updateBoardCards(const QStringList &flopCards, const QString &turnCard,
                                               const QString &riverCard, const QString &newStreet)
 {
-    serverFlop = flopCards.size() < 4 ? flopCards : flopCards.mid(0, 3);
-    serverTurn = cardOrNone(turnCard);
-    serverRiver = cardOrNone(riverCard);
+    m_handCards.serverFlop = flopCards.size() < 4 ? flopCards : flopCards.mid(0, 3);
+    m_handCards.serverTurn = cardOrNone(turnCard);
+    m_handCards.serverRiver = cardOrNone(riverCard);
 
     if (widget().withCards) {
-        QString next = street;
+        QString next = m_handCards.street;
         if (isStreet(newStreet))
             next = newStreet;
         else if (newStreet == QLatin1String("showdown"))
             next = QStringLiteral("river");
         setState([&] {
-            street = next;
-            shownFlop = serverFlop;
-            shownTurn = serverTurn;
-            shownRiver = serverRiver;
+            m_handCards.street = next;
+            m_handCards.shownFlop = m_handCards.serverFlop;
+            m_handCards.shownTurn = m_handCards.serverTurn;
+            m_handCards.shownRiver = m_handCards.serverRiver;
             _applyTableBoardForMode();
         });
         _refreshBoardWidgets();
-        const bool flopShown = street != QLatin1String("preflop");
-        const bool turnShown = street == QLatin1String("turn") || street == QLatin1String("river");
-        const bool riverShown = street == QLatin1String("river");
+        const bool flopShown = m_handCards.street != QLatin1String("preflop");
+        const bool turnShown =
+            m_handCards.street == QLatin1String("turn") || m_handCards.street == QLatin1String("river");
+        const bool riverShown = m_handCards.street == QLatin1String("river");
         _applyGameActionBoard(flopShown, turnShown, riverShown);
     } else {
         // Real cards: the board stays face down at the stage of the street.
         setState([&] {
-            shownFlop.clear();
-            shownTurn.reset();
-            shownRiver.reset();
+            m_handCards.shownFlop.clear();
+            m_handCards.shownTurn.reset();
+            m_handCards.shownRiver.reset();
             _applyTableBoardForMode();
         });
         _refreshBoardWidgets();
@@ -213,11 +223,11 @@ void ChipsTableStateBackend::updateHoleCards(int seatNr, const QStringList &card
         return;
     GameAction &panel = gameAction();
     setState([&] {
-        serverHoleCards = cards;
-        shownHoleCards = widget().withCards ? serverHoleCards : QStringList();
-        panel.holeCards = shownHoleCards;
+        m_handCards.serverHoleCards = cards;
+        m_handCards.shownHoleCards = widget().withCards ? m_handCards.serverHoleCards : QStringList();
+        panel.holeCards = m_handCards.shownHoleCards;
         if (GameActionState *view = gameActionView())
-            view->setHoleCards(shownHoleCards);
+            view->setHoleCards(m_handCards.shownHoleCards);
     });
     panel.notifyChanged();
 }
@@ -239,15 +249,15 @@ void ChipsTableStateBackend::_revealFullBoardForShowdown()
     if (!isMounted())
         return;
     setState([&] {
-        street = QStringLiteral("river");
+        m_handCards.street = QStringLiteral("river");
         if (widget().withCards) {
-            shownFlop = serverFlop;
-            shownTurn = serverTurn;
-            shownRiver = serverRiver;
+            m_handCards.shownFlop = m_handCards.serverFlop;
+            m_handCards.shownTurn = m_handCards.serverTurn;
+            m_handCards.shownRiver = m_handCards.serverRiver;
         } else {
-            shownFlop.clear();
-            shownTurn.reset();
-            shownRiver.reset();
+            m_handCards.shownFlop.clear();
+            m_handCards.shownTurn.reset();
+            m_handCards.shownRiver.reset();
         }
         _applyTableBoardForMode();
     });
@@ -274,46 +284,47 @@ void ChipsTableStateBackend::_applyWithCardsMode(bool withCards)
         t.withCards = withCards;
         stopwatch().setWithCards(withCards);
         currentClock().setWithCards(withCards);
-        if (!t.gameCode.isEmpty() || hasStarted) {
+        if (!t.gameCode.isEmpty() || m_gameRun.hasStarted) {
             if (withCards) {
                 panel.withCards = true;
-                shownFlop = serverFlop;
-                shownTurn = serverTurn;
-                shownRiver = serverRiver;
-                shownHoleCards = serverHoleCards;
-                panel.holeCards = shownHoleCards;
+                m_handCards.shownFlop = m_handCards.serverFlop;
+                m_handCards.shownTurn = m_handCards.serverTurn;
+                m_handCards.shownRiver = m_handCards.serverRiver;
+                m_handCards.shownHoleCards = m_handCards.serverHoleCards;
+                panel.holeCards = m_handCards.shownHoleCards;
                 if (GameActionState *view = gameActionView())
-                    view->setHoleCards(shownHoleCards);
+                    view->setHoleCards(m_handCards.shownHoleCards);
                 // Both layouts show the board of the street at once.
                 _applyTableBoardForMode();
             } else {
-                shownFlop.clear();
-                shownTurn.reset();
-                shownRiver.reset();
-                shownHoleCards.clear();
+                m_handCards.shownFlop.clear();
+                m_handCards.shownTurn.reset();
+                m_handCards.shownRiver.reset();
+                m_handCards.shownHoleCards.clear();
                 _applyTableBoardForMode();
                 panel.withCards = false;
                 clearPanel();
             }
         } else {
-            street = QStringLiteral("preflop");
-            shownFlop.clear();
-            shownTurn.reset();
-            shownRiver.reset();
-            flop->shown = false;
-            turn->shown = false;
-            river->shown = false;
+            m_handCards.street = QStringLiteral("preflop");
+            m_handCards.shownFlop.clear();
+            m_handCards.shownTurn.reset();
+            m_handCards.shownRiver.reset();
+            m_boardModels.flop->shown = false;
+            m_boardModels.turn->shown = false;
+            m_boardModels.river->shown = false;
             _refreshBoardWidgets();
             panel.withCards = withCards;
             clearPanel();
         }
     });
     _refreshBoardWidgets();
-    if (withCards && (!t.gameCode.isEmpty() || hasStarted)) {
+    if (withCards && (!t.gameCode.isEmpty() || m_gameRun.hasStarted)) {
         // The panel shows the board of the street too.
-        const bool flopShown = street != QLatin1String("preflop");
-        const bool turnShown = street == QLatin1String("turn") || street == QLatin1String("river");
-        _applyGameActionBoard(flopShown, turnShown, street == QLatin1String("river"));
+        const bool flopShown = m_handCards.street != QLatin1String("preflop");
+        const bool turnShown =
+            m_handCards.street == QLatin1String("turn") || m_handCards.street == QLatin1String("river");
+        _applyGameActionBoard(flopShown, turnShown, m_handCards.street == QLatin1String("river"));
     }
     panel.notifyChanged();
     t.notifyChanged();

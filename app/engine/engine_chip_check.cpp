@@ -61,7 +61,7 @@ qint64 rebuySum(const Seats &s)
 
 qint64 ChipsTableStateBackend::_computeExpectedChipsInGame()
 {
-    qint64 sum = chipsLeftBehind;
+    qint64 sum = m_chipCheck.chipsLeftBehind;
     for (Seats *s : getNotifierSeatList()) {
         if (s->occupied)
             sum = saturatingAdd(sum, saturatingAdd(s->initialBuyIn, rebuySum(*s)));
@@ -74,12 +74,13 @@ void ChipsTableStateBackend::_noteChipsLeftBehind(const Seats &leaving)
     if (!leaving.occupied)
         return;
     const qint64 brought = saturatingAdd(leaving.initialBuyIn, rebuySum(leaving));
-    chipsLeftBehind = saturatingAdd(chipsLeftBehind, TableText::saturatingSub(brought, wholeChips(leaving.buyInChips)));
+    m_chipCheck.chipsLeftBehind =
+        saturatingAdd(m_chipCheck.chipsLeftBehind, TableText::saturatingSub(brought, wholeChips(leaving.buyInChips)));
 }
 
 void ChipsTableStateBackend::_clearChipsLeftBehind()
 {
-    chipsLeftBehind = 0;
+    m_chipCheck.chipsLeftBehind = 0;
 }
 
 void ChipsTableStateBackend::_storeChipLedger()
@@ -100,12 +101,13 @@ void ChipsTableStateBackend::_storeChipLedger()
         const QString key = QString::number(s->seatNrInt);
         if (s->occupied)
             seats.insert(key, entry(s->playerName, s->initialBuyIn, s->rebuyChips));
-        else if (const auto restored = restoredLedger.constFind(s->seatNrInt); restored != restoredLedger.cend())
+        else if (const auto restored = m_chipCheck.restoredLedger.constFind(s->seatNrInt);
+                 restored != m_chipCheck.restoredLedger.cend())
             // A seat the server has not given back yet keeps what was stored for it.
             seats.insert(key, entry(restored->playerName, restored->initialBuyIn, restored->rebuyChips));
     }
     const QJsonObject ledger{{QStringLiteral("gameCode"), t.gameCode},
-                             {QStringLiteral("leftBehind"), chipsLeftBehind},
+                             {QStringLiteral("leftBehind"), m_chipCheck.chipsLeftBehind},
                              {QStringLiteral("seats"), seats}};
     GuardedStore::saveText(store(), TableStateKeys::chipLedger,
                            QString::fromUtf8(QJsonDocument(ledger).toJson(QJsonDocument::Compact)));
@@ -113,13 +115,13 @@ void ChipsTableStateBackend::_storeChipLedger()
 
 void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
 {
-    restoredLedger.clear();
+    m_chipCheck.restoredLedger.clear();
     const QString text = GuardedStore::getText(store(), TableStateKeys::chipLedger).value_or(QString());
     const QJsonObject ledger = QJsonDocument::fromJson(text.toUtf8()).object();
     // Only the figures of the game being rejoined count.
     if (gameCode.isEmpty() || ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
         return;
-    chipsLeftBehind = storedChips(ledger.value(QStringLiteral("leftBehind")));
+    m_chipCheck.chipsLeftBehind = storedChips(ledger.value(QStringLiteral("leftBehind")));
     const QJsonObject seats = ledger.value(QStringLiteral("seats")).toObject();
     for (auto it = seats.begin(); it != seats.end(); ++it) {
         bool number = false;
@@ -133,24 +135,24 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         for (const QJsonValue chips : entry.value(QStringLiteral("rebuys")).toArray())
             if (chips.isDouble() && std::isfinite(chips.toDouble()))
                 seat.rebuyChips.append(chips.toDouble());
-        restoredLedger.insert(seatNr, seat);
+        m_chipCheck.restoredLedger.insert(seatNr, seat);
     }
 }
 
 void ChipsTableStateBackend::_restoreChipLedgerSeat(Seats &s)
 {
-    const auto it = restoredLedger.constFind(s.seatNrInt);
-    if (it == restoredLedger.cend() || it->playerName.isEmpty() || it->playerName != s.playerName)
+    const auto it = m_chipCheck.restoredLedger.constFind(s.seatNrInt);
+    if (it == m_chipCheck.restoredLedger.cend() || it->playerName.isEmpty() || it->playerName != s.playerName)
         return;
     s.initialBuyIn = it->initialBuyIn;
     s.rebuyChips = it->rebuyChips;
-    restoredLedger.erase(it);
+    m_chipCheck.restoredLedger.erase(it);
 }
 
 void ChipsTableStateBackend::_logChipInvariant(const QString &reason)
 {
     // A pot that a result has paid out is in the winners' stacks already.
-    const qint64 pot = potPaidOut ? 0 : gameAction().pot;
+    const qint64 pot = m_chipCheck.potPaidOut ? 0 : gameAction().pot;
     const qint64 stacks = _computeStacksSum();
     const qint64 putInSum = _computePutInSum();
     const qint64 expected = _computeExpectedChipsInGame();
@@ -159,18 +161,18 @@ void ChipsTableStateBackend::_logChipInvariant(const QString &reason)
     const qint64 total = saturatingAdd(pot, stacks);
     const qint64 delta = TableText::saturatingSub(total, expected);
 
-    const bool changed =
-        !(stacks == lastCheckStacks && pot == lastCheckPot && expected == lastCheckExpected && delta == lastCheckDelta);
+    const bool changed = !(stacks == m_chipCheck.lastCheckStacks && pot == m_chipCheck.lastCheckPot
+                           && expected == m_chipCheck.lastCheckExpected && delta == m_chipCheck.lastCheckDelta);
     // Measured on the monotonic clock, so that a jump of the wall clock cannot silence the check.
     const qint64 now = clock().monotonicMs();
-    const bool due = !lastCheckTime || now - *lastCheckTime > kChipCheckIntervalMs;
+    const bool due = !m_chipCheck.lastCheckTime || now - *m_chipCheck.lastCheckTime > kChipCheckIntervalMs;
     if (!changed || !due)
         return;
-    lastCheckStacks = stacks;
-    lastCheckPot = pot;
-    lastCheckExpected = expected;
-    lastCheckDelta = delta;
-    lastCheckTime = now;
+    m_chipCheck.lastCheckStacks = stacks;
+    m_chipCheck.lastCheckPot = pot;
+    m_chipCheck.lastCheckExpected = expected;
+    m_chipCheck.lastCheckDelta = delta;
+    m_chipCheck.lastCheckTime = now;
 
     debugLog(QStringLiteral("[chip-check] reason=%1 expected=%2 stacks=%3 pot=%4 putInSum=%5 total=%6 delta=%7")
                  .arg(reason)

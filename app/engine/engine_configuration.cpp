@@ -33,7 +33,7 @@ MyStopwatch::Settings configuredClock(const ChipsTable &t, bool gameManager, int
 
 bool ChipsTableStateBackend::refuseConfiguration()
 {
-    if (hasStarted) {
+    if (m_gameRun.hasStarted) {
         EngineConfirm running;
         running.title = QStringLiteral("A game is running");
         running.text = QStringLiteral("You cannot change the game configuration while a game is running.\n\n"
@@ -43,7 +43,7 @@ bool ChipsTableStateBackend::refuseConfiguration()
         dialogs().showConfirmDialog(running, [](bool) {});
         return true;
     }
-    if (!gameManager) {
+    if (!m_ownSeat.gameManager) {
         // Configuring the game is the manager's: anyone else is offered the role first.
         offerManagerRole(QStringLiteral("Only the game manager can change the game settings."),
                          [this] { configureGameOnpressed2(); });
@@ -101,7 +101,7 @@ QCoro::Task<bool> ChipsTableStateBackend::ConfigureGameOnpressed(QString gameCod
         t.cashGame = saved->cashGame;
         t.withCards = saved->withCards;
         t.configured = true;
-        setCurrentClock(configuredClock(t, gameManager, saved->smallBlind, saved->automatically,
+        setCurrentClock(configuredClock(t, m_ownSeat.gameManager, saved->smallBlind, saved->automatically,
                                         saved->blindIncreaseInterval, saved->blindIncrease, saved->duration,
                                         saved->cashGame, t.withCards));
         t.chipsPool = totalChips();
@@ -129,7 +129,7 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
     ChipsTable &t = widget();
     // A game that runs keeps its chips and its clock: the settings apply, the stacks, the initial
     // buy-ins and the clock's running time stay as they are.
-    const bool running = hasStarted;
+    const bool running = m_gameRun.hasStarted;
     if (!running)
         MyStopwatch::clearPersistentState(store());
     setState([&] {
@@ -149,8 +149,8 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
         t.withCards = withCards;
         t.configured = true;
         const MyStopwatch::Settings settings =
-            configuredClock(t, gameManager, smallBlind, automatically, blindIncreaseInterval, blindIncrease, duration,
-                            cashGame, withCards);
+            configuredClock(t, m_ownSeat.gameManager, smallBlind, automatically, blindIncreaseInterval, blindIncrease,
+                            duration, cashGame, withCards);
         if (running)
             currentClock().applySettings(settings);
         else
@@ -169,7 +169,7 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
         refreshChildStatesAll(getChildKeys());
     });
     if (!t.publicMode) {
-        if (gameManager)
+        if (m_ownSeat.gameManager)
             notices().showSnackBar(
                 4, QStringLiteral("Settings applied, take a seat and start your game when you're ready."));
         else
@@ -188,12 +188,12 @@ void ChipsTableStateBackend::configPlayer(int seatNr, double rebuyChips, double 
     // A seat that has run out of chips (or below) takes a buy-in even while the game runs. Only a
     // buy-in of chips is one: the settings of a busted seat carry its empty stack, and a rebuy or an
     // add-on beside it never changes the first buy-in.
-    const bool buyInApplies = (!hasStarted || stack <= 0) && buyInChips > 0;
+    const bool buyInApplies = (!m_gameRun.hasStarted || stack <= 0) && buyInChips > 0;
     double newStack = stack;
     if (buyInApplies)
         newStack = buyInChips;
     const double rebuy = rebuyChips > 0 ? rebuyChips : 0.0;
-    const bool pending = hasStarted && rebuy > 0;
+    const bool pending = m_gameRun.hasStarted && rebuy > 0;
     if (rebuy > 0 && !pending)
         newStack += rebuy;
     const bool out = eliminated && rebuy == 0 && newStack <= 0;

@@ -25,8 +25,14 @@ void fillDefaults(EnginePorts &ports)
         ports.dialogs = std::make_shared<EngineDialogs>();
     if (!ports.pages)
         ports.pages = std::make_shared<EnginePages>();
-    if (!ports.publicPlay)
-        ports.publicPlay = std::make_shared<EnginePublicPlay>();
+    if (!ports.publicPlay.wallet)
+        ports.publicPlay.wallet = std::make_shared<PublicWallet>();
+    if (!ports.publicPlay.presence)
+        ports.publicPlay.presence = std::make_shared<PublicPresence>();
+    if (!ports.publicPlay.navigation)
+        ports.publicPlay.navigation = std::make_shared<PublicNavigation>();
+    if (!ports.publicPlay.camera)
+        ports.publicPlay.camera = std::make_shared<PublicCamera>();
     if (!ports.appShell)
         ports.appShell = std::make_shared<EngineAppShell>();
     if (!ports.clock)

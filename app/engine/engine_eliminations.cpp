@@ -22,14 +22,14 @@ bool stillBusted(const Seats &s)
 
 void ChipsTableStateBackend::applyEliminations()
 {
-    const Busted busts = lastBusts;
+    const Busted busts = m_eliminations.lastBusts;
     if (widget().withCards && !busts.busted.isEmpty()) {
         _scheduleDeferredEliminationUi(busts.busted, busts.ownSeat);
         return;
     }
     if (busts.ownSeat)
         showRebuyDialog();
-    if (gameManager && !busts.eliminated.isEmpty())
+    if (m_ownSeat.gameManager && !busts.eliminated.isEmpty())
         action_eliminated(busts.eliminated);
 }
 
@@ -82,28 +82,28 @@ void ChipsTableStateBackend::_scheduleDeferredEliminationUi(const QList<int> &bu
 {
     if (!widget().withCards || busted.isEmpty())
         return;
-    if (street != QLatin1String("river") && serverFlop.size() >= 3)
+    if (m_handCards.street != QLatin1String("river") && m_handCards.serverFlop.size() >= 3)
         _revealFullBoardForShowdown();
     // A second result within the wait replaces the first.
     disposeEliminationTimer();
-    pendingEliminations = Busted{busted, {}, ownSeatBusted};
-    eliminationUiTimer = clock().createTimer();
-    eliminationUiTimer->setSingleShot(true);
-    QObject::connect(eliminationUiTimer.get(), &Timer::timeout, lifetime(), [this] {
+    m_eliminations.pendingEliminations = Busted{busted, {}, ownSeatBusted};
+    m_eliminations.eliminationUiTimer = clock().createTimer();
+    m_eliminations.eliminationUiTimer->setSingleShot(true);
+    QObject::connect(m_eliminations.eliminationUiTimer.get(), &Timer::timeout, lifetime(), [this] {
         RedrawBatch batch(*this);
         // The timer goes once its step is over, not from inside its own signal.
-        if (Timer *timer = eliminationUiTimer.release())
+        if (Timer *timer = m_eliminations.eliminationUiTimer.release())
             timer->deleteLater();
         if (!isMounted())
             return;
         _confirmDeferredEliminations();
     });
-    eliminationUiTimer->start(kEliminationDisplayMs);
+    m_eliminations.eliminationUiTimer->start(kEliminationDisplayMs);
 }
 
 void ChipsTableStateBackend::_confirmDeferredEliminations()
 {
-    const Busted pending = pendingEliminations;
+    const Busted pending = m_eliminations.pendingEliminations;
     disposeEliminationTimer();
     if (pending.busted.isEmpty())
         return;
@@ -126,6 +126,6 @@ void ChipsTableStateBackend::_confirmDeferredEliminations()
         if (own && stillBusted(*own))
             showRebuyDialog();
     }
-    if (gameManager && !confirmed.isEmpty())
+    if (m_ownSeat.gameManager && !confirmed.isEmpty())
         action_eliminated(confirmed);
 }

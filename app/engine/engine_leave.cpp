@@ -75,12 +75,12 @@ QCoro::Task<> ChipsTableStateBackend::leaveGame(QString reason, QObject *context
     if (alive && !failure && isMounted()) {
         try {
             if (widget().publicMode) {
-                if (!widget().publicResume && publicPlay().canGoBack())
-                    publicPlay().goBack();
+                if (!widget().publicResume && publicNavigation().canGoBack())
+                    publicNavigation().goBack();
                 else
                     _openPrivateGameHome();
             } else {
-                ++panelGeneration;
+                ++m_panelLayout.panelGeneration;
                 _resetLobbyAfterLeave();
                 _reopenCreateGamePanel();
                 link->closeConnection();

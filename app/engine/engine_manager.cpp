@@ -45,7 +45,7 @@ bool ChipsTableStateBackend::takeOwnershipGamemanager()
 {
     // The role is this device's at once; the server hears of it when the link is up.
     setState([this] {
-        gameManager = true;
+        m_ownSeat.gameManager = true;
         stopwatch().setGameManager(true);
         currentClock().setGameManager(true);
     });

@@ -43,20 +43,20 @@ QCoro::Task<> ChipsTableStateBackend::saveData()
         if (!s->isMine)
             continue;
         if (const std::optional<int> stack = wholeStack(s->buyInChips))
-            myBuyInChips = *stack;
+            m_ownSeat.myBuyInChips = *stack;
     }
     GuardedStore::save([&] {
         PreferenceStore &keys = store();
         keys.saveIntToStorage(TableStateKeys::seatTaken, t.seatNr);
         keys.saveIntToStorage(TableStateKeys::currentTurn, t.currentTurnseatNr);
         keys.saveIntToStorage(TableStateKeys::currentBet, t.currentBet);
-        keys.saveIntToStorage(TableStateKeys::buyinchips, myBuyInChips);
-        keys.saveBoolToStorage(TableStateKeys::gameManager, gameManager);
-        keys.saveBoolToStorage(TableStateKeys::hasStarted, hasStarted);
-        keys.saveBoolToStorage(TableStateKeys::sittingOut, sittingOut);
+        keys.saveIntToStorage(TableStateKeys::buyinchips, m_ownSeat.myBuyInChips);
+        keys.saveBoolToStorage(TableStateKeys::gameManager, m_ownSeat.gameManager);
+        keys.saveBoolToStorage(TableStateKeys::hasStarted, m_gameRun.hasStarted);
+        keys.saveBoolToStorage(TableStateKeys::sittingOut, m_ownSeat.sittingOut);
         _storeChipLedger();
         if (t.publicMode) {
-            EnginePublicPlay::ResumeSeat seat;
+            PublicPresence::ResumeSeat seat;
             seat.cameraEnabled = t.publicCameraEnabled;
             seat.gameCode = t.gameCode;
             seat.maxSeats = t.publicMaxSeats;
@@ -65,7 +65,7 @@ QCoro::Task<> ChipsTableStateBackend::saveData()
             seat.smallBlind = t.smallBlind;
             seat.buyIn = t.buyIn;
             seat.withFaces = t.publicWithFaces;
-            publicPlay().saveTableResume(seat);
+            publicPresence().saveTableResume(seat);
         }
     });
     co_return;
@@ -82,13 +82,13 @@ QCoro::Task<> ChipsTableStateBackend::loadData(const QString &gameCode, const QS
         // A seat number from another version or a damaged file is no seat.
         const int seatNr = storedInt(keys, TableStateKeys::seatTaken);
         t.seatNr = (seatNr >= 1 && seatNr <= 10) ? seatNr : 0;
-        myBuyInChips = storedInt(keys, TableStateKeys::buyinchips);
-        hasStarted = keys.getBoolFromStorage(TableStateKeys::hasStarted);
+        m_ownSeat.myBuyInChips = storedInt(keys, TableStateKeys::buyinchips);
+        m_gameRun.hasStarted = keys.getBoolFromStorage(TableStateKeys::hasStarted);
         const bool manager = keys.getBoolFromStorage(TableStateKeys::gameManager);
-        gameManager = manager;
+        m_ownSeat.gameManager = manager;
         stopwatch().setGameManager(manager);
         currentClock().setGameManager(manager);
-        sittingOut = keys.getBoolFromStorage(TableStateKeys::sittingOut);
+        m_ownSeat.sittingOut = keys.getBoolFromStorage(TableStateKeys::sittingOut);
     } catch (const std::exception &e) {
         GuardedStore::logLoadError(e);
         co_return;
@@ -97,8 +97,8 @@ QCoro::Task<> ChipsTableStateBackend::loadData(const QString &gameCode, const QS
     // The seat is this device's again; whether it is occupied, and with what, the server says.
     if (Seats *own = seat(t.seatNr)) {
         own->isMine = true;
-        own->buyInChips = double(myBuyInChips);
-        own->sittingOut = sittingOut;
+        own->buyInChips = double(m_ownSeat.myBuyInChips);
+        own->sittingOut = m_ownSeat.sittingOut;
         refreshSeatViewOf(*own);
         own->notifyChanged();
     }
@@ -117,7 +117,7 @@ QCoro::Task<> ChipsTableStateBackend::resetSharedPrefs()
         keys.saveBoolToStorage(TableStateKeys::hasStarted, false);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, false);
         keys.removeFromStorage(TableStateKeys::chipLedger);
-        publicPlay().clearTableResume();
+        publicPresence().clearTableResume();
     });
     co_return;
 }

@@ -12,56 +12,56 @@ const QString kNotSignedIn = QStringLiteral("Bad state: Not signed in to public 
 
 } // namespace
 
-QCoro::Task<void> EnginePublicPlay::purchase(QString product)
+QCoro::Task<void> PublicWallet::purchase(QString product)
 {
     (void)product;
     throw PublicPlayError(kNotSignedIn);
     co_return;
 }
 
-QCoro::Task<void> EnginePublicPlay::buyIn(qint64 amount)
+QCoro::Task<void> PublicWallet::buyIn(qint64 amount)
 {
     (void)amount;
     throw PublicPlayError(kNotSignedIn);
     co_return;
 }
 
-QCoro::Task<void> EnginePublicPlay::cashOut(qint64 amount, std::optional<QString> roomId)
+QCoro::Task<void> PublicWallet::cashOut(qint64 amount, std::optional<QString> roomId)
 {
     (void)amount, (void)roomId;
     throw PublicPlayError(kNotSignedIn);
     co_return;
 }
 
-QCoro::Task<bool> EnginePublicPlay::tryRestore()
+QCoro::Task<bool> PublicNavigation::tryRestore()
 {
     co_return false;
 }
 
-QCoro::Task<void> EnginePublicPlay::openPublicGames(bool signedIn)
+QCoro::Task<void> PublicNavigation::openPublicGames(bool signedIn)
 {
     (void)signedIn;
     co_return;
 }
 
-QCoro::Task<EnginePublicPlay::ProfileResult> EnginePublicPlay::openOwnProfile()
+QCoro::Task<PublicNavigation::ProfileResult> PublicNavigation::openOwnProfile()
 {
     co_return ProfileResult{};
 }
 
-QCoro::Task<EnginePublicPlay::ProfileResult>
-EnginePublicPlay::openPlayerSheet(std::optional<QString> username, QString playerName, QString currentGameCode)
+QCoro::Task<PublicNavigation::ProfileResult>
+PublicNavigation::openPlayerSheet(std::optional<QString> username, QString playerName, QString currentGameCode)
 {
     (void)username, (void)playerName, (void)currentGameCode;
     co_return ProfileResult{};
 }
 
-QCoro::Task<void> EnginePublicPlay::signOut()
+QCoro::Task<void> PublicNavigation::signOut()
 {
     co_return;
 }
 
-QCoro::Task<void> EnginePublicPlay::clearStartPanelSession()
+QCoro::Task<void> PublicNavigation::clearStartPanelSession()
 {
     co_return;
 }

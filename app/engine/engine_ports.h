@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class Clock;
@@ -124,12 +125,31 @@ public:
     virtual QCoro::Task<std::optional<ResultData>> openGameSettings(GameSettingsRequest request);
 };
 
-// The public-play services the table uses (session, wallet, presence, camera). The operations are
-// added with the public-table features.
-class EnginePublicPlay
+// The public-play services a table uses, split by what their callers need: the wallet, where the
+// player is seen (presence and the resume record), moving between screens, and the table camera.
+// Each operation that a port does not provide does nothing (or answers as noted).
+
+// The signed-in account's chips.
+class PublicWallet
 {
 public:
-    virtual ~EnginePublicPlay() = default;
+    virtual ~PublicWallet() = default;
+    // The signed-in account's chip balance as last loaded; 0 when nobody is signed in.
+    virtual qint64 balance() const { return 0; }
+    // Buys a chip product for the account. Throws PublicPlayError with the text to show.
+    virtual QCoro::Task<void> purchase(QString product);
+    // Moves `amount` chips from the account's balance to the table. Throws PublicPlayError.
+    virtual QCoro::Task<void> buyIn(qint64 amount);
+    // Credits `amount` chips back to the account's balance. Throws PublicPlayError.
+    virtual QCoro::Task<void> cashOut(qint64 amount, std::optional<QString> roomId);
+};
+
+// Who sits at the table: the signed-in username, the presence friends see, and the public seat
+// kept to resume after a restart.
+class PublicPresence
+{
+public:
+    virtual ~PublicPresence() = default;
     // The signed-in public account's username, none when nobody is signed in.
     virtual std::optional<QString> signedInUsername() const { return std::nullopt; }
 
@@ -149,16 +169,11 @@ public:
     virtual void saveTableResume(const ResumeSeat &seat) { (void)seat; }
     // Forgets it. May throw StorageError.
     virtual void clearTableResume() {}
+    // Stores a changed (or released: 0) seat in the public-table resume record.
+    virtual void saveResumeSeatNr(int seatNr) { (void)seatNr; }
+    // The seat of the stored public-table resume record, none without a record.
+    virtual std::optional<int> storedResumeSeatNr() const { return std::nullopt; }
 
-    // ---- the wallet, presence and the stored seat ----
-    // The signed-in account's chip balance as last loaded; 0 when nobody is signed in.
-    virtual qint64 balance() const { return 0; }
-    // Buys a chip product for the account. Throws PublicPlayError with the text to show.
-    virtual QCoro::Task<void> purchase(QString product);
-    // Moves `amount` chips from the account's balance to the table. Throws PublicPlayError.
-    virtual QCoro::Task<void> buyIn(qint64 amount);
-    // Credits `amount` chips back to the account's balance. Throws PublicPlayError.
-    virtual QCoro::Task<void> cashOut(qint64 amount, std::optional<QString> roomId);
     // Tells friends which table the player sits at (never fails, not awaited).
     struct TablePresence
     {
@@ -170,23 +185,14 @@ public:
     virtual void publishPresence(const TablePresence &presence) { (void)presence; }
     // The player is at no table any more (not awaited).
     virtual void clearPresence() {}
-    // Stores a changed (or released: 0) seat in the public-table resume record.
-    virtual void saveResumeSeatNr(int seatNr) { (void)seatNr; }
-    // The seat of the stored public-table resume record, none without a record.
-    virtual std::optional<int> storedResumeSeatNr() const { return std::nullopt; }
+};
 
-    // ---- the table camera ----
-    // The live camera of a face table. Binding attaches it to the table (with the own feed on or
-    // off) and greets the other seats; unbinding leaves the table and releases everything.
-    virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
-    {
-        (void)cameraEnabled, (void)gameCode, (void)playerName;
-        co_return;
-    }
-    virtual QCoro::Task<void> enableCameraFeed() { co_return; }
-    virtual QCoro::Task<void> disableCameraFeed() { co_return; }
-    virtual QCoro::Task<void> unbindCamera() { co_return; }
-    virtual bool isCameraBound() const { return false; }
+// Moving from the table to the other screens, the account's sign-in, and the link around leaving
+// a public table.
+class PublicNavigation
+{
+public:
+    virtual ~PublicNavigation() = default;
 
     // ---- moving between screens ----
     virtual bool canGoBack() const { return false; }
@@ -194,10 +200,6 @@ public:
     virtual void openPrivateHome() {}
     // Closes the table's page with a result for the page that opened it ("logout").
     virtual void goBackWithResult(const QString &result) { (void)result; }
-    // Whether a public account is signed in (an identity and its account profile).
-    virtual bool isSignedIn() const { return false; }
-    // Restores the sign-in that survived; false when there is none or anything fails.
-    virtual QCoro::Task<bool> tryRestore();
     // Opens public play over the private home (the lobby when signed in, else the sign-in page);
     // completes when that page is closed.
     virtual QCoro::Task<void> openPublicGames(bool signedIn);
@@ -224,12 +226,18 @@ public:
     // Another player's sheet; completes when it closes.
     virtual QCoro::Task<ProfileResult> openPlayerSheet(std::optional<QString> username, QString playerName,
                                                        QString currentGameCode);
+
+    // ---- the sign-in ----
+    // Whether a public account is signed in (an identity and its account profile).
+    virtual bool isSignedIn() const { return false; }
+    // Restores the sign-in that survived; false when there is none or anything fails.
+    virtual QCoro::Task<bool> tryRestore();
     // Signs the public account out (never fails).
     virtual QCoro::Task<void> signOut();
+
+    // ---- the link and the start panel around leaving a public table ----
     // Forgets the start panel's stored private-game session, when the start panel is on screen.
     virtual QCoro::Task<void> clearStartPanelSession();
-
-    // ---- the link around leaving a public table ----
     // No game-table message reaches this table's start panel any more.
     virtual void removeGameTableHandler() {}
     // The start panel's game-code field is emptied and its dispatcher installed again (after the
@@ -239,6 +247,48 @@ public:
     virtual void setManualReconnect(bool manual) { (void)manual; }
     // Opens the link again when it is down.
     virtual void reconnectIfDown() {}
+};
+
+// The live camera of a face table. Binding attaches it to the table (with the own feed on or off)
+// and greets the other seats; unbinding leaves the table and releases everything.
+class PublicCamera
+{
+public:
+    virtual ~PublicCamera() = default;
+    virtual QCoro::Task<void> bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
+    {
+        (void)cameraEnabled, (void)gameCode, (void)playerName;
+        co_return;
+    }
+    virtual QCoro::Task<void> enableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> disableCameraFeed() { co_return; }
+    virtual QCoro::Task<void> unbindCamera() { co_return; }
+    virtual bool isCameraBound() const { return false; }
+};
+
+// The public-play services of one table. Any left empty takes the default, which does nothing.
+struct PublicPlayPorts
+{
+    std::shared_ptr<PublicWallet> wallet;
+    std::shared_ptr<PublicPresence> presence;
+    std::shared_ptr<PublicNavigation> navigation;
+    std::shared_ptr<PublicCamera> camera;
+
+    // The ports that one object provides.
+    template <typename All>
+    static PublicPlayPorts of(const std::shared_ptr<All> &all)
+    {
+        PublicPlayPorts ports;
+        if constexpr (std::is_base_of_v<PublicWallet, All>)
+            ports.wallet = all;
+        if constexpr (std::is_base_of_v<PublicPresence, All>)
+            ports.presence = all;
+        if constexpr (std::is_base_of_v<PublicNavigation, All>)
+            ports.navigation = all;
+        if constexpr (std::is_base_of_v<PublicCamera, All>)
+            ports.camera = all;
+        return ports;
+    }
 };
 
 // A public-play operation failed; the message is the text to show to the player.
@@ -312,7 +362,7 @@ struct EnginePorts
     std::shared_ptr<EngineNotices> notices;
     std::shared_ptr<EngineDialogs> dialogs;
     std::shared_ptr<EnginePages> pages;
-    std::shared_ptr<EnginePublicPlay> publicPlay;
+    PublicPlayPorts publicPlay;
     std::shared_ptr<EngineAppShell> appShell;
     std::unique_ptr<ActionSoundPlayer> sounds;
     Clock *clock = nullptr;

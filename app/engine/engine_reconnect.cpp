@@ -27,14 +27,14 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
             t.seatNr = 0;
             t.hasSeat = false;
             t.seatButtonsLocked = false;
-            holdsSeat = false;
-            hasStarted = false;
+            m_ownSeat.holdsSeat = false;
+            m_gameRun.hasStarted = false;
             _setAllSeatsIsRunning(false);
         }
-        createPanelClosed = inGame;
-        tableVisible = inGame;
-        clockBarInstant = inGame;
-        clockBarExpanded = inGame;
+        m_panelLayout.createPanelClosed = inGame;
+        m_panelLayout.tableVisible = inGame;
+        m_panelLayout.clockBarInstant = inGame;
+        m_panelLayout.clockBarExpanded = inGame;
         stopwatch().setGameCode(code);
         if (!playerName.trimmed().isEmpty())
             setTablePlayerName(playerName);
@@ -48,10 +48,11 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
         if (t.withCards) {
             ensureBoardModels();
             setState([&] {
-                for (const auto &f : {flop, wideFlop})
+                for (const auto &f : {m_boardModels.flop, m_boardModels.wideFlop})
                     if (f)
                         f->shown = false;
-                for (const auto &c : {turn, river, wideTurn, wideRiver})
+                for (const auto &c :
+                     {m_boardModels.turn, m_boardModels.river, m_boardModels.wideTurn, m_boardModels.wideRiver})
                     if (c)
                         c->shown = false;
             });
@@ -60,10 +61,10 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
             _applyWithCardsMode(false);
         }
     }
-    if (clockBarInstant && !t.gameCode.isEmpty()) {
+    if (m_panelLayout.clockBarInstant && !t.gameCode.isEmpty()) {
         addPostFrameCallback([this] {
             if (isMounted())
-                setState([this] { clockBarInstant = false; });
+                setState([this] { m_panelLayout.clockBarInstant = false; });
         });
     }
 }
@@ -113,18 +114,18 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     closeCreateGame();
     if (!t.gameCode.isEmpty()) {
         setState([this] {
-            tableVisible = true;
-            clockBarInstant = true;
-            clockBarExpanded = true;
+            m_panelLayout.tableVisible = true;
+            m_panelLayout.clockBarInstant = true;
+            m_panelLayout.clockBarExpanded = true;
         });
         addPostFrameCallback([this] {
             if (isMounted())
-                setState([this] { clockBarInstant = false; });
+                setState([this] { m_panelLayout.clockBarInstant = false; });
         });
     }
 
     // A device that sits out stays out, whatever the reply says.
-    const bool out = sittingOutReply || sittingOut;
+    const bool out = sittingOutReply || m_ownSeat.sittingOut;
     if (out)
         notices().showSnackBar(3, QStringLiteral("You've been seated out, please rejoin when you're ready."));
 
@@ -132,7 +133,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
         setState([&] {
             t.seatNr = seatNr;
             t.hasSeat = true;
-            holdsSeat = true;
+            m_ownSeat.holdsSeat = true;
             gameAction().seatNr = seatNr;
         });
         _syncGameActionTimerKey(seatNr);
@@ -157,7 +158,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     if (seatNr != 0) {
         for (Seats *s : getNotifierSeatList())
             s->thisDeviceSeated = true;
-        if (!hasStarted)
+        if (!m_gameRun.hasStarted)
             _setAllSeatsIsRunning(false);
     }
     setState([] {});
@@ -168,9 +169,9 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     updateActivated();
 
     setState([&] {
-        sittingOut = out;
+        m_ownSeat.sittingOut = out;
         if (!out)
-            timeoutStrikes = 0;
+            m_ownSeat.timeoutStrikes = 0;
     });
     saveData();
 
@@ -184,6 +185,6 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     // panel when the turn is this device's.
     if (isRunning && seatNr != 0 && t.currentTurnseatNr != 0) {
         _markStopwatchRunningUi();
-        playersTurnFunc(t.currentTurnseatNr, canOnlyCall);
+        playersTurnFunc(t.currentTurnseatNr, m_ownSeat.canOnlyCall);
     }
 }

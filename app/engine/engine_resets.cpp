@@ -24,7 +24,9 @@ using Engine = ChipsTableStateBackend;
 using Kind = Engine::ResetKind;
 using Change = void (*)(Engine &);
 
-struct MatrixRow
+} // namespace
+
+struct ResetMatrixRow
 {
     const char *item;
     Change runtime;
@@ -32,21 +34,12 @@ struct MatrixRow
     Change all;
 };
 
+namespace {
+
 void forEachSeat(Engine &e, const std::function<void(Seats &)> &change)
 {
     for (Seats *s : e.getNotifierSeatList())
         change(*s);
-}
-
-// The board card models: hidden, whatever they showed.
-void hideBoard(Engine &e)
-{
-    for (const auto &f : {e.flop, e.wideFlop})
-        if (f)
-            f->shown = false;
-    for (const auto &c : {e.turn, e.river, e.wideTurn, e.wideRiver})
-        if (c)
-            c->shown = false;
 }
 
 void bothClocksConfigured(Engine &e, bool configured)
@@ -76,16 +69,31 @@ void clockToConstructionValues(Engine &e)
     bothClocksConfigured(e, false);
 }
 
-// clang-format off
-const MatrixRow kMatrix[] = {
+} // namespace
+
+// The matrix's cells are written here, inside the engine, because they change its state.
+std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
+{
+    // The board card models: hidden, whatever they showed.
+    static constexpr Change hideBoard = [](Engine &e) {
+        for (const auto &f : {e.m_boardModels.flop, e.m_boardModels.wideFlop})
+            if (f)
+                f->shown = false;
+        for (const auto &c :
+             {e.m_boardModels.turn, e.m_boardModels.river, e.m_boardModels.wideTurn, e.m_boardModels.wideRiver})
+            if (c)
+                c->shown = false;
+    };
+    // clang-format off
+    static const ResetMatrixRow matrix[] = {
     {"hasStarted",
-     [](Engine &e) { e.hasStarted = false; },
-     [](Engine &e) { e.hasStarted = false; },
+     [](Engine &e) { e.m_gameRun.hasStarted = false; },
+     [](Engine &e) { e.m_gameRun.hasStarted = false; },
      nullptr},
     {"myTurnActive",
-     [](Engine &e) { e.myTurnActive = false; },
-     [](Engine &e) { e.myTurnActive = false; },
-     [](Engine &e) { e.myTurnActive = false; }},
+     [](Engine &e) { e.m_ownSeat.myTurnActive = false; },
+     [](Engine &e) { e.m_ownSeat.myTurnActive = false; },
+     [](Engine &e) { e.m_ownSeat.myTurnActive = false; }},
     {"currentTurnseatNr",
      [](Engine &e) { e.widget().currentTurnseatNr = 0; },
      nullptr,
@@ -99,19 +107,19 @@ const MatrixRow kMatrix[] = {
      [](Engine &e) { e._updateGameActionPot(0.0); },
      [](Engine &e) { e._updateGameActionPot(0.0); }},
     {"street",
-     [](Engine &e) { e.street = QStringLiteral("preflop"); },
+     [](Engine &e) { e.m_handCards.street = QStringLiteral("preflop"); },
      nullptr,
      nullptr},
     {"board lists",
      [](Engine &e) {
-         e.serverFlop.clear();
-         e.serverTurn.reset();
-         e.serverRiver.reset();
-         e.serverHoleCards.clear();
-         e.shownFlop.clear();
-         e.shownTurn.reset();
-         e.shownRiver.reset();
-         e.shownHoleCards.clear();
+         e.m_handCards.serverFlop.clear();
+         e.m_handCards.serverTurn.reset();
+         e.m_handCards.serverRiver.reset();
+         e.m_handCards.serverHoleCards.clear();
+         e.m_handCards.shownFlop.clear();
+         e.m_handCards.shownTurn.reset();
+         e.m_handCards.shownRiver.reset();
+         e.m_handCards.shownHoleCards.clear();
      },
      nullptr,
      nullptr},
@@ -219,9 +227,13 @@ const MatrixRow kMatrix[] = {
          });
      }},
 };
+    return matrix;
+}
 // clang-format on
 
-Change changeOf(const MatrixRow &row, Kind kind)
+namespace {
+
+Change changeOf(const ResetMatrixRow &row, Kind kind)
 {
     switch (kind) {
     case Kind::Runtime:
@@ -239,7 +251,7 @@ Change changeOf(const MatrixRow &row, Kind kind)
 QStringList ChipsTableStateBackend::resetMatrixItems(ResetKind kind)
 {
     QStringList items;
-    for (const MatrixRow &row : kMatrix)
+    for (const ResetMatrixRow &row : resetMatrix())
         if (changeOf(row, kind))
             items.append(QString::fromLatin1(row.item));
     return items;
@@ -248,7 +260,7 @@ QStringList ChipsTableStateBackend::resetMatrixItems(ResetKind kind)
 void ChipsTableStateBackend::applyResetMatrix(ResetKind kind)
 {
     ensureBoardModels();
-    for (const MatrixRow &row : kMatrix)
+    for (const ResetMatrixRow &row : resetMatrix())
         if (Change change = changeOf(row, kind))
             change(*this);
 }
@@ -309,11 +321,11 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
         t.hasSeat = false;
         t.seatButtonsLocked = false;
         t.seatNr = 0;
-        sittingOut = false;
-        gameManager = true;
-        tableVisible = false;
-        departedSeats.clear();
-        restoredLedger.clear();
+        m_ownSeat.sittingOut = false;
+        m_ownSeat.gameManager = true;
+        m_panelLayout.tableVisible = false;
+        m_standings.departedSeats.clear();
+        m_chipCheck.restoredLedger.clear();
         SeatValues::setSeatRequestInFlight(false);
         for (MyStopwatch *clock : {&stopwatch(), &currentClock()}) {
             clock->setGameManager(true);
@@ -369,14 +381,14 @@ void ChipsTableStateBackend::resetLobbyAfterLeaveSlot()
 {
     _resetLobbyAfterLeave();
     const bool publicResume = widget().publicResume;
-    if (!publicResume && publicPlay().canGoBack()) {
+    if (!publicResume && publicNavigation().canGoBack()) {
         _reopenCreateGamePanel();
         return;
     }
     // A resumed public seat, or nothing to go back to: the stored public seat is forgotten and the
     // private home table takes every route's place.
     try {
-        publicPlay().clearTableResume();
+        publicPresence().clearTableResume();
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Could not clear the public table record: ") + QString::fromUtf8(e.what()));
     }

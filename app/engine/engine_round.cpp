@@ -53,17 +53,17 @@ QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> ChipsTableStateBackend::getD
 
 void ChipsTableStateBackend::disposeEliminationTimer()
 {
-    if (eliminationUiTimer)
-        eliminationUiTimer->stop();
-    eliminationUiTimer.reset();
-    pendingEliminations = {};
+    if (m_eliminations.eliminationUiTimer)
+        m_eliminations.eliminationUiTimer->stop();
+    m_eliminations.eliminationUiTimer.reset();
+    m_eliminations.pendingEliminations = {};
 }
 
 void ChipsTableStateBackend::currentDealerAndBlinds(int seatNr)
 {
     // The seats in play follow every join and leave: the list is taken afresh for each dealer.
-    playersInGame = getPlayersInGame();
-    const QList<int> &list = playersInGame;
+    m_handCards.playersInGame = getPlayersInGame();
+    const QList<int> &list = m_handCards.playersInGame;
     qInfo().noquote() << seatListText(list);
 
     const qsizetype i = list.indexOf(seatNr);
@@ -160,7 +160,7 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
 {
     // A new hand does not wait for the last hand's elimination display: the busted seats are out
     // now, before this hand's blinds change any stack.
-    if (subtype == QLatin1String("preflop") && eliminationUiTimer)
+    if (subtype == QLatin1String("preflop") && m_eliminations.eliminationUiTimer)
         _confirmDeferredEliminations();
     if (!currentTurnseatNr) {
         qInfo().noquote() << "Warning: currentTurnseatNr is null";
@@ -231,10 +231,10 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
             panel.flopVisible = false;
             panel.turnVisible = false;
             panel.riverVisible = false;
-            if (t.withCards || hasStarted) {
-                flop->shown = false;
-                turn->shown = false;
-                river->shown = false;
+            if (t.withCards || m_gameRun.hasStarted) {
+                m_boardModels.flop->shown = false;
+                m_boardModels.turn->shown = false;
+                m_boardModels.river->shown = false;
             }
         });
         resetCards();
@@ -255,7 +255,7 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
             t.currentBet = doubled(t.smallBlind);
             panel.smallBlind = t.smallBlind;
             disposeEliminationTimer();
-            street = QStringLiteral("preflop");
+            m_handCards.street = QStringLiteral("preflop");
             _applyTableBoardForMode();
             panel.showBoard(false, false, false);
         });
@@ -284,7 +284,7 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
             panel.currentBet = 0;
             t.currentBet = 0;
             panel.bigBlindFirstRound = false;
-            street = subtype;
+            m_handCards.street = subtype;
             _applyTableBoardForMode();
         });
         _refreshBoardWidgets();

@@ -74,9 +74,9 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
     if (mine && isMounted()) {
         if (t.seatNr == 0)
             seatTakenFunc(seatNr, true);
-        else if (holdsSeat)
+        else if (m_ownSeat.holdsSeat)
             setState([&] {
-                holdsSeat = true;
+                m_ownSeat.holdsSeat = true;
                 t.hasSeat = true;
             });
         else
@@ -95,7 +95,7 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
         return false;
     ChipsTable &t = widget();
 
-    if (t.publicMode && !serverConfirmed && (publicSeatChoiceMode || !t.hasSeat || t.seatNr == 0)) {
+    if (t.publicMode && !serverConfirmed && (publicSeat().publicSeatChoiceMode || !t.hasSeat || t.seatNr == 0)) {
         // Public seats belong to the server: ask, and take the seat when it confirms.
         _requestPublicSeat(seatNr);
         return true;
@@ -104,11 +104,11 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
     setState([&] {
         t.hasSeat = true;
         t.seatButtonsLocked = true;
-        holdsSeat = true;
+        m_ownSeat.holdsSeat = true;
         t.seatNr = seatNr;
         if (t.publicMode) {
             t.publicSeatNr = seatNr;
-            lastPublicSeatNr = seatNr;
+            m_publicFlow->setLastPublicSeatNr(seatNr);
         }
     });
     _bindHeroSeat(seatNr);
@@ -125,7 +125,7 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
             s->occupied = true;
         }
     }
-    if (!hasStarted)
+    if (!m_gameRun.hasStarted)
         _setAllSeatsIsRunning(false);
     for (Seats *s : getNotifierSeatList())
         refreshSeatViewOf(*s);
@@ -135,7 +135,7 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
     saveData();
 
     if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr)
-        playersTurnFunc(seatNr, canOnlyCall);
+        playersTurnFunc(seatNr, m_ownSeat.canOnlyCall);
     return false;
 }
 
@@ -145,7 +145,7 @@ bool ChipsTableStateBackend::takeSeat(int seatNr)
     if (!s)
         return false;
     ChipsTable &t = widget();
-    const std::optional<QString> username = publicPlay().signedInUsername();
+    const std::optional<QString> username = publicPresence().signedInUsername();
     const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
     const QString frame = Wire::dumpQ(Outgoing::seatTaken(t.gameCode, s->playerName, seatNr, name));
     if (!sendFrame(frame)) {
@@ -153,9 +153,9 @@ bool ChipsTableStateBackend::takeSeat(int seatNr)
         qWarning().noquote() << "seat_taken for seat" << seatNr << "was not sent: the link dropped it";
         s->occupied = false;
         s->isMine = false;
-        if (mySeatNotifier == s)
-            mySeatNotifier = nullptr;
-        holdsSeat = false;
+        if (m_ownSeat.mySeatNotifier == s)
+            m_ownSeat.mySeatNotifier = nullptr;
+        m_ownSeat.holdsSeat = false;
         seatLeftFunc(seatNr);
         updateActivated();
         tellLinkDown();
@@ -176,7 +176,8 @@ void ChipsTableStateBackend::leaveSeat(bool leave)
     SeatValues::setSeatRequestInFlight(false);
     ChipsTable &t = widget();
     debugLog(t.gameCode + QStringLiteral("hei hei hei"));
-    sendFrame(Wire::dumpQ(Outgoing::seatLeft(t.gameCode, t.playerName, t.seatNr, gameManager, leave, myTurnActive)));
+    sendFrame(Wire::dumpQ(
+        Outgoing::seatLeft(t.gameCode, t.playerName, t.seatNr, m_ownSeat.gameManager, leave, m_ownSeat.myTurnActive)));
 }
 
 void ChipsTableStateBackend::seatLeftFunc(int seatNr)
@@ -253,13 +254,13 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
             _setWaitingForMorePlayers(true);
             _hidePublicTurnUi();
         }
-    } else if (hasStarted && alone) {
+    } else if (m_gameRun.hasStarted && alone) {
         onePlayerLeft();
     }
 
-    if (mySeatNotifier && mySeatNotifier->seatNrInt == newManagerSeat) {
+    if (m_ownSeat.mySeatNotifier && m_ownSeat.mySeatNotifier->seatNrInt == newManagerSeat) {
         setState([this] {
-            gameManager = true;
+            m_ownSeat.gameManager = true;
             stopwatch().setGameManager(true);
             currentClock().setGameManager(true);
         });
@@ -278,9 +279,9 @@ void ChipsTableStateBackend::recordDeparture(const Seats &s)
 {
     const int n = s.seatNrInt;
     const QString player = s.playerName;
-    std::erase_if(departedSeats,
+    std::erase_if(m_standings.departedSeats,
                   [&](const std::unique_ptr<Seats> &d) { return d->seatNrInt == n && d->playerName == player; });
-    departedSeats.push_back(_snapshotSeatForStatus(s));
+    m_standings.departedSeats.push_back(_snapshotSeatForStatus(s));
 }
 
 void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
@@ -304,7 +305,7 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
         const int n = s->seatNrInt;
         // The removed player's turn is moved on first, by the game manager's device alone; a seat
         // that is not listed is never acted for.
-        if (t.currentTurnseatNr == n && gameManager)
+        if (t.currentTurnseatNr == n && m_ownSeat.gameManager)
             rotate_turn();
         const bool mine = s->isMine;
         if (SeatPort *view = seatView(n)) {
@@ -323,20 +324,20 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
     updateActivated();
     updatePublicSeatedCount();
     _storeChipLedger();
-    if (hasStarted && alone)
+    if (m_gameRun.hasStarted && alone)
         onePlayerLeft();
 }
 
 void ChipsTableStateBackend::onePlayerLeft()
 {
-    if (sittingOut)
+    if (m_ownSeat.sittingOut)
         return;
     ChipsTable &t = widget();
     // The stack of this device's seat, while the seat is still its own: a seat it left and someone
     // else took since is not reported under this device's name.
     std::optional<double> myStack;
-    if (mySeatNotifier && mySeatNotifier->isMine)
-        myStack = mySeatNotifier->buyInChips;
+    if (m_ownSeat.mySeatNotifier && m_ownSeat.mySeatNotifier->isMine)
+        myStack = m_ownSeat.mySeatNotifier->buyInChips;
     sendFrame(Wire::dumpQ(Outgoing::GameActionMessage::updateLastplayersChips(t.gameCode, t.playerName, myStack)));
     _resetGameRuntimeKeepStatusData();
 }
@@ -356,19 +357,19 @@ void ChipsTableStateBackend::iHaveASeatFalse()
 void ChipsTableStateBackend::getMySeat(int seatNr)
 {
     if (Seats *s = seat(seatNr))
-        mySeatNotifier = s;
+        m_ownSeat.mySeatNotifier = s;
 }
 
 void ChipsTableStateBackend::getMySeatState(int seatNr)
 {
     if (Seats *s = seat(seatNr); s && s->key && s->key->get())
-        mySeatKey = s->key;
+        m_ownSeat.mySeatKey = s->key;
 }
 
 bool ChipsTableStateBackend::iHaveASeat() const
 {
     const ChipsTable &t = widget();
-    return holdsSeat || t.hasSeat || t.seatNr >= 1 || (t.publicMode && t.publicSeatNr >= 1);
+    return m_ownSeat.holdsSeat || t.hasSeat || t.seatNr >= 1 || (t.publicMode && t.publicSeatNr >= 1);
 }
 
 void ChipsTableStateBackend::addEliminated(int seatNr)

@@ -57,7 +57,7 @@ void ChipsTableStateBackend::showdown(bool splitPot, double potSize, const QList
                                       const QList<int> &playersInHand)
 {
     setState([&] {
-        myTurnActive = false;
+        m_ownSeat.myTurnActive = false;
         for (Seats *s : getNotifierSeatList())
             s->isTurn = false;
     });
@@ -75,7 +75,7 @@ void ChipsTableStateBackend::showdown(bool splitPot, double potSize, const QList
         const Wire::Json message = Outgoing::GameActionMessage::autoShowdown(t.gameCode, t.playerName, playersInHand);
         if (!link().sendData(Wire::dumpQ(message)))
             debugLog(QStringLiteral("auto_showdown not sent: the link is down"));
-    } else if (gameManager) {
+    } else if (m_ownSeat.gameManager) {
         if (!splitPot || playersInHand.size() == 2) {
             dialogs().showDialogWithCheckButtons(
                 t.gameCode, inHand, TableText::truncatedChips(potSize), [this] { refreshSeatsFun(); }, splitPots);
@@ -92,7 +92,7 @@ void ChipsTableStateBackend::playerWins(bool /*splitPot*/, const QList<int> &win
                                         const QMap<int, SplitPot> & /*pots*/, double /*potSize*/, int amount,
                                         const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat)
 {
-    setState([&] { myTurnActive = false; });
+    setState([&] { m_ownSeat.myTurnActive = false; });
     Busted busts;
     setState([&] {
         for (Seats *s : getNotifierSeatList()) {
@@ -123,18 +123,13 @@ void ChipsTableStateBackend::playerWins(bool /*splitPot*/, const QList<int> &win
             s->notifyChanged();
         }
     });
-    lastBusts = busts;
-    applyEliminations();
-    refreshSeatsFun();
-    setState([] {});
-    _markPotPaidOut();
-    _logChipInvariant(QStringLiteral("winners"));
+    settleResult(busts, QStringLiteral("winners"));
 }
 
 void ChipsTableStateBackend::onePlayerWins(double potSize, int seatNr)
 {
     const qint64 won = wholeChips(potSize);
-    setState([&] { myTurnActive = false; });
+    setState([&] { m_ownSeat.myTurnActive = false; });
     bool paid = false;
     if (Seats *s = seat(seatNr)) {
         SeatPort *view = seatView(seatNr);
@@ -163,7 +158,7 @@ void ChipsTableStateBackend::onePlayerWins(double potSize, int seatNr)
 void ChipsTableStateBackend::splitPotWinners(const QMap<int, int> &seatNrToPrize,
                                              const std::optional<QMap<int, double>> &seatChipsMap)
 {
-    setState([&] { myTurnActive = false; });
+    setState([&] { m_ownSeat.myTurnActive = false; });
     Busted busts;
     setState([&] {
         for (Seats *s : getNotifierSeatList()) {
@@ -199,10 +194,15 @@ void ChipsTableStateBackend::splitPotWinners(const QMap<int, int> &seatNrToPrize
             s->notifyChanged();
         }
     });
-    lastBusts = busts;
+    settleResult(busts, QStringLiteral("split_pot_winners"));
+}
+
+void ChipsTableStateBackend::settleResult(const Busted &busts, const QString &reason)
+{
+    m_eliminations.lastBusts = busts;
     applyEliminations();
     refreshSeatsFun();
     setState([] {});
     _markPotPaidOut();
-    _logChipInvariant(QStringLiteral("split_pot_winners"));
+    _logChipInvariant(reason);
 }

@@ -34,10 +34,10 @@ void ChipsTableStateBackend::setOwnSeatSittingOut(bool sittingOutFlag)
 void ChipsTableStateBackend::sitout(bool out)
 {
     if (out) {
-        const bool wasMyTurn = myTurnActive;
+        const bool wasMyTurn = m_ownSeat.myTurnActive;
         setState([&] {
             setOwnSeatSittingOut(true);
-            myTurnActive = false;
+            m_ownSeat.myTurnActive = false;
         });
         sitoutToServer(wasMyTurn);
         return;
@@ -61,9 +61,9 @@ bool ChipsTableStateBackend::sitoutToServer(bool wasMyTurn)
     // that the server never heard of while it deals the seat in.
     const auto undo = [&](const QString &why) {
         setState([&] {
-            sittingOut = false;
+            m_ownSeat.sittingOut = false;
             setOwnSeatSittingOut(false);
-            myTurnActive = wasMyTurn;
+            m_ownSeat.myTurnActive = wasMyTurn;
         });
         if (wasMyTurn) {
             if (GameActionState *panel = gameActionView())
@@ -108,7 +108,7 @@ bool ChipsTableStateBackend::rejoinToServer()
     if (!sendFrame(Wire::dumpQ(Outgoing::GameActionMessage::rejoin(seatNr, t.gameCode)))) {
         // The server still has the seat sitting out and will not deal it in: so does the table.
         setState([&] {
-            sittingOut = true;
+            m_ownSeat.sittingOut = true;
             setOwnSeatSittingOut(true);
         });
         tellLinkDown();
@@ -136,12 +136,12 @@ void ChipsTableStateBackend::sitoutFromServer(int seatNr, bool alone)
     // A seat number that did not read (0) is nobody's: a device without a seat never sits out.
     if (seatNr > 0 && seatNr == t.seatNr) {
         setState([this] {
-            sittingOut = true;
-            myTurnActive = false;
-            createPanelClosed = true;
-            menuCardOpen = false;
+            m_ownSeat.sittingOut = true;
+            m_ownSeat.myTurnActive = false;
+            m_panelLayout.createPanelClosed = true;
+            m_panelLayout.menuCardOpen = false;
         });
-        timeoutStrikes = 0;
+        m_ownSeat.timeoutStrikes = 0;
         saveData();
     }
     if (t.publicMode && (alone || _occupiedSeatCount() <= 1))
@@ -154,8 +154,8 @@ void ChipsTableStateBackend::rejoinFromServer(int seatNr)
     if (seatNr > 0)
         _applySittingOutToSeat(seatNr, false);
     if (seatNr > 0 && seatNr == t.seatNr) {
-        setState([this] { sittingOut = false; });
-        timeoutStrikes = 0;
+        setState([this] { m_ownSeat.sittingOut = false; });
+        m_ownSeat.timeoutStrikes = 0;
         saveData();
     }
     if (t.publicMode) {
@@ -170,20 +170,20 @@ void ChipsTableStateBackend::rejoinFromServer(int seatNr)
 void ChipsTableStateBackend::onTimeoutFoldFromServer(int seatNr)
 {
     // Only this device's own seat counts, and not while it already sits out.
-    if (seatNr < 1 || seatNr != widget().seatNr || sittingOut)
+    if (seatNr < 1 || seatNr != widget().seatNr || m_ownSeat.sittingOut)
         return;
-    ++timeoutStrikes;
-    if (timeoutStrikes < 2)
+    ++m_ownSeat.timeoutStrikes;
+    if (m_ownSeat.timeoutStrikes < 2)
         return;
     setState([this] {
-        sittingOut = true;
-        myTurnActive = false;
-        createPanelClosed = true;
-        menuCardOpen = false;
+        m_ownSeat.sittingOut = true;
+        m_ownSeat.myTurnActive = false;
+        m_panelLayout.createPanelClosed = true;
+        m_panelLayout.menuCardOpen = false;
     });
     sitout(true);
-    timeoutStrikes = 0;
+    m_ownSeat.timeoutStrikes = 0;
     // When the sit-out could not go out, the player was told that instead.
-    if (sittingOut)
+    if (m_ownSeat.sittingOut)
         notices().showSnackBar(3, QStringLiteral("You timed out twice in a row and were automatically sat out."));
 }

@@ -16,7 +16,7 @@ QString errorText(const std::exception &e)
 
 void ChipsTableStateBackend::_fixAudioCachePrefix()
 {
-    if (audioCacheFixed)
+    if (m_soundState.audioCacheFixed)
         return;
     if (ActionSoundPlayer *player = actionSoundPlayer()) {
         try {
@@ -25,7 +25,7 @@ void ChipsTableStateBackend::_fixAudioCachePrefix()
             debugLog(QStringLiteral("[sfx] asset prefix failed: ") + errorText(e));
         }
     }
-    audioCacheFixed = true;
+    m_soundState.audioCacheFixed = true;
 }
 
 void ChipsTableStateBackend::initActionSounds()
@@ -45,7 +45,7 @@ void ChipsTableStateBackend::initActionSounds()
 
 void ChipsTableStateBackend::playActionSound(const QString &path)
 {
-    if (soundsMuted)
+    if (m_soundState.soundsMuted)
         return;
     ActionSoundPlayer *player = actionSoundPlayer();
     if (!player)
@@ -62,7 +62,7 @@ void ChipsTableStateBackend::playActionSound(const QString &path)
 
 void ChipsTableStateBackend::setSoundsMuted(bool muted)
 {
-    soundsMuted = muted;
+    m_soundState.soundsMuted = muted;
     if (!muted)
         return;
     if (ActionSoundPlayer *player = actionSoundPlayer()) {

@@ -44,7 +44,7 @@ double ChipsTableStateBackend::totalChips()
             total += s->buyInChips;
     }
     // A pot already paid out is in the winners' stacks.
-    return potPaidOut ? total : total + widget().potSize;
+    return m_chipCheck.potPaidOut ? total : total + widget().potSize;
 }
 
 int ChipsTableStateBackend::getPLayersInGame()
@@ -72,7 +72,7 @@ QMap<int, Seats *> ChipsTableStateBackend::getSeatRank3()
         if (s->occupied)
             order.append(s);
     }
-    for (const auto &departed : departedSeats)
+    for (const auto &departed : m_standings.departedSeats)
         order.append(departed.get());
     std::stable_sort(order.begin(), order.end(),
                      [](const Seats *a, const Seats *b) { return a->buyInChips > b->buyInChips; });
@@ -134,11 +134,11 @@ GameStatus ChipsTableStateBackend::takeGameStatus()
     GameStatus status;
     status.blindIncreaseInterval = t.blindIncreaseInterval;
     status.cashGame = t.cashGame;
-    status.chartData = chartData;
+    status.chartData = m_standings.chartData;
     status.gameCode = t.gameCode;
     const QMap<int, Seats *> ranking = getSeatRank3();
     for (auto it = ranking.cbegin(); it != ranking.cend(); ++it) {
-        const bool departed = std::any_of(departedSeats.cbegin(), departedSeats.cend(),
+        const bool departed = std::any_of(m_standings.departedSeats.cbegin(), m_standings.departedSeats.cend(),
                                           [&](const std::unique_ptr<Seats> &d) { return d.get() == it.value(); });
         status.ranking.insert(it.key(), standingsSeatOf(*it.value(), departed));
     }
@@ -149,7 +149,7 @@ GameStatus ChipsTableStateBackend::takeGameStatus()
     status.publicMode = t.publicMode;
     for (Seats *s : getNotifierSeatList())
         status.seatList.append(standingsSeatOf(*s, false));
-    for (const auto &departed : departedSeats)
+    for (const auto &departed : m_standings.departedSeats)
         status.seatList.append(standingsSeatOf(*departed, true));
     status.smallBlind = t.smallBlind;
     return status;
@@ -160,10 +160,10 @@ void ChipsTableStateBackend::gameStatus()
     setLoadingTrue();
     for (Seats *s : getNotifierSeatList()) {
         if (s->occupied)
-            setChartRow(chartData, *s);
+            setChartRow(m_standings.chartData, *s);
     }
-    for (const auto &departed : departedSeats)
-        setChartRow(chartData, *departed);
+    for (const auto &departed : m_standings.departedSeats)
+        setChartRow(m_standings.chartData, *departed);
     pages().openGameStatus(takeGameStatus());
     setLoadingFalse();
 }
@@ -171,19 +171,19 @@ void ChipsTableStateBackend::gameStatus()
 void ChipsTableStateBackend::_forgetEndedGame()
 {
     const QList<Seats *> seats = getNotifierSeatList();
-    for (const auto &departed : departedSeats) {
+    for (const auto &departed : m_standings.departedSeats) {
         const bool seated = std::any_of(seats.cbegin(), seats.cend(), [&](const Seats *s) {
             return s->occupied && s->playerName == departed->playerName;
         });
         if (!seated)
-            chartData.removeChartData(departed->playerName);
+            m_standings.chartData.removeChartData(departed->playerName);
     }
-    departedSeats.clear();
+    m_standings.departedSeats.clear();
     _clearChipsLeftBehind();
     _storeChipLedger();
 }
 
 void ChipsTableStateBackend::addChartData(const QString &playerName, qint64 chips, int /*unused*/, qint64 totalBuyIns)
 {
-    chartData.addChartData(playerName, clampedInt(chips), clampedInt(totalBuyIns));
+    m_standings.chartData.addChartData(playerName, clampedInt(chips), clampedInt(totalBuyIns));
 }

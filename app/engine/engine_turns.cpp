@@ -42,13 +42,13 @@ void ChipsTableStateBackend::syncTurnStateFromServer(int currentBet, std::option
 
 void ChipsTableStateBackend::playersTurnFunc(int seatNr, bool canOnlyCallFlag)
 {
-    canOnlyCall = canOnlyCallFlag;
+    m_ownSeat.canOnlyCall = canOnlyCallFlag;
     if (_publicTableTooEmptyForTurn()) {
         _hidePublicTurnUi();
-        pendingPublicTurn = PendingPublicTurn{clock().monotonicMs(), canOnlyCallFlag, seatNr};
+        m_gameRun.pendingPublicTurn = PendingPublicTurn{clock().monotonicMs(), canOnlyCallFlag, seatNr};
         return;
     }
-    pendingPublicTurn.reset();
+    m_gameRun.pendingPublicTurn.reset();
     _markStopwatchRunningUi();
 
     ChipsTable &t = widget();
@@ -67,12 +67,12 @@ void ChipsTableStateBackend::playersTurnFunc(int seatNr, bool canOnlyCallFlag)
     refreshChildStatesAll(getChildKeys());
 
     const int own = t.seatNr;
-    if (own >= 1 && own <= 10 && seatNr == own && !sittingOut) {
+    if (own >= 1 && own <= 10 && seatNr == own && !m_ownSeat.sittingOut) {
         qInfo().noquote() << "It is this device's turn, seat" << own;
         _bindHeroSeat(own);
         setState([&] {
-            createPanelClosed = true;
-            myTurnActive = true;
+            m_panelLayout.createPanelClosed = true;
+            m_ownSeat.myTurnActive = true;
             GameAction &panel = gameAction();
             panel.canOnlyCall = canOnlyCallFlag;
             panel.currentBet = t.currentBet;
@@ -87,7 +87,7 @@ void ChipsTableStateBackend::playersTurnFunc(int seatNr, bool canOnlyCallFlag)
         }
     } else {
         setState([&] {
-            myTurnActive = false;
+            m_ownSeat.myTurnActive = false;
             if (GameActionState *panel = gameActionView())
                 panel->stopTurnTimer();
         });
@@ -116,7 +116,7 @@ bool ChipsTableStateBackend::_publicTableTooEmptyForTurn()
 
 void ChipsTableStateBackend::_hidePublicTurnUi()
 {
-    pendingPublicTurn.reset();
+    m_gameRun.pendingPublicTurn.reset();
     if (GameActionState *panel = gameActionView())
         panel->stopTurnTimer();
     for (Seats *s : getNotifierSeatList()) {
@@ -126,16 +126,16 @@ void ChipsTableStateBackend::_hidePublicTurnUi()
         refreshSeatViewOf(*s);
         s->notifyChanged();
     }
-    if (myTurnActive && isMounted())
-        setState([this] { myTurnActive = false; });
+    if (m_ownSeat.myTurnActive && isMounted())
+        setState([this] { m_ownSeat.myTurnActive = false; });
 }
 
 void ChipsTableStateBackend::_replayPublicTurnIfOpponentArrived()
 {
-    if (!pendingPublicTurn || _publicTableTooEmptyForTurn())
+    if (!m_gameRun.pendingPublicTurn || _publicTableTooEmptyForTurn())
         return;
-    const PendingPublicTurn pending = *pendingPublicTurn;
-    pendingPublicTurn.reset();
+    const PendingPublicTurn pending = *m_gameRun.pendingPublicTurn;
+    m_gameRun.pendingPublicTurn.reset();
     if (clock().monotonicMs() - pending.arrivedAtMs <= kPublicTurnReplayMs)
         playersTurnFunc(pending.seatNr, pending.canOnlyCall);
 }
@@ -144,9 +144,9 @@ void ChipsTableStateBackend::_setWaitingForMorePlayers(bool waiting)
 {
     if (waiting && widget().publicMode)
         _hidePublicTurnUi();
-    if (waiting == waitingForMorePlayers)
+    if (waiting == m_gameRun.waitingForMorePlayers)
         return;
-    waitingForMorePlayers = waiting;
+    m_gameRun.waitingForMorePlayers = waiting;
     if (waiting && isMounted())
         notices().showSnackBar(2, QStringLiteral("Waiting for more players to join."));
 }
@@ -161,7 +161,7 @@ void ChipsTableStateBackend::onePlayerError()
 void ChipsTableStateBackend::lateRegPlayer()
 {
     setState([&] {
-        hasStarted = true;
+        m_gameRun.hasStarted = true;
         currentClock().setIsRunning(true);
         currentClock().refresh();
         for (Seats *s : getNotifierSeatList()) {
@@ -175,7 +175,7 @@ void ChipsTableStateBackend::waitingForRebuy()
 {
     _setWaitingForMorePlayers(false);
     setState([&] {
-        myTurnActive = false;
+        m_ownSeat.myTurnActive = false;
         if (GameActionState *panel = gameActionView())
             panel->stopTurnTimer();
     });
@@ -211,12 +211,12 @@ void ChipsTableStateBackend::stopwatchListenStart()
     debugLog(QStringLiteral("game started"));
     // A start that is no resume after a pause begins a new game: what the last one kept for its
     // standings goes.
-    if (!hasStarted)
+    if (!m_gameRun.hasStarted)
         _forgetEndedGame();
     // The clock runs whether or not its view is on screen: blind levels and the automatic stop
     // belong to the clock.
     currentClock().listenGameStart();
-    if (hasStarted) {
+    if (m_gameRun.hasStarted) {
         // A resume after a pause: the turn seat's countdown starts again from 30 s.
         for (Seats *s : getNotifierSeatList()) {
             if (!s->isTurn)
@@ -228,11 +228,11 @@ void ChipsTableStateBackend::stopwatchListenStart()
     ChipsTable &t = widget();
     const bool tooEmpty = _publicTableTooEmptyForTurn();
     if (t.seatNr >= 1 && t.seatNr <= 10 && t.currentTurnseatNr == t.seatNr && !tooEmpty)
-        setState([this] { myTurnActive = true; });
+        setState([this] { m_ownSeat.myTurnActive = true; });
     setState([&] {
-        hasStarted = true;
+        m_gameRun.hasStarted = true;
         if (t.publicMode && !tooEmpty)
-            waitingForMorePlayers = false;
+            m_gameRun.waitingForMorePlayers = false;
     });
 }
 
@@ -243,15 +243,15 @@ void ChipsTableStateBackend::stopwatchListenPause()
     qInfo().noquote() << "currentTurnseatNr" << t.currentTurnseatNr;
     if (SeatPort *view = seatView(t.currentTurnseatNr); view && view->countdownRunning())
         view->pauseTimer();
-    setState([this] { myTurnActive = false; });
-    if (!gameManager)
+    setState([this] { m_ownSeat.myTurnActive = false; });
+    if (!m_ownSeat.gameManager)
         notices().showSnackBar(3, QStringLiteral("Game manager paused the game"));
 }
 
 bool ChipsTableStateBackend::rotate_turn()
 {
     // Acting for another player's seat is the game manager's right alone, whatever menu asked.
-    if (!gameManager) {
+    if (!m_ownSeat.gameManager) {
         if (isMounted())
             notices().showSnackBar(2, QStringLiteral("You need to be game manager to use this button."));
         return false;

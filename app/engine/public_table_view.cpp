@@ -38,10 +38,8 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
     m_mute = new MuteToggle(MuteToggle::Size::Large, m_top);
     top->addWidget(m_mute);
     connect(m_selector, &PublicThemeSelector::chosen, this, [this](const TableThemeOption &o) { choose(o); });
-    connect(m_mute, &MuteToggle::mutedChanged, this, [this](bool muted) {
-        m_screen.setState([this, muted] { m_screen.soundsMuted = muted; });
-        m_screen.setSoundsMuted(muted);
-    });
+    connect(m_mute, &MuteToggle::mutedChanged, this,
+            [this](bool muted) { m_screen.setState([this, muted] { m_screen.setSoundsMuted(muted); }); });
 
     // The bottom row: MENU and SIT OUT.
     m_bottom = new QWidget(&screen);
@@ -56,8 +54,8 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
     connect(m_sitOut, &QAbstractButton::clicked, this, [this] { m_screen._handleSitOutTap(); });
     connect(m_menu, &QAbstractButton::clicked, this, [this] {
         m_screen.setState([this] {
-            m_screen.menuCardOpen = true;
-            m_screen.createPanelClosed = false;
+            m_screen.setMenuCardOpen(true);
+            m_screen.setCreatePanelClosed(false);
         });
     });
 
@@ -133,7 +131,7 @@ bool PublicTableView::shownAtVisual(int visual) const
         return true;
     // Empty public seats are left out, except while the player chooses one: then they are the
     // places to tap.
-    return m_screen.publicSeatChoiceMode && PublicTableLayout::publicSeatVisible(logical);
+    return m_screen.publicSeat().publicSeatChoiceMode && PublicTableLayout::publicSeatVisible(logical);
 }
 
 Theme PublicTableView::theme() const
@@ -180,12 +178,12 @@ void PublicTableView::sync()
         return;
     applyTheme();
     const bool narrow = m_screen.width() < 420;
-    m_sitOut->setSittingOut(m_screen.sittingOut);
+    m_sitOut->setSittingOut(m_screen.ownSeat().sittingOut);
     m_sitOut->setNarrow(narrow);
     m_menu->setTight(narrow);
-    m_mute->setMuted(m_screen.soundsMuted);
+    m_mute->setMuted(m_screen.soundState().soundsMuted);
     // The bottom bar gives way to the action panel on the own turn, unless the player sits out.
-    m_bottom->setVisible(!m_screen.myTurnActive || m_screen.sittingOut);
+    m_bottom->setVisible(!m_screen.ownSeat().myTurnActive || m_screen.ownSeat().sittingOut);
     if (canvasActive())
         m_canvas->relayout();
 }

@@ -87,7 +87,7 @@ bool ChipsTableState::inGame()
     const ChipsTable &t = widget();
     if (!t.gameCode.isEmpty() || t.hasSeat)
         return true;
-    return createGameKey && createGameKey->isAttached() && !cg()->gameCode.trimmed().isEmpty();
+    return tableKeys().createGameKey && tableKeys().createGameKey->isAttached() && !cg()->gameCode.trimmed().isEmpty();
 }
 
 Meny::Operations ChipsTableState::menyOperations()
@@ -114,12 +114,12 @@ NavigationDrawerWidget::Fields ChipsTableState::drawerFields()
     f.spectate = guard([this] { spectate(); });
     // The role may have gone since the drawer was drawn: the engine's flag decides once more.
     f.rotateTurn = guard([this] {
-        if (gameManager)
+        if (ownSeat().gameManager)
             rotate_turn();
     });
     f.publicMode = widget().publicMode;
     f.publicCashier = guard([this] { showPublicCashier(); });
-    f.gameManager = gameManager;
+    f.gameManager = ownSeat().gameManager;
     return f;
 }
 
@@ -139,10 +139,10 @@ PokerLobbyScreen::Fields ChipsTableState::menuCardFields()
     }
     f.gameStatus = guard([this] { gameStatus(); });
     f.pdf = guard([this] { (void)generateAndDownloadPDF(); });
-    f.gameManager = gameManager;
+    f.gameManager = ownSeat().gameManager;
     f.leave = guard([this] { leaveGame3(); });
     f.rotateTurn = guard([this] {
-        if (gameManager)
+        if (ownSeat().gameManager)
             rotate_turn();
         else
             notices().showSnackBar(TableMenuEntries::kManagerOnlySeconds, TableMenuEntries::kManagerOnly);
@@ -217,14 +217,15 @@ void ChipsTableState::_buildMenuLayers()
         if (m_sitOutBar)
             m_sitOutBar->addTrailing(m_menuButton);
     }
-    const bool cardShown = menuCardOpen && !t.gameCode.isEmpty() && !myTurnActive;
-    const bool menuButtonShown =
-        !t.publicMode && !t.gameCode.isEmpty() && createPanelClosed && !cardShown && (!myTurnActive || sittingOut);
+    const bool cardShown = panelLayout().menuCardOpen && !t.gameCode.isEmpty() && !ownSeat().myTurnActive;
+    const bool menuButtonShown = !t.publicMode && !t.gameCode.isEmpty() && panelLayout().createPanelClosed && !cardShown
+                                 && (!ownSeat().myTurnActive || ownSeat().sittingOut);
     m_menuButton->setVisible(menuButtonShown);
 
     // The menu card, while the menu is open, there is a game code and it is not the own turn.
     const QString cardLook =
-        cardShown ? QStringLiteral("%1|%2|%3").arg(int(t.publicMode)).arg(int(gameManager)).arg(t.gameCode) : QString();
+        cardShown ? QStringLiteral("%1|%2|%3").arg(int(t.publicMode)).arg(int(ownSeat().gameManager)).arg(t.gameCode)
+                  : QString();
     if (cardLook != m_menuCardLook) {
         const bool wasShown = !m_menuCardLook.isEmpty();
         m_menuCardLook = cardLook;

@@ -2,25 +2,9 @@
 
 #include "public/public_table_camera.h"
 
-PublicCameraPlay::PublicCameraPlay(std::shared_ptr<EnginePublicPlay> inner, PublicTableCamera *camera)
-    : m_inner(inner ? std::move(inner) : std::make_shared<EnginePublicPlay>())
-    , m_camera(camera)
+PublicCameraPlay::PublicCameraPlay(PublicTableCamera *camera)
+    : m_camera(camera)
 {}
-
-std::optional<QString> PublicCameraPlay::signedInUsername() const
-{
-    return m_inner->signedInUsername();
-}
-
-void PublicCameraPlay::saveTableResume(const ResumeSeat &seat)
-{
-    m_inner->saveTableResume(seat);
-}
-
-void PublicCameraPlay::clearTableResume()
-{
-    m_inner->clearTableResume();
-}
 
 QCoro::Task<void> PublicCameraPlay::bindCamera(bool cameraEnabled, QString gameCode, QString playerName)
 {

@@ -37,11 +37,11 @@ namespace {
     }
 }
 
-EnginePublicPlay::ProfileResult fromJoin(const std::optional<FriendTableJoin> &join)
+PublicNavigation::ProfileResult fromJoin(const std::optional<FriendTableJoin> &join)
 {
-    EnginePublicPlay::ProfileResult result;
+    PublicNavigation::ProfileResult result;
     if (join)
-        result.join = EnginePublicPlay::FriendJoin{join->gameCode, join->friendName};
+        result.join = PublicNavigation::FriendJoin{join->gameCode, join->friendName};
     return result;
 }
 
@@ -265,7 +265,7 @@ QCoro::Task<bool> PublicTablePlay::tryRestore()
     co_return co_await m_services.session->tryRestore();
 }
 
-QCoro::Task<EnginePublicPlay::ProfileResult> PublicTablePlay::openOwnProfile()
+QCoro::Task<PublicNavigation::ProfileResult> PublicTablePlay::openOwnProfile()
 {
     if (!m_screen || !m_services.socialPorts)
         co_return ProfileResult{};
@@ -275,7 +275,7 @@ QCoro::Task<EnginePublicPlay::ProfileResult> PublicTablePlay::openOwnProfile()
     co_return out;
 }
 
-QCoro::Task<EnginePublicPlay::ProfileResult>
+QCoro::Task<PublicNavigation::ProfileResult>
 PublicTablePlay::openPlayerSheet(std::optional<QString> username, QString playerName, QString currentGameCode)
 {
     if (!m_screen || !m_services.socialPorts)

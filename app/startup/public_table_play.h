@@ -16,7 +16,7 @@ struct SocialPorts;
 // The public-play services as the running program gives them to a table: the signed-in session
 // with its wallet and presence, the public-table resume record, the pages on the window's screen
 // stack and the game-server link. The live camera stands in front of it (PublicCameraPlay).
-class PublicTablePlay : public EnginePublicPlay
+class PublicTablePlay : public PublicWallet, public PublicPresence, public PublicNavigation
 {
 public:
     struct Services

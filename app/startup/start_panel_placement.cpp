@@ -42,7 +42,8 @@ bool StartPanelPlacement::inPlace() const
 {
     if (!m_screen)
         return false;
-    return !m_screen->widget().publicMode && !m_screen->createPanelClosed && m_screen->createPanelShown;
+    return !m_screen->widget().publicMode && !m_screen->panelLayout().createPanelClosed
+           && m_screen->panelLayout().createPanelShown;
 }
 
 bool StartPanelPlacement::shown() const
@@ -50,7 +51,9 @@ bool StartPanelPlacement::shown() const
     if (!m_screen)
         return false;
     const ChipsTableState &s = *m_screen;
-    return s.widget().gameCode.isEmpty() || (s.panelSliding && (s.createPanelClosed || !s.createPanelShown));
+    return s.widget().gameCode.isEmpty()
+           || (s.panelLayout().panelSliding
+               && (s.panelLayout().createPanelClosed || !s.panelLayout().createPanelShown));
 }
 
 QRect StartPanelPlacement::targetGeometry() const
@@ -78,7 +81,7 @@ void StartPanelPlacement::sync(int animateMs)
     if (!m_screen || !m_panel)
         return;
     const bool place = inPlace();
-    const bool closed = m_screen->createPanelClosed;
+    const bool closed = m_screen->panelLayout().createPanelClosed;
     // A move into or out of place slides; a change of size follows in a short step; the first
     // placement and a resized screen jump.
     if (animateMs < 0)

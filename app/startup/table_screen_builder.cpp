@@ -44,7 +44,7 @@ public:
     TableStartUp(WebSocketManager &link, CreateGameState *panel, ChipsTableState *screen)
         : m_link(link)
         , m_panel(panel)
-        , m_attachment(screen->createGameKey, panel)
+        , m_attachment(screen->tableKeys().createGameKey, panel)
         , m_joinMark(GameShell::joinConfirmationMark())
     {}
 
@@ -127,8 +127,8 @@ TableScreenPorts TableScreenPorts::application()
     }
     play.makePrivateHome = [] { return static_cast<QWidget *>(buildHomeTableScreen(TableScreenPorts::application())); };
     ports.camera = &PublicCameraServices::applicationCamera();
-    ports.publicPlay =
-        std::make_shared<PublicCameraPlay>(std::make_shared<PublicTablePlay>(std::move(play)), ports.camera);
+    ports.publicPlay = PublicPlayPorts::of(std::make_shared<PublicTablePlay>(std::move(play)));
+    ports.publicPlay.camera = std::make_shared<PublicCameraPlay>(ports.camera);
     return ports;
 }
 
@@ -173,12 +173,9 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     panel->presenter = std::make_shared<StartPanelOverlays>();
     QPointer<ChipsTableState> host(screen);
     panel->signedInUsername = [host]() -> std::optional<QString> {
-        return host ? host->publicPlay().signedInUsername() : std::nullopt;
+        return host ? host->publicPresence().signedInUsername() : std::nullopt;
     };
-    EnginePublicPlay *publicPlay = &screen->publicPlay();
-    if (auto *camera = dynamic_cast<PublicCameraPlay *>(publicPlay))
-        publicPlay = camera->inner();
-    if (auto *play = dynamic_cast<PublicTablePlay *>(publicPlay))
+    if (auto *play = dynamic_cast<PublicTablePlay *>(&screen->publicNavigation()))
         play->attach(screen, panel);
     panel->setLifecycleSource(ports.lifecycle);
     shell->setStartPanel(panel);

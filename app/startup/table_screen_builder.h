@@ -28,7 +28,8 @@ struct TableScreenPorts
     Clock *clock = nullptr;
     std::shared_ptr<EngineDialogs> dialogs;
     std::shared_ptr<EnginePages> pages;
-    std::shared_ptr<EnginePublicPlay> publicPlay;
+    // The public-play services; any left empty does nothing.
+    PublicPlayPorts publicPlay;
     // Empty: the action sounds play through Qt Multimedia.
     std::unique_ptr<ActionSoundPlayer> sounds;
     // Empty: the engine's debug lines go to the developer log.

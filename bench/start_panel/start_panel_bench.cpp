@@ -42,7 +42,7 @@ struct Home
         screen.reset(buildHomeTableScreen(std::move(ports)));
         screen->resize(size);
         // The panel comes into view as it does 250 ms after the table's start.
-        screen->setState([this] { screen->createPanelShown = true; });
+        screen->setState([this] { screen->setCreatePanelShown(true); });
         screen->show();
         QCoreApplication::sendPostedEvents();
     }

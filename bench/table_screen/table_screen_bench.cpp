@@ -56,7 +56,7 @@ struct InHand
             s.buyInChips = 300 + 40 * n;
             s.notifyChanged();
         }
-        screen->holdsSeat = true;
+        screen->setHoldsSeat(true);
         screen->gameAction().holeCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
         screen->updateBoardCards({QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")}, QString(),
                                  QString(), QStringLiteral("flop"));

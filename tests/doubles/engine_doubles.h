@@ -18,7 +18,39 @@
 #include <utility>
 #include <vector>
 
+// The engine's state, writable, for arranging and reading a test. Only tests reach the state this
+// way; the screen reads it through the engine's const accessors.
+struct EngineStateAccess
+{
+    struct Refs
+    {
+        OwnSeat &ownSeat;
+        GameRun &gameRun;
+        HandCards &handCards;
+        BoardModels &boardModels;
+        ChipCheck &chipCheck;
+        PanelLayout &panelLayout;
+        Eliminations &eliminations;
+        Standings &standings;
+        TableKeys &tableKeys;
+        SoundState &soundState;
+        PublicSeat &publicSeat;
+    };
+    static Refs of(ChipsTableStateBackend &engine)
+    {
+        return {engine.m_ownSeat,   engine.m_gameRun,     engine.m_handCards,          engine.m_boardModels,
+                engine.m_chipCheck, engine.m_panelLayout, engine.m_eliminations,       engine.m_standings,
+                engine.m_tableKeys, engine.m_soundState,  engine.m_publicFlow->m_state};
+    }
+};
+
 namespace TestDoubles {
+
+// The state of an engine or a table screen (see EngineStateAccess).
+inline EngineStateAccess::Refs state(ChipsTableStateBackend &engine)
+{
+    return EngineStateAccess::of(engine);
+}
 
 class FakeNotices : public EngineNotices
 {

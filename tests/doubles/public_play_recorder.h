@@ -4,6 +4,7 @@
 // the wallet, the camera, the pages and the link switches around leaving a table.
 
 #include "engine/engine_ports.h"
+#include "public_play_double.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -16,7 +17,7 @@
 
 namespace TestDoubles {
 
-class RecordingPublicPlay : public EnginePublicPlay
+class RecordingPublicPlay : public TestDoubles::PublicPlayDouble
 {
 public:
     std::optional<QString> signedInUsername() const override { return username; }

@@ -88,7 +88,7 @@ public:
             for (double b : s->borrowList)
                 finite("seat.borrowList", b, n);
         }
-        for (const auto &d : m_engine.departedSeats)
+        for (const auto &d : TestDoubles::state(m_engine).standings.departedSeats)
             finite("departed.buyInChips", d->buyInChips, d->seatNrInt);
 
         GameAction &a = m_engine.gameAction();
@@ -98,12 +98,12 @@ public:
         chips("action.chipsPutIn", double(a.chipsPutIn));
         seatOrNone("action.seatNr", a.seatNr);
 
-        for (int s : m_engine.playersInGame)
+        for (int s : TestDoubles::state(m_engine).handCards.playersInGame)
             seat("engine.playersInGame", s);
-        seatOrNone("engine.lastPublicSeatNr", m_engine.lastPublicSeatNr);
-        if (m_engine.pendingPublicTurn)
-            seatOrNone("engine.pendingPublicTurn", m_engine.pendingPublicTurn->seatNr);
-        finite("engine.lastKnownStack", m_engine.lastKnownStack);
+        seatOrNone("engine.lastPublicSeatNr", TestDoubles::state(m_engine).publicSeat.lastPublicSeatNr);
+        if (TestDoubles::state(m_engine).gameRun.pendingPublicTurn)
+            seatOrNone("engine.pendingPublicTurn", TestDoubles::state(m_engine).gameRun.pendingPublicTurn->seatNr);
+        finite("engine.lastKnownStack", TestDoubles::state(m_engine).publicSeat.lastKnownStack);
     }
 
 private:

@@ -51,7 +51,7 @@ protected:
         ports.clock = &Clock::instance();
         ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
         ports.camera = camera.get();
-        ports.publicPlay = std::make_shared<PublicCameraPlay>(nullptr, camera.get());
+        ports.publicPlay = PublicPlayPorts::of(std::make_shared<PublicCameraPlay>(camera.get()));
         PublicTableOptions options;
         options.publicMode = true;
         options.publicWithFaces = true;
@@ -96,8 +96,8 @@ TEST_F(CameraComposedTest, AFaceTableCarriesTheCameraFromBindingToDisposal)
     ASSERT_TRUE(waitUntil([&] { return screen->seat(3)->occupied; }));
 
     // The engine's port binds the camera: Ann greets the table.
-    ASSERT_TRUE(TestingSupport::run(screen->publicPlay().bindCamera(false, "PUB42", "Ann")).done);
-    EXPECT_TRUE(screen->publicPlay().isCameraBound());
+    ASSERT_TRUE(TestingSupport::run(screen->publicCamera().bindCamera(false, "PUB42", "Ann")).done);
+    EXPECT_TRUE(screen->publicCamera().isCameraBound());
     ASSERT_TRUE(waitUntil([&] { return camFrames().size() == 1; }));
     EXPECT_EQ(camFrames().first().dump(),
               R"({"type":"public_cam","gameCode":"PUB42","playerName":"Ann","action":"hello"})");
@@ -146,7 +146,7 @@ TEST_F(CameraComposedTest, AFloodOfCandidatesFromASeatedPeerIsBounded)
 {
     server.broadcast({{"type", "player_taken_seat"}, {"seat_nr", 3}, {"playerName", "Bob"}, {"buyinchips", 500}});
     ASSERT_TRUE(waitUntil([&] { return screen->seat(3)->occupied; }));
-    ASSERT_TRUE(TestingSupport::run(screen->publicPlay().bindCamera(false, "PUB42", "Ann")).done);
+    ASSERT_TRUE(TestingSupport::run(screen->publicCamera().bindCamera(false, "PUB42", "Ann")).done);
 
     // Bob's client sends candidates without ever offering, then finally an offer.
     const auto signal = [](const Json &body) {

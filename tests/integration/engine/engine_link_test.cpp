@@ -69,7 +69,7 @@ TEST_F(EngineLinkTest, RaiseCallAndFoldThroughTheDispatcher)
 {
     server.send(
         QStringLiteral(R"({"type":"players_turn","seatNr":1,"canOnlyCall":false,"currentBet":0,"potsize":0.0})"));
-    ASSERT_TRUE(waitUntil([&] { return engine->myTurnActive; }));
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*engine).ownSeat.myTurnActive; }));
 
     // This device bets 40 from the panel.
     GameAction &action = engine->gameAction();
@@ -78,7 +78,7 @@ TEST_F(EngineLinkTest, RaiseCallAndFoldThroughTheDispatcher)
     EXPECT_EQ(
         server.received().last().text,
         R"({"seatNr":1,"type":"game_action","subtype":"raise","amount":40,"allIn":false,"gameCode":"QX7K2P","chipStack":460,"playerName":"Ava","sb":false,"bb":false,"potsize":40})");
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(engine->seat(1)->action, "Bet 40");
 
     // The server's echo with the seat maps, then Bo calls and folds on the next street.
@@ -108,13 +108,13 @@ TEST_F(EngineLinkTest, ACallWhileTheLinkIsDownIsNotTakenAsDone)
 {
     server.send(
         QStringLiteral(R"({"type":"players_turn","seatNr":1,"canOnlyCall":true,"currentBet":20,"potsize":30.0})"));
-    ASSERT_TRUE(waitUntil([&] { return engine->myTurnActive; }));
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*engine).ownSeat.myTurnActive; }));
     link->setManualReconnect(true);
     link->closeConnection();
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
 
     engine->gameAction().call(1, 20, 480, false, true);
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_DOUBLE_EQ(engine->seat(1)->buyInChips, 500.0);
     EXPECT_TRUE(server.receivedOfType("game_action", "call").isEmpty());
 }

@@ -96,7 +96,7 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
     d.engine = std::make_unique<Host>(std::move(table), std::move(ports));
     d.engine->initState();
     d.engine->isGameManager(m_devices.empty());
-    d.engine->hasStarted = true;
+    TestDoubles::state(*d.engine).gameRun.hasStarted = true;
     for (const HandScript::SeatSpec &entry : script.seats) {
         Seats &s = *d.engine->seat(entry.seat);
         s.occupied = true;
@@ -160,7 +160,7 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
     case Move::TimeOut:
         return ::testing::AssertionFailure() << "a turn that runs out is not the player's action";
     }
-    if (engine.myTurnActive)
+    if (TestDoubles::state(engine).ownSeat.myTurnActive)
         return ::testing::AssertionFailure() << "seat " << step.seat << "'s action did not end its turn";
     return ::testing::AssertionSuccess();
 }
@@ -176,7 +176,8 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
             if (player.finished())
                 return true;
             turn = deviceFor(player.waitingForSeat());
-            return turn && turn->engine->myTurnActive && turn->engine->widget().currentTurnseatNr == turn->seat
+            return turn && TestDoubles::state(*turn->engine).ownSeat.myTurnActive
+                   && turn->engine->widget().currentTurnseatNr == turn->seat
                    && turn->framesHandled == m_server.framesSentTo(turn->connection);
         });
         if (!moved) {

@@ -74,11 +74,11 @@ TEST_F(ScriptedHands, FourPlayersToShowdownWithInAppCards)
         EXPECT_FALSE(e.seat(3)->winner);
         EXPECT_EQ(e.seat(3)->action, "") << "a stack that did not change carries no label";
         // The full board and the two hands still in play.
-        EXPECT_EQ(e.street, "river");
-        EXPECT_EQ(e.shownFlop, (QStringList{"Kd", "7h", "2c"}));
-        EXPECT_EQ(e.shownTurn, "Th");
-        EXPECT_EQ(e.shownRiver, "3s");
-        EXPECT_TRUE(e.flop->shown && e.turn->shown && e.river->shown);
+        EXPECT_EQ(e.handCards().street, "river");
+        EXPECT_EQ(e.handCards().shownFlop, (QStringList{"Kd", "7h", "2c"}));
+        EXPECT_EQ(e.handCards().shownTurn, "Th");
+        EXPECT_EQ(e.handCards().shownRiver, "3s");
+        EXPECT_TRUE(e.boardModels().flop->shown && e.boardModels().turn->shown && e.boardModels().river->shown);
         EXPECT_EQ(e.seat(1)->showdownCards, (QStringList{"Ah", "Kh"}));
         EXPECT_EQ(e.seat(3)->showdownCards, (QStringList{"9c", "9d"}));
         EXPECT_TRUE(e.seat(5)->showdownCards.isEmpty());
@@ -120,8 +120,8 @@ TEST_F(ScriptedHands, AllInWithOneSidePot)
     EXPECT_FALSE(e.seat(6)->winner);
     EXPECT_EQ(e.seat(6)->action, "");
     // The streets without a turn seat were dropped, but the board came with "board_cards".
-    EXPECT_EQ(e.shownRiver, "3d");
-    EXPECT_EQ(e.street, "river");
+    EXPECT_EQ(e.handCards().shownRiver, "3d");
+    EXPECT_EQ(e.handCards().street, "river");
 }
 
 TEST_F(ScriptedHands, ThreeWaySplitPotWithOddChips)
@@ -209,9 +209,9 @@ TEST_F(ScriptedHands, RealCardsSettledByTheManagersChoice)
         EXPECT_EQ(e.seat(3)->action, "Wins 140");
         EXPECT_TRUE(e.seat(3)->winner);
         // Real cards: five card backs and no hole cards.
-        EXPECT_TRUE(e.flop->shown && e.turn->shown && e.river->shown);
-        EXPECT_TRUE(e.flop->codes.value_or(QStringList()).isEmpty());
-        EXPECT_FALSE(e.river->code.has_value());
+        EXPECT_TRUE(e.boardModels().flop->shown && e.boardModels().turn->shown && e.boardModels().river->shown);
+        EXPECT_TRUE(e.boardModels().flop->codes.value_or(QStringList()).isEmpty());
+        EXPECT_FALSE(e.boardModels().river->code.has_value());
         EXPECT_TRUE(d->engine->gameAction().holeCards.isEmpty());
     }
 }

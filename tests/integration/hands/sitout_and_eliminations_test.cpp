@@ -52,9 +52,9 @@ TEST_F(AbsenceAndElimination, TwoTimeOutsSitAPlayerOutUntilTheyRejoin)
         ASSERT_TRUE(table.play(player));
     }
     EXPECT_TRUE(Hands::stacksAsScripted(bo, first));
-    EXPECT_EQ(bo.engine->timeoutStrikes, 1);
-    EXPECT_FALSE(bo.engine->sittingOut) << "one time-out is not enough";
-    EXPECT_EQ(ava.engine->timeoutStrikes, 0) << "another seat's time-out does not count";
+    EXPECT_EQ(TestDoubles::state(*bo.engine).ownSeat.timeoutStrikes, 1);
+    EXPECT_FALSE(TestDoubles::state(*bo.engine).ownSeat.sittingOut) << "one time-out is not enough";
+    EXPECT_EQ(TestDoubles::state(*ava.engine).ownSeat.timeoutStrikes, 0) << "another seat's time-out does not count";
 
     // Hand 2: Bo's turn runs out again: the device sits its player out and tells the server, which
     // tells every device.
@@ -77,8 +77,8 @@ TEST_F(AbsenceAndElimination, TwoTimeOutsSitAPlayerOutUntilTheyRejoin)
     EXPECT_EQ(sitouts[0]["seatNr"], 3);
     EXPECT_EQ(sitouts[0]["fold"], false) << "the server folded the seat already";
     EXPECT_EQ(rules.sittingOut(), QList<int>{3});
-    EXPECT_TRUE(bo.engine->sittingOut);
-    EXPECT_EQ(bo.engine->timeoutStrikes, 0);
+    EXPECT_TRUE(TestDoubles::state(*bo.engine).ownSeat.sittingOut);
+    EXPECT_EQ(TestDoubles::state(*bo.engine).ownSeat.timeoutStrikes, 0);
     EXPECT_EQ(bo.notices->texts().count("You timed out twice in a row and were automatically sat out."), 1);
     for (Hands::Device *d : {&ava, &bo}) {
         SCOPED_TRACE(d->seat);
@@ -86,21 +86,21 @@ TEST_F(AbsenceAndElimination, TwoTimeOutsSitAPlayerOutUntilTheyRejoin)
         EXPECT_FALSE(d->engine->seat(1)->sittingOut);
         EXPECT_TRUE(Hands::stacksAsScripted(*d, second));
     }
-    EXPECT_FALSE(ava.engine->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*ava.engine).ownSeat.sittingOut);
 
     // While Bo sits out, a turn of his seat does not open his action panel.
     table.server().broadcast({{"type", "players_turn"}, {"seatNr", 3}, {"canOnlyCall", false}, {"currentBet", 0}});
     ASSERT_TRUE(settled());
-    EXPECT_FALSE(bo.engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*bo.engine).ownSeat.myTurnActive);
 
     // Bo rejoins from his device; the server tells every device.
-    bo.engine->sittingOut = false;
+    TestDoubles::state(*bo.engine).ownSeat.sittingOut = false;
     bo.engine->sitout(false);
     ASSERT_TRUE(waitUntil([&] { return rules.sittingOut().isEmpty(); }));
     ASSERT_TRUE(settled());
     for (Hands::Device *d : {&ava, &bo})
         EXPECT_FALSE(d->engine->seat(3)->sittingOut) << d->seat;
-    EXPECT_FALSE(bo.engine->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*bo.engine).ownSeat.sittingOut);
 
     // Hand 3: Bo plays his turn again.
     Script third = threeSeats({{1, 520}, {3, 470}, {5, 510}});
@@ -164,7 +164,7 @@ TEST_F(AbsenceAndElimination, AnEliminationIsNotLostToAQuickNextHand)
         SCOPED_TRACE(d->seat);
         EXPECT_TRUE(d->engine->seat(3)->eliminated);
         EXPECT_FALSE(d->engine->seat(1)->eliminated);
-        EXPECT_EQ(d->engine->eliminationUiTimer, nullptr);
+        EXPECT_EQ(TestDoubles::state(*d->engine).eliminations.eliminationUiTimer, nullptr);
     }
     ASSERT_TRUE(waitUntil([&] { return !rules.eliminations().isEmpty(); }));
     ASSERT_EQ(rules.eliminations().size(), 1);

@@ -205,13 +205,13 @@ TEST_F(PrivateSessionTest, ACreatedGameIsJoinedFromASecondDevice)
               R"({"type":"set_with_cards","gameCode":"QX7K2P","playerName":"Ava","withCards":true})");
 
     // The creator manages the game; the panel slides away and the table shows.
-    EXPECT_TRUE(ava.screen->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*ava.screen).ownSeat.gameManager);
     EXPECT_EQ(ava.panel().gameCode, kCode);
     EXPECT_TRUE(ava.panel().gameCodeReceived);
     EXPECT_EQ(ava.table().playerName, QStringLiteral("Ava"));
-    EXPECT_TRUE(ava.screen->createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*ava.screen).panelLayout.createPanelClosed);
     time.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
-    EXPECT_TRUE(ava.screen->tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*ava.screen).panelLayout.tableVisible);
     EXPECT_TRUE(noticeText().startsWith(
         QStringLiteral("Your game is ready. Share this code with your friends: QX7K2P. Take a seat")));
     ASSERT_NE(Globals::currentNotice()->actionButton(), nullptr);
@@ -232,11 +232,12 @@ TEST_F(PrivateSessionTest, ACreatedGameIsJoinedFromASecondDevice)
     CreateGameState::gameCodeController().set(QStringLiteral(" QX7K2P "));
     ASSERT_TRUE(bo.panel().joinGame(false));
     EXPECT_FALSE(bo.panel().joinGame(false));
-    ASSERT_TRUE(waitUntil([&] { return bo.table().gameCode == kCode && bo.screen->createPanelClosed; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return bo.table().gameCode == kCode && TestDoubles::state(*bo.screen).panelLayout.createPanelClosed; }));
     const QList<Json> joins = server.receivedOfType("join_game");
     ASSERT_EQ(joins.size(), 1);
     EXPECT_EQ(joins[0].dump(), R"({"type":"join_game","gameCode":"QX7K2P","playerName":"Bo","reconnect":false})");
-    EXPECT_FALSE(bo.screen->gameManager);
+    EXPECT_FALSE(TestDoubles::state(*bo.screen).ownSeat.gameManager);
     EXPECT_EQ(noticeText(), QStringLiteral("Welcome to the game, good luck!"));
     EXPECT_EQ(bo.stored(SessionKeys::gameCode), kCode);
     EXPECT_EQ(bo.stored(SessionKeys::playerName), QStringLiteral("Bo"));
@@ -258,7 +259,7 @@ TEST_F(PrivateSessionTest, ACreatedGameIsJoinedFromASecondDevice)
     server.sendTo(ava.connection, {{"type", "client_game_reset"}, {"resetBy", " Ava "}});
     // A later message that shows nothing: once it has run, so has the reset.
     server.sendTo(ava.connection, {{"type", "late_reg_player"}});
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted; }));
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*ava.screen).gameRun.hasStarted; }));
     EXPECT_EQ(Globals::currentNotice(), nullptr);
     server.sendTo(bo.connection, {{"type", "client_game_reset"}, {"resetBy", "Ava"}});
     ASSERT_TRUE(waitUntil([&] { return noticeText() == QStringLiteral("Game was reset by Ava"); }));
@@ -288,7 +289,7 @@ TEST_F(PrivateSessionTest, ARestartedDeviceRejoinsItsGameAndTakesBackItsSeat)
     EXPECT_EQ(ava.table().seatNr, 1);
     EXPECT_TRUE(ava.screen->seat(1)->isMine);
     EXPECT_EQ(ava.screen->seat(1)->buyInChips, 500.0);
-    EXPECT_TRUE(ava.screen->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*ava.screen).ownSeat.gameManager);
 
     // The server puts the player back: the seat with the stack it holds now, and who else sits.
     server.sendTo(ava.connection,
@@ -311,12 +312,12 @@ TEST_F(PrivateSessionTest, ARestartedDeviceRejoinsItsGameAndTakesBackItsSeat)
     EXPECT_EQ(own.buyInChips, 740.0);
     EXPECT_EQ(own.playerName, QStringLiteral("Ava"));
     EXPECT_TRUE(ava.table().hasSeat);
-    EXPECT_TRUE(ava.screen->holdsSeat);
+    EXPECT_TRUE(TestDoubles::state(*ava.screen).ownSeat.holdsSeat);
     EXPECT_EQ(ava.screen->gameAction().seatNr, 1);
     // The rejoin keeps the manager role the device had.
-    EXPECT_TRUE(ava.screen->gameManager);
-    EXPECT_TRUE(ava.screen->createPanelClosed);
-    EXPECT_TRUE(ava.screen->tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*ava.screen).ownSeat.gameManager);
+    EXPECT_TRUE(TestDoubles::state(*ava.screen).panelLayout.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*ava.screen).panelLayout.tableVisible);
     EXPECT_EQ(ava.stored(TableStateKeys::buyinchips), QStringLiteral("740"));
     EXPECT_EQ(ava.stored(TableStateKeys::gameManager), QStringLiteral("true"));
     EXPECT_EQ(ava.stored(SessionKeys::gameManager), QStringLiteral("true"));
@@ -441,7 +442,7 @@ TEST_F(PrivateSessionTest, EveryRefusalShowsItsText)
             EXPECT_EQ(ClockOverlayDialog::openOver(d.screen.get()), nullptr);
         }
         // A refusal leaves the player at the start panel, with nothing stored.
-        EXPECT_FALSE(d.screen->createPanelClosed);
+        EXPECT_FALSE(TestDoubles::state(*d.screen).panelLayout.createPanelClosed);
         EXPECT_TRUE(d.stored(SessionKeys::gameCode).isEmpty());
         EXPECT_TRUE(d.table().gameCode.isEmpty());
         EXPECT_TRUE(server.receivedOfType("set_with_cards").empty());

@@ -86,7 +86,9 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     ASSERT_TRUE(takeSeat(bo, 3));
     ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied && bo.screen->seat(1)->occupied; }));
     ava.screen->start_game();
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted && bo.screen->hasStarted; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return TestDoubles::state(*ava.screen).gameRun.hasStarted && TestDoubles::state(*bo.screen).gameRun.hasStarted;
+    }));
     server.broadcast({{"type", "raise"},
                       {"allIn", false},
                       {"seatNr", 1},

@@ -140,7 +140,8 @@ protected:
     {
         SeatValues::setSeatRequestInFlight(false);
         click(d.screen->seatWidget(seatNr));
-        ASSERT_TRUE(waitUntil([&] { return d.screen->widget().seatNr == seatNr && d.screen->holdsSeat; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return d.screen->widget().seatNr == seatNr && TestDoubles::state(*d.screen).ownSeat.holdsSeat; }));
     }
 
     // Runs `open`, expects a page of type T on top of the device's stack, and goes back.
@@ -241,7 +242,7 @@ TEST_F(TableMenusComposedTest, TheEntriesOpenTheirPages)
     const int sent = int(server.receivedOfType("game_action").size());
     click(ava.screen->menuCard()->closeButton());
     EXPECT_EQ(ava.screen->menuCard(), nullptr);
-    EXPECT_FALSE(ava.screen->menuCardOpen);
+    EXPECT_FALSE(TestDoubles::state(*ava.screen).panelLayout.menuCardOpen);
     EXPECT_EQ(int(server.receivedOfType("game_action").size()), sent);
     EXPECT_EQ(ava.window->depth(), 1);
 }
@@ -252,7 +253,8 @@ TEST_F(TableMenusComposedTest, APlayerWhoIsNotTheManager)
     takeSeat(ava, 1);
     Device &bo = open(ChipsTable::homeTable());
     joinedGame(bo, QStringLiteral("Bo"), QStringLiteral("MENU01"));
-    ASSERT_TRUE(waitUntil([&] { return !bo.screen->gameManager && bo.screen->appBar() != nullptr; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !TestDoubles::state(*bo.screen).ownSeat.gameManager && bo.screen->appBar() != nullptr; }));
     // The joined player's start panel closes with a slide.
     time.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
     ASSERT_TRUE(waitUntil([&] { return bo.screen->menuButton()->isVisible(); }));

@@ -237,14 +237,14 @@ TEST_F(ComposedLayersTest, PicturesOfEveryLook)
     grab(&boScreen, "bottom_bar_hidden_cards_1920.png");
     boScreen.holeCardsControl()->toggle()->click();
     boScreen.sitOutBar()->pill()->click();
-    EXPECT_TRUE(waitUntil([&] { return boScreen.sittingOut; }));
+    EXPECT_TRUE(waitUntil([&] { return TestDoubles::state(boScreen).ownSeat.sittingOut; }));
     EXPECT_TRUE(boScreen.sitOutBar()->bannerRejoin()->isVisible()) << "wide, the banner carries its own Rejoin";
     grab(&boScreen, "sitting_out_1920.png");
     boScreen.resize(1280, 720);
     pump();
     grab(&boScreen, "sitting_out_1280.png");
     boScreen.sitOutBar()->bannerRejoin()->click();
-    EXPECT_FALSE(boScreen.sittingOut);
+    EXPECT_FALSE(TestDoubles::state(boScreen).ownSeat.sittingOut);
 
     // Narrow: each of the four themes; the toggle cycles Tropical, Dark, Light.
     boScreen.resize(420, 860);

@@ -110,7 +110,7 @@ protected:
                                          {"playerName", name.toStdString()},
                                          {"gameCode", "HAND01"},
                                          {"reconnect", false}});
-            EXPECT_TRUE(waitUntil([&] { return !d.screen()->gameManager; }));
+            EXPECT_TRUE(waitUntil([&] { return !TestDoubles::state(*d.screen()).ownSeat.gameManager; }));
         }
         return d;
     }
@@ -120,7 +120,7 @@ protected:
     {
         server.sendTo(d.connection,
                       {{"type", "joined_game"}, {"playerName", name}, {"gameCode", "HAND01"}, {"reconnect", false}});
-        ASSERT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
+        ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*d.screen).ownSeat.gameManager; }));
     }
 
     static bool sit(ChipsTableState *screen, int n, const std::function<bool()> &seenElsewhere)
@@ -177,7 +177,7 @@ protected:
         if (managerLeaves)
             makeJoiner(other, "Bo");
         RootedDevice &leaver = joinRooted(leaverName, managerLeaves);
-        ASSERT_EQ(other.screen->gameManager, !managerLeaves);
+        ASSERT_EQ(TestDoubles::state(*other.screen).ownSeat.gameManager, !managerLeaves);
         ChipsTableState *first = leaver.screen();
         ASSERT_TRUE(sit(first, leaverSeat, [&] { return other.screen->seat(leaverSeat)->occupied; }));
         ASSERT_TRUE(sit(other.screen.get(), otherSeat, [&] { return first->seat(otherSeat)->occupied; }));
@@ -203,7 +203,7 @@ protected:
 
         // The other device sees the seat freed and, after the manager left, holds the role.
         ASSERT_TRUE(waitUntil([&] { return !other.screen->seat(leaverSeat)->occupied; }));
-        EXPECT_TRUE(other.screen->gameManager);
+        EXPECT_TRUE(TestDoubles::state(*other.screen).ownSeat.gameManager);
 
         // The leaving device starts afresh below its root: a new screen over an empty home table.
         ASSERT_TRUE(waitUntil([&] { return leaver.root->restarts() == 1; }));
@@ -215,7 +215,7 @@ protected:
         EXPECT_EQ(fresh->widget().seatNr, 0);
         for (int n = 1; n <= 10; ++n)
             EXPECT_FALSE(fresh->seat(n)->occupied) << n;
-        EXPECT_FALSE(fresh->createPanelClosed);
+        EXPECT_FALSE(TestDoubles::state(*fresh).panelLayout.createPanelClosed);
         time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
         pump(10);
         StartPanelScreen *panel = startPanelScreenOf(fresh);
@@ -293,7 +293,7 @@ TEST_F(ComposedLeaveTest, WithoutARestartableRootTheSameScreenListensAgain)
     ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == before + 1; }));
     EXPECT_TRUE(linkBackFor(*ava.link, screen));
     EXPECT_TRUE(screen->widget().gameCode.isEmpty());
-    EXPECT_FALSE(screen->createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*screen).panelLayout.createPanelClosed);
     EXPECT_EQ(server.receivedOfType("leave_game").size(), 1);
 }
 
@@ -361,7 +361,7 @@ TEST_F(ComposedLeaveTest, TheManagersResetPutsEverySeatBackTo500)
         }
         EXPECT_TRUE(s.widget().cashGame);
         EXPECT_FALSE(s.widget().configured);
-        EXPECT_FALSE(s.hasStarted);
+        EXPECT_FALSE(TestDoubles::state(s).gameRun.hasStarted);
     }
     EXPECT_EQ(ava.screen->widget().seatNr, 1);
     EXPECT_EQ(bo.screen->widget().seatNr, 3);

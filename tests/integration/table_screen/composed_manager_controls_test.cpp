@@ -55,7 +55,7 @@ TEST_F(ComposedManagerControlsTest, BecomeManagerRunsTheControlAtOnce)
     Composed::Device &ava = join(QStringLiteral("Ava"));
     Composed::Device &bo = join(QStringLiteral("Bo"));
     ASSERT_TRUE(seatAndStart(ava, bo));
-    ASSERT_FALSE(bo.screen->gameManager);
+    ASSERT_FALSE(TestDoubles::state(*bo.screen).ownSeat.gameManager);
 
     bo.screen->clockView()->stopButton()->click();
     EXPECT_EQ(notice(),
@@ -63,7 +63,7 @@ TEST_F(ComposedManagerControlsTest, BecomeManagerRunsTheControlAtOnce)
     ASSERT_NE(Globals::currentNotice()->actionButton(), nullptr);
     Globals::currentNotice()->actionButton()->click();
     EXPECT_EQ(ClockOverlayDialog::openOver(bo.screen.get()), nullptr);
-    EXPECT_TRUE(bo.screen->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*bo.screen).ownSeat.gameManager);
     ASSERT_TRUE(waitUntil([&] { return bo.screen->findChild<DetailedStatus *>() != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "become_gamemanager").size() == 1; }));
     EXPECT_EQ(server.receivedOfType("game_reset").size(), 1);
@@ -72,7 +72,7 @@ TEST_F(ComposedManagerControlsTest, BecomeManagerRunsTheControlAtOnce)
 
     // Ava, no longer the manager after the server says so, resets with her link down.
     server.sendTo(ava.connection, {{"type", "new_gamemanager"}, {"seatNr", 3}});
-    ASSERT_TRUE(waitUntil([&] { return !ava.screen->gameManager; }));
+    ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
     dropLink(ava);
     Globals::_hideTopNotice();
     ava.screen->clockView()->resetButton()->click();
@@ -80,7 +80,7 @@ TEST_F(ComposedManagerControlsTest, BecomeManagerRunsTheControlAtOnce)
               QStringLiteral("Only the game manager can reset the game.\n\nDo you want to become game manager?"));
     Globals::currentNotice()->actionButton()->click();
     EXPECT_EQ(ClockOverlayDialog::openOver(ava.screen.get()), nullptr);
-    EXPECT_TRUE(ava.screen->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*ava.screen).ownSeat.gameManager);
     EXPECT_TRUE(ava.screen->clockView()->clock()->gameManager());
     // The player learns that the others did not hear of it.
     EXPECT_EQ(notice(), QStringLiteral("Not connected to the game server. Please wait a moment and try again."));

@@ -54,8 +54,10 @@ protected:
         startPanelStateOf(d.screen.get())->playerName = QStringLiteral("Bo");
         server.sendTo(d.connection,
                       {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "HAND01"}, {"reconnect", false}});
-        EXPECT_TRUE(
-            waitUntil([&] { return !d.screen->gameManager && storage.getFromStorage("game_code") == "HAND01"; }));
+        EXPECT_TRUE(waitUntil([&] {
+            return !TestDoubles::state(*d.screen).ownSeat.gameManager
+                   && storage.getFromStorage("game_code") == "HAND01";
+        }));
         return d;
     }
 
@@ -232,7 +234,7 @@ protected:
             if (m.isMine != (seat == 3))
                 return ::testing::AssertionFailure() << "seat " << seat << " has the wrong owner";
         }
-        if (!s.widget().hasSeat || !s.holdsSeat)
+        if (!s.widget().hasSeat || !TestDoubles::state(s).ownSeat.holdsSeat)
             return ::testing::AssertionFailure() << "Bo's seat is not his own again";
         return ::testing::AssertionSuccess();
     }
@@ -281,11 +283,11 @@ TEST_F(ComposedReconnectTest, AProgramRestartedMidHandComesBackToItsSeatRoleAndH
     ChipsTableState &s = *bo.screen;
     EXPECT_TRUE(backAtTheTable(bo, player));
     EXPECT_EQ(s.widget().seatNr, 3);
-    EXPECT_FALSE(s.gameManager) << "the role comes from the stored table state";
+    EXPECT_FALSE(TestDoubles::state(s).ownSeat.gameManager) << "the role comes from the stored table state";
     EXPECT_FALSE(s.widget().withCards) << "the cards mode comes back with the reply";
     EXPECT_TRUE(s.currentClock().isRunning()) << "the game runs on this device again";
     EXPECT_EQ(storage.getFromStorage(TableStateKeys::seatTaken), QStringLiteral("3"));
-    EXPECT_TRUE(s.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(s).panelLayout.createPanelClosed);
     grab(bo.screen.get(), QStringLiteral("rejoined_mid_hand.png"));
     for (const auto &d : devices)
         EXPECT_TRUE(d->log.filter("invariant broken").isEmpty())

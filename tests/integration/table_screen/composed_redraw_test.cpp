@@ -101,7 +101,9 @@ TEST_F(ComposedRedrawTest, EachFrameOfAHandRedrawsTheScreenOnceAndEverySeatAtMos
     Json flop{{"type", "new_round"}, {"subtype", "flop"},   {"currentDealerSeatNr", 5}, {"smallBlindSeatNr", 1},
               {"smallBlind", 10},    {"bigBlindSeatNr", 3}, {"bigBlind", 20},           {"currentTurnseatNr", 1},
               {"currentBetSize", 0}, {"potsize", 60},       {"playersTotal", 3}};
-    const Redraws flopped = step(ava, flop, [&] { return screen.myTurnActive && screen.street == "flop"; });
+    const Redraws flopped = step(ava, flop, [&] {
+        return TestDoubles::state(screen).ownSeat.myTurnActive && TestDoubles::state(screen).handCards.street == "flop";
+    });
     EXPECT_EQ(flopped.layouts, 1);
     const Json board{
         {"type", "board_cards"}, {"flop", {"Kd", "7h", "2c"}}, {"turn", ""}, {"river", ""}, {"street", "flop"}};

@@ -42,7 +42,7 @@ TEST_F(ComposedSitoutTest, TwoTimeOutsSitThePlayerOutAndThePillsBringThemBack)
         ASSERT_TRUE(play(player));
     }
     ASSERT_TRUE(stacks(first.expected));
-    EXPECT_FALSE(bo.screen->sittingOut) << "one time-out is not enough";
+    EXPECT_FALSE(TestDoubles::state(*bo.screen).ownSeat.sittingOut) << "one time-out is not enough";
 
     // Hand 2: Ava folds and Bo's turn runs out again.
     HandScript::Script second;
@@ -64,8 +64,8 @@ TEST_F(ComposedSitoutTest, TwoTimeOutsSitThePlayerOutAndThePillsBringThemBack)
     ASSERT_EQ(sitouts.size(), 1);
     EXPECT_EQ(sitouts[0]["seatNr"], 3);
     EXPECT_EQ(sitouts[0]["fold"], false) << "the server folded the seat already";
-    EXPECT_TRUE(bo.screen->sittingOut);
-    EXPECT_FALSE(ava.screen->sittingOut);
+    EXPECT_TRUE(TestDoubles::state(*bo.screen).ownSeat.sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*ava.screen).ownSeat.sittingOut);
     EXPECT_EQ(bo.store.values.value("sittingOut").toBool(), true) << "the sit-out is kept across a restart";
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(showsText(bo.screen.get(), kBanner));
@@ -78,7 +78,7 @@ TEST_F(ComposedSitoutTest, TwoTimeOutsSitThePlayerOutAndThePillsBringThemBack)
     bar->bannerRejoin()->click();
     ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(3)->sittingOut && !bo.screen->seat(3)->sittingOut; }));
     EXPECT_EQ(server.receivedOfType("game_action", "rejoin").size(), 1);
-    EXPECT_FALSE(bo.screen->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*bo.screen).ownSeat.sittingOut);
     EXPECT_FALSE(showsText(bo.screen.get(), kBanner));
     EXPECT_EQ(bar->pill()->text(), "Sit out");
     EXPECT_EQ(bo.store.values.value("sittingOut").toBool(), false);
@@ -120,7 +120,7 @@ TEST_F(ComposedSitoutTest, ASitOutTheLinkDropsIsUndone)
     ASSERT_TRUE(waitUntil([&] { return !bo.link->isConnected(); }));
     SitOutBar *bar = bo.screen->sitOutBar();
     bar->pill()->click();
-    EXPECT_FALSE(bo.screen->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*bo.screen).ownSeat.sittingOut);
     EXPECT_FALSE(bo.screen->seat(3)->sittingOut);
     EXPECT_EQ(bar->pill()->text(), "Sit out");
     EXPECT_TRUE(showsText(bo.screen.get(), "Not connected to the game server. Please wait a moment and try again."));

@@ -145,7 +145,10 @@ TEST_F(ComposedStandingsTest, APlayerRemovedInOneGameIsRankedInNoLaterGame)
     page->backButton()->click();
 
     // Reset, and the next game: nobody there ranks Cy.
-    ASSERT_TRUE(waitUntil([&] { return !ava.screen->hasStarted && !bo.screen->hasStarted; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !TestDoubles::state(*ava.screen).gameRun.hasStarted
+               && !TestDoubles::state(*bo.screen).gameRun.hasStarted;
+    }));
     ava.screen->clockView()->resetButton()->click();
     ClockOverlayDialog *reset = ClockOverlayDialog::openOver(ava.screen.get());
     ASSERT_NE(reset, nullptr);
@@ -155,7 +158,9 @@ TEST_F(ComposedStandingsTest, APlayerRemovedInOneGameIsRankedInNoLaterGame)
     ava.screen->clockView()->startPauseButton()->click();
     if (ClockOverlayDialog *start = ClockOverlayDialog::openOver(ava.screen.get()))
         start->button(QStringLiteral("Use defaults"))->click();
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted && bo.screen->hasStarted; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return TestDoubles::state(*ava.screen).gameRun.hasStarted && TestDoubles::state(*bo.screen).gameRun.hasStarted;
+    }));
     for (auto &d : devices) {
         page = results(*d, [&] { d->screen->gameStatus(); });
         ASSERT_NE(page, nullptr);

@@ -129,7 +129,7 @@ TEST_F(ComposedStartPanelTest, EveryJoinFromTheFormCarriesWhatIsTyped)
             EXPECT_EQ(notice(), r.notice);
         }
         dialog->button(QStringLiteral("Close"))->click();
-        EXPECT_FALSE(d.screen->createPanelClosed);
+        EXPECT_FALSE(TestDoubles::state(*d.screen).panelLayout.createPanelClosed);
         // The next try comes at once: the refusal answered this one.
     }
 
@@ -149,7 +149,7 @@ TEST_F(ComposedStartPanelTest, EveryJoinFromTheFormCarriesWhatIsTyped)
     type(panel->codeField(), QStringLiteral("HAND01"));
     grab(d.screen.get(), QStringLiteral("join_form_after_refusals.png"));
     panel->button(QStringLiteral("Join table"))->click();
-    ASSERT_TRUE(waitUntil([&] { return d.screen->createPanelClosed; }));
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*d.screen).panelLayout.createPanelClosed; }));
     const QStringList joins = [&] {
         QStringList all;
         for (const auto &r : server.received())
@@ -198,7 +198,7 @@ TEST_F(ComposedStartPanelTest, ACreateWithoutAnAnswerEndsWithAWordAndAUsableForm
     ASSERT_TRUE(waitUntil([&] { return create->isEnabled(); }));
     EXPECT_EQ(notice(), QStringLiteral("The game server did not answer. Please try again."));
     EXPECT_TRUE(create->subtitle().isEmpty());
-    EXPECT_FALSE(d.screen->createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*d.screen).panelLayout.createPanelClosed);
     grab(d.screen.get(), QStringLiteral("create_not_answered.png"));
     create->click();
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("create_game").size() == 2; }));
@@ -206,8 +206,8 @@ TEST_F(ComposedStartPanelTest, ACreateWithoutAnAnswerEndsWithAWordAndAUsableForm
     // The server's late answer is taken.
     server.sendTo(d.connection, {{"type", "game_created"}, {"gameCode", "LATE01"}});
     ASSERT_TRUE(waitUntil([&] { return d.screen->widget().gameCode == QStringLiteral("LATE01"); }));
-    EXPECT_TRUE(d.screen->createPanelClosed);
-    EXPECT_TRUE(d.screen->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*d.screen).panelLayout.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*d.screen).ownSeat.gameManager);
     EXPECT_EQ(d.screen->widget().playerName, QStringLiteral("Dana"));
 }
 
@@ -228,7 +228,7 @@ TEST_F(ComposedStartPanelTest, TheActionPanelCarriesTheNameThePlayerJoinedWith)
     ClockOverlayDialog *start = ClockOverlayDialog::openOver(ava.screen.get());
     ASSERT_NE(start, nullptr);
     start->button(QStringLiteral("Use defaults"))->click();
-    ASSERT_TRUE(waitUntil([&] { return dana.screen->hasStarted; }));
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*dana.screen).gameRun.hasStarted; }));
 
     // Dana calls, checks and folds from her panel.
     HandScript::Script call;

@@ -88,7 +88,7 @@ Device &ComposedTable::join(const QString &name)
                                      {"playerName", name.toStdString()},
                                      {"gameCode", gameCode.toStdString()},
                                      {"reconnect", false}});
-        EXPECT_TRUE(waitUntil([&] { return !d.screen->gameManager; }));
+        EXPECT_TRUE(waitUntil([&] { return !TestDoubles::state(*d.screen).ownSeat.gameManager; }));
     }
     return d;
 }
@@ -121,7 +121,7 @@ Device &ComposedTable::openHome()
     TestingSupport::pump(20);
     // The start panel comes up a moment after the table.
     time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
-    EXPECT_TRUE(waitUntil([&] { return d.screen->createPanelShown; }));
+    EXPECT_TRUE(waitUntil([&] { return TestDoubles::state(*d.screen).panelLayout.createPanelShown; }));
     return d;
 }
 
@@ -134,7 +134,9 @@ Device &ComposedTable::joinFromStartPanel(const QString &name)
     type(panel->nameField(), name);
     type(panel->codeField(), gameCode);
     panel->button(QStringLiteral("Join table"))->click();
-    EXPECT_TRUE(waitUntil([&] { return d.screen->createPanelClosed && d.screen->widget().gameCode == gameCode; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return TestDoubles::state(*d.screen).panelLayout.createPanelClosed && d.screen->widget().gameCode == gameCode;
+    }));
     return d;
 }
 
@@ -196,7 +198,7 @@ void ComposedTable::preparePorts(Device &, TableScreenPorts &) {}
     start->button(QStringLiteral("Use defaults"))->click();
     const bool started = waitUntil([&] {
         for (auto &d : devices)
-            if (!d->screen->hasStarted)
+            if (!TestDoubles::state(*d->screen).gameRun.hasStarted)
                 return false;
         return true;
     });

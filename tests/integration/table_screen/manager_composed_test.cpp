@@ -119,8 +119,8 @@ protected:
 
     static bool managesOnBothClocks(Device &d, bool manager)
     {
-        return d.screen->gameManager == manager && d.screen->stopwatch().gameManager() == manager
-               && d.screen->currentClock().gameManager() == manager;
+        return TestDoubles::state(*d.screen).ownSeat.gameManager == manager
+               && d.screen->stopwatch().gameManager() == manager && d.screen->currentClock().gameManager() == manager;
     }
 
     std::map<const Device *, std::shared_ptr<AnsweringPages>> pages;
@@ -166,7 +166,9 @@ TEST_F(ManagerComposedTest, TheManagerConfiguresFromTheClockAndTheOtherDeviceApp
     }
     EXPECT_EQ(ava.screen->widget().buyIn, 1000.0);
     EXPECT_EQ(bo.screen->widget().buyIn, 20.0);
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted && bo.screen->hasStarted; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return TestDoubles::state(*ava.screen).gameRun.hasStarted && TestDoubles::state(*bo.screen).gameRun.hasStarted;
+    }));
     EXPECT_EQ(server.receivedOfType("game_start").size(), 1u);
     EXPECT_TRUE(ava.screen->currentClock().isRunning());
     // The other device is no manager on any clock.

@@ -6,6 +6,7 @@
 #include "engine_doubles.h"
 #include "game_server_double.h"
 #include "manual_clock.h"
+#include "public_play_double.h"
 #include "startup/create_game_state.h"
 #include "startup/game_shell.h"
 #include "startup/storage_service.h"
@@ -26,7 +27,7 @@ using TestingSupport::waitUntil;
 
 namespace {
 
-class RecordingPublicPlay : public EnginePublicPlay
+class RecordingPublicPlay : public TestDoubles::PublicPlayDouble
 {
 public:
     void saveTableResume(const ResumeSeat &seat) override { saved.append(seat); }
@@ -114,7 +115,7 @@ protected:
         ports.store = &store;
         ports.lifecycle = &lifecycle;
         ports.clock = &time.clock;
-        ports.publicPlay = play;
+        ports.publicPlay = PublicPlayPorts::of(play);
         ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
         screen = buildTableScreen(std::move(table), std::move(ports));
         stack.push(screen);
@@ -168,7 +169,7 @@ TEST_F(PublicStartUpTest, ConfirmedOnTheSecondAttempt)
     EXPECT_EQ(join.first().value("playerName", ""), "Marguerite_L") << "the name is cut to 12 characters";
     EXPECT_EQ(join.first().value("gameCode", ""), "PUB123");
     EXPECT_EQ(screen->widget().seatNr, 3);
-    EXPECT_TRUE(screen->tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*screen).panelLayout.tableVisible);
     ASSERT_FALSE(play->saved.isEmpty());
     EXPECT_EQ(play->saved.last().gameCode, QStringLiteral("PUB123"));
     EXPECT_EQ(play->saved.last().seatNr, 3);

@@ -114,7 +114,7 @@ protected:
         services.session = account.session.get();
         services.store = &d.store;
         services.link = d.link.get();
-        ports.publicPlay = std::make_shared<PublicTablePlay>(services);
+        ports.publicPlay = PublicPlayPorts::of(std::make_shared<PublicTablePlay>(services));
         PublicTableOptions options;
         options.publicMode = true;
         options.publicGameCode = QStringLiteral("PUB-T1");
@@ -250,7 +250,7 @@ TEST_F(PublicTableComposed, ASeatChangeMovesThePlayerOnEveryDevice)
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     EXPECT_EQ(ava.screen->widget().seatNr, 4);
     // Still seated at 4: the choice closes and no seat is left waiting for an answer.
-    EXPECT_FALSE(ava.screen->publicSeatChoiceMode);
+    EXPECT_FALSE(TestDoubles::state(*ava.screen).publicSeat.publicSeatChoiceMode);
     EXPECT_FALSE(ava.screen->seat(6)->occupied);
 }
 

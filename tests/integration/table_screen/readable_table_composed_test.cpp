@@ -243,7 +243,7 @@ protected:
         TableScreenPorts ports = TestDoubles::screenPorts(link.get(), &store, &lifecycle, time.clock);
         play = std::make_shared<TestDoubles::RecordingPublicPlay>();
         play->username = nameOf(c.ownSeat).toLower();
-        ports.publicPlay = play;
+        ports.publicPlay = PublicPlayPorts::of(play);
         std::unique_ptr<ChipsTable> table;
         const bool isPublic = c.kind != Kind::privateTen;
         gameCode = isPublic ? QStringLiteral("PUB-GEO") : QStringLiteral("GEO001");
@@ -346,7 +346,8 @@ protected:
                           {"potsize", 30.0},
                           {"seatStacks", stacks},
                           {"chipsPutInBySeat", putIns}});
-        if (!waitUntil([&] { return screen->myTurnActive && screen->actionPanel()->isVisible(); }))
+        if (!waitUntil(
+                [&] { return TestDoubles::state(*screen).ownSeat.myTurnActive && screen->actionPanel()->isVisible(); }))
             return ::testing::AssertionFailure() << "the own turn did not bring the panel up";
         pump(50);
         return ::testing::AssertionSuccess();
@@ -376,7 +377,8 @@ protected:
         const QWidget *root = screen.get();
         const std::map<int, QRect> cards = seatCards();
         ActionPanel *panel = screen->actionPanel();
-        const bool panelUp = panel->isVisibleTo(root) && screen->myTurnActive && !screen->actionBarCollapsed;
+        const bool panelUp =
+            panel->isVisibleTo(root) && TestDoubles::state(*screen).ownSeat.myTurnActive && !screen->actionBarCollapsed;
         const QRect panelRect = panelUp ? inRoot(panel, root) : QRect();
         const QRect panelBoard =
             panelUp && panel->boardStrip()->isVisibleTo(root)
@@ -639,7 +641,8 @@ TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered
                               {"canOnlyCall", false},
                               {"currentBet", 20},
                               {"potsize", 50.0}});
-            ASSERT_TRUE(waitUntil([&] { return !screen->myTurnActive && screen->seat(other)->isTurn; }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return !TestDoubles::state(*screen).ownSeat.myTurnActive && screen->seat(other)->isTurn; }));
             look(at + QStringLiteral("_after_call"), all);
 
             // The showdown: two hands shown, the own among them.
@@ -652,7 +655,8 @@ TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered
 
             // Sitting out: the banner over the bottom bar.
             screen->_handleSitOutTap();
-            ASSERT_TRUE(waitUntil([&] { return screen->sittingOut && screen->seat(c.ownSeat)->sittingOut; }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return TestDoubles::state(*screen).ownSeat.sittingOut && screen->seat(c.ownSeat)->sittingOut; }));
             look(at + QStringLiteral("_sitting_out"), all);
 
             TextRecorder recorder(screen->seatWidget(c.ownSeat)->size());

@@ -114,7 +114,7 @@ protected:
     static QStringList departed(Device &d)
     {
         QStringList out;
-        for (const auto &s : d.screen->departedSeats)
+        for (const auto &s : TestDoubles::state(*d.screen).standings.departedSeats)
             out.append(QStringLiteral("%1@%2:%3").arg(s->playerName).arg(s->seatNrInt).arg(s->buyInChips));
         return out;
     }
@@ -133,8 +133,8 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     // Alone at the table the manager cannot start: the server says so.
     ASSERT_TRUE(takeSeat(ava, 1));
     ava.screen->start_game();
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->waitingForMorePlayers; }));
-    EXPECT_FALSE(ava.screen->hasStarted);
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*ava.screen).gameRun.waitingForMorePlayers; }));
+    EXPECT_FALSE(TestDoubles::state(*ava.screen).gameRun.hasStarted);
 
     // Bo sits down, then gives the seat up again from its leave control before the game starts.
     ASSERT_TRUE(takeSeat(bo, 3));
@@ -147,7 +147,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     // Only a seat given up: nobody is a departed player, and the seat is offered again to a device
     // without a seat, but not to one that sits.
     for (auto &d : devices)
-        EXPECT_TRUE(d->screen->departedSeats.empty());
+        EXPECT_TRUE(TestDoubles::state(*d->screen).standings.departedSeats.empty());
     EXPECT_TRUE(offersSeat(cy, 3));
     EXPECT_FALSE(offersSeat(ava, 3));
 
@@ -158,7 +158,10 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     pump(50);
     saveShot(cy.screen.get(), QStringLiteral("seats_three_players.png"));
     ava.screen->start_game();
-    ASSERT_TRUE(waitUntil([&] { return ava.screen->hasStarted && bo.screen->hasStarted && cy.screen->hasStarted; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return TestDoubles::state(*ava.screen).gameRun.hasStarted && TestDoubles::state(*bo.screen).gameRun.hasStarted
+               && TestDoubles::state(*cy.screen).gameRun.hasStarted;
+    }));
 
     // A hand moves chips: the server's stack sync gives every device the same stacks.
     server.broadcast({{"type", "raise"},
@@ -203,7 +206,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     EXPECT_TRUE(reports[bo.connection]["mychipstack"].is_null());
     EXPECT_TRUE(reports[cy.connection]["mychipstack"].is_null());
     for (auto &d : devices) {
-        EXPECT_FALSE(d->screen->hasStarted);
+        EXPECT_FALSE(TestDoubles::state(*d->screen).gameRun.hasStarted);
         EXPECT_EQ(d->screen->widget().potSize, 0.0);
         EXPECT_EQ(departed(*d), (QStringList{"Cy@3:380", "Bo@5:480"}));
     }

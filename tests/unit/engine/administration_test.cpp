@@ -32,7 +32,7 @@ TEST_F(AdministrationTest, LosingTheRoleClearsItOnBothClocks)
         later.gameManager = c.manager;
         engine->setCurrentClock(later);
         engine->cg()->newGamemanager(4);
-        EXPECT_EQ(engine->gameManager, c.stillManager);
+        EXPECT_EQ(TestDoubles::state(*engine).ownSeat.gameManager, c.stillManager);
         EXPECT_FALSE(engine->stopwatch().gameManager());
         EXPECT_FALSE(engine->currentClock().gameManager());
         EXPECT_EQ(notices->shown, (QList<std::pair<int, QString>>{c.notice}));
@@ -87,7 +87,7 @@ TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
 
     // Cancel: nothing happens.
     dialogs->answer(false);
-    EXPECT_FALSE(engine->gameManager);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_TRUE(dialogs->removeDialogs.isEmpty());
 
@@ -96,7 +96,7 @@ TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
     engine->removePlayers();
     link->up = false;
     dialogs->answer(true);
-    EXPECT_TRUE(engine->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     ASSERT_EQ(dialogs->removeDialogs.size(), 1);
     EXPECT_EQ(notices->texts().last(), "Not connected to the game server. Please wait a moment and try again.");
 
@@ -104,7 +104,7 @@ TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
     link->up = true;
     engine->removePlayers();
     dialogs->answer(true);
-    EXPECT_TRUE(engine->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_EQ(
         link->frames,
         QStringList{
@@ -244,8 +244,8 @@ TEST_F(AdministrationTest, PlayerSettingsOpenFromTheOwnSeatView)
         makeOwnSeat(6);
         sit(6, "Ava", 500);
         seat(6).isMine = true;
-        engine->holdsSeat = c.holdsSeat;
-        engine->loading = true;
+        TestDoubles::state(*engine).ownSeat.holdsSeat = c.holdsSeat;
+        TestDoubles::state(*engine).gameRun.loading = true;
         // A view on another player's seat never opens the own settings.
         SettingsSeatView other(seat(2).key, &seat(2));
         std::optional<SettingsSeatView> own;
@@ -257,7 +257,7 @@ TEST_F(AdministrationTest, PlayerSettingsOpenFromTheOwnSeatView)
         EXPECT_EQ(other.opened, 0);
         // The loading overlay goes once the page is asked for or refused for want of a seat.
         const bool cleared = c.opened > 0 || (c.individual && !c.publicTable);
-        EXPECT_EQ(engine->loading, !cleared);
+        EXPECT_EQ(TestDoubles::state(*engine).gameRun.loading, !cleared);
     }
 }
 
@@ -265,9 +265,9 @@ TEST_F(AdministrationTest, TheLoadingOverlayFollowsItsTwoSwitches)
 {
     const int redraws = engine->redraws;
     engine->setLoadingTrue();
-    EXPECT_TRUE(engine->loading);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.loading);
     engine->setLoadingFalse();
-    EXPECT_FALSE(engine->loading);
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.loading);
     EXPECT_EQ(engine->redraws, redraws + 2);
 }
 
@@ -294,11 +294,11 @@ protected:
     {
         ManagerEngineTest::SetUp();
         // The start panel is up, the menu card open.
-        engine->createPanelClosed = false;
-        engine->createPanelShown = true;
-        engine->tableVisible = false;
-        engine->clockBarExpanded = false;
-        engine->menuCardOpen = true;
+        TestDoubles::state(*engine).panelLayout.createPanelClosed = false;
+        TestDoubles::state(*engine).panelLayout.createPanelShown = true;
+        TestDoubles::state(*engine).panelLayout.tableVisible = false;
+        TestDoubles::state(*engine).panelLayout.clockBarExpanded = false;
+        TestDoubles::state(*engine).panelLayout.menuCardOpen = true;
     }
 };
 
@@ -306,21 +306,21 @@ TEST_F(PanelTest, ASlideRevealsTheTableAndTheClockBarOfAGame)
 {
     engine->cg()->closeCreateGameWithSlide();
     EXPECT_EQ(engine->unfocused, 1);
-    EXPECT_TRUE(engine->createPanelClosed);
-    EXPECT_TRUE(engine->panelSliding);
-    EXPECT_FALSE(engine->menuCardOpen);
-    EXPECT_FALSE(engine->tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.panelSliding);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.menuCardOpen);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
 
     clock.clock.advance(519);
-    EXPECT_TRUE(engine->panelSliding);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.panelSliding);
     clock.clock.advance(1);
-    EXPECT_FALSE(engine->panelSliding);
-    EXPECT_TRUE(engine->tableVisible);
-    EXPECT_TRUE(engine->clockBarExpanded);
-    EXPECT_TRUE(engine->clockBarInstant);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.panelSliding);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarInstant);
     engine->runPostFrame();
-    EXPECT_FALSE(engine->clockBarInstant);
-    EXPECT_TRUE(engine->createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.clockBarInstant);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
 }
 
 TEST_F(PanelTest, ASlideWithoutAGameBringsTheStartPanelBack)
@@ -328,39 +328,39 @@ TEST_F(PanelTest, ASlideWithoutAGameBringsTheStartPanelBack)
     table().gameCode.clear();
     engine->closeCreateGameWithSlide();
     clock.clock.advance(520);
-    EXPECT_FALSE(engine->createPanelClosed);
-    EXPECT_FALSE(engine->tableVisible);
-    EXPECT_FALSE(engine->createPanelShown);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
     clock.clock.advance(250);
-    EXPECT_TRUE(engine->createPanelShown);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 }
 
 TEST_F(PanelTest, AReopenWithinTheSlideWins)
 {
-    engine->myTurnActive = true;
+    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     engine->closeCreateGameWithSlide();
     clock.clock.advance(300);
     engine->_reopenCreateGamePanel();
-    EXPECT_FALSE(engine->createPanelClosed);
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     clock.clock.advance(1000);
     engine->runPostFrame();
-    EXPECT_FALSE(engine->tableVisible);
-    EXPECT_FALSE(engine->createPanelClosed);
-    EXPECT_TRUE(engine->createPanelShown);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 }
 
 TEST_F(PanelTest, ClosingAtOnceNeitherRevealsNorReopens)
 {
     table().gameCode.clear();
     engine->closeCreateGame();
-    EXPECT_TRUE(engine->createPanelClosed);
-    EXPECT_FALSE(engine->panelSliding);
-    EXPECT_FALSE(engine->menuCardOpen);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.panelSliding);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.menuCardOpen);
     clock.clock.advance(2000);
     engine->runPostFrame();
-    EXPECT_TRUE(engine->createPanelClosed);
-    EXPECT_FALSE(engine->tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
 }
 
 TEST_F(PanelTest, DelayedPanelStepsSkipAScreenThatIsGone)
@@ -368,8 +368,8 @@ TEST_F(PanelTest, DelayedPanelStepsSkipAScreenThatIsGone)
     engine->closeCreateGameWithSlide();
     engine->mounted = false;
     clock.clock.advance(520);
-    EXPECT_TRUE(engine->panelSliding);
-    EXPECT_FALSE(engine->tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.panelSliding);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
 
     // An engine destroyed before its steps are due leaves nothing behind to run.
     engine->mounted = true;

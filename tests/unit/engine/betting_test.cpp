@@ -32,7 +32,7 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     sit(3, "Ava", c.stack);
     table().currentBet = c.tableBet;
     engine->_updateGameActionPot(30.0);
-    engine->myTurnActive = true;
+    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
 
     const qint64 remainingGuess = std::max<qint64>(0, qint64(c.stack) - c.amount);
     const bool sent =
@@ -49,7 +49,7 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     EXPECT_EQ(engine->gameAction().stack, qint64(c.stackAfter));
     EXPECT_EQ(table().currentBet, c.tableBetAfter);
     EXPECT_EQ(engine->dealerAndChips(2).chips, c.marker);
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_EQ(link->frames.first(), c.frame);
 }
@@ -102,7 +102,7 @@ TEST_F(EngineTest, BlindFlagsGoOutOnlyWithTheFirstActionBeforeTheFlop)
     table().currentBet = 4;
     ASSERT_TRUE(engine->call(5, 0, 500, false)); // the check leaves `acted` clear
     EXPECT_FALSE(seat(5).acted);
-    engine->street = "flop";
+    TestDoubles::state(*engine).handCards.street = "flop";
     table().currentBet = 0;
     ASSERT_TRUE(engine->raise(5, 10, 490, false));
     EXPECT_FALSE(link->last()["bb"].get<bool>());
@@ -115,13 +115,13 @@ TEST_F(EngineTest, ADroppedActionChangesNothingAndKeepsTheTurn)
     sit(3, "Ava", 500);
     table().currentBet = 40;
     engine->_updateGameActionPot(30.0);
-    engine->myTurnActive = true;
+    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     link->up = false;
 
     EXPECT_FALSE(engine->call(3, 40, 460, false));
     EXPECT_FALSE(engine->raise(3, 80, 420, false));
 
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 500.0);
     EXPECT_TRUE(seat(3).action.isEmpty());
     EXPECT_FALSE(seat(3).acted);
@@ -150,7 +150,7 @@ TEST_F(EngineTest, TheLocalRaiseRefreshesAnAttachedSeatAndPanel)
 {
     makeOwnSeat(3);
     sit(3, "Ava", 500);
-    FakeSeatView view(engine->seatKeys[2]);
+    FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[2]);
     GameActionState panel(engine->gameAction(), clock.clock);
     engine->_updateGameActionPot(10.0);
 

@@ -48,7 +48,7 @@ TEST_F(ChipCheckTest, ThrottleKeepsTheOlderFiguresForComparison)
     engine->_logChipInvariant("c");
     ASSERT_EQ(checks().size(), 2);
     EXPECT_TRUE(checks().last().startsWith("[chip-check] reason=c expected=1000 stacks=970 pot=30"));
-    EXPECT_EQ(engine->lastCheckStacks, 970);
+    EXPECT_EQ(TestDoubles::state(*engine).chipCheck.lastCheckStacks, 970);
 }
 
 TEST_F(ChipCheckTest, RebuysAreSummedThenRounded)
@@ -86,7 +86,7 @@ TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
     EXPECT_TRUE(checks().first().contains("pot=0 putInSum=0 total=1000 delta=0"));
     EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
     engine->_updateGameActionPot(30);
-    EXPECT_FALSE(engine->potPaidOut);
+    EXPECT_FALSE(TestDoubles::state(*engine).chipCheck.potPaidOut);
 }
 
 TEST_F(ChipCheckTest, AWallClockJumpDoesNotSilenceTheCheck)

@@ -91,7 +91,7 @@ TEST_F(ConfigurationTest, NothingIsSentOrChangedWhenTheConfigurationCannotGoOut)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         makeManagerEngine(false);
-        engine->hasStarted = c.started;
+        TestDoubles::state(*engine).gameRun.hasStarted = c.started;
         link->up = c.linkUp;
         if (c.saved)
             pages->result = tournament();
@@ -114,7 +114,7 @@ TEST_F(ConfigurationTest, NothingIsSentOrChangedWhenTheConfigurationCannotGoOut)
 
 TEST_F(ConfigurationTest, ARunningGameIsExplainedInADialog)
 {
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     (void)configure();
     ASSERT_EQ(dialogs->confirms.size(), 1);
     const EngineConfirm &running = dialogs->confirms[0].dialog;
@@ -140,7 +140,7 @@ TEST_F(ConfigurationTest, AnyoneElseIsOfferedTheRoleBeforeConfiguring)
 
     // Taking the role goes on to the settings page and its configuration.
     dialogs->answer(true);
-    EXPECT_TRUE(engine->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_EQ(pages->requests.size(), 1);
     ASSERT_EQ(link->frames.size(), 2);
     EXPECT_TRUE(link->frames[0].contains(R"("subtype":"become_gamemanager")"));
@@ -253,7 +253,7 @@ TEST_F(ConfigurationTest, AConfigurationDuringAGameKeepsTheChipsAndTheRunningClo
     sit(2, "Bo", 350);
     seat(2).initialBuyIn = 500;
     sit(4, "Cy", 650);
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     MyStopwatch &clockOnShow = engine->currentClock();
     clockOnShow.setTickIntervalMs(1000);
     clockOnShow.start();
@@ -320,7 +320,7 @@ TEST_F(ConfigurationTest, APlayersSettingsApplyToTheirSeat)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         makeManagerEngine(false);
-        engine->hasStarted = c.started;
+        TestDoubles::state(*engine).gameRun.hasStarted = c.started;
         sit(3, "Bo", c.stack);
         seat(3).initialBuyIn = 500;
         const QMap<QString, double> borrow{{"Ava", 50.0}};

@@ -14,8 +14,8 @@ protected:
         sit(1, "Ava", 500);
         sit(2, "Bo", 500);
         if (GetParam()) {
-            views.push_back(std::make_unique<FakeSeatView>(engine->seatKeys[0]));
-            views.push_back(std::make_unique<FakeSeatView>(engine->seatKeys[1]));
+            views.push_back(std::make_unique<FakeSeatView>(TestDoubles::state(*engine).tableKeys.seatKeys[0]));
+            views.push_back(std::make_unique<FakeSeatView>(TestDoubles::state(*engine).tableKeys.seatKeys[1]));
         }
     }
     std::vector<std::unique_ptr<FakeSeatView>> views;
@@ -124,17 +124,17 @@ TEST_P(EchoTest, EmptyStackSyncDoesNothing)
 
 TEST_P(EchoTest, FoldIsAppliedAndHeardOnce)
 {
-    engine->myTurnActive = true;
+    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     engine->fold(1); // this device's fold, after the panel sent it
     engine->fold(1); // the server's echo
     EXPECT_TRUE(seat(1).folded);
     EXPECT_EQ(seat(1).action, "fold");
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(plays(), QStringList{"play:soundFiles2/fold.mp3"});
 
-    engine->myTurnActive = true;
+    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     engine->fold(2); // another seat: the turn stays
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(plays().size(), 2);
     engine->fold(11);
     EXPECT_EQ(plays().size(), 2);

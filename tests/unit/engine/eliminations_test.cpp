@@ -21,7 +21,7 @@ protected:
         for (int n : {1, 2, 4})
             sit(n, QStringLiteral("P%1").arg(n), 500);
         makeOwnSeat(1);
-        engine->holdsSeat = true;
+        TestDoubles::state(*engine).ownSeat.holdsSeat = true;
         seat(1).isMine = true;
     }
 
@@ -136,10 +136,10 @@ TEST_F(Eliminations, InAppCardsWaitForTheBoard)
 {
     table().withCards = true;
     engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "turn");
-    ASSERT_FALSE(engine->river->shown);
+    ASSERT_FALSE(TestDoubles::state(*engine).boardModels.river->shown);
     bust({4, 1});
-    EXPECT_EQ(engine->street, "river");
-    EXPECT_TRUE(engine->river->shown) << "the full board is shown at once";
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
+    EXPECT_TRUE(TestDoubles::state(*engine).boardModels.river->shown) << "the full board is shown at once";
     clock.clock.advance(kDisplayMs - 1);
     EXPECT_FALSE(seat(4).eliminated);
     EXPECT_TRUE(reports().isEmpty());
@@ -162,7 +162,7 @@ TEST_F(Eliminations, TheWaitSeesChipsAndRebuysThatArrive)
     table().withCards = true;
     bust({1, 4});
     engine->stacksSyncFromServer({{4, 300.0}}, {});
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->configPlayer(1, 500, 0, 0, {}, false); // the own rebuy, granted while the game runs
     ASSERT_TRUE(seat(1).rebuyPending);
     clock.clock.advance(kDisplayMs);
@@ -193,7 +193,7 @@ TEST_F(Eliminations, ANewHandWithinTheWaitLosesNoElimination)
     ASSERT_EQ(reports().size(), 1);
     EXPECT_EQ(players(reports()[0]), (QList<int>{1, 4}));
     EXPECT_EQ(rebuyOffers(), 1);
-    EXPECT_EQ(engine->eliminationUiTimer, nullptr);
+    EXPECT_EQ(TestDoubles::state(*engine).eliminations.eliminationUiTimer, nullptr);
     clock.clock.advance(kDisplayMs);
     EXPECT_EQ(reports().size(), 1);
     EXPECT_EQ(rebuyOffers(), 1);

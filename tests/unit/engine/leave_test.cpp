@@ -5,6 +5,7 @@
 #include "engine/table_state_keys.h"
 #include "engine_fixture.h"
 #include "manager_ports.h"
+#include "public_play_double.h"
 
 #include <stdexcept>
 
@@ -49,7 +50,7 @@ public:
     std::function<void()> onRestart;
 };
 
-class LoggingPublicPlay : public EnginePublicPlay
+class LoggingPublicPlay : public TestDoubles::PublicPlayDouble
 {
 public:
     explicit LoggingPublicPlay(std::shared_ptr<QStringList> log)
@@ -80,7 +81,7 @@ protected:
         dialogs = std::make_shared<TestDialogs>();
         EnginePorts ports = doubles->make(clock.clock);
         ports.appShell = shell;
-        ports.publicPlay = publicPlay;
+        ports.publicPlay = PublicPlayPorts::of(publicPlay);
         ports.dialogs = dialogs;
         auto table = std::make_unique<ChipsTable>(2, 20, 6, 2, 20.0, 500.0, options);
         table->gameCode = QStringLiteral("QX7K2P");
@@ -89,7 +90,7 @@ protected:
         engine->initState();
         engine->seatTakenFunc(3);
         seat(3).buyInChips = 620;
-        engine->hasStarted = true;
+        TestDoubles::state(*engine).gameRun.hasStarted = true;
         engine->saveData();
         link->frames.clear();
     }
@@ -141,7 +142,7 @@ TEST_F(LeaveTest, LeavingAPrivateTableTellsTheServerClearsTheTableAndRestartsThe
     EXPECT_TRUE(table().gameCode.isEmpty());
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(seat(3).occupied);
-    EXPECT_FALSE(engine->createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
 }
 
 TEST_F(LeaveTest, NothingOfTheScreenIsTouchedOnceTheRestartIsAskedFor)

@@ -41,7 +41,7 @@ TEST_F(ManagerTest, TheClockStartsPausesAndResetsTheGameOnTheServer)
                      R"({"type":"game_pause","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3})",
                      R"({"type":"game_reset","gameCode":"QX7K2P","playerName":"Ava","currentTurn":3})"}));
     // The server's answers change the game, not the sends.
-    EXPECT_FALSE(engine->hasStarted);
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.hasStarted);
 }
 
 // The role is this device's at once, link or no link; a dropped message is told.
@@ -50,7 +50,7 @@ TEST_F(ManagerTest, TakingTheRoleIsImmediate)
     engine->isGameManager(false);
     link->up = false;
     EXPECT_FALSE(engine->takeOwnershipGamemanager());
-    EXPECT_TRUE(engine->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(engine->currentClock().gameManager());
     EXPECT_EQ(notices->texts(), (QStringList{"Congratulations, you are now the game mananger!",
@@ -61,7 +61,7 @@ TEST_F(ManagerTest, TakingTheRoleIsImmediate)
     MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
     later.setGameManager(false);
     engine->currentClock().callbacks().takeOwnership();
-    EXPECT_TRUE(engine->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(later.gameManager());
     EXPECT_EQ(
@@ -124,8 +124,8 @@ TEST_F(ManagerTest, TheBustedSeatsOfAResultAreKeptForTheEliminations)
     sit(3, "Ava", 500);
     table().seatNr = 2;
     engine->playerWins(false, {3}, {}, 100.0, 100, {{2, 0.0}, {3, 600.0}}, {{3, 100}});
-    EXPECT_EQ(engine->lastBusts.busted, QList<int>{2});
-    EXPECT_TRUE(engine->lastBusts.ownSeat);
+    EXPECT_EQ(TestDoubles::state(*engine).eliminations.lastBusts.busted, QList<int>{2});
+    EXPECT_TRUE(TestDoubles::state(*engine).eliminations.lastBusts.ownSeat);
 }
 
 } // namespace

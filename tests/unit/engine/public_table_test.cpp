@@ -67,7 +67,7 @@ public:
         auto sheets = std::make_shared<RecordingSheets>();
         port = play.get();
         dialogs = sheets.get();
-        ports.publicPlay = play;
+        ports.publicPlay = PublicPlayPorts::of(play);
         ports.dialogs = sheets;
         engine = std::make_unique<FakeHost>(std::move(table), std::move(ports));
         engine->initState();
@@ -105,7 +105,7 @@ TEST_F(PublicTableTest, ATapAsksTheServerAndLocksEverySeatUntilItAnswers)
     EXPECT_EQ(seat(4).buyInChips, 480);
     EXPECT_EQ(notices->texts().last(), "Moved to seat 4.");
     EXPECT_EQ(port->of("saveSeat"), QStringList{"saveSeat:4"});
-    EXPECT_FALSE(engine->publicSeatChoiceMode);
+    EXPECT_FALSE(TestDoubles::state(*engine).publicSeat.publicSeatChoiceMode);
 }
 
 TEST_F(PublicTableTest, ASignedInPlayerIsToldApartByUsername)
@@ -157,17 +157,17 @@ TEST_F(PublicTableTest, ASeatChangeReleasesTheSeatAndOpensTheChoiceForThirtySeco
     engine->_onPublicSeatReleased(4, QStringLiteral("Ava"), QStringLiteral("change_seat"), 650);
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(seat(4).occupied);
-    EXPECT_TRUE(engine->publicSeatChoiceMode);
-    EXPECT_EQ(engine->lastKnownStack, 650);
+    EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.publicSeatChoiceMode);
+    EXPECT_EQ(TestDoubles::state(*engine).publicSeat.lastKnownStack, 650);
     EXPECT_TRUE(notices->texts().contains("Tap the empty seat on the table that you want."));
     EXPECT_EQ(port->log.filter("saveSeat").last(), "saveSeat:0");
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).thisDeviceSeated) << n;
 
     clock.clock.advance(29999);
-    EXPECT_TRUE(engine->publicSeatChoiceMode);
+    EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.publicSeatChoiceMode);
     clock.clock.advance(1);
-    EXPECT_FALSE(engine->publicSeatChoiceMode);
+    EXPECT_FALSE(TestDoubles::state(*engine).publicSeat.publicSeatChoiceMode);
     // Still without a seat, so the empty seats stay tappable.
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).thisDeviceSeated) << n;
@@ -189,7 +189,7 @@ TEST_F(PublicTableTest, AnotherPlayersReleaseOnlyEmptiesTheirSeat)
 
     // The last opponent leaves: the table waits for more players.
     engine->_onPublicSeatReleased(8, QStringLiteral("Cy"), QStringLiteral("spectate"), 0);
-    EXPECT_TRUE(engine->waitingForMorePlayers);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
 }
 
 TEST_F(PublicTableTest, ARefusalShowsTheServersTextAndFreesTheSeats)
@@ -197,7 +197,7 @@ TEST_F(PublicTableTest, ARefusalShowsTheServersTextAndFreesTheSeats)
     engine->seatTakenFunc(4);
     engine->_onPublicSeatActionError(QStringLiteral("<b>Seat taken</b>"));
     EXPECT_EQ(notices->texts(), QStringList{"<b>Seat taken</b>"});
-    EXPECT_TRUE(engine->publicSeatChoiceMode);
+    EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.publicSeatChoiceMode);
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     EXPECT_FALSE(table().seatButtonsLocked);
     for (int n = 1; n <= 10; ++n)
@@ -210,7 +210,7 @@ TEST_F(PublicTableTest, ARefusalShowsTheServersTextAndFreesTheSeats)
     ASSERT_TRUE(SeatValues::seatRequestInFlight());
     engine->_onPublicSeatActionError(QString());
     EXPECT_EQ(notices->texts().last(), "Could not change seat.");
-    EXPECT_FALSE(engine->publicSeatChoiceMode);
+    EXPECT_FALSE(TestDoubles::state(*engine).publicSeat.publicSeatChoiceMode);
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     EXPECT_EQ(table().seatNr, 2);
 }
@@ -238,7 +238,7 @@ TEST_F(PublicTableTest, PickingTheSeatToAskFor)
         open(c.shape);
         for (const int n : c.occupied)
             seat(n).occupied = true;
-        EXPECT_EQ(engine->_pickAvailablePublicSeat(c.preferred), c.expected)
+        EXPECT_EQ(engine->publicTableFlow()._pickAvailablePublicSeat(c.preferred), c.expected)
             << c.shape.maxSeats << " seats, preferred " << c.preferred;
     }
 }
@@ -247,10 +247,10 @@ TEST_F(PublicTableTest, AWatchingPlayerReclaimsTheLastSeatOrChoosesOne)
 {
     confirmOwnSeat(3);
     engine->_onPublicSeatReleased(3, QStringLiteral("Ava"), QStringLiteral("spectate"), 500);
-    EXPECT_TRUE(engine->sittingOut);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.sittingOut);
     link->frames.clear();
     engine->rejoinToServer();
-    EXPECT_FALSE(engine->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     ASSERT_EQ(link->sentOfType("public_change_seat").size(), 1);
     EXPECT_EQ(link->last()["seatNr"], 3);
 
@@ -373,7 +373,7 @@ TEST_F(PublicTableTest, ARefusedBuyInSendsNothingToTheTable)
 
 TEST_F(PublicTableTest, BuyingChipsAndDismissingASheet)
 {
-    engine->_publicBuyChipsFlow();
+    engine->publicTableFlow()._publicBuyChipsFlow();
     ASSERT_EQ(dialogs->sheets.size(), 1);
     EXPECT_EQ(dialogs->sheets[0].note, "Mock purchase for now — no real payment yet.");
     EXPECT_EQ(dialogs->labels(), (QStringList{"5 000 chips", "100 000 chips"}));
@@ -383,13 +383,13 @@ TEST_F(PublicTableTest, BuyingChipsAndDismissingASheet)
     EXPECT_EQ(port->of("purchase"), QStringList{"purchase:100000_for_60"});
     EXPECT_EQ(notices->texts().last(), "Chips added to your account.");
 
-    engine->_publicBuyChipsFlow();
+    engine->publicTableFlow()._publicBuyChipsFlow();
     dialogs->answer(std::nullopt);
     settle();
     EXPECT_EQ(port->of("purchase").size(), 1);
 
     port->purchaseError = QStringLiteral("Bad state: Not signed in to public mode.");
-    engine->_publicBuyChipsFlow();
+    engine->publicTableFlow()._publicBuyChipsFlow();
     dialogs->answer(0);
     settle();
     EXPECT_EQ(notices->texts().last(), "Bad state: Not signed in to public mode.");
@@ -444,19 +444,19 @@ TEST_F(PublicTableTest, OneCashOutPerTableAndAFailedOneIsTriedOnceMore)
     engine->cashOutIfPublic();
     settle();
     EXPECT_EQ(port->of("cashOut").size(), 1);
-    EXPECT_TRUE(engine->cashedOut);
+    EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.cashedOut);
 
     open({});
     confirmOwnSeat(4, 900);
     port->cashOutFailures = 1;
     engine->cashOutIfPublic();
     settle();
-    EXPECT_FALSE(engine->cashedOut);
+    EXPECT_FALSE(TestDoubles::state(*engine).publicSeat.cashedOut);
     EXPECT_EQ(doubles->log.filter("[publicCashOut] failed").size(), 1);
     engine->cashOutIfPublic();
     settle();
     EXPECT_EQ(port->of("cashOut"), (QStringList{"cashOut:900:PUB-T1", "cashOut:900:PUB-T1"}));
-    EXPECT_TRUE(engine->cashedOut);
+    EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.cashedOut);
     EXPECT_EQ(doubles->log.filter("[publicCashOut] credited 900 (hadPositive=true lastKnown=900)").size(), 1);
 }
 
@@ -468,7 +468,7 @@ TEST_F(PublicTableTest, APrivateTableHasNoPublicMoney)
     engine->showPublicCashier();
     engine->startPublicPresenceHeartbeat();
     settle();
-    EXPECT_FALSE(engine->cashedOut);
+    EXPECT_FALSE(TestDoubles::state(*engine).publicSeat.cashedOut);
     EXPECT_EQ(clock.clock.activeTimers(), timers);
 }
 
@@ -540,7 +540,7 @@ TEST_F(PublicTableTest, AResumedTableReturnsToAFreshLobby)
     open({.resume = true});
     confirmOwnSeat(4, 500);
     port->cashOutFailures = 1;
-    engine->_returnToPublicLobby();
+    engine->publicTableFlow()._returnToPublicLobby();
     clock.clock.advance(900);
     settle();
     EXPECT_TRUE(port->of("goBack").isEmpty());
@@ -573,7 +573,7 @@ TEST_F(PublicTableTest, LoggingOutFromTheTable)
         EXPECT_EQ(port->log.filter(QRegularExpression("^(openOwnProfile|cashOut|clearStartPanelSession|signOut|"
                                                       "openPrivateHome|goBack)")),
                   (QStringList{"openOwnProfile", "cashOut:650:PUB-T1", "clearStartPanelSession", "signOut", c.lands}));
-        EXPECT_TRUE(engine->cashedOut) << "no retry after signing out";
+        EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.cashedOut) << "no retry after signing out";
         ASSERT_EQ(link->sentOfType("seat_left").size(), 1);
         EXPECT_EQ(link->sentOfType("seat_left")[0]["leave"], true);
         EXPECT_EQ(link->sentOfType("leave_game").last()["seatNr"], 2);
@@ -585,7 +585,7 @@ TEST_F(PublicTableTest, ProfilesFromTheTable)
 {
     port->username = QStringLiteral("ava_77");
     // A friend's table elsewhere: the leave-first note, the table stays.
-    port->profileResult.join = EnginePublicPlay::FriendJoin{QStringLiteral("PUB-T9"), QStringLiteral("<i>Bo</i>")};
+    port->profileResult.join = PublicNavigation::FriendJoin{QStringLiteral("PUB-T9"), QStringLiteral("<i>Bo</i>")};
     engine->onPublicOtherPlayerTap(QStringLiteral("Bo"), QStringLiteral("bo_1"));
     settle();
     EXPECT_EQ(port->log.first(), "openPlayerSheet:bo_1:Bo:PUB-T1");
@@ -612,7 +612,7 @@ TEST_F(PublicTableTest, OpeningPublicPlayFromTheHomeTable)
     auto play = std::make_shared<RecordingPublicPlay>();
     play->signedIn = false;
     play->restores = false;
-    ports.publicPlay = play;
+    ports.publicPlay = PublicPlayPorts::of(play);
     engine = std::make_unique<FakeHost>(ChipsTable::homeTable(), std::move(ports));
     engine->openPublicGames();
     settle();

@@ -3,6 +3,7 @@
 
 #include "engine/table_state_keys.h"
 #include "engine_fixture.h"
+#include "public_play_double.h"
 #include "startup/create_game.h"
 #include "table/seat_shared_values.h"
 
@@ -36,10 +37,10 @@ Seats &seatOf(FakeHost &e, int n)
 const std::vector<Item> &items()
 {
     static const std::vector<Item> table = {
-        {"hasStarted", [](FakeHost &e) { e.hasStarted = true; }, [](FakeHost &e) { return !e.hasStarted; }, Resets,
-         Resets, Keeps},
-        {"myTurnActive", [](FakeHost &e) { e.myTurnActive = true; }, [](FakeHost &e) { return !e.myTurnActive; },
-         Resets, Resets, Resets},
+        {"hasStarted", [](FakeHost &e) { TestDoubles::state(e).gameRun.hasStarted = true; },
+         [](FakeHost &e) { return !TestDoubles::state(e).gameRun.hasStarted; }, Resets, Resets, Keeps},
+        {"myTurnActive", [](FakeHost &e) { TestDoubles::state(e).ownSeat.myTurnActive = true; },
+         [](FakeHost &e) { return !TestDoubles::state(e).ownSeat.myTurnActive; }, Resets, Resets, Resets},
         {"currentTurnseatNr", [](FakeHost &e) { e.widget().currentTurnseatNr = 4; },
          [](FakeHost &e) { return e.widget().currentTurnseatNr == 0; }, Resets, Keeps, Resets},
         {"currentBet, chipsPutIn",
@@ -51,21 +52,34 @@ const std::vector<Item> &items()
         {"pot", [](FakeHost &e) { e._updateGameActionPot(90.0); },
          [](FakeHost &e) { return e.widget().potSize == 0.0 && e.widget().potInt == 0 && e.gameAction().pot == 0; },
          Resets, Resets, Resets},
-        {"street", [](FakeHost &e) { e.street = QStringLiteral("flop"); },
-         [](FakeHost &e) { return e.street == QLatin1String("preflop"); }, Resets, Keeps, Keeps},
+        {"street", [](FakeHost &e) { TestDoubles::state(e).handCards.street = QStringLiteral("flop"); },
+         [](FakeHost &e) { return TestDoubles::state(e).handCards.street == QLatin1String("preflop"); }, Resets, Keeps,
+         Keeps},
         {"board lists",
          [](FakeHost &e) {
-             e.serverFlop = e.shownFlop = {"Ah", "Kd", "2c"};
-             e.serverTurn = e.shownTurn = QStringLiteral("9s");
-             e.serverHoleCards = e.shownHoleCards = {"Qs", "Qh"};
+             TestDoubles::state(e).handCards.serverFlop =
+                 TestDoubles::state(e).handCards.shownFlop = {"Ah", "Kd", "2c"};
+             TestDoubles::state(e).handCards.serverTurn = TestDoubles::state(e).handCards.shownTurn =
+                 QStringLiteral("9s");
+             TestDoubles::state(e).handCards.serverHoleCards =
+                 TestDoubles::state(e).handCards.shownHoleCards = {"Qs", "Qh"};
          },
          [](FakeHost &e) {
-             return e.serverFlop.isEmpty() && e.shownFlop.isEmpty() && !e.serverTurn && !e.shownTurn
-                    && e.serverHoleCards.isEmpty() && e.shownHoleCards.isEmpty();
+             return TestDoubles::state(e).handCards.serverFlop.isEmpty()
+                    && TestDoubles::state(e).handCards.shownFlop.isEmpty()
+                    && !TestDoubles::state(e).handCards.serverTurn && !TestDoubles::state(e).handCards.shownTurn
+                    && TestDoubles::state(e).handCards.serverHoleCards.isEmpty()
+                    && TestDoubles::state(e).handCards.shownHoleCards.isEmpty();
          },
          Resets, Keeps, Keeps},
-        {"board views", [](FakeHost &e) { e.flop->shown = e.turn->shown = true; },
-         [](FakeHost &e) { return !e.flop->shown && !e.turn->shown; }, Resets, Resets, Keeps},
+        {"board views",
+         [](FakeHost &e) {
+             TestDoubles::state(e).boardModels.flop->shown = TestDoubles::state(e).boardModels.turn->shown = true;
+         },
+         [](FakeHost &e) {
+             return !TestDoubles::state(e).boardModels.flop->shown && !TestDoubles::state(e).boardModels.turn->shown;
+         },
+         Resets, Resets, Keeps},
         {"showdown cards",
          [](FakeHost &e) {
              seatOf(e, 2).showdownCards = {"Ah", "Kd"};
@@ -193,13 +207,17 @@ const std::vector<Item> &items()
          Keeps, Keeps, Keeps},
         {"engine: role, sit-out, departed players",
          [](FakeHost &e) {
-             e.gameManager = false;
-             e.sittingOut = true;
+             TestDoubles::state(e).ownSeat.gameManager = false;
+             TestDoubles::state(e).ownSeat.sittingOut = true;
              std::unique_ptr<Seats> gone = seatOf(e, 9).snapshot();
              gone->playerName = QStringLiteral("Di");
-             e.departedSeats.push_back(std::move(gone));
+             TestDoubles::state(e).standings.departedSeats.push_back(std::move(gone));
          },
-         [](FakeHost &e) { return e.gameManager && !e.sittingOut && e.departedSeats.empty(); }, Keeps, Keeps, Keeps},
+         [](FakeHost &e) {
+             return TestDoubles::state(e).ownSeat.gameManager && !TestDoubles::state(e).ownSeat.sittingOut
+                    && TestDoubles::state(e).standings.departedSeats.empty();
+         },
+         Keeps, Keeps, Keeps},
     };
     return table;
 }
@@ -257,7 +275,7 @@ TEST_F(ResetsTest, EachResetChangesItsItemsAndLeavesTheRestAlone)
         engine->saveData();
         store->values[QStringLiteral("game_code")] = QStringLiteral("QX7K2P");
         const QMap<QString, QVariant> before = storedTableAndSession();
-        FakeSeatView view(engine->seatKeys[2], engine->seat(3));
+        FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[2], engine->seat(3));
 
         run(kind);
 
@@ -286,11 +304,11 @@ TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
     sit(1, "Ava", 480);
     sit(3, "Bo", 620);
     table().currentTurnseatNr = 3;
-    engine->street = QStringLiteral("turn");
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).handCards.street = QStringLiteral("turn");
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->resetFromServer();
     EXPECT_EQ(table().currentTurnseatNr, 3);
-    EXPECT_EQ(engine->street, QStringLiteral("turn"));
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, QStringLiteral("turn"));
     EXPECT_EQ(seat(1).buyInChips, 500.0);
     EXPECT_EQ(seat(3).buyInChips, 500.0);
     EXPECT_TRUE(seat(1).occupied);
@@ -308,9 +326,9 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     engine->seatTakenFunc(2);
     sit(5, "Bo", 300);
     seat(5).initialBuyIn = 800;
-    engine->sittingOut = true;
-    engine->gameManager = false;
-    engine->tableVisible = true;
+    TestDoubles::state(*engine).ownSeat.sittingOut = true;
+    TestDoubles::state(*engine).ownSeat.gameManager = false;
+    TestDoubles::state(*engine).panelLayout.tableVisible = true;
     engine->stopwatch().setGameManager(false);
     engine->stopwatch().setGameCode(QStringLiteral("QX7K2P"));
     engine->cg()->gameCode = QStringLiteral("QX7K2P");
@@ -320,7 +338,7 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     engine->addChartData(QStringLiteral("Bo"), 300, 0, 500);
     HoleCardsVisibility::holeCardsHidden().set(true);
     SeatValues::setSeatRequestInFlight(true);
-    FakeSeatView view(engine->seatKeys[4], engine->seat(5));
+    FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[4], engine->seat(5));
 
     engine->_resetLobbyAfterLeave();
 
@@ -328,9 +346,9 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     EXPECT_TRUE(table().playerName.isEmpty());
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(table().hasSeat);
-    EXPECT_FALSE(engine->sittingOut);
-    EXPECT_TRUE(engine->gameManager);
-    EXPECT_FALSE(engine->tableVisible);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(engine->stopwatch().gameCode().isEmpty());
     EXPECT_TRUE(engine->cg()->gameCode.isEmpty());
@@ -349,11 +367,11 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     }
     EXPECT_EQ(view.resets, 1) << "the seat view is emptied";
     // The chart stays for the results page.
-    EXPECT_FALSE(engine->chartData.isEmpty());
+    EXPECT_FALSE(TestDoubles::state(*engine).standings.chartData.isEmpty());
 }
 
 // The start panel's reset callback: back to the start panel, or to the private home.
-class RecordingPublicPlay : public EnginePublicPlay
+class RecordingPublicPlay : public TestDoubles::PublicPlayDouble
 {
 public:
     bool canGoBack() const override { return back; }
@@ -398,18 +416,18 @@ TEST_F(ResetsTest, TheStartPanelsResetCallbackLeadsBackToThePanelOrToThePrivateH
         auto publicPlay = std::make_shared<RecordingPublicPlay>();
         publicPlay->back = c.canGoBack;
         EnginePorts ports = doubles->make(clock.clock);
-        ports.publicPlay = publicPlay;
+        ports.publicPlay = PublicPlayPorts::of(publicPlay);
         engine = std::make_unique<FakeHost>(std::make_unique<ChipsTable>(2, 20, 6, 2, 20.0, 500.0, options),
                                             std::move(ports));
         engine->initState();
-        engine->createPanelClosed = true;
+        TestDoubles::state(*engine).panelLayout.createPanelClosed = true;
         table().gameCode = QStringLiteral("QX7K2P");
 
         engine->cg()->resetLobbyAfterLeave();
 
         EXPECT_TRUE(table().gameCode.isEmpty());
         EXPECT_EQ(publicPlay->calls, c.calls);
-        EXPECT_EQ(!engine->createPanelClosed, c.panelBack);
+        EXPECT_EQ(!TestDoubles::state(*engine).panelLayout.createPanelClosed, c.panelBack);
     }
 }
 

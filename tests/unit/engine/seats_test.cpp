@@ -1,12 +1,13 @@
 // This device taking and leaving its seat, and the server's seat messages.
 
 #include "engine_fixture.h"
+#include "public_play_double.h"
 #include "table/seat_shared_values.h"
 
 namespace EngineTest {
 namespace {
 
-class SignedIn : public EnginePublicPlay
+class SignedIn : public TestDoubles::PublicPlayDouble
 {
 public:
     std::optional<QString> signedInUsername() const override { return QStringLiteral("ava_77"); }
@@ -44,10 +45,10 @@ TEST_F(SeatsTest, TakingASeatMakesItThisDevicesSeat)
     EXPECT_EQ(t.seatNr, 4);
     EXPECT_TRUE(t.hasSeat);
     EXPECT_TRUE(t.seatButtonsLocked);
-    EXPECT_TRUE(engine->holdsSeat);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
     EXPECT_TRUE(engine->iHaveASeat());
     EXPECT_EQ(engine->gameAction().seatNr, 4);
-    EXPECT_EQ(engine->mySeatNotifier, &seat(4));
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.mySeatNotifier, &seat(4));
     EXPECT_EQ(engine->getTimerKey(4), engine->gameAction().timerKey);
     for (int n = 1; n <= 10; ++n)
         EXPECT_TRUE(seat(n).thisDeviceSeated) << n;
@@ -59,16 +60,16 @@ TEST_F(SeatsTest, TakingASeatMakesItThisDevicesSeat)
 TEST_F(SeatsTest, TakingTheSeatWhoseTurnItIsOpensThePanel)
 {
     table().currentTurnseatNr = 6;
-    engine->canOnlyCall = true;
+    TestDoubles::state(*engine).ownSeat.canOnlyCall = true;
     EXPECT_FALSE(engine->seatTakenFunc(6));
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(engine->gameAction().canOnlyCall);
 }
 
 TEST_F(SeatsTest, ASignedInPlayerSendsTheUsername)
 {
     auto ports = doubles->make(clock.clock);
-    ports.publicPlay = std::make_shared<SignedIn>();
+    ports.publicPlay = PublicPlayPorts::of(std::make_shared<SignedIn>());
     auto home = ChipsTable::homeTable();
     home->gameCode = QStringLiteral("QX7K2P");
     home->playerName = QStringLiteral("Ava");
@@ -84,7 +85,7 @@ TEST_F(SeatsTest, ASeatTheLinkDroppedIsGivenUpAndAnySeatCanBeTakenAgain)
     EXPECT_FALSE(press(4));
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(table().hasSeat);
-    EXPECT_FALSE(engine->holdsSeat);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.holdsSeat);
     EXPECT_FALSE(seat(4).occupied);
     EXPECT_FALSE(seat(4).isMine);
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
@@ -100,7 +101,7 @@ TEST_F(SeatsTest, ASeatTheLinkDroppedIsGivenUpAndAnySeatCanBeTakenAgain)
 TEST_F(SeatsTest, LeavingTheSeatTellsTheServerAndFreesEverySeatForThisDevice)
 {
     ASSERT_TRUE(press(4));
-    engine->myTurnActive = true;
+    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     engine->leaveSeat(false);
     engine->seatLeftFunc(4);
     EXPECT_EQ(link->frames.last(), R"({"type":"seat_left","gameCode":"QX7K2P","playerName":"Ava","seat_nr":4,)"
@@ -178,13 +179,13 @@ TEST_F(SeatsTest, APlayerLeavingFreesTheirSeatOnly)
     EXPECT_FALSE(seat(2).occupied);
     EXPECT_TRUE(seat(2).playerName.isEmpty());
     EXPECT_TRUE(seat(6).occupied);
-    ASSERT_EQ(engine->departedSeats.size(), 1u);
-    EXPECT_EQ(engine->departedSeats[0]->playerName, QStringLiteral("Bo"));
-    EXPECT_EQ(engine->departedSeats[0]->buyInChips, 480.0);
+    ASSERT_EQ(TestDoubles::state(*engine).standings.departedSeats.size(), 1u);
+    EXPECT_EQ(TestDoubles::state(*engine).standings.departedSeats[0]->playerName, QStringLiteral("Bo"));
+    EXPECT_EQ(TestDoubles::state(*engine).standings.departedSeats[0]->buyInChips, 480.0);
 
     // Without a name only the numbered seat matches: the empty seats are not departed players.
     engine->listenSeatLeft(false, 0, 9, QString(), false, true);
-    EXPECT_EQ(engine->departedSeats.size(), 1u);
+    EXPECT_EQ(TestDoubles::state(*engine).standings.departedSeats.size(), 1u);
     EXPECT_TRUE(seat(6).occupied);
 }
 
@@ -194,7 +195,7 @@ TEST_F(SeatsTest, TheManagerHandOverReachesTheCurrentClockToo)
     engine->isGameManager(false);
     MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
     engine->listenSeatLeft(true, 4, 1, QStringLiteral("Di"), false, true);
-    EXPECT_TRUE(engine->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(later.gameManager());
     EXPECT_EQ(notices->texts().last(),
@@ -263,9 +264,9 @@ TEST_F(SeatsTest, RemovingThisDevicesSeatEndsItAndClearsTheSeatsListedAfterIt)
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     // Another seat that was never taken may be taken now.
     EXPECT_TRUE(seat(9).canPickOpenSeat());
-    ASSERT_EQ(engine->departedSeats.size(), 2u);
-    EXPECT_EQ(engine->departedSeats[0]->playerName, "Ava");
-    EXPECT_EQ(engine->departedSeats[1]->playerName, "Cy");
+    ASSERT_EQ(TestDoubles::state(*engine).standings.departedSeats.size(), 2u);
+    EXPECT_EQ(TestDoubles::state(*engine).standings.departedSeats[0]->playerName, "Ava");
+    EXPECT_EQ(TestDoubles::state(*engine).standings.departedSeats[1]->playerName, "Cy");
 }
 
 TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
@@ -275,13 +276,13 @@ TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
     seat(3).winner = true;
     seat(3).rebuyChips = {200.0};
     sit(5, "Bo", 20);
-    engine->hasStarted = true;
-    engine->myTurnActive = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
+    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     table().currentTurnseatNr = 3;
     table().potSize = 40.0;
     table().currentBet = 20;
-    engine->street = QStringLiteral("turn");
-    engine->serverFlop = {"Ah", "Kd", "2c"};
+    TestDoubles::state(*engine).handCards.street = QStringLiteral("turn");
+    TestDoubles::state(*engine).handCards.serverFlop = {"Ah", "Kd", "2c"};
     engine->stopwatch().setIsRunning(true);
     link->frames.clear();
 
@@ -289,13 +290,13 @@ TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
     EXPECT_EQ(link->frames, QStringList{R"({"type":"game_action","subtype":"update_lastplayers_chips",)"
                                         R"("gameCode":"QX7K2P","playerName":"Ava","mychipstack":980.0})"});
     // The hand and the clock stop ...
-    EXPECT_FALSE(engine->hasStarted);
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.hasStarted);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(table().currentTurnseatNr, 0);
     EXPECT_EQ(table().potSize, 0.0);
     EXPECT_EQ(table().currentBet, 0);
-    EXPECT_EQ(engine->street, "preflop");
-    EXPECT_TRUE(engine->serverFlop.isEmpty());
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
+    EXPECT_TRUE(TestDoubles::state(*engine).handCards.serverFlop.isEmpty());
     EXPECT_FALSE(engine->stopwatch().isRunning());
     EXPECT_FALSE(engine->currentClock().isRunning());
     EXPECT_FALSE(seat(3).winner);
@@ -304,7 +305,7 @@ TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
     EXPECT_TRUE(seat(3).occupied);
     EXPECT_EQ(seat(3).buyInChips, 980.0);
     EXPECT_EQ(seat(3).rebuyChips, QList<double>{200.0});
-    EXPECT_EQ(engine->departedSeats.size(), 1u);
+    EXPECT_EQ(TestDoubles::state(*engine).standings.departedSeats.size(), 1u);
     EXPECT_EQ(table().seatNr, 3);
 }
 
@@ -318,7 +319,7 @@ TEST_F(SeatsTest, ALastPlayerReportIsNullWithoutASeatOfItsOwn)
     seat(3).occupied = false;
     engine->listenSeatTaken(3, QStringLiteral("Bo"), 740);
     sit(6, "Cy", 300);
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     link->frames.clear();
     engine->resetSeats({6}, true);
     EXPECT_EQ(link->frames, QStringList{R"({"type":"game_action","subtype":"update_lastplayers_chips",)"
@@ -329,24 +330,24 @@ TEST_F(SeatsTest, ADeviceSittingOutSendsNothingWhenOnePlayerIsLeft)
 {
     ASSERT_TRUE(press(3));
     sit(6, "Cy", 300);
-    engine->hasStarted = true;
-    engine->sittingOut = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
+    TestDoubles::state(*engine).ownSeat.sittingOut = true;
     table().currentTurnseatNr = 3;
     table().potSize = 40.0;
     link->frames.clear();
     engine->resetSeats({6}, true);
     EXPECT_TRUE(link->frames.isEmpty());
-    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
     EXPECT_EQ(table().currentTurnseatNr, 3);
     EXPECT_EQ(table().potSize, 40.0);
     EXPECT_FALSE(seat(6).occupied);
 
     // Nothing either before the game started, or when more than one player is left.
-    engine->sittingOut = false;
-    engine->hasStarted = false;
+    TestDoubles::state(*engine).ownSeat.sittingOut = false;
+    TestDoubles::state(*engine).gameRun.hasStarted = false;
     sit(7, "Di", 300);
     engine->resetSeats({7}, true);
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     sit(8, "Ed", 300);
     engine->resetSeats({8}, false);
     EXPECT_TRUE(link->frames.isEmpty());

@@ -46,7 +46,7 @@ TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
     own(3, 500);
     table().currentTurnseatNr = 5;
     table().currentBet = 40;
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->saveData();
     EXPECT_EQ(stored(Keys::buyinchips).toInt(), 500);
 
@@ -62,14 +62,14 @@ TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
     EXPECT_FALSE(stored(Keys::sittingOut).toBool());
 
     restart();
-    engine->gameManager = false;
+    TestDoubles::state(*engine).ownSeat.gameManager = false;
     engine->loadData(QString(), QString());
     EXPECT_EQ(table().seatNr, 3);
     EXPECT_EQ(table().currentTurnseatNr, 5);
     EXPECT_EQ(table().currentBet, 40);
-    EXPECT_EQ(engine->myBuyInChips, 740);
-    EXPECT_TRUE(engine->hasStarted);
-    EXPECT_TRUE(engine->gameManager);
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.myBuyInChips, 740);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(engine->currentClock().gameManager());
     EXPECT_TRUE(seat(3).isMine);
@@ -90,7 +90,7 @@ TEST_F(SessionTest, ARestoredSeatOutsideTheTableIsNoSeat)
         EXPECT_EQ(table().seatNr, 0);
         for (int n = 1; n <= 10; ++n)
             EXPECT_FALSE(seat(n).isMine) << n;
-        EXPECT_TRUE(engine->sittingOut);
+        EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.sittingOut);
     }
 }
 
@@ -102,10 +102,10 @@ TEST_F(SessionTest, AnEmptyStoreRestoresAnEmptyTable)
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_EQ(table().currentTurnseatNr, 0);
     EXPECT_EQ(table().currentBet, 0);
-    EXPECT_EQ(engine->myBuyInChips, 0);
-    EXPECT_FALSE(engine->hasStarted);
-    EXPECT_FALSE(engine->gameManager);
-    EXPECT_FALSE(engine->sittingOut);
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.myBuyInChips, 0);
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.hasStarted);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).isMine) << n;
 }
@@ -113,7 +113,7 @@ TEST_F(SessionTest, AnEmptyStoreRestoresAnEmptyTable)
 TEST_F(SessionTest, AResetKeepsOnlyTheStack)
 {
     own(2, 620);
-    engine->sittingOut = true;
+    TestDoubles::state(*engine).ownSeat.sittingOut = true;
     engine->saveData();
     engine->resetSharedPrefs();
     EXPECT_EQ(stored(Keys::seatTaken).toInt(), 0);
@@ -126,14 +126,14 @@ TEST_F(SessionTest, AResetKeepsOnlyTheStack)
 
     restart();
     engine->loadData(QString(), QString());
-    EXPECT_EQ(engine->myBuyInChips, 620);
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.myBuyInChips, 620);
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).isMine) << n;
 }
 
 TEST_F(SessionTest, SavingWithoutASeatKeepsTheLastStack)
 {
-    engine->myBuyInChips = 333;
+    TestDoubles::state(*engine).ownSeat.myBuyInChips = 333;
     engine->saveData();
     EXPECT_EQ(stored(Keys::seatTaken).toInt(), 0);
     EXPECT_EQ(stored(Keys::buyinchips).toInt(), 333);
@@ -162,42 +162,42 @@ TEST_F(SessionTest, AStoreThatFailsNeverFailsTheTable)
 TEST_F(SessionTest, AFreshJoinForgetsTheEarlierSeatAndStart)
 {
     own(6, 500);
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->currentClock().setIsRunning(true);
     engine->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("NEW123"), false);
     EXPECT_EQ(table().gameCode, QStringLiteral("NEW123"));
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(table().hasSeat);
-    EXPECT_FALSE(engine->holdsSeat);
-    EXPECT_FALSE(engine->hasStarted);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.holdsSeat);
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.hasStarted);
     EXPECT_FALSE(engine->currentClock().isRunning());
     for (int n = 1; n <= 10; ++n) {
         EXPECT_FALSE(seat(n).isRunning) << n;
         EXPECT_FALSE(seat(n).thisDeviceSeated) << n;
         EXPECT_EQ(seat(n).gameCode, QStringLiteral("NEW123")) << n;
     }
-    EXPECT_TRUE(engine->createPanelClosed);
-    EXPECT_TRUE(engine->tableVisible);
-    EXPECT_TRUE(engine->clockBarExpanded);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
     EXPECT_EQ(engine->stopwatch().gameCode(), QStringLiteral("NEW123"));
     EXPECT_EQ(engine->currentClock().playerName(), QStringLiteral("Ava"));
     EXPECT_EQ(engine->gameAction().gameCode, QStringLiteral("NEW123"));
     // The clock bar moves without animation until the next frame.
-    EXPECT_TRUE(engine->clockBarInstant);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarInstant);
     engine->runPostFrame();
-    EXPECT_FALSE(engine->clockBarInstant);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.clockBarInstant);
 }
 
 TEST_F(SessionTest, ARejoinKeepsTheRestoredSeatAndAnEmptyCodeOrBlankNameKeepTheTables)
 {
     table().seatNr = 6;
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->updateAliasAndGameCode(QStringLiteral("   "), QString(), true);
     EXPECT_EQ(table().gameCode, QStringLiteral("QX7K2P"));
     EXPECT_EQ(table().playerName, QStringLiteral("Ava"));
     EXPECT_EQ(table().seatNr, 6);
     EXPECT_TRUE(table().hasSeat);
-    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
     EXPECT_TRUE(seat(6).isMine);
     EXPECT_TRUE(seat(6).occupied);
     EXPECT_EQ(seat(6).playerName, QStringLiteral("Ava"));
@@ -210,17 +210,17 @@ TEST_F(SessionTest, ReconnectGivesTheSeatBackWithTheServersStack)
     engine->reconnect(4, false, 812.0, false, false, false);
     EXPECT_EQ(table().seatNr, 4);
     EXPECT_TRUE(table().hasSeat);
-    EXPECT_TRUE(engine->holdsSeat);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
     EXPECT_EQ(engine->gameAction().seatNr, 4);
     EXPECT_EQ(engine->gameAction().timerKey, engine->getTimerKey(4));
-    EXPECT_EQ(engine->mySeatNotifier, &seat(4));
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.mySeatNotifier, &seat(4));
     EXPECT_TRUE(seat(4).isMine);
     EXPECT_TRUE(seat(4).occupied);
     EXPECT_EQ(seat(4).buyInChips, 812.0);
     for (int n = 1; n <= 10; ++n)
         EXPECT_TRUE(seat(n).thisDeviceSeated) << n;
-    EXPECT_TRUE(engine->createPanelClosed);
-    EXPECT_TRUE(engine->tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.tableVisible);
     // The seat is stored at once.
     EXPECT_EQ(stored(Keys::seatTaken).toInt(), 4);
     EXPECT_EQ(stored(Keys::buyinchips).toInt(), 812);
@@ -249,15 +249,15 @@ TEST_F(SessionTest, ReconnectCases)
     for (const ReconnectCase &c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        engine->sittingOut = c.sittingOutHere;
-        engine->timeoutStrikes = 1;
+        TestDoubles::state(*engine).ownSeat.sittingOut = c.sittingOutHere;
+        TestDoubles::state(*engine).ownSeat.timeoutStrikes = 1;
         seat(2).rebuyPending = true;
         engine->reconnect(2, true, c.stack, c.eliminated, false, c.sittingOutReply);
-        EXPECT_EQ(engine->sittingOut, c.expectOut);
+        EXPECT_EQ(TestDoubles::state(*engine).ownSeat.sittingOut, c.expectOut);
         EXPECT_EQ(seat(2).sittingOut, c.expectOut);
         EXPECT_EQ(seat(2).eliminated, c.expectEliminated);
         EXPECT_EQ(seat(2).rebuyPending, c.expectEliminated);
-        EXPECT_EQ(engine->timeoutStrikes, c.expectOut ? 1 : 0);
+        EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, c.expectOut ? 1 : 0);
         EXPECT_EQ(notices->texts().contains(QStringLiteral("You've been seated out, please rejoin when you're ready.")),
                   c.expectOut);
     }
@@ -266,18 +266,18 @@ TEST_F(SessionTest, ReconnectCases)
 TEST_F(SessionTest, ReconnectMidHandShowsTheTurnAgain)
 {
     table().currentTurnseatNr = 7;
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->reconnect(7, false, 300, false, true, false);
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(seat(7).isTurn);
     EXPECT_TRUE(engine->currentClock().isRunning());
 
     // Another seat's turn: no action panel on this device.
     SetUp();
     table().currentTurnseatNr = 2;
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->reconnect(7, false, 300, false, true, false);
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(seat(2).isTurn);
 }
 
@@ -290,8 +290,8 @@ TEST_F(SessionTest, AReconnectSeatOutsideTheTableOrAStackThatIsNotANumberTakesNo
         engine->reconnect(bogus, false, 500, false, true, false);
         EXPECT_EQ(table().seatNr, 0);
         EXPECT_FALSE(table().hasSeat);
-        EXPECT_FALSE(engine->holdsSeat);
-        EXPECT_FALSE(engine->myTurnActive);
+        EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.holdsSeat);
+        EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
         for (int n = 1; n <= 10; ++n) {
             EXPECT_FALSE(seat(n).thisDeviceSeated) << n;
             EXPECT_FALSE(seat(n).isMine) << n;
@@ -310,13 +310,13 @@ TEST_F(SessionTest, AReconnectSeatOutsideTheTableOrAStackThatIsNotANumberTakesNo
 TEST_F(SessionTest, AfterANewGameTheTableHasNoSeatAndIsNotRunning)
 {
     own(8, 500);
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     for (Seats *s : engine->getSeatList())
         s->isRunning = true;
     engine->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("GAME22"), false);
     engine->reconnect(0, true, 0, false, false, false);
     EXPECT_EQ(table().seatNr, 0);
-    EXPECT_FALSE(engine->hasStarted);
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.hasStarted);
     for (Seats *s : engine->getSeatList())
         EXPECT_FALSE(s->isRunning) << s->seatNrInt;
 }
@@ -326,31 +326,31 @@ TEST_F(SessionTest, AfterANewGameTheTableHasNoSeatAndIsNotRunning)
 TEST_F(SessionTest, ThePanelSlidesOutAndTheTableShowsUnlessANewerTransitionCame)
 {
     engine->closeCreateGameWithSlide();
-    EXPECT_TRUE(engine->createPanelClosed);
-    EXPECT_TRUE(engine->panelSliding);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.panelSliding);
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
-    EXPECT_FALSE(engine->panelSliding);
-    EXPECT_TRUE(engine->tableVisible);
-    EXPECT_TRUE(engine->clockBarExpanded);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.panelSliding);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
 
     // A reopen within the slide wins: the table is not revealed and the panel ends open.
     makeEngine(ChipsTable::homeTable());
     engine->closeCreateGameWithSlide();
     engine->_reopenCreateGamePanel();
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
-    EXPECT_FALSE(engine->tableVisible);
-    EXPECT_FALSE(engine->createPanelClosed);
-    EXPECT_TRUE(engine->createPanelShown);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 
     // Without a game code a private table brings the panel back after the slide.
     makeEngine(ChipsTable::homeTable());
-    engine->createPanelShown = true;
+    TestDoubles::state(*engine).panelLayout.createPanelShown = true;
     engine->closeCreateGameWithSlide();
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
-    EXPECT_FALSE(engine->createPanelClosed);
-    EXPECT_FALSE(engine->createPanelShown);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
     clock.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
-    EXPECT_TRUE(engine->createPanelShown);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 }
 
 } // namespace

@@ -34,12 +34,12 @@ protected:
     // The sit-out control: it sets the flag, then asks the engine.
     void pressSitOut()
     {
-        engine->sittingOut = true;
+        TestDoubles::state(*engine).ownSeat.sittingOut = true;
         engine->sitout(true);
     }
     void pressRejoin()
     {
-        engine->sittingOut = false;
+        TestDoubles::state(*engine).ownSeat.sittingOut = false;
         engine->sitout(false);
     }
     QList<Wire::Json> sent(const char *subtype) const { return link->sentOfType("game_action", subtype); }
@@ -69,21 +69,21 @@ TEST_F(Sitout, TwoTimeOutsInARowSitThePlayerOut)
          }) {
         SCOPED_TRACE(c.what);
         SetUp();
-        engine->myTurnActive = true;
+        TestDoubles::state(*engine).ownSeat.myTurnActive = true;
         engine->onTimeoutFoldFromServer(3);
-        EXPECT_EQ(engine->timeoutStrikes, 1);
+        EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 1);
         if (c.between)
             c.between(*engine);
         engine->onTimeoutFoldFromServer(c.secondSeat);
-        EXPECT_EQ(engine->sittingOut, c.satOut);
+        EXPECT_EQ(TestDoubles::state(*engine).ownSeat.sittingOut, c.satOut);
         EXPECT_EQ(seat(3).sittingOut, c.satOut);
         EXPECT_EQ(sent("sitout").size(), c.satOut ? 1 : 0);
         EXPECT_EQ(notices->texts().count(kAutoNotice), c.satOut ? 1 : 0);
         if (c.satOut) {
-            EXPECT_EQ(engine->timeoutStrikes, 0);
-            EXPECT_FALSE(engine->myTurnActive);
-            EXPECT_TRUE(engine->createPanelClosed);
-            EXPECT_FALSE(engine->menuCardOpen);
+            EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 0);
+            EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+            EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+            EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.menuCardOpen);
             // The server folded the seat already.
             EXPECT_EQ(sent("sitout")[0]["fold"], false);
             EXPECT_EQ(sent("sitout")[0]["seatNr"], 3);
@@ -93,10 +93,10 @@ TEST_F(Sitout, TwoTimeOutsInARowSitThePlayerOut)
 
     // While sitting out nothing counts.
     SetUp();
-    engine->sittingOut = true;
+    TestDoubles::state(*engine).ownSeat.sittingOut = true;
     engine->onTimeoutFoldFromServer(3);
     engine->onTimeoutFoldFromServer(3);
-    EXPECT_EQ(engine->timeoutStrikes, 0);
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 0);
     EXPECT_TRUE(sent("sitout").isEmpty());
 
     // A device without a seat, told of a time-out whose seat did not read (0), is never sat out.
@@ -105,7 +105,7 @@ TEST_F(Sitout, TwoTimeOutsInARowSitThePlayerOut)
     table().hasSeat = false;
     for (int i = 0; i < 3; ++i)
         engine->onTimeoutFoldFromServer(0);
-    EXPECT_FALSE(engine->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_TRUE(notices->shown.isEmpty());
 }
@@ -117,7 +117,7 @@ TEST_F(Sitout, ASitOutDuringTheOwnTurnFolds)
         SCOPED_TRACE(myTurn ? "own turn" : "not the own turn");
         SetUp();
         FakeSeatView own(seat(3).key, &seat(3));
-        engine->myTurnActive = myTurn;
+        TestDoubles::state(*engine).ownSeat.myTurnActive = myTurn;
         pressSitOut();
         ASSERT_EQ(sent("sitout").size(), 1);
         EXPECT_EQ(sent("sitout")[0]["fold"], myTurn);
@@ -127,9 +127,9 @@ TEST_F(Sitout, ASitOutDuringTheOwnTurnFolds)
                                                    {"gameCode", "QX7K2P"},
                                                    {"fold", myTurn}})
                                            .dump());
-        EXPECT_FALSE(engine->myTurnActive);
+        EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
         EXPECT_TRUE(seat(3).sittingOut);
-        EXPECT_TRUE(engine->sittingOut);
+        EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.sittingOut);
     }
 }
 
@@ -156,12 +156,12 @@ TEST_F(Sitout, ASitOutThatCannotBeSentIsUndone)
         SetUp();
         FakeSeatView own(seat(3).key, &seat(3));
         c.arrange();
-        engine->myTurnActive = true;
+        TestDoubles::state(*engine).ownSeat.myTurnActive = true;
         pressSitOut();
         EXPECT_TRUE(link->frames.isEmpty());
-        EXPECT_FALSE(engine->sittingOut);
+        EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
         EXPECT_FALSE(seat(3).sittingOut);
-        EXPECT_TRUE(engine->myTurnActive) << "the turn is the player's again";
+        EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive) << "the turn is the player's again";
         EXPECT_EQ(notices->texts().last(), c.notice);
         if (*c.line) {
             EXPECT_TRUE(doubles->log.contains(c.line)) << doubles->log.join('\n').toStdString();
@@ -192,13 +192,13 @@ TEST_F(Sitout, TheOwnRejoin)
         link->last().dump(),
         Wire::Json({{"type", "game_action"}, {"subtype", "rejoin"}, {"seatNr", 3}, {"gameCode", "QX7K2P"}}).dump());
     EXPECT_FALSE(seat(3).sittingOut);
-    EXPECT_FALSE(engine->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
 
     pressSitOut();
     link->up = false;
     pressRejoin();
     EXPECT_EQ(sent("rejoin").size(), 1);
-    EXPECT_TRUE(engine->sittingOut);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.sittingOut);
     EXPECT_TRUE(seat(3).sittingOut);
     EXPECT_EQ(notices->texts().last(), "Not connected to the game server. Please wait a moment and try again.");
 
@@ -216,25 +216,25 @@ TEST_F(Sitout, TheServersSitOutAndRejoin)
     FakeSeatView other(seat(5).key, &seat(5));
     engine->sitoutFromServer(5, false);
     EXPECT_TRUE(seat(5).sittingOut);
-    EXPECT_FALSE(engine->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     EXPECT_EQ(storedSittingOut(), std::nullopt);
 
-    engine->timeoutStrikes = 1;
-    engine->myTurnActive = true;
+    TestDoubles::state(*engine).ownSeat.timeoutStrikes = 1;
+    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     engine->sitoutFromServer(3, false);
     EXPECT_TRUE(seat(3).sittingOut);
-    EXPECT_TRUE(engine->sittingOut);
-    EXPECT_FALSE(engine->myTurnActive);
-    EXPECT_TRUE(engine->createPanelClosed);
-    EXPECT_EQ(engine->timeoutStrikes, 0);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 0);
     EXPECT_EQ(storedSittingOut(), true);
     EXPECT_EQ(store->values.value("seatTaken").toInt(), 3);
 
-    engine->timeoutStrikes = 1;
+    TestDoubles::state(*engine).ownSeat.timeoutStrikes = 1;
     engine->rejoinFromServer(3);
     EXPECT_FALSE(seat(3).sittingOut);
-    EXPECT_FALSE(engine->sittingOut);
-    EXPECT_EQ(engine->timeoutStrikes, 0);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 0);
     EXPECT_EQ(storedSittingOut(), false);
     const int writes = store->writes;
     engine->rejoinFromServer(5);
@@ -251,7 +251,7 @@ TEST_F(Sitout, ASitOutOfSeatZeroTouchesNobody)
     table().hasSeat = false;
     engine->sitoutFromServer(0, false);
     engine->rejoinFromServer(0);
-    EXPECT_FALSE(engine->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     EXPECT_EQ(storedSittingOut(), std::nullopt);
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).sittingOut) << n;
@@ -259,7 +259,7 @@ TEST_F(Sitout, ASitOutOfSeatZeroTouchesNobody)
     // Once that device takes a seat its turns open the action panel.
     makeOwnSeat(7);
     engine->playersTurnFunc(7, false);
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
 }
 
 // At a public table a sit-out that leaves one player waits for more; a rejoin that makes two active
@@ -276,12 +276,12 @@ TEST_F(Sitout, PublicTablesWaitWhileTooFewPlay)
     makeOwnSeat(1);
 
     engine->sitoutFromServer(2, false);
-    EXPECT_FALSE(engine->waitingForMorePlayers) << "two seats are still taken";
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers) << "two seats are still taken";
     engine->sitoutFromServer(2, true);
-    EXPECT_TRUE(engine->waitingForMorePlayers);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
     EXPECT_EQ(notices->texts().count("Waiting for more players to join."), 1);
     engine->rejoinFromServer(2);
-    EXPECT_FALSE(engine->waitingForMorePlayers);
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
 
     // Sitting out and rejoining the public seat held.
     makeOwnSeat(0);

@@ -10,7 +10,7 @@ TEST_F(EngineTest, InitPreparesThePlayerOnce)
     EXPECT_EQ(*soundLog, (QStringList{"prefix:", "releaseMode:stop", "volume:1",
                                       "preload:soundFiles2/bet.mp3,soundFiles2/raise.mp3,soundFiles2/call.mp3,"
                                       "soundFiles2/check.mp3,soundFiles2/fold.mp3"}));
-    EXPECT_TRUE(engine->audioCacheFixed);
+    EXPECT_TRUE(TestDoubles::state(*engine).soundState.audioCacheFixed);
     engine->playActionSound(ChipsTableStateBackend::kBetSound);
     EXPECT_EQ(soundLog->filter("prefix:").size(), 1);
     EXPECT_EQ(soundLog->mid(soundLog->size() - 2), (QStringList{"stop", "play:soundFiles2/bet.mp3"}));

@@ -56,7 +56,7 @@ protected:
     QStringList departed() const
     {
         QStringList out;
-        for (const auto &d : engine->departedSeats)
+        for (const auto &d : TestDoubles::state(*engine).standings.departedSeats)
             out.append(QStringLiteral("%1@%2").arg(d->playerName).arg(d->seatNrInt));
         return out;
     }
@@ -213,7 +213,7 @@ TEST_F(StandingsTest, TheResultsPageGetsTheFiguresAsTheyStand)
     EXPECT_EQ(status.seatList[10].stack, 1200.0);
     // Stack and buy-ins truncated to whole chips: 500 + 250 + 100.5.
     EXPECT_EQ(chartRows(status.chartData), (QStringList{"Bo:800/850", "Cy:200/500", "Di:1200/500"}));
-    EXPECT_FALSE(engine->loading);
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.loading);
 
     // The page holds a copy: later changes at the table do not reach it.
     seat(2).buyInChips = 1.0;
@@ -319,9 +319,9 @@ TEST_F(StandingsTest, ChartRowsReplaceByNameAndKeepTheirPlace)
     seat(3).playerName = "Ava";
     seat(3).buyInChips = 640.9;
     seat(3).addChartData(seat(3).playerName, seat(3).initialBuyIn, 0, seat(3).stackTruncated());
-    ASSERT_NE(engine->chartData.row("Ava"), nullptr);
-    EXPECT_EQ(engine->chartData.row("Ava")->chips, 500);
-    EXPECT_EQ(engine->chartData.row("Ava")->totalBuyIns, 640);
+    ASSERT_NE(TestDoubles::state(*engine).standings.chartData.row("Ava"), nullptr);
+    EXPECT_EQ(TestDoubles::state(*engine).standings.chartData.row("Ava")->chips, 500);
+    EXPECT_EQ(TestDoubles::state(*engine).standings.chartData.row("Ava")->totalBuyIns, 640);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ protected:
         for (int n : {3, 4, 6})
             sit(n, QString("P%1").arg(n), 500);
         for (int n : {3, 4, 6})
-            views.push_back(std::make_unique<FakeSeatView>(engine->seatKeys[n - 1]));
+            views.push_back(std::make_unique<FakeSeatView>(TestDoubles::state(*engine).tableKeys.seatKeys[n - 1]));
         panel = std::make_unique<GameActionState>(engine->gameAction(), clock.clock);
     }
     FakeSeatView &view(int n) { return *views[n == 3 ? 0 : n == 4 ? 1 : 2]; }
@@ -30,8 +30,8 @@ TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
     engine->syncTurnStateFromServer(20, 30.0);
     engine->playersTurnFunc(3, true);
 
-    EXPECT_TRUE(engine->myTurnActive);
-    EXPECT_TRUE(engine->createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_TRUE(seat(3).isTurn);
     EXPECT_FALSE(seat(4).isTurn);
     EXPECT_EQ(table().currentTurnseatNr, 3);
@@ -48,7 +48,7 @@ TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
     EXPECT_EQ(panel->secondsLeft(), 27);
 
     engine->playersTurnFunc(4, false);
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_FALSE(panel->countdownRunning());
     EXPECT_FALSE(seat(3).isTurn);
     EXPECT_TRUE(seat(4).isTurn);
@@ -57,11 +57,11 @@ TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
 
 TEST_F(TurnTest, OwnTurnWhileSittingOutShowsTheSeatOnly)
 {
-    engine->sittingOut = true;
+    TestDoubles::state(*engine).ownSeat.sittingOut = true;
     engine->playersTurnFunc(3, false);
     EXPECT_TRUE(seat(3).isTurn);
     EXPECT_EQ(view(3).timerResets, 1);
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_FALSE(panel->countdownRunning());
 }
 
@@ -69,18 +69,18 @@ TEST_F(TurnTest, PauseAndResume)
 {
     engine->isGameManager(false);
     engine->playersTurnFunc(3, false);
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
 
     engine->stopwatchListenPause();
     EXPECT_EQ(view(3).pauses, 1);
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     ASSERT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(notices->shown.first(), std::make_pair(3, QString("Game manager paused the game")));
 
     engine->stopwatchListenStart();
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(view(3).timerResets, 2); // the countdown starts again from 30 s
-    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
 }
 
 TEST_F(TurnTest, TheManagerSeesNoPauseNotice)
@@ -94,8 +94,8 @@ TEST_F(TurnTest, StartWithoutASeatLeavesThePanelClosed)
 {
     table().seatNr = 0;
     engine->stopwatchListenStart();
-    EXPECT_FALSE(engine->myTurnActive);
-    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
 }
 
 TEST_F(TurnTest, NewBlindsInATournamentOnly)
@@ -120,7 +120,7 @@ TEST_F(TurnTest, WaitingForRebuyEndsEveryTurn)
     engine->waitingForRebuy();
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).isTurn);
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_FALSE(panel->countdownRunning());
     ASSERT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(
@@ -131,7 +131,7 @@ TEST_F(TurnTest, WaitingForRebuyEndsEveryTurn)
 TEST_F(TurnTest, LateRegistrationMarksTheGameRunning)
 {
     engine->lateRegPlayer();
-    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
     EXPECT_TRUE(engine->currentClock().isRunning());
     EXPECT_TRUE(engine->currentClock().lateRegistered());
     for (int n = 1; n <= 10; ++n)
@@ -142,7 +142,7 @@ TEST_F(TurnTest, OnePlayerErrorWaitsOnce)
 {
     engine->onePlayerError();
     engine->onePlayerError();
-    EXPECT_TRUE(engine->waitingForMorePlayers);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
     EXPECT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(notices->shown.first().second, "Waiting for more players to join.");
 }
@@ -150,7 +150,7 @@ TEST_F(TurnTest, OnePlayerErrorWaitsOnce)
 TEST_F(TurnTest, TimerKeyFollowsTheSeat)
 {
     engine->_syncGameActionTimerKey(3);
-    EXPECT_EQ(engine->gameAction().timerKey, engine->timerKeys[2]);
+    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::state(*engine).tableKeys.timerKeys[2]);
     engine->_syncGameActionTimerKey(0);
     EXPECT_EQ(engine->gameAction().timerKey, nullptr);
     EXPECT_EQ(engine->getTimerKey(11), nullptr);
@@ -178,16 +178,16 @@ TEST_F(PublicTurnTest, ATurnIsHeldBackUntilAnOpponentSits)
 {
     engine->playersTurnFunc(1, true);
     EXPECT_FALSE(seat(1).isTurn);
-    EXPECT_FALSE(engine->myTurnActive);
-    ASSERT_TRUE(engine->pendingPublicTurn.has_value());
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+    ASSERT_TRUE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
 
     clock.clock.advance(2000);
     sit(2, "Bo", 500);
     engine->_replayPublicTurnIfOpponentArrived();
     EXPECT_TRUE(seat(1).isTurn);
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(engine->gameAction().canOnlyCall);
-    EXPECT_FALSE(engine->pendingPublicTurn.has_value());
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
 }
 
 TEST_F(PublicTurnTest, AnOldHeldBackTurnIsDropped)
@@ -197,8 +197,8 @@ TEST_F(PublicTurnTest, AnOldHeldBackTurnIsDropped)
     sit(2, "Bo", 500);
     engine->_replayPublicTurnIfOpponentArrived();
     EXPECT_FALSE(seat(1).isTurn);
-    EXPECT_FALSE(engine->myTurnActive);
-    EXPECT_FALSE(engine->pendingPublicTurn.has_value());
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
 }
 
 // ---- rotate turn ----
@@ -270,7 +270,7 @@ TEST_F(TurnTest, AFreshStartClearsTheLastGamesFoldsAndEliminations)
 
 TEST_F(TurnTest, AResumeKeepsTheHandsFolds)
 {
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     seat(4).folded = true;
     seat(6).eliminated = true;
     table().eliminatedSeats = {6};
@@ -283,7 +283,7 @@ TEST_F(TurnTest, AResumeKeepsTheHandsFolds)
 
 TEST_F(TurnTest, AStopOrResetShowsTheGameNotRunning)
 {
-    engine->hasStarted = true;
+    TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->stopwatch().start();
     seat(4).folded = true;
     engine->stopwatch().reset(); // the clock calls refreshSeats again

@@ -21,7 +21,7 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     EXPECT_EQ(cg->owner(), engine->lifetime());
 
     cg->isGameManager(false);
-    EXPECT_FALSE(engine->gameManager);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_FALSE(engine->stopwatch().gameManager());
 
     cg->syncTurnStateFromServer(20, std::optional<double>(35.0));
@@ -29,7 +29,7 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     EXPECT_EQ(table().potInt, 35);
 
     cg->playersTurnFunc(3, true);
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(seat(3).isTurn);
 
     cg->call(4, 20, 480, false, false, false, false, 55.0, 20);
@@ -47,11 +47,11 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     cg->chipsPutInDifference(4, 5.0);
     EXPECT_DOUBLE_EQ(seat(4).buyInChips, 425.0);
 
-    engine->timeoutStrikes = 1;
+    TestDoubles::state(*engine).ownSeat.timeoutStrikes = 1;
     cg->_resetTimeoutStrikeForSeat(3);
-    EXPECT_EQ(engine->timeoutStrikes, 0);
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 0);
     cg->onTimeoutFoldFromServer(3);
-    EXPECT_EQ(engine->timeoutStrikes, 1);
+    EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 1);
     cg->sitoutFromServer(4, false);
     EXPECT_TRUE(seat(4).sittingOut);
     cg->rejoinFromServer(4);
@@ -64,23 +64,23 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     EXPECT_EQ(table().smallBlind, 10);
 
     cg->stopwatchListenPause();
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(notices->shown.last().second, "Game manager paused the game");
 
     cg->stopwatchListenStart();
-    EXPECT_TRUE(engine->hasStarted);
-    EXPECT_TRUE(engine->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
+    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
 
     cg->waitingForRebuy();
     EXPECT_FALSE(seat(3).isTurn);
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
 
     cg->onePlayerError();
-    EXPECT_TRUE(engine->waitingForMorePlayers);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
 
-    engine->hasStarted = false;
+    TestDoubles::state(*engine).gameRun.hasStarted = false;
     cg->lateRegPlayer();
-    EXPECT_TRUE(engine->hasStarted);
+    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
     EXPECT_TRUE(seat(7).isRunning);
 }
 
@@ -152,17 +152,17 @@ TEST_F(EngineTest, TheDispatcherSkipsAnUnboundSlot)
 // A device that joins a game stops being the game manager at once, before any later step runs.
 TEST_F(EngineTest, JoiningEndsTheManagerRoleBeforeAnyManagerAction)
 {
-    ASSERT_TRUE(engine->gameManager); // the creator's default
+    ASSERT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager); // the creator's default
     table().currentTurnseatNr = 4;
     WebSocketManager socket(QUrl("wss://127.0.0.1:1/ws"), clock.clock);
     CreateGameState state(engine->cg(), socket, *store, clock.clock);
     state.handleFrame(R"({"type":"joined_game","playerName":"Bo","gameCode":"QX7K2P","reconnect":false})");
-    EXPECT_FALSE(engine->gameManager);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_FALSE(engine->stopwatch().gameManager());
     EXPECT_FALSE(engine->rotate_turn());
     EXPECT_TRUE(link->frames.isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(engine->gameManager);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
 }
 
 // Once the engine is gone, the panel's slots do nothing: what a slot does while the engine lives
@@ -191,9 +191,9 @@ TEST_F(EngineTest, SlotsDoNothingAfterTheEngineIsGone)
 
 TEST_F(EngineTest, StartOfAPrivateHomeTable)
 {
-    EXPECT_FALSE(engine->tableVisible);
-    EXPECT_FALSE(engine->createPanelClosed);
-    EXPECT_FALSE(engine->createPanelShown);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
     for (int n = 1; n <= 10; ++n) {
         EXPECT_DOUBLE_EQ(seat(n).buyInChips, 500.0);
         EXPECT_DOUBLE_EQ(seat(n).buyInMoney, 20.0);
@@ -211,9 +211,9 @@ TEST_F(EngineTest, StartOfAPrivateHomeTable)
     EXPECT_EQ(engine->gameAction().timerKey, nullptr);
 
     clock.clock.advance(249);
-    EXPECT_FALSE(engine->createPanelShown);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
     clock.clock.advance(1);
-    EXPECT_TRUE(engine->createPanelShown);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 }
 
 TEST_F(EngineTest, StartOfATableInAGame)
@@ -222,19 +222,19 @@ TEST_F(EngineTest, StartOfATableInAGame)
     t->gameCode = "G1";
     t->seatNr = 4;
     makeEngine(std::move(t));
-    EXPECT_TRUE(engine->tableVisible);
-    EXPECT_TRUE(engine->createPanelClosed);
-    EXPECT_TRUE(engine->clockBarExpanded);
-    EXPECT_EQ(engine->gameAction().timerKey, engine->timerKeys[3]);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
+    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::state(*engine).tableKeys.timerKeys[3]);
     clock.clock.advance(1000);
-    EXPECT_FALSE(engine->createPanelShown);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 }
 
 TEST_F(EngineTest, TheStartPanelStepIsSafeAfterTheScreenWent)
 {
     engine->mounted = false;
     clock.clock.advance(300);
-    EXPECT_FALSE(engine->createPanelShown);
+    EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 
     // The engine goes while its start-panel step waits: the step goes with it, it is not merely
     // skipped when its time comes.
@@ -254,7 +254,7 @@ TEST_F(EngineTest, APublicTableRemembersItsSeat)
     options.publicGameCode = "PUB1";
     options.publicSeatNr = 4;
     makeEngine(std::make_unique<ChipsTable>(2, 20, 6, 2, 20.0, 500.0, options));
-    EXPECT_EQ(engine->lastPublicSeatNr, 4);
+    EXPECT_EQ(TestDoubles::state(*engine).publicSeat.lastPublicSeatNr, 4);
 }
 
 TEST_F(EngineTest, ANewClockLeavesTheFirstInPlace)

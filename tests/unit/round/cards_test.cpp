@@ -22,7 +22,7 @@ protected:
         for (int n : {1, 2, 3})
             sit(n, QStringLiteral("P%1").arg(n), 500);
         makeOwnSeat(1);
-        engine->hasStarted = true;
+        TestDoubles::state(*engine).gameRun.hasStarted = true;
     }
     // "shown" and the code of each of the six board models: normal flop, turn, river, then wide.
     QString board() const
@@ -35,8 +35,12 @@ protected:
         auto card = [](const TinyCard &c) {
             return (c.shown ? QStringLiteral("C") : QStringLiteral("c")) + c.code.value_or(QStringLiteral("_"));
         };
-        parts << flop(*engine->flop) << card(*engine->turn) << card(*engine->river) << flop(*engine->wideFlop)
-              << card(*engine->wideTurn) << card(*engine->wideRiver);
+        parts << flop(*TestDoubles::state(*engine).boardModels.flop)
+              << card(*TestDoubles::state(*engine).boardModels.turn)
+              << card(*TestDoubles::state(*engine).boardModels.river)
+              << flop(*TestDoubles::state(*engine).boardModels.wideFlop)
+              << card(*TestDoubles::state(*engine).boardModels.wideTurn)
+              << card(*TestDoubles::state(*engine).boardModels.wideRiver);
         return parts.join(' ');
     }
     void dealBoard(const QString &street)
@@ -76,7 +80,7 @@ TEST_F(Cards, BoardModelsPerStreetAndCardsMode)
             dealBoard(c.street);
         }
         EXPECT_EQ(board(), c.board);
-        EXPECT_EQ(engine->street, c.street);
+        EXPECT_EQ(TestDoubles::state(*engine).handCards.street, c.street);
     }
 }
 
@@ -107,36 +111,37 @@ TEST_F(Cards, BoardCardsEdgeCases)
 {
     // Five flop codes: only the first three are kept.
     engine->updateBoardCards({"Kd", "7h", "2c", "Th", "3s"}, "", "", "flop");
-    EXPECT_EQ(engine->serverFlop, (QStringList{"Kd", "7h", "2c"}));
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.serverFlop, (QStringList{"Kd", "7h", "2c"}));
     // "showdown" shows the whole board as the river.
     engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "showdown");
-    EXPECT_EQ(engine->street, "river");
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
     EXPECT_EQ(board(), "F3 CTh C3s F3 CTh C3s");
     // An unknown street keeps the street but stores the cards.
     engine->updateBoardCards({"Ah", "Ad", "Ac"}, "", "", "fifth");
-    EXPECT_EQ(engine->street, "river");
-    EXPECT_EQ(engine->serverFlop, (QStringList{"Ah", "Ad", "Ac"}));
-    EXPECT_FALSE(engine->serverTurn.has_value());
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.serverFlop, (QStringList{"Ah", "Ad", "Ac"}));
+    EXPECT_FALSE(TestDoubles::state(*engine).handCards.serverTurn.has_value());
 }
 
 TEST_F(Cards, HoleCardsOfTheOwnSeatFollowTheCardsMode)
 {
     engine->updateHoleCards(2, {"As", "Ks"});
-    EXPECT_TRUE(engine->serverHoleCards.isEmpty()) << "another seat's cards are not kept";
+    EXPECT_TRUE(TestDoubles::state(*engine).handCards.serverHoleCards.isEmpty()) << "another seat's cards are not kept";
     makeOwnSeat(0);
     engine->updateHoleCards(0, {"As", "Ks"});
-    EXPECT_TRUE(engine->serverHoleCards.isEmpty()) << "a device without a seat shows no hole cards";
+    EXPECT_TRUE(TestDoubles::state(*engine).handCards.serverHoleCards.isEmpty())
+        << "a device without a seat shows no hole cards";
     makeOwnSeat(1);
 
     table().withCards = false;
     GameActionState &panel = showPanel();
     engine->updateHoleCards(1, {"As", "Ks"});
     EXPECT_TRUE(engine->gameAction().holeCards.isEmpty());
-    EXPECT_EQ(engine->serverHoleCards, (QStringList{"As", "Ks"}));
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.serverHoleCards, (QStringList{"As", "Ks"}));
 
     engine->_applyWithCardsMode(true);
     EXPECT_EQ(engine->gameAction().holeCards, (QStringList{"As", "Ks"}));
-    EXPECT_EQ(engine->shownHoleCards, (QStringList{"As", "Ks"}));
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.shownHoleCards, (QStringList{"As", "Ks"}));
     EXPECT_TRUE(panel.model()->withCards);
 }
 
@@ -151,7 +156,7 @@ TEST_F(Cards, ShowdownHandsWithInAppCards)
     EXPECT_EQ(seat(1).showdownCards, (QStringList{"Ah", "Kh"}));
     EXPECT_EQ(seat(3).showdownCards, (QStringList{"9c", "9d"}));
     EXPECT_TRUE(seat(2).showdownCards.isEmpty());
-    EXPECT_EQ(engine->street, "river");
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
     EXPECT_EQ(panel.model()->boardStage, 5);
     EXPECT_TRUE(panel.model()->flopVisible && panel.model()->turnVisible && panel.model()->riverVisible);
     // The next hand clears them.
@@ -166,7 +171,7 @@ TEST_F(Cards, ShowdownWithRealCardsRevealsBacksAndNoHands)
     newRound("preflop", 3, 1, 2, 3);
     engine->applyShowdownCards({{1, {"Ah", "Kh"}}});
     EXPECT_TRUE(seat(1).showdownCards.isEmpty());
-    EXPECT_EQ(engine->street, "river");
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
     EXPECT_EQ(board(), "F0 C_ C_ F0 C_ C_");
 }
 
@@ -178,9 +183,11 @@ TEST_F(Cards, RealCardsOnATableWithoutAGame)
     engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "river");
     engine->_applyWithCardsMode(false);
     EXPECT_FALSE(table().withCards);
-    EXPECT_EQ(engine->street, "preflop");
-    EXPECT_TRUE(engine->shownFlop.isEmpty());
-    EXPECT_FALSE(engine->flop->shown || engine->turn->shown || engine->river->shown);
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
+    EXPECT_TRUE(TestDoubles::state(*engine).handCards.shownFlop.isEmpty());
+    EXPECT_FALSE(TestDoubles::state(*engine).boardModels.flop->shown
+                 || TestDoubles::state(*engine).boardModels.turn->shown
+                 || TestDoubles::state(*engine).boardModels.river->shown);
     EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
     EXPECT_EQ(panel.model()->boardStage, 0);
     EXPECT_FALSE(engine->stopwatch().withCards());
@@ -210,8 +217,8 @@ TEST_F(Cards, SwitchingToInAppCardsMidHandShowsTheBoardEverywhere)
 // A board card view keeps its state under its key and takes each new model.
 TEST_F(Cards, BoardViewsFollowTheirModels)
 {
-    TinyCardState turnView(engine->turn);
-    FlopState flopView(engine->flop);
+    TinyCardState turnView(TestDoubles::state(*engine).boardModels.turn);
+    FlopState flopView(TestDoubles::state(*engine).boardModels.flop);
     newRound("preflop", 3, 1, 2, 3);
     engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn");
     EXPECT_TRUE(turnView.activated());
@@ -220,7 +227,7 @@ TEST_F(Cards, BoardViewsFollowTheirModels)
     newRound("preflop", 1, 2, 3, 1);
     EXPECT_FALSE(turnView.activated());
     EXPECT_FALSE(flopView.activated());
-    EXPECT_EQ(engine->turnKey->get(), &turnView);
+    EXPECT_EQ(TestDoubles::state(*engine).boardModels.turnKey->get(), &turnView);
 }
 
 } // namespace

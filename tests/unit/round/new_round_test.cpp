@@ -39,7 +39,7 @@ TEST_F(NewRound, PreflopPostsTheTablesBlindsLocally)
     EXPECT_FALSE(engine->gameAction().bigBlindFirstRound);
     EXPECT_TRUE(engine->gameAction().firstRound);
     EXPECT_EQ(table().potInt, 30);
-    EXPECT_EQ(engine->street, "preflop");
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
     EXPECT_TRUE(seat(9).isTurn);
     EXPECT_EQ(table().currentTurnseatNr, 9);
 }
@@ -115,7 +115,7 @@ TEST_F(NewRound, LaterStreetsClearTheBlindChipsAndTheStreetsFigures)
     EXPECT_EQ(table().currentBet, 0);
     EXPECT_EQ(engine->gameAction().smallBlind, 20) << "twice the small blind after the flop";
     EXPECT_FALSE(engine->gameAction().firstRound);
-    EXPECT_EQ(engine->street, "flop");
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "flop");
     EXPECT_EQ(table().potInt, 60);
     EXPECT_EQ(table().currentTurnseatNr, 5);
     // The blinds are posted once per hand.
@@ -127,7 +127,7 @@ TEST_F(NewRound, WithoutATurnSeatNothingIsApplied)
     newRound("preflop", 3, 5, 7, 9, 30);
     newRound("flop", 3, 5, 7, std::nullopt, 90);
     EXPECT_EQ(table().potInt, 30);
-    EXPECT_EQ(engine->street, "preflop");
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
     EXPECT_EQ(table().currentBet, 20);
     EXPECT_EQ(markers(), "--B-C-C---");
 }
@@ -138,7 +138,7 @@ TEST_F(NewRound, AnotherSubtypeAppliesOnlyTheCommonReset)
     newRound("preflop", 3, 5, 7, 9, 30);
     engine->postFrame.clear();
     newRound("showdown", 3, 5, 7, 7, 0);
-    EXPECT_EQ(engine->street, "preflop");
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
     EXPECT_EQ(seat(5).action, "");
     EXPECT_EQ(table().potInt, 0) << "a message without a pot sets it to 0";
     EXPECT_EQ(markers(), "--B-C-C---");
@@ -205,7 +205,7 @@ TEST_F(CurrentDealer, SeatsInPlayFollowJoinsAndLeaves)
     EXPECT_EQ(markers(), "C--C-B----");
     seat(9).occupied = true;
     engine->currentDealerAndBlinds(9);
-    EXPECT_EQ(engine->playersInGame, (QList<int>{1, 4, 6, 9}));
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.playersInGame, (QList<int>{1, 4, 6, 9}));
     EXPECT_EQ(markers(), "C--C----B-");
     seat(4).occupied = false;
     engine->currentDealerAndBlinds(1);

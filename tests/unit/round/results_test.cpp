@@ -162,18 +162,18 @@ TEST_F(Results, SplitPotWinnersSettleEachSeat)
 
 TEST_F(Results, ShowdownWithInAppCardsAsksTheServerOnEveryDevice)
 {
-    ASSERT_TRUE(engine->gameManager);
-    engine->myTurnActive = true;
+    ASSERT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
+    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     seat(2).isTurn = true;
     engine->showdown(true, 300.0, {SplitPot{{1, 2, 3}, 300}}, {3, 1, 2});
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_EQ(link->frames[0], R"({"type":"game_action","subtype":"auto_showdown","gameCode":"QX7K2P",)"
                                R"("playerName":"Ava","playersInHand":[3,1,2]})");
     EXPECT_TRUE(dialogs->opened.isEmpty());
-    EXPECT_FALSE(engine->myTurnActive);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_FALSE(seat(2).isTurn);
     EXPECT_EQ(table().potInt, 300);
-    EXPECT_EQ(engine->street, "river");
+    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
 }
 
 TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)
@@ -202,7 +202,9 @@ TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)
     engine->showdown(false, 140.0, {}, {1, 3});
     EXPECT_TRUE(dialogs->opened.isEmpty());
     EXPECT_TRUE(link->frames.isEmpty());
-    EXPECT_TRUE(engine->flop->shown && engine->turn->shown && engine->river->shown);
+    EXPECT_TRUE(TestDoubles::state(*engine).boardModels.flop->shown
+                && TestDoubles::state(*engine).boardModels.turn->shown
+                && TestDoubles::state(*engine).boardModels.river->shown);
 }
 
 } // namespace

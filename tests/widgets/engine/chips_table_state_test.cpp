@@ -2,6 +2,7 @@
 
 #include "engine/chips_table_state.h"
 
+#include "engine_doubles.h"
 #include "manual_clock.h"
 #include "platform_doubles.h"
 #include "table/board_view.h"
@@ -90,7 +91,7 @@ TEST_F(ChipsTableStateTest, EchoesShowOnTheSeats)
     EXPECT_EQ(screen->seatWidget(2)->action(), "bet 40");
     EXPECT_EQ(screen->seatWidget(3)->action(), "Call 40");
     EXPECT_EQ(screen->seatWidget(4)->action(), "fold");
-    EXPECT_TRUE(screen->myTurnActive);
+    EXPECT_TRUE(TestDoubles::state(*screen).ownSeat.myTurnActive);
     EXPECT_TRUE(screen->dealerAndChips(1).chips);
     EXPECT_EQ(sounds->played, (QStringList{"soundFiles2/bet.mp3", "soundFiles2/call.mp3", "soundFiles2/fold.mp3"}));
     // The pot is the clock's and the board's to say; the table carries no label of its own.
@@ -119,14 +120,14 @@ TEST_F(ChipsTableStateTest, AfterTheNextFrame)
 TEST_F(ChipsTableStateTest, TheSitOutPill)
 {
     SitOutBar *bar = screen->sitOutBar();
-    screen->holdsSeat = true;
+    TestDoubles::state(*screen).ownSeat.holdsSeat = true;
     screen->setState([] {});
     ASSERT_TRUE(bar->isVisible());
     ASSERT_EQ(bar->pill()->text(), "Sit out");
 
     bar->pill()->click();
     ASSERT_EQ(link.sentOfType("game_action", "sitout").size(), 1);
-    EXPECT_TRUE(screen->sittingOut);
+    EXPECT_TRUE(TestDoubles::state(*screen).ownSeat.sittingOut);
     EXPECT_TRUE(screen->seat(1)->sittingOut);
     EXPECT_EQ(bar->pill()->text(), "Rejoin");
     EXPECT_TRUE(bar->bannerText()->isVisible());
@@ -134,21 +135,21 @@ TEST_F(ChipsTableStateTest, TheSitOutPill)
     ASSERT_TRUE(screen->grab().save(QDir::current().absoluteFilePath("engine_sitting_out_narrow.png")));
 
     // Sitting out, the bar stays up even on the own turn; playing, it gives way to the panel.
-    screen->setState([&] { screen->myTurnActive = true; });
+    screen->setState([&] { TestDoubles::state(*screen).ownSeat.myTurnActive = true; });
     EXPECT_TRUE(bar->isVisible());
     bar->pill()->click();
     EXPECT_EQ(link.sentOfType("game_action", "rejoin").size(), 1);
-    EXPECT_FALSE(screen->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*screen).ownSeat.sittingOut);
     EXPECT_FALSE(bar->isVisible());
-    screen->setState([&] { screen->myTurnActive = false; });
+    screen->setState([&] { TestDoubles::state(*screen).ownSeat.myTurnActive = false; });
     EXPECT_TRUE(bar->isVisible());
 
     // Without a seat there is nothing to sit out of.
-    screen->holdsSeat = false;
+    TestDoubles::state(*screen).ownSeat.holdsSeat = false;
     screen->widget().seatNr = 0;
     screen->widget().hasSeat = false;
     bar->pill()->click();
-    EXPECT_FALSE(screen->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*screen).ownSeat.sittingOut);
     EXPECT_EQ(link.sentOfType("game_action", "sitout").size(), 1);
     bool told = false;
     for (QLabel *l : screen->findChildren<QLabel *>())

@@ -85,7 +85,7 @@ protected:
         play->walletBalance = 4200;
         port = play.get();
         portOwner = play;
-        ports.publicPlay = play;
+        ports.publicPlay = PublicPlayPorts::of(play);
         screen = std::make_unique<ChipsTableState>(std::move(table), std::move(ports));
         screen->resize(size);
         screen->show();
@@ -162,7 +162,7 @@ TEST_F(PublicTableScreenTest, InTheSeatChoiceTheEmptySeatsCanBeTapped)
     seatPlayer(7, QStringLiteral("Bo"), 820);
     screen->_onPublicSeatReleased(3, QStringLiteral("Ava"), QStringLiteral("change_seat"), 500);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(screen->publicSeatChoiceMode);
+    ASSERT_TRUE(TestDoubles::state(*screen).publicSeat.publicSeatChoiceMode);
     // Every seat of the table is drawn: the nine empty ones are there to choose from.
     EXPECT_EQ(visibleSeats().size(), 10);
     shoot(QStringLiteral("ten_seat_choice.png"));
@@ -231,17 +231,17 @@ TEST_F(PublicTableScreenTest, TheBottomPillsFollowTheWidthAndTheSitOut)
     seatPlayer(3, QStringLiteral("Ava"), 500);
     EXPECT_EQ(view->sitOutControl()->title(), "SIT OUT");
     view->sitOutControl()->click();
-    EXPECT_TRUE(screen->sittingOut);
+    EXPECT_TRUE(TestDoubles::state(*screen).ownSeat.sittingOut);
     EXPECT_EQ(view->sitOutControl()->title(), "REJOIN GAME");
     EXPECT_EQ(view->sitOutControl()->subtitle(), QString());
     ASSERT_EQ(link.sentOfType(QStringLiteral("game_action"), QStringLiteral("sitout")).size(), 1);
     shoot(QStringLiteral("public_controls_sitting_out.png"));
     view->sitOutControl()->click();
-    EXPECT_FALSE(screen->sittingOut);
+    EXPECT_FALSE(TestDoubles::state(*screen).ownSeat.sittingOut);
 
     view->menuControl()->click();
-    EXPECT_TRUE(screen->menuCardOpen);
-    EXPECT_FALSE(screen->createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*screen).panelLayout.menuCardOpen);
+    EXPECT_FALSE(TestDoubles::state(*screen).panelLayout.createPanelClosed);
 }
 
 TEST_F(PublicTableScreenTest, TheThemeSelectorAndTheMuteToggle)
@@ -266,10 +266,10 @@ TEST_F(PublicTableScreenTest, TheThemeSelectorAndTheMuteToggle)
     // Mute twice: back where it was.
     MuteToggle *mute = view->muteToggle();
     mute->click();
-    EXPECT_TRUE(screen->soundsMuted);
+    EXPECT_TRUE(TestDoubles::state(*screen).soundState.soundsMuted);
     EXPECT_EQ(mute->toolTip(), "Unmute");
     mute->click();
-    EXPECT_FALSE(screen->soundsMuted);
+    EXPECT_FALSE(TestDoubles::state(*screen).soundState.soundsMuted);
     EXPECT_EQ(mute->toolTip(), "Mute");
 
     // Face tables and the duel offer Sunset first.

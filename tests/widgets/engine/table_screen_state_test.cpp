@@ -172,21 +172,21 @@ TEST_F(TableScreenStateTest, TheClockBarsControls)
     EXPECT_FALSE(screen->showStopwatchButton()->isVisible());
 
     screen->stopwatchMoveUpButton()->click();
-    EXPECT_FALSE(screen->clockBarExpanded);
+    EXPECT_FALSE(TestDoubles::state(*screen).panelLayout.clockBarExpanded);
     EXPECT_FALSE(screen->clockBar()->isVisible());
     ASSERT_TRUE(screen->showStopwatchButton()->isVisible());
     EXPECT_EQ(screen->showStopwatchButton()->toolTip(), QStringLiteral("Show stopwatch"));
     screen->showStopwatchButton()->click();
-    EXPECT_TRUE(screen->clockBarExpanded);
+    EXPECT_TRUE(TestDoubles::state(*screen).panelLayout.clockBarExpanded);
     EXPECT_TRUE(screen->clockBar()->isVisible());
 
     // The mute toggle: twice leaves the sounds as they were.
     EXPECT_EQ(screen->muteToggle()->toolTip(), QStringLiteral("Mute"));
     screen->muteToggle()->click();
-    EXPECT_TRUE(screen->soundsMuted);
+    EXPECT_TRUE(TestDoubles::state(*screen).soundState.soundsMuted);
     EXPECT_EQ(screen->muteToggle()->toolTip(), QStringLiteral("Unmute"));
     screen->muteToggle()->click();
-    EXPECT_FALSE(screen->soundsMuted);
+    EXPECT_FALSE(TestDoubles::state(*screen).soundState.soundsMuted);
     EXPECT_EQ(screen->muteToggle()->toolTip(), QStringLiteral("Mute"));
 
     // Without a game code there is no badge.
@@ -244,21 +244,21 @@ TEST_F(TableScreenStateTest, MenuRidesInTheBottomBarAndOpensTheMenuCard)
 {
     ChipsTableState::setMenuAnimationsEnabled(false);
     auto screen = privateGame();
-    screen->holdsSeat = true;
+    TestDoubles::state(*screen).ownSeat.holdsSeat = true;
     screen->widget().seatNr = 1;
     screen->setState([] {});
     ASSERT_TRUE(screen->sitOutBar()->isVisible());
     ASSERT_TRUE(screen->menuButton()->isVisible());
     EXPECT_TRUE(screen->sitOutBar()->isAncestorOf(screen->menuButton()));
     screen->menuButton()->click();
-    EXPECT_TRUE(screen->menuCardOpen);
-    EXPECT_FALSE(screen->createPanelClosed);
+    EXPECT_TRUE(TestDoubles::state(*screen).panelLayout.menuCardOpen);
+    EXPECT_FALSE(TestDoubles::state(*screen).panelLayout.createPanelClosed);
     ASSERT_TRUE(screen->menuCard());
     EXPECT_TRUE(screen->menuCard()->isVisible());
     EXPECT_FALSE(screen->sitOutBar()->isVisible()) << "the menu card pushes the bottom bar away";
 
     // The menu card's rotate-turn tells a player who does not manage the game why nothing happens.
-    screen->gameManager = false;
+    TestDoubles::state(*screen).ownSeat.gameManager = false;
     screen->rotateTurnFromMenuCard();
     EXPECT_TRUE(noticeShown(screen.get(), QStringLiteral("You need to be game manager to use this button.")));
     EXPECT_TRUE(link.frames.isEmpty());

@@ -373,16 +373,16 @@ TEST_F(StartPanelTest, EnterInTheCreateFormCreatesWithTheChosenCardsAndThePanelS
     EXPECT_EQ(server.receivedOfType("create_game")[0].dump(),
               R"({"type":"create_game","playerName":"Ava","withCards":false})");
     EXPECT_FALSE(device.screen->widget().withCards);
-    EXPECT_TRUE(device.screen->gameManager);
+    EXPECT_TRUE(TestDoubles::state(*device.screen).ownSeat.gameManager);
 
     // "game_created" closes the panel: it slides away, and then the table shows without it.
-    ASSERT_TRUE(waitUntil([&] { return device.screen->createPanelClosed; }));
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*device.screen).panelLayout.createPanelClosed; }));
     EXPECT_TRUE(p.isVisible());
     EXPECT_TRUE(p.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_GE(p.geometry().top(), 720);
     time.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
     pump(5);
-    EXPECT_TRUE(device.screen->tableVisible);
+    EXPECT_TRUE(TestDoubles::state(*device.screen).panelLayout.tableVisible);
     EXPECT_FALSE(p.isVisible());
     savePicture(device.screen.get(), QStringLiteral("table_after_create"));
 
@@ -408,7 +408,8 @@ TEST_F(StartPanelTest, AJoinedPlayersSwitchChangesOnlyItsOwnTable)
     CreateGameState::playerNameController().set(QStringLiteral("Bo"));
     CreateGameState::gameCodeController().set(QStringLiteral("QX7K2P"));
     press(QStringLiteral("Join table"));
-    ASSERT_TRUE(waitUntil([&] { return state().gameCodeReceived && device.screen->createPanelClosed; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return state().gameCodeReceived && TestDoubles::state(*device.screen).panelLayout.createPanelClosed; }));
     EXPECT_EQ(server.receivedOfType("join_game")[0].dump(),
               R"({"type":"join_game","gameCode":"QX7K2P","playerName":"Bo","reconnect":false})");
     // The join form's code field is emptied once the request is out.

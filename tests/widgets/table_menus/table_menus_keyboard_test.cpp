@@ -251,12 +251,12 @@ TEST_F(TableScreenMenusKeyboard, TheMenusOpenAndCloseByKeysOnTheTableScreen)
     // The menu card from "Menu": Escape runs its close, and "Menu" has the keyboard again.
     ASSERT_TRUE(reach(screen->menuButton(), Qt::Key_Tab, 80));
     key(Qt::Key_Space);
-    ASSERT_TRUE(screen->menuCardOpen);
+    ASSERT_TRUE(TestDoubles::state(*screen).panelLayout.menuCardOpen);
     ASSERT_NE(screen->menuCard(), nullptr);
     EXPECT_TRUE(screen->menuCard()->isAncestorOf(focused()));
     EXPECT_EQ(screen->menuCard()->header()->text(), QStringLiteral("#QX7K2P"));
     key(Qt::Key_Escape);
-    EXPECT_FALSE(screen->menuCardOpen);
+    EXPECT_FALSE(TestDoubles::state(*screen).panelLayout.menuCardOpen);
     EXPECT_EQ(screen->menuCard(), nullptr);
     EXPECT_EQ(focused(), screen->menuButton());
 

@@ -3,6 +3,7 @@
 // that leaves a public table first settles its chips and tells the game server.
 
 #include "engine/chips_table_state_backend.h"
+#include "engine/public_table_flow.h"
 #include "platform/async.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
@@ -10,11 +11,11 @@
 #include <QDebug>
 #include <QPointer>
 
-QCoro::Task<void> ChipsTableStateBackend::openPublicGames()
+QCoro::Task<void> PublicTableFlow::openPublicGames()
 {
-    unfocus();
-    QPointer<QObject> alive(lifetime());
-    const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
+    m_engine.unfocus();
+    QPointer<QObject> alive(m_engine.lifetime());
+    const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
     bool signedIn = port->isSignedIn();
     if (!signedIn) {
         try {
@@ -23,7 +24,7 @@ QCoro::Task<void> ChipsTableStateBackend::openPublicGames()
             signedIn = false;
         }
     }
-    if (!alive || !isMounted())
+    if (!alive || !m_engine.isMounted())
         co_return;
     // No game-table frame reaches this table's start panel while public play is open.
     port->removeGameTableHandler();
@@ -31,45 +32,45 @@ QCoro::Task<void> ChipsTableStateBackend::openPublicGames()
     port->restoreStartPanelHandler();
 }
 
-QCoro::Task<void> ChipsTableStateBackend::_returnToPublicLobby()
+QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
 {
-    if (!isMounted() || !widget().publicMode || returningToLobby)
+    if (!m_engine.isMounted() || !m_engine.widget().publicMode || m_state.returningToLobby)
         co_return;
-    returningToLobby = true;
-    QPointer<QObject> alive(lifetime());
-    const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
-    co_await Async::sleepMs(kReturnToLobbyDelayMs, clock());
-    if (!alive || !isMounted())
+    m_state.returningToLobby = true;
+    QPointer<QObject> alive(m_engine.lifetime());
+    const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
+    co_await Async::sleepMs(kReturnToLobbyDelayMs, m_engine.clock());
+    if (!alive || !m_engine.isMounted())
         co_return;
     port->setManualReconnect(true);
     // Held by the lobby the port opens: a weak hold, so that the port and the lobby's callback do
     // not keep each other alive.
-    const auto restoreLink = [weak = std::weak_ptr<EnginePublicPlay>(port)] {
-        if (const std::shared_ptr<EnginePublicPlay> held = weak.lock()) {
+    const auto restoreLink = [weak = std::weak_ptr<PublicNavigation>(port)] {
+        if (const std::shared_ptr<PublicNavigation> held = weak.lock()) {
             held->setManualReconnect(false);
             held->reconnectIfDown();
         }
     };
     bool lobbyOpened = false;
     try {
-        const bool wanted = !cashedOut && _publicCashOutAmount().has_value();
+        const bool wanted = !m_state.cashedOut && _publicCashOutAmount().has_value();
         const bool credited = co_await cashOutIfPublic();
-        if (alive && wanted && !credited && isMounted())
-            notices().showSnackBar(3, kCashOutFailedNotice);
+        if (alive && wanted && !credited && m_engine.isMounted())
+            m_engine.notices().showSnackBar(3, kCashOutFailedNotice);
         if (alive) {
-            const ChipsTable &t = widget();
-            sendFrame(Wire::dumpQ(Outgoing::leaveGame(0, t.playerName, t.gameCode)));
+            const ChipsTable &t = m_engine.widget();
+            m_engine.sendFrame(Wire::dumpQ(Outgoing::leaveGame(0, t.playerName, t.gameCode)));
         }
         try {
             co_await port->clearStartPanelSession();
             if (alive)
-                co_await resetSharedPrefs();
+                co_await m_engine.resetSharedPrefs();
         } catch (const std::exception &e) {
             qWarning().noquote() << "clearing the stored session failed:" << e.what();
         }
-        if (alive && isMounted()) {
+        if (alive && m_engine.isMounted()) {
             port->removeGameTableHandler();
-            if (!widget().publicResume && port->canGoBack())
+            if (!m_engine.widget().publicResume && port->canGoBack())
                 port->goBack();
             else
                 lobbyOpened = port->openPublicLobby(restoreLink);
@@ -82,15 +83,15 @@ QCoro::Task<void> ChipsTableStateBackend::_returnToPublicLobby()
         restoreLink();
 }
 
-void ChipsTableStateBackend::_openPrivateGameHome()
+void PublicTableFlow::_openPrivateGameHome()
 {
-    if (isMounted())
-        publicPlay().openPrivateHome();
+    if (m_engine.isMounted())
+        navigation().openPrivateHome();
 }
 
-void ChipsTableStateBackend::onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username)
+void PublicTableFlow::onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username)
 {
-    if (!widget().publicMode)
+    if (!m_engine.widget().publicMode)
         return;
     if (_isOwnPublicPlayer(playerName, username)) {
         openOwnPublicProfileFromTable();
@@ -99,30 +100,30 @@ void ChipsTableStateBackend::onPublicOtherPlayerTap(const QString &playerName, c
     _openPublicPlayerProfile(username, playerName);
 }
 
-QCoro::Task<void> ChipsTableStateBackend::_openPublicPlayerProfile(std::optional<QString> username, QString playerName)
+QCoro::Task<void> PublicTableFlow::_openPublicPlayerProfile(std::optional<QString> username, QString playerName)
 {
-    QPointer<QObject> alive(lifetime());
-    const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
-    const EnginePublicPlay::ProfileResult result =
-        co_await port->openPlayerSheet(username, playerName, widget().gameCode);
-    if (alive && isMounted())
+    QPointer<QObject> alive(m_engine.lifetime());
+    const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
+    const PublicNavigation::ProfileResult result =
+        co_await port->openPlayerSheet(username, playerName, m_engine.widget().gameCode);
+    if (alive && m_engine.isMounted())
         _noteFriendJoinFromTable(result);
 }
 
-void ChipsTableStateBackend::_noteFriendJoinFromTable(const EnginePublicPlay::ProfileResult &result)
+void PublicTableFlow::_noteFriendJoinFromTable(const PublicNavigation::ProfileResult &result)
 {
-    if (!result.join || result.join->gameCode == widget().gameCode)
+    if (!result.join || result.join->gameCode == m_engine.widget().gameCode)
         return;
-    notices().showSnackBar(
+    m_engine.notices().showSnackBar(
         2, QStringLiteral("Leave this table first, then join %1 from your friends list.").arg(result.join->friendName));
 }
 
-QCoro::Task<void> ChipsTableStateBackend::openOwnPublicProfileFromTable()
+QCoro::Task<void> PublicTableFlow::openOwnPublicProfileFromTable()
 {
-    QPointer<QObject> alive(lifetime());
-    const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
-    const EnginePublicPlay::ProfileResult result = co_await port->openOwnProfile();
-    if (!alive || !isMounted())
+    QPointer<QObject> alive(m_engine.lifetime());
+    const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
+    const PublicNavigation::ProfileResult result = co_await port->openOwnProfile();
+    if (!alive || !m_engine.isMounted())
         co_return;
     if (result.logout)
         co_await onPublicAccountLogOutFromTable();
@@ -130,11 +131,11 @@ QCoro::Task<void> ChipsTableStateBackend::openOwnPublicProfileFromTable()
         _noteFriendJoinFromTable(result);
 }
 
-QCoro::Task<void> ChipsTableStateBackend::onPublicAccountLogOutFromTable()
+QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
 {
-    QPointer<QObject> alive(lifetime());
-    const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
-    const bool wanted = !cashedOut && _publicCashOutAmount().has_value();
+    QPointer<QObject> alive(m_engine.lifetime());
+    const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
+    const bool wanted = !m_state.cashedOut && _publicCashOutAmount().has_value();
     bool credited = false;
     try {
         credited = co_await cashOutIfPublic();
@@ -143,15 +144,15 @@ QCoro::Task<void> ChipsTableStateBackend::onPublicAccountLogOutFromTable()
     }
     if (alive) {
         // After signing out a retry cannot succeed: no later caller tries again.
-        cashedOut = true;
-        if (wanted && !credited && isMounted())
-            notices().showSnackBar(3, kCashOutFailedNotice);
-        co_await leaveGameServer();
+        m_state.cashedOut = true;
+        if (wanted && !credited && m_engine.isMounted())
+            m_engine.notices().showSnackBar(3, kCashOutFailedNotice);
+        co_await m_engine.leaveGameServer();
     }
     try {
         co_await port->clearStartPanelSession();
         if (alive)
-            co_await resetSharedPrefs();
+            co_await m_engine.resetSharedPrefs();
     } catch (const std::exception &e) {
         qWarning().noquote() << "clearing the stored session failed:" << e.what();
     }
@@ -160,9 +161,9 @@ QCoro::Task<void> ChipsTableStateBackend::onPublicAccountLogOutFromTable()
     } catch (const std::exception &e) {
         qWarning().noquote() << "signing out failed:" << e.what();
     }
-    if (!alive || !isMounted())
+    if (!alive || !m_engine.isMounted())
         co_return;
-    if (widget().publicResume)
+    if (m_engine.widget().publicResume)
         _openPrivateGameHome();
     else if (port->canGoBack())
         port->goBackWithResult(QStringLiteral("logout"));

@@ -2,6 +2,7 @@
 // table screen, the presence heartbeat, and sharing the camera while seated at a face table.
 
 #include "engine/chips_table_state_backend.h"
+#include "engine/public_table_flow.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "table/table_text.h"
@@ -56,19 +57,19 @@ QString failureText(const std::exception &e)
 
 } // namespace
 
-void ChipsTableStateBackend::showPublicCashier()
+void PublicTableFlow::showPublicCashier()
 {
-    if (!widget().publicMode)
+    if (!m_engine.widget().publicMode)
         return;
     EngineDialogs::ChoiceSheet sheet;
     sheet.title = QStringLiteral("Cashier");
     sheet.entries = {
-        {QStringLiteral("Add chips to table"), QStringLiteral("From your balance (%1)").arg(publicPlay().balance()),
+        {QStringLiteral("Add chips to table"), QStringLiteral("From your balance (%1)").arg(wallet().balance()),
          QString()},
         {QStringLiteral("Buy chips"), QStringLiteral("Purchase chips to your account"), QString()},
     };
-    QPointer<QObject> alive(lifetime());
-    dialogs().showChoiceSheet(sheet, [this, alive](std::optional<int> chosen) {
+    QPointer<QObject> alive(m_engine.lifetime());
+    m_engine.dialogs().showChoiceSheet(sheet, [this, alive](std::optional<int> chosen) {
         if (!alive || !chosen)
             return;
         if (*chosen == 0)
@@ -78,17 +79,17 @@ void ChipsTableStateBackend::showPublicCashier()
     });
 }
 
-QCoro::Task<void> ChipsTableStateBackend::_publicBuyChipsFlow()
+QCoro::Task<void> PublicTableFlow::_publicBuyChipsFlow()
 {
     EngineDialogs::ChoiceSheet sheet;
     sheet.title = QStringLiteral("Buy chips");
     sheet.note = QStringLiteral("Mock purchase for now — no real payment yet.");
     for (const ChipProduct &p : chipProducts())
         sheet.entries.append({p.label, QString(), p.price});
-    QPointer<QObject> alive(lifetime());
-    const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
-    const std::optional<int> chosen = co_await chooseFrom(m_ports.dialogs, sheet);
-    if (!alive || !isMounted() || !chosen || *chosen < 0 || *chosen >= chipProducts().size())
+    QPointer<QObject> alive(m_engine.lifetime());
+    const std::shared_ptr<PublicWallet> port = m_ports.wallet;
+    const std::optional<int> chosen = co_await chooseFrom(m_engine.m_ports.dialogs, sheet);
+    if (!alive || !m_engine.isMounted() || !chosen || *chosen < 0 || *chosen >= chipProducts().size())
         co_return;
     QString failure;
     try {
@@ -96,17 +97,17 @@ QCoro::Task<void> ChipsTableStateBackend::_publicBuyChipsFlow()
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
-    if (!alive || !isMounted())
+    if (!alive || !m_engine.isMounted())
         co_return;
     if (failure.isNull())
-        notices().showSnackBar(2, QStringLiteral("Chips added to your account."));
+        m_engine.notices().showSnackBar(2, QStringLiteral("Chips added to your account."));
     else
-        notices().showSnackBar(3, failure);
+        m_engine.notices().showSnackBar(3, failure);
 }
 
-int ChipsTableStateBackend::_publicStakeBuyIn() const
+int PublicTableFlow::_publicStakeBuyIn() const
 {
-    switch (widget().smallBlind) {
+    switch (m_engine.widget().smallBlind) {
     case 5:
         return 1000;
     case 25:
@@ -116,32 +117,32 @@ int ChipsTableStateBackend::_publicStakeBuyIn() const
     }
 }
 
-QCoro::Task<void> ChipsTableStateBackend::_publicAddChipsFlow()
+QCoro::Task<void> PublicTableFlow::_publicAddChipsFlow()
 {
     const qint64 b = _publicStakeBuyIn();
-    const qint64 balance = publicPlay().balance();
+    const qint64 balance = wallet().balance();
     QList<qint64> amounts;
     for (const qint64 amount : {b, 2 * b, 5 * b}) {
         if (amount >= 1 && amount <= balance)
             amounts.append(amount);
     }
     if (amounts.isEmpty()) {
-        notices().showSnackBar(3, QStringLiteral("Not enough balance. Buy chips first."));
+        m_engine.notices().showSnackBar(3, QStringLiteral("Not enough balance. Buy chips first."));
         co_return;
     }
     EngineDialogs::ChoiceSheet sheet;
     sheet.title = QStringLiteral("Add chips to table");
     for (const qint64 amount : amounts)
         sheet.entries.append({QStringLiteral("%1 chips").arg(amount), QString(), QString()});
-    QPointer<QObject> alive(lifetime());
-    const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
-    const std::optional<int> chosen = co_await chooseFrom(m_ports.dialogs, sheet);
-    if (!alive || !isMounted() || !chosen || *chosen < 0 || *chosen >= amounts.size())
+    QPointer<QObject> alive(m_engine.lifetime());
+    const std::shared_ptr<PublicWallet> port = m_ports.wallet;
+    const std::optional<int> chosen = co_await chooseFrom(m_engine.m_ports.dialogs, sheet);
+    if (!alive || !m_engine.isMounted() || !chosen || *chosen < 0 || *chosen >= amounts.size())
         co_return;
     const qint64 amount = amounts.at(*chosen);
     // Chips bought while the link is down could not reach the table: buy nothing then.
-    if (!link().isConnected()) {
-        tellLinkDown();
+    if (!m_engine.link().isConnected()) {
+        m_engine.tellLinkDown();
         co_return;
     }
     QString failure;
@@ -151,23 +152,23 @@ QCoro::Task<void> ChipsTableStateBackend::_publicAddChipsFlow()
         failure = failureText(e);
     }
     if (!failure.isNull()) {
-        if (alive && isMounted())
-            notices().showSnackBar(3, failure);
+        if (alive && m_engine.isMounted())
+            m_engine.notices().showSnackBar(3, failure);
         co_return;
     }
     bool sent = false;
     QString gameCode;
     int seatNr = 0;
     if (alive) {
-        const ChipsTable &t = widget();
+        const ChipsTable &t = m_engine.widget();
         gameCode = t.publicGameCode;
         seatNr = t.publicSeatNr;
-        sent = sendFrame(
+        sent = m_engine.sendFrame(
             Wire::dumpQ(Outgoing::publicAddChips(t.publicGameCode, t.publicPlayerName, t.publicSeatNr, int(amount))));
     }
     if (!sent) {
         // The table never heard of the chips: they go back to the balance at once.
-        const auto log = m_ports.debugLog;
+        const auto log = m_engine.m_ports.debugLog;
         QString refundFailure;
         try {
             co_await port->cashOut(amount, std::nullopt);
@@ -181,54 +182,54 @@ QCoro::Task<void> ChipsTableStateBackend::_publicAddChipsFlow()
                     .arg(amount)
                     .arg(gameCode, QString::number(seatNr))
                 + refundFailure);
-            if (alive && isMounted())
-                notices().showSnackBar(3, kRefundFailedNotice);
+            if (alive && m_engine.isMounted())
+                m_engine.notices().showSnackBar(3, kRefundFailedNotice);
             co_return;
         }
-        if (alive && isMounted())
-            tellLinkDown();
+        if (alive && m_engine.isMounted())
+            m_engine.tellLinkDown();
         co_return;
     }
-    if (isMounted())
-        notices().showSnackBar(2, QStringLiteral("Added %1 chips to the table.").arg(amount));
+    if (m_engine.isMounted())
+        m_engine.notices().showSnackBar(2, QStringLiteral("Added %1 chips to the table.").arg(amount));
 }
 
-std::optional<qint64> ChipsTableStateBackend::_publicCashOutAmount() const
+std::optional<qint64> PublicTableFlow::_publicCashOutAmount() const
 {
-    const ChipsTable &t = widget();
+    const ChipsTable &t = m_engine.widget();
     qint64 amount = 0;
-    if (const Seats *own = seat(t.seatNr))
+    if (const Seats *own = m_engine.seat(t.seatNr))
         amount = qint64(std::floor(own->buyInChips));
-    if (amount < 1 && lastKnownStack > 0)
-        amount = qint64(std::floor(lastKnownStack));
-    if (amount < 1 && !hadPositiveStack) {
+    if (amount < 1 && m_state.lastKnownStack > 0)
+        amount = qint64(std::floor(m_state.lastKnownStack));
+    if (amount < 1 && !m_state.hadPositiveStack) {
         amount = TableText::wholeChips(t.buyIn);
         if (amount < 1)
             amount = TableText::wholeChips(t.startingChips);
     }
-    if (amount >= 0 && (amount > 0 || hadPositiveStack))
+    if (amount >= 0 && (amount > 0 || m_state.hadPositiveStack))
         return amount;
     return std::nullopt;
 }
 
-QCoro::Task<bool> ChipsTableStateBackend::cashOutIfPublic()
+QCoro::Task<bool> PublicTableFlow::cashOutIfPublic()
 {
-    const ChipsTable &t = widget();
-    if (!t.publicMode || cashedOut)
+    const ChipsTable &t = m_engine.widget();
+    if (!t.publicMode || m_state.cashedOut)
         co_return false;
     const std::optional<qint64> amount = _publicCashOutAmount();
     if (!amount)
         co_return false;
     // Set before the first wait: a second caller in the same turn (disposal right after a leave)
     // sends nothing.
-    cashedOut = true;
+    m_state.cashedOut = true;
     const QString roomId = *amount > 0 ? t.publicGameCode : QStringLiteral("bust:") + t.publicGameCode;
-    const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
-    const auto log = m_ports.debugLog;
+    const std::shared_ptr<PublicWallet> port = m_ports.wallet;
+    const auto log = m_engine.m_ports.debugLog;
     const QString noted = QStringLiteral(" (hadPositive=%1 lastKnown=%2)")
-                              .arg(hadPositiveStack ? QStringLiteral("true") : QStringLiteral("false"))
-                              .arg(lastKnownStack);
-    QPointer<QObject> alive(lifetime());
+                              .arg(m_state.hadPositiveStack ? QStringLiteral("true") : QStringLiteral("false"))
+                              .arg(m_state.lastKnownStack);
+    QPointer<QObject> alive(m_engine.lifetime());
     QString failure;
     try {
         co_await port->cashOut(*amount, roomId);
@@ -242,49 +243,49 @@ QCoro::Task<bool> ChipsTableStateBackend::cashOutIfPublic()
     log(QStringLiteral("[publicCashOut] failed (chips stay on server stack): ") + failure);
     // A later caller may try again.
     if (alive)
-        cashedOut = false;
+        m_state.cashedOut = false;
     co_return false;
 }
 
-void ChipsTableStateBackend::startPublicPresenceHeartbeat()
+void PublicTableFlow::startPublicPresenceHeartbeat()
 {
-    if (!widget().publicMode)
+    if (!m_engine.widget().publicMode)
         return;
-    if (presenceTimer) {
-        presenceTimer->stop();
-        presenceTimer.reset();
+    if (m_state.presenceTimer) {
+        m_state.presenceTimer->stop();
+        m_state.presenceTimer.reset();
     }
     _publicPresenceBeat();
-    presenceTimer = clock().createTimer();
-    presenceTimer->setSingleShot(false);
-    QObject::connect(presenceTimer.get(), &Timer::timeout, lifetime(), [this] {
-        RedrawBatch batch(*this);
-        if (isMounted())
+    m_state.presenceTimer = m_engine.clock().createTimer();
+    m_state.presenceTimer->setSingleShot(false);
+    QObject::connect(m_state.presenceTimer.get(), &Timer::timeout, m_engine.lifetime(), [this] {
+        ChipsTableStateBackend::RedrawBatch batch(m_engine);
+        if (m_engine.isMounted())
             _publicPresenceBeat();
     });
-    presenceTimer->start(kPublicPresenceMs);
+    m_state.presenceTimer->start(kPublicPresenceMs);
 }
 
-void ChipsTableStateBackend::_publicPresenceBeat()
+void PublicTableFlow::_publicPresenceBeat()
 {
-    const ChipsTable &t = widget();
-    EnginePublicPlay::TablePresence presence;
+    const ChipsTable &t = m_engine.widget();
+    PublicPresence::TablePresence presence;
     presence.gameCode = t.gameCode.isEmpty() ? t.publicGameCode : t.gameCode;
     presence.smallBlind = t.smallBlind;
     presence.maxSeats = t.publicMaxSeats;
     presence.withFaces = t.publicWithFaces;
-    publicPlay().publishPresence(presence);
+    m_ports.presence->publishPresence(presence);
 }
 
-QCoro::Task<void> ChipsTableStateBackend::_syncPublicCamera(bool force)
+QCoro::Task<void> PublicTableFlow::_syncPublicCamera(bool force)
 {
     const bool seated = force;
-    const ChipsTable &t = widget();
+    const ChipsTable &t = m_engine.widget();
     if (!t.publicMode || !t.publicWithFaces)
         co_return;
     // A table reopened after a restart never turns the camera on by itself.
     const bool cameraOn = t.publicCameraEnabled && !t.publicResume;
-    const std::shared_ptr<EnginePublicPlay> port = m_ports.publicPlay;
+    const std::shared_ptr<PublicCamera> port = m_ports.camera;
     if (port->isCameraBound()) {
         if (seated && cameraOn)
             co_await port->enableCameraFeed();
@@ -293,4 +294,16 @@ QCoro::Task<void> ChipsTableStateBackend::_syncPublicCamera(bool force)
         co_return;
     }
     co_await port->bindCamera(seated && cameraOn, t.gameCode, t.playerName);
+}
+
+void PublicTableFlow::notePublicStack(double stack)
+{
+    if (!m_engine.widget().publicMode)
+        return;
+    if (std::isfinite(stack) && stack > 0) {
+        m_state.hadPositiveStack = true;
+        m_state.lastKnownStack = stack;
+    } else if (m_state.hadPositiveStack) {
+        m_state.lastKnownStack = 0.0;
+    }
 }

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "management/chart_data_holder.h"
+#include "table/board_cards.h"
+#include "table/game_action.h"
+#include "table/seat_port.h"
+#include "table/seats.h"
+#include "table/view_key.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CreateGameState;
+class StopwatchState;
+class Timer;
+
+// The turn-timer bar of a seat. The bars carry no view in this client; their keys only identify
+// the seat whose bar the action panel points at.
+class TimerBarPort;
+using TimerKey = std::shared_ptr<ViewKey<TimerBarPort>>;
+
+// The table engine's state, grouped by what it is about. The engine owns one of each and is the
+// only writer; the table screen reads them through the engine's const accessors.
+
+// This device at the table: its seat, its turn and its role.
+struct OwnSeat
+{
+    // Whether this device holds a seat at the table.
+    bool holdsSeat = false;
+    bool sittingOut = false;
+    bool myTurnActive = false;
+    bool canOnlyCall = false;
+    // Turns of the own seat that ran out in a row.
+    int timeoutStrikes = 0;
+    int myBuyInChips = 0;
+    // Whether this device is the game manager.
+    bool gameManager = true;
+    SeatKey mySeatKey;
+    Seats *mySeatNotifier = nullptr;
+};
+
+// How the game runs as a whole.
+struct GameRun
+{
+    bool hasStarted = false;
+    bool waitingForMorePlayers = false;
+    bool loading = false;
+    // A turn of this device at a public table that arrived while nobody else sat there; it is
+    // replayed when an opponent arrives in time.
+    struct PendingPublicTurn
+    {
+        qint64 arrivedAtMs = 0; // monotonic
+        bool canOnlyCall = false;
+        int seatNr = 0;
+    };
+    std::optional<PendingPublicTurn> pendingPublicTurn;
+};
+
+// The cards of the hand as the server sent them and as they are shown, the street and the seats
+// in play.
+struct HandCards
+{
+    QStringList serverFlop;
+    std::optional<QString> serverTurn;
+    std::optional<QString> serverRiver;
+    QStringList serverHoleCards;
+    QStringList shownFlop;
+    std::optional<QString> shownTurn;
+    std::optional<QString> shownRiver;
+    QStringList shownHoleCards;
+    QString street = QStringLiteral("preflop");
+    QList<int> playersInGame;
+};
+
+// The board card models of the normal and the wide layout, and the keys their views attach to.
+struct BoardModels
+{
+    std::shared_ptr<ViewKey<FlopState>> flopKey;
+    std::shared_ptr<ViewKey<TinyCardState>> turnKey;
+    std::shared_ptr<ViewKey<TinyCardState>> riverKey;
+    std::shared_ptr<ViewKey<FlopState>> wideFlopKey;
+    std::shared_ptr<ViewKey<TinyCardState>> wideTurnKey;
+    std::shared_ptr<ViewKey<TinyCardState>> wideRiverKey;
+    std::shared_ptr<Flop> flop;
+    std::shared_ptr<TinyCard> turn;
+    std::shared_ptr<TinyCard> river;
+    std::shared_ptr<Flop> wideFlop;
+    std::shared_ptr<TinyCard> wideTurn;
+    std::shared_ptr<TinyCard> wideRiver;
+};
+
+// The chip-conservation check: its last figures and what it counts as brought to the table.
+struct ChipCheck
+{
+    qint64 lastCheckStacks = -1;
+    qint64 lastCheckPot = -1;
+    std::optional<qint64> lastCheckTime; // monotonic milliseconds
+    qint64 lastCheckExpected = -1;
+    qint64 lastCheckDelta = 0;
+    // Reason of an echo's chip check still to run, or empty.
+    QString pendingEchoCheck;
+    bool potPaidOut = false;
+    // Chips that players who left during this game brought and lost to the others.
+    qint64 chipsLeftBehind = 0;
+    // A seat's figures as stored before a restart, until the same player is seated there again.
+    struct LedgerSeat
+    {
+        QString playerName;
+        qint64 initialBuyIn = 0;
+        QList<double> rebuyChips;
+    };
+    QMap<int, LedgerSeat> restoredLedger;
+};
+
+// Where the start panel, the menu card, the clock bar and the table stand on screen.
+struct PanelLayout
+{
+    bool createPanelClosed = false;
+    bool createPanelShown = false;
+    bool menuCardOpen = false;
+    bool panelSliding = false;
+    // Counts the panel changes, so that a slide that was overtaken does not finish.
+    int panelGeneration = 0;
+    bool tableVisible = false;
+    bool clockBarExpanded = false;
+    bool clockBarInstant = false;
+};
+
+// The seats a result left without chips and the elimination display still to come.
+struct Eliminations
+{
+    struct Busted
+    {
+        QList<int> busted;
+        QList<int> eliminated;
+        bool ownSeat = false;
+    };
+    // The seats the last result left without chips, for the elimination step.
+    Busted lastBusts;
+    // The busted seats of the elimination display still to come (with `eliminationUiTimer`).
+    Busted pendingEliminations;
+    std::unique_ptr<Timer> eliminationUiTimer;
+};
+
+// What the standings read besides the seats.
+struct Standings
+{
+    // Players who left the game or were removed, in order of departure: at most one snapshot per seat
+    // number and player name (a newer one replaces it).
+    std::vector<std::unique_ptr<Seats>> departedSeats;
+    // The results chart's rows, one per player name; kept for the life of the table screen.
+    ChartDataHolder chartData;
+};
+
+// The keys the table's views attach to.
+struct TableKeys
+{
+    GameActionKey gameActionKey;
+    std::shared_ptr<ViewKey<CreateGameState>> createGameKey;
+    std::shared_ptr<ViewKey<StopwatchState>> stopwatchKey;
+    std::array<SeatKey, 10> seatKeys;
+    std::array<TimerKey, 10> timerKeys;
+    std::array<std::shared_ptr<TextController>, 10> seatControllers; // Seat1 .. Seat10
+    std::shared_ptr<TextController> SeatX;
+};
+
+// The action sounds.
+struct SoundState
+{
+    bool soundsMuted = false;
+    bool audioCacheFixed = false;
+};
+
+// This device's seat at a public table: seat choice, cash-out, presence and the way back to the
+// lobby.
+struct PublicSeat
+{
+    bool publicSeatChoiceMode = false;
+    int lastPublicSeatNr = 0;
+    bool cashedOut = false;
+    bool returningToLobby = false;
+    bool hadPositiveStack = false;
+    double lastKnownStack = 0.0;
+    std::unique_ptr<Timer> publicSeatChoiceTimer;
+    std::unique_ptr<Timer> presenceTimer;
+};

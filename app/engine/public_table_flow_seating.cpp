@@ -1,0 +1,343 @@
+// Public seats belong to the server: the table asks for a seat with "public_change_seat" and moves
+// its players only when the server answers with a changed or released seat, or refuses.
+
+#include "engine/chips_table_state_backend.h"
+#include "engine/public_table_flow.h"
+#include "platform/clock.h"
+#include "table/public_table_layout.h"
+#include "table/seat_shared_values.h"
+#include "table/table_text.h"
+#include "wire/outgoing.h"
+#include "wire/wire_json.h"
+
+#include <QPointer>
+
+namespace {
+
+// A seat number the current public table has: 1..10 and one of its active seats.
+bool isTableSeat(int seatNr)
+{
+    return seatNr >= 1 && seatNr <= 10 && PublicTableLayout::publicSeatVisible(seatNr);
+}
+
+QList<int> publicSeatOrder(const ChipsTable &t)
+{
+    const int size = t.maxSeats();
+    if (size == 2)
+        return {1, 2};
+    if (t.publicWithFaces || size == 6)
+        return {1, 3, 5, 6, 8, 10};
+    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+}
+
+} // namespace
+
+PublicTableFlow::PublicTableFlow(ChipsTableStateBackend &engine, PublicPlayPorts ports)
+    : m_engine(engine)
+    , m_ports(std::move(ports))
+{}
+
+PublicTableFlow::~PublicTableFlow() = default;
+
+bool PublicTableFlow::_isOwnPublicPlayer(const QString &playerName, const std::optional<QString> &username) const
+{
+    // Names are cut to 12 characters and can collide: the username decides whenever both sides
+    // have one.
+    const std::optional<QString> signedIn = m_ports.presence->signedInUsername();
+    if (username && !username->isEmpty() && signedIn && !signedIn->isEmpty())
+        return *username == *signedIn;
+    const ChipsTable &t = m_engine.widget();
+    if (playerName.isEmpty())
+        return false;
+    return playerName == t.playerName || playerName == t.publicPlayerName;
+}
+
+void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
+{
+    if (m_state.publicSeatChoiceTimer) {
+        m_state.publicSeatChoiceTimer->stop();
+        m_state.publicSeatChoiceTimer.reset();
+    }
+    m_state.publicSeatChoiceMode = on;
+    if (on)
+        SeatValues::setSeatRequestInFlight(false);
+    const ChipsTable &t = m_engine.widget();
+    const bool seated = !on && t.hasSeat && t.seatNr > 0;
+    for (Seats *s : m_engine.getNotifierSeatList()) {
+        s->thisDeviceSeated = seated;
+        if (SeatPort *view = m_engine.seatView(s->seatNrInt))
+            view->thisDeviceSitAlready(seated);
+        else if (!seated)
+            SeatValues::setSeatRequestInFlight(false);
+        s->notifyChanged();
+    }
+    m_engine.setState([this, seated] { m_engine.widget().seatButtonsLocked = seated; });
+    m_engine.refreshSeatsFun();
+    if (!on)
+        return;
+    m_state.publicSeatChoiceTimer = m_engine.clock().createTimer();
+    m_state.publicSeatChoiceTimer->setSingleShot(true);
+    QObject::connect(m_state.publicSeatChoiceTimer.get(), &Timer::timeout, m_engine.lifetime(), [this] {
+        ChipsTableStateBackend::RedrawBatch batch(m_engine);
+        if (m_engine.isMounted() && m_state.publicSeatChoiceMode)
+            _setPublicSeatChoiceMode(false);
+    });
+    m_state.publicSeatChoiceTimer->start(kPublicSeatChoiceMs);
+}
+
+void PublicTableFlow::_lockEmptySeatButtons()
+{
+    m_engine.setState([this] { m_engine.widget().seatButtonsLocked = true; });
+    for (Seats *s : m_engine.getNotifierSeatList()) {
+        s->thisDeviceSeated = true;
+        if (SeatPort *view = m_engine.seatView(s->seatNrInt))
+            view->thisDeviceSitAlready(true);
+        s->notifyChanged();
+    }
+}
+
+bool PublicTableFlow::_sendPublicSeatAction(int seatNr)
+{
+    const ChipsTable &t = m_engine.widget();
+    if (!t.publicMode)
+        return false;
+    const QString gameCode = t.publicGameCode.isEmpty() ? t.gameCode : t.publicGameCode;
+    const QString playerName = t.publicPlayerName.isEmpty() ? t.playerName : t.publicPlayerName;
+    const std::optional<QString> username = presence().signedInUsername();
+    const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
+    return m_engine.sendFrame(Wire::dumpQ(
+        Outgoing::publicChangeSeat(gameCode, playerName, name, seatNr, int(TableText::wholeChips(t.buyIn)))));
+}
+
+bool PublicTableFlow::_requestPublicSeat(int seatNr)
+{
+    // A request on a dead link would be lost and leave every seat locked: ask nothing then.
+    if (!m_engine.link().isConnected()) {
+        SeatValues::setSeatRequestInFlight(false);
+        m_engine.tellLinkDown();
+        return false;
+    }
+    SeatValues::setSeatRequestInFlight(true);
+    _lockEmptySeatButtons();
+    if (_sendPublicSeatAction(seatNr))
+        return true;
+    // The link went down in between: nothing went out, so no answer comes. Offer the seats again.
+    SeatValues::setSeatRequestInFlight(false);
+    const ChipsTable &t = m_engine.widget();
+    const bool seated = !m_state.publicSeatChoiceMode && t.hasSeat && t.seatNr > 0;
+    m_engine.setState([this, seated] { m_engine.widget().seatButtonsLocked = seated; });
+    for (Seats *s : m_engine.getNotifierSeatList()) {
+        s->thisDeviceSeated = seated;
+        if (SeatPort *view = m_engine.seatView(s->seatNrInt))
+            view->thisDeviceSitAlready(seated);
+        m_engine.refreshSeatViewOf(*s);
+    }
+    m_engine.tellLinkDown();
+    return false;
+}
+
+void PublicTableFlow::_onPublicSeatChanged(int oldSeat, int seatNr, const QString &playerName, double stack,
+                                           const std::optional<QString> &username)
+{
+    // The old seat is released by a message of its own.
+    (void)oldSeat;
+    if (!m_engine.isMounted() || !isTableSeat(seatNr))
+        return;
+    ChipsTable &t = m_engine.widget();
+    const bool mine = _isOwnPublicPlayer(playerName, username);
+    if (mine) {
+        _setPublicSeatChoiceMode(false);
+        m_state.lastPublicSeatNr = seatNr;
+        m_engine.setState([&] {
+            t.publicSeatNr = seatNr;
+            m_engine.m_ownSeat.sittingOut = false;
+        });
+        m_engine.seatTakenFunc(seatNr, true);
+    }
+    if (!mine && !playerName.isEmpty() && playerName == t.playerName) {
+        // Another player whose name reads like this device's (the username tells them apart): the
+        // seat is shown as theirs, never taken as this device's.
+        Seats *s = m_engine.seat(seatNr);
+        s->occupied = true;
+        s->buyInChips = double(TableText::wholeChips(stack));
+        s->eliminated = false;
+        s->playerName = playerName;
+        s->username = username;
+        s->bot = false;
+        s->isMine = false;
+        m_engine.refreshSeatViewOf(*s);
+        m_engine.updateActivated();
+        m_engine.updatePublicSeatedCount();
+        if (m_engine._occupiedSeatCount() >= 2) {
+            m_engine._setWaitingForMorePlayers(false);
+            m_engine._replayPublicTurnIfOpponentArrived();
+        }
+        return;
+    }
+    // The seat shows the table's own name for this device, so that it is recognised as its own.
+    const QString shownName = mine && !t.playerName.isEmpty() ? t.playerName : playerName;
+    m_engine.listenSeatTaken(seatNr, shownName, int(TableText::wholeChips(stack)), username);
+    if (!mine)
+        return;
+    m_engine.notices().showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
+    QPointer<QObject> alive(m_engine.lifetime());
+    [](PublicTableFlow *self, QPointer<QObject> alive) -> QCoro::Task<void> {
+        try {
+            co_await self->_syncPublicCamera(true);
+        } catch (const std::exception &e) {
+            if (alive)
+                self->m_engine.debugLog(QStringLiteral("public camera sync failed: ") + QString::fromUtf8(e.what()));
+        }
+    }(this, alive);
+    presence().saveResumeSeatNr(seatNr);
+}
+
+void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerName, const QString &reason, double stack)
+{
+    if (!m_engine.isMounted() || !isTableSeat(seatNr))
+        return;
+    ChipsTable &t = m_engine.widget();
+    Seats *s = m_engine.seat(seatNr);
+    // The release carries no username: the name decides, and only for the seat this device holds
+    // or asked for, so that a longer name cut to the same twelve characters frees nothing here.
+    const bool ownSeatNumber = t.seatNr == seatNr || t.publicSeatNr == seatNr || s->isMine;
+    const bool mine = _isOwnPublicPlayer(playerName, std::nullopt) && (ownSeatNumber || t.seatNr < 1);
+    s->occupied = false;
+    s->playerName.clear();
+    s->username.reset();
+    s->isMine = false;
+    s->bot = false;
+    s->sittingOut = false;
+    s->thisDeviceSeated = false;
+    s->notifyChanged();
+    if (SeatPort *view = m_engine.seatView(seatNr))
+        view->resetAll(false, mine);
+    else
+        s->resetAll(false, mine);
+
+    if (mine) {
+        m_state.lastPublicSeatNr = seatNr;
+        m_engine.setState([&] {
+            t.hasSeat = false;
+            t.seatNr = 0;
+            t.publicSeatNr = 0;
+            t.seatButtonsLocked = false;
+            m_engine.m_ownSeat.holdsSeat = false;
+            m_engine.m_ownSeat.sittingOut = reason == QLatin1String("spectate");
+            m_engine.m_ownSeat.myTurnActive = false;
+            m_engine.m_ownSeat.mySeatNotifier = nullptr;
+            m_engine.gameAction().seatNr = 0;
+        });
+        for (Seats *each : m_engine.getNotifierSeatList()) {
+            each->thisDeviceSeated = false;
+            if (SeatPort *view = m_engine.seatView(each->seatNrInt))
+                view->thisDeviceSitAlready(false);
+            else
+                each->thisDeviceSitAlready(false);
+        }
+        notePublicStack(stack);
+        if (reason == QLatin1String("change_seat")) {
+            _setPublicSeatChoiceMode(true);
+            m_engine.notices().showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
+        } else if (reason == QLatin1String("afk_timeout")) {
+            m_engine.notices().showSnackBar(
+                4, QStringLiteral("You were inactive for 10 minutes and were returned to the lobby."));
+        } else if (reason == QLatin1String("spectate")) {
+            m_engine.notices().showSnackBar(2, QStringLiteral("You are now spectating."));
+        }
+        QPointer<QObject> alive(m_engine.lifetime());
+        [](PublicTableFlow *self, QPointer<QObject> alive) -> QCoro::Task<void> {
+            try {
+                co_await self->_syncPublicCamera(false);
+            } catch (const std::exception &e) {
+                if (alive)
+                    self->m_engine.debugLog(QStringLiteral("public camera sync failed: ")
+                                            + QString::fromUtf8(e.what()));
+            }
+        }(this, alive);
+        presence().saveResumeSeatNr(0);
+        if (reason == QLatin1String("afk_timeout"))
+            _returnToPublicLobby();
+    }
+    m_engine.refreshSeatsFun();
+    if (t.publicMode && m_engine._occupiedSeatCount() <= 1) {
+        m_engine._setWaitingForMorePlayers(true);
+        m_engine._hidePublicTurnUi();
+    }
+}
+
+void PublicTableFlow::_onPublicSeatActionError(const QString &message)
+{
+    const ChipsTable &t = m_engine.widget();
+    _setPublicSeatChoiceMode(!(t.hasSeat && t.seatNr > 0));
+    // The request is answered: a seated player can ask again too.
+    SeatValues::setSeatRequestInFlight(false);
+    if (m_engine.isMounted())
+        m_engine.notices().showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
+}
+
+QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
+{
+    if (!m_engine.widget().publicMode)
+        co_return;
+    ChipsTable &t = m_engine.widget();
+    int candidate = m_state.lastPublicSeatNr;
+    if (candidate < 1)
+        candidate = t.publicSeatNr;
+    if (candidate < 1)
+        candidate = 0;
+    if (candidate < 1)
+        candidate = presence().storedResumeSeatNr().value_or(0);
+    const int picked = _pickAvailablePublicSeat(candidate);
+    if (picked > 0) {
+        if (!m_engine.link().isConnected()) {
+            m_engine.tellLinkDown();
+            co_return;
+        }
+        m_state.lastPublicSeatNr = picked;
+        m_engine.setState([this] { m_engine.m_ownSeat.sittingOut = false; });
+        _requestPublicSeat(picked);
+        co_return;
+    }
+    _setPublicSeatChoiceMode(true);
+    if (m_engine.isMounted())
+        m_engine.notices().showSnackBar(3, QStringLiteral("Tap an empty seat to rejoin the table."));
+}
+
+int PublicTableFlow::_pickAvailablePublicSeat(int preferredSeat)
+{
+    if (_isPublicSeatAvailableLocally(preferredSeat))
+        return preferredSeat;
+    const QList<int> order = publicSeatOrder(m_engine.widget());
+    for (const int n : order) {
+        if (_isPublicSeatAvailableLocally(n))
+            return n;
+    }
+    if (preferredSeat >= 1)
+        return preferredSeat;
+    if (order.isEmpty())
+        return 0;
+    return order.at(order.size() / 2);
+}
+
+bool PublicTableFlow::_isPublicSeatAvailableLocally(int seatNr)
+{
+    if (seatNr < 1 || !PublicTableLayout::publicSeatVisible(seatNr))
+        return false;
+    const Seats *s = m_engine.seat(seatNr);
+    return s && !s->occupied;
+}
+
+void PublicTableFlow::disposePublicSeatChoiceTimer()
+{
+    if (m_state.publicSeatChoiceTimer) {
+        m_state.publicSeatChoiceTimer->stop();
+        m_state.publicSeatChoiceTimer.reset();
+    }
+    if (m_state.presenceTimer) {
+        m_state.presenceTimer->stop();
+        m_state.presenceTimer.reset();
+    }
+    if (m_engine.widget().publicMode)
+        presence().clearPresence();
+}
