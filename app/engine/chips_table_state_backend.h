@@ -567,7 +567,6 @@ public:
     // ---- what the table screen and the start-up decide ----
     void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }
     void setCreatePanelShown(bool shown) { m_panelLayout.createPanelShown = shown; }
-    void setPanelSliding(bool sliding) { m_panelLayout.panelSliding = sliding; }
     void setMenuCardOpen(bool open) { m_panelLayout.menuCardOpen = open; }
     void setTableVisible(bool visible) { m_panelLayout.tableVisible = visible; }
     void setClockBarExpanded(bool expanded) { m_panelLayout.clockBarExpanded = expanded; }

@@ -4,10 +4,6 @@
 #include <QPropertyAnimation>
 #include <QWidget>
 
-namespace {
-bool g_enabled = true;
-}
-
 LayerMotion::LayerMotion(QWidget *layer, int slideMs, int fadeMs, QObject *parent)
     : QObject(parent)
     , m_layer(layer)
@@ -17,16 +13,6 @@ LayerMotion::LayerMotion(QWidget *layer, int slideMs, int fadeMs, QObject *paren
     m_slide = new QPropertyAnimation(layer, "geometry", this);
     m_slide->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_slide, &QPropertyAnimation::finished, this, &LayerMotion::settle);
-}
-
-void LayerMotion::setEnabled(bool enabled)
-{
-    g_enabled = enabled;
-}
-
-bool LayerMotion::enabled()
-{
-    return g_enabled;
 }
 
 bool LayerMotion::moving() const
@@ -45,8 +31,7 @@ void LayerMotion::place(const QRect &target, bool shown, bool animate)
     m_target = target;
     m_shown = shown;
     m_placed = true;
-    if (!animate || !g_enabled || (!wasShown && !shown) || !m_layer->parentWidget()
-        || !m_layer->parentWidget()->isVisible()) {
+    if (!animate || (!wasShown && !shown) || !m_layer->parentWidget() || !m_layer->parentWidget()->isVisible()) {
         m_slide->stop();
         if (m_fade)
             m_fade->stop();

@@ -25,9 +25,6 @@ public:
     QRect target() const { return m_target; }
     bool moving() const;
 
-    static void setEnabled(bool enabled);
-    static bool enabled();
-
 private:
     void settle();
     void dropEffect();
