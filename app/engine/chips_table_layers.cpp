@@ -794,48 +794,50 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         for (const QRect &strip : QRegion(rect()).subtracted(body))
             p.fillRect(strip, backgroundColour(tableThemeMode));
     }
-    const bool botDuelShown = _isBotHeadsUp() && panelLayout().tableVisible;
-    QString path;
-    bool cover = false;
-    if (wide) {
-        path = TableThemes::widePicture(panelLayout().tableVisible, wideTableTheme);
-    } else if (TableThemes::isModern(tableThemeMode) && !botDuelShown) {
-        path = panelLayout().tableVisible ? _tableAssetPath(width()) : TableThemes::lobbyMobilePicture();
-        cover = true;
-    } else if (panelLayout().tableVisible && !t.publicMode) {
-        path = _tableAssetPath(width());
-    }
-    if (path.isEmpty() || tablePicture(path).isNull()) {
-        if (wide && body == rect())
-            p.fillRect(rect(), backgroundColour(tableThemeMode));
-        return;
-    }
-    const QImage picture = tablePicture(path);
     if (wide) {
         // Stretched over the whole section, scaled once per size and laid on the theme's colour
-        // there: an opaque picture is a plain copy on every repaint, with no blending.
-        static QString cachedPath;
-        static QSize cachedSize;
+        // there: an opaque picture is a plain copy on every repaint, with no blending. The home
+        // table's picture was scaled to this size ahead, on a worker, while the screen was built.
+        static qint64 cachedPicture = 0;
         static QRgb cachedColour = 0;
         static QPixmap cached;
+        const QString path = TableThemes::widePicture(panelLayout().tableVisible, wideTableTheme);
         const QSize device = body.size() * devicePixelRatioF();
+        const QImage picture = LobbyImages::scaledTo(path, device);
+        if (picture.isNull()) {
+            if (body == rect())
+                p.fillRect(rect(), backgroundColour(tableThemeMode));
+            return;
+        }
         const QRgb colour = backgroundColour(tableThemeMode).rgba();
-        if (cachedPath != path || cachedSize != device || cachedColour != colour) {
-            QImage opaque(device, QImage::Format_RGB32);
-            opaque.fill(colour);
-            {
-                QPainter under(&opaque);
-                under.drawImage(QPoint(), picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (cachedPicture != picture.cacheKey() || cachedColour != colour) {
+            if (picture.hasAlphaChannel()) {
+                QImage opaque(device, QImage::Format_RGB32);
+                opaque.fill(colour);
+                QPainter(&opaque).drawImage(QPoint(), picture);
+                cached = QPixmap::fromImage(std::move(opaque));
+            } else {
+                cached = QPixmap::fromImage(picture);
             }
-            cached = QPixmap::fromImage(std::move(opaque));
             cached.setDevicePixelRatio(devicePixelRatioF());
-            cachedPath = path;
-            cachedSize = device;
+            cachedPicture = picture.cacheKey();
             cachedColour = colour;
         }
         p.drawPixmap(body.topLeft(), cached);
         return;
     }
+    const bool botDuelShown = _isBotHeadsUp() && panelLayout().tableVisible;
+    QString path;
+    bool cover = false;
+    if (TableThemes::isModern(tableThemeMode) && !botDuelShown) {
+        path = panelLayout().tableVisible ? _tableAssetPath(width()) : TableThemes::lobbyMobilePicture();
+        cover = true;
+    } else if (panelLayout().tableVisible && !t.publicMode) {
+        path = _tableAssetPath(width());
+    }
+    if (path.isEmpty() || tablePicture(path).isNull())
+        return;
+    const QImage picture = tablePicture(path);
     if (cover) {
         LobbyImages::drawCover(p, QRectF(body), picture);
         return;

@@ -57,7 +57,8 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
         return 2;
     // The splash stays up through the start-up steps; the root screen removes it after its first frame.
     // The home table's picture is decoded on a worker from here on, not in the table's first frame.
-    GameSessionGate::prefetchHomePicture(TableScreenPorts::applicationStore(), window->width());
+    GameSessionGate::prefetchHomePicture(TableScreenPorts::applicationStore(), window->size(),
+                                         window->devicePixelRatioF());
     SplashScreen::keep(window);
     GameShell::initializeGameApp();
     // The program's table screens slide and fade their layers.

@@ -83,7 +83,7 @@ std::optional<PublicTableResume> GameSessionGate::withPlayerName(PublicTableResu
     return record;
 }
 
-void GameSessionGate::prefetchHomePicture(PreferenceStore &store, int windowWidth)
+void GameSessionGate::prefetchHomePicture(PreferenceStore &store, QSize window, qreal deviceScale)
 {
     try {
         if (PublicTableSession(store).load())
@@ -91,7 +91,11 @@ void GameSessionGate::prefetchHomePicture(PreferenceStore &store, int windowWidt
     } catch (const std::exception &) {
         // The gate reports an unreadable record when it decides; the home table opens then.
     }
-    LobbyImages::prefetch(TableThemes::homeTablePicture(windowWidth));
+    const QString picture = TableThemes::homeTablePicture(window.width());
+    if (WideTable::isWide(window.width()))
+        LobbyImages::prefetch(picture, window * deviceScale);
+    else
+        LobbyImages::prefetch(picture);
 }
 
 QCoro::Task<> GameSessionGate::_boot()

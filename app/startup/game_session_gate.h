@@ -44,9 +44,10 @@ public:
     static constexpr int kMaxNameLength = 12;
 
     // Starts decoding the picture behind the private home table that a gate over `store` opens in
-    // a window `windowWidth` wide, so that the table's first frame does not wait for it. Nothing
-    // when a public seat is stored: the gate opens that table instead.
-    static void prefetchHomePicture(PreferenceStore &store, int windowWidth);
+    // a window of size `window` (device pixels: `window` × `deviceScale`), so that the table's first
+    // frame does not wait for it; a wide window's picture is also scaled to the window there.
+    // Nothing when a public seat is stored: the gate opens that table instead.
+    static void prefetchHomePicture(PreferenceStore &store, QSize window, qreal deviceScale = 1.0);
 
 signals:
     // The gate decided and shows its table screen.

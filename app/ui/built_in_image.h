@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // Pictures built into the library (or any picture file whose name ends in its format).
@@ -11,5 +12,9 @@ namespace BuiltInImage {
 // first whether it reads that format: that loads all of them, with their libraries (TIFF, WebP,
 // MNG, SVG, ...), before the first screen can show its first picture.
 QImage read(const QString &path);
+
+// The size of the PNG picture at `path`, read from its header alone; an invalid size when it is no
+// PNG or cannot be read.
+QSize sizeOf(const QString &path);
 
 } // namespace BuiltInImage

@@ -416,7 +416,12 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "cannot create " << args.at(1) << "\n";
         return 1;
     }
-    const bool ok = save(mountainLobby(), dir, QStringLiteral("mountainlobby.png"), "PNG", 9)
+    // The wide backdrop also comes at half its size: a window up to that size shows it from there
+    // without decoding the whole picture.
+    const QImage lobby = mountainLobby().convertToFormat(QImage::Format_RGB32);
+    const bool ok = save(lobby, dir, QStringLiteral("mountainlobby.png"), "PNG", 9)
+                    && save(lobby.scaled(lobby.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), dir,
+                            QStringLiteral("mountainlobby_half.png"), "PNG", 9)
                     && save(signInBackdrop(), dir, QStringLiteral("lobbymobile2.png"), "PNG", 9)
                     && save(loungePortrait(true), dir, QStringLiteral("insidelobby.png"), "PNG", 9)
                     && save(loungePortrait(false), dir, QStringLiteral("nylobbydagslys.png"), "PNG", 9)

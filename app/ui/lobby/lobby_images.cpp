@@ -48,6 +48,60 @@ QHash<qint64, ScaledPicture> &scaledCache()
     return pictures;
 }
 
+struct SizedPicture
+{
+    QSize size;
+    QImage image;
+};
+
+// The copy scaledTo() gave last for each asset path.
+QHash<QString, SizedPicture> &sizedCache()
+{
+    static QHash<QString, SizedPicture> pictures;
+    return pictures;
+}
+
+struct PendingSized
+{
+    QSize size;
+    std::shared_future<QImage> read;
+};
+
+// Scaled copies being made on a worker thread, until the first scaledTo() of their picture.
+QHash<QString, PendingSized> &pendingSized()
+{
+    static QHash<QString, PendingSized> reads;
+    return reads;
+}
+
+// The built-in pictures that also come at half their size.
+QString halfCopyOf(const QString &assetPath)
+{
+    if (assetPath == QLatin1String("assets/images/mountainlobby.png"))
+        return QStringLiteral("assets/images/mountainlobby_half.png");
+    return {};
+}
+
+QImage scaledCopy(QImage image, QSize pixels)
+{
+    if (image.isNull() || image.size() == pixels)
+        return image;
+    return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Reads the built-in picture at `assetPath` for showing it `pixels` big: from its half-size copy
+// when that is big enough. Safe on a worker thread.
+QImage readScaled(const QString &assetPath, QSize pixels)
+{
+    QString source = assetPath;
+    if (const QString half = halfCopyOf(assetPath); !half.isEmpty()) {
+        const QSize halfSize = BuiltInImage::sizeOf(QStringLiteral(":/") + half);
+        if (halfSize.isValid() && halfSize.width() >= pixels.width() && halfSize.height() >= pixels.height())
+            source = half;
+    }
+    return scaledCopy(BuiltInImage::read(QStringLiteral(":/") + source), pixels);
+}
+
 // A box blur of radius 1 over a small image, `passes` times (near enough to a Gaussian).
 QImage boxBlur(QImage image, int passes)
 {
@@ -96,8 +150,17 @@ QImage frosted(const QImage &image)
     return result;
 }
 
-void prefetch(const QString &assetPath)
+void prefetch(const QString &assetPath, QSize pixels)
 {
+    if (!pixels.isEmpty()) {
+        const auto kept = sizedCache().constFind(assetPath);
+        if (loader() || pendingSized().contains(assetPath) || (kept != sizedCache().constEnd() && kept->size == pixels))
+            return;
+        pendingSized().insert(assetPath, {pixels, std::async(std::launch::async, [assetPath, pixels] {
+                                              return readScaled(assetPath, pixels);
+                                          })});
+        return;
+    }
     if (loader() || cache().contains(assetPath) || pending().contains(assetPath))
         return;
     const QString resource = QStringLiteral(":/") + assetPath;
@@ -106,7 +169,33 @@ void prefetch(const QString &assetPath)
 
 bool prefetching(const QString &assetPath)
 {
-    return pending().contains(assetPath);
+    return pending().contains(assetPath) || pendingSized().contains(assetPath);
+}
+
+QImage scaledTo(const QString &assetPath, QSize pixels)
+{
+    if (pixels.isEmpty())
+        return {};
+    if (auto read = pendingSized().find(assetPath); read != pendingSized().end()) {
+        const PendingSized made = *read;
+        pendingSized().erase(read);
+        if (made.size == pixels) {
+            const QImage image = made.read.get();
+            sizedCache().insert(assetPath, {pixels, image});
+            return image;
+        }
+    }
+    if (const auto kept = sizedCache().constFind(assetPath); kept != sizedCache().constEnd() && kept->size == pixels)
+        return kept->image;
+    QImage image;
+    if (loader())
+        image = scaledCopy(loader()(assetPath), pixels);
+    else if (const auto whole = cache().constFind(assetPath); whole != cache().constEnd())
+        image = scaledCopy(*whole, pixels);
+    else
+        image = readScaled(assetPath, pixels);
+    sizedCache().insert(assetPath, {pixels, image});
+    return image;
 }
 
 QImage load(const QString &assetPath)
@@ -130,9 +219,13 @@ void setLoader(Loader newLoader)
     loader() = std::move(newLoader);
     for (const std::shared_future<QImage> &read : std::as_const(pending()))
         read.wait();
+    for (const PendingSized &made : std::as_const(pendingSized()))
+        made.read.wait();
     pending().clear();
+    pendingSized().clear();
     cache().clear();
     scaledCache().clear();
+    sizedCache().clear();
 }
 
 void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt::Alignment alignment)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -18,11 +19,18 @@ using Loader = std::function<QImage(const QString &assetPath)>;
 // The picture at `assetPath`, or a null image when it cannot be read.
 QImage load(const QString &assetPath);
 
+// The picture at `assetPath` scaled smoothly to `pixels` (device pixels), kept while that size
+// stays. A big backdrop is also built in at half its size ("…_half.png", made by tools/lobby_art):
+// up to that size the picture is scaled from there, without decoding the whole one. A null image
+// when the picture cannot be read.
+QImage scaledTo(const QString &assetPath, QSize pixels);
+
 // Starts reading the picture at `assetPath` on a worker thread, so that the load() that first asks
-// for it (a screen's first frame) finds it decoded or waits only for what is left. Does nothing when
-// the picture is kept already or a test loader is set.
-void prefetch(const QString &assetPath);
-// Whether a read that prefetch() started is still waiting for its first load().
+// for it (a screen's first frame) finds it decoded or waits only for what is left. With `pixels`,
+// the worker also scales it to that size, for the scaledTo() that first asks for it at that size.
+// Does nothing when the picture is kept already or a test loader is set.
+void prefetch(const QString &assetPath, QSize pixels = {});
+// Whether a read that prefetch() started is still waiting for its first load() or scaledTo().
 bool prefetching(const QString &assetPath);
 
 // Replaces how pictures are read (tests make them fail); an empty loader restores the resources.

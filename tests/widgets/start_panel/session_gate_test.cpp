@@ -211,29 +211,42 @@ TEST_F(SessionGateTest, AFailedRestoreStillOpensThePublicTable)
 } // namespace
 
 // The program's entry starts decoding the home table's picture before the gate decides; the home
-// table's first frame takes that picture, wide and narrow. A stored public seat starts nothing.
+// table's first frame takes that picture, wide and narrow. A wide window's picture comes scaled to
+// the window, from the backdrop's half-size copy when the window is no bigger than that.
+// A stored public seat starts nothing.
 TEST_F(SessionGateTest, TheHomeTablesFirstFrameTakesThePictureDecodedAhead)
 {
-    for (const QSize window : {QSize(1280, 720), QSize(420, 800)}) {
+    const QImage half = BuiltInImage::read(QStringLiteral(":/assets/images/mountainlobby_half.png"));
+    ASSERT_EQ(half.size(), QSize(1280, 720));
+    for (const QSize window : {QSize(1280, 720), QSize(1000, 600), QSize(420, 800)}) {
         SCOPED_TRACE(window.width());
         LobbyImages::setLoader({}); // forgets the pictures earlier tables read
         const QString picture = TableThemes::homeTablePicture(window.width());
-        GameSessionGate::prefetchHomePicture(*device.store, window.width());
+        GameSessionGate::prefetchHomePicture(*device.store, window);
         EXPECT_TRUE(LobbyImages::prefetching(picture));
 
         makeGate();
         gate->resize(window);
         ASSERT_NE(openedTable(), nullptr);
-        gate->screen()->grab();
+        const QImage frame = gate->screen()->grab().toImage();
         EXPECT_FALSE(LobbyImages::prefetching(picture));
-        const QImage taken = LobbyImages::load(picture);
-        ASSERT_FALSE(taken.isNull());
-        EXPECT_EQ(taken, BuiltInImage::read(QStringLiteral(":/") + picture));
+        if (WideTable::isWide(window.width())) {
+            const QImage expected = half.scaled(window, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_EQ(LobbyImages::scaledTo(picture, window), expected);
+            // The frame shows that picture, corner to corner.
+            const QPoint corner(window.width() - 1, window.height() - 1);
+            EXPECT_EQ(frame.pixel(corner), expected.pixel(corner));
+            EXPECT_EQ(frame.pixel(QPoint(window.width() / 2, 3)), expected.pixel(QPoint(window.width() / 2, 3)));
+        } else {
+            const QImage taken = LobbyImages::load(picture);
+            ASSERT_FALSE(taken.isNull());
+            EXPECT_EQ(taken, BuiltInImage::read(QStringLiteral(":/") + picture));
+        }
         delete gate;
     }
 
     LobbyImages::setLoader({});
     storeRecord(*device.store, {QStringLiteral("Ava")});
-    GameSessionGate::prefetchHomePicture(*device.store, 1280);
+    GameSessionGate::prefetchHomePicture(*device.store, QSize(1280, 720));
     EXPECT_FALSE(LobbyImages::prefetching(TableThemes::homeTablePicture(1280)));
 }
