@@ -91,38 +91,7 @@ void ChipsTableState::buildLayers()
     m_wideToggleLarge->setObjectName(QStringLiteral("largeWideThemeToggle"));
     QObject::connect(m_wideToggleLarge, &QAbstractButton::clicked, this, [this] { _cycleWideTableTheme(); });
 
-    // Layers 5-7: the action panel, "See table", "Your turn".
-    ActionPanelServices services;
-    services.sendData = [this](const QString &frame) { return link().sendData(frame); };
-    services.isConnected = [this] { return link().isConnected(); };
-    m_actionPanel = new ActionPanel(gameAction(), services, clock(), this);
-    m_actionPanel->hide();
-    // An action that was lost with the link can be made again once the link is back, while the turn
-    // is still open.
-    QObject::connect(&link(), &GameLink::connectionStateChanged, m_actionPanel, [this](bool up) {
-        if (up && ownSeat().myTurnActive && m_actionPanel)
-            m_actionPanel->controls().linkRestored();
-    });
-    m_panelMotion = new LayerMotion(m_actionPanel, 350, 200, this);
-    // The panel's backdrop follows the seats drawn beneath it (their countdowns, their looks).
-    for (SeatState *seatView : m_seatViews)
-        QObject::connect(seatView, &SeatState::drawingChanged, m_actionPanel, [this, seatView] {
-            const QRect seatRect(seatView->mapTo(this, QPoint(0, 0)), seatView->size());
-            if (m_panelUp && seatRect.intersects(m_actionPanel->geometry()))
-                m_actionPanel->backdropChanged();
-        });
-    if (QPushButton *button = m_actionPanel->checkOrCallButton())
-        button->installEventFilter(this);
-    m_seeTable = new CachedPushButton(QStringLiteral("See table"), this);
-    m_seeTable->setObjectName(QStringLiteral("seeTableButton"));
-    m_seeTable->setIcon(QIcon());
-    m_seeTable->setText(QStringLiteral("⌄  See table"));
-    m_seeTable->setAccessibleName(QStringLiteral("See table"));
-    m_seeTable->setCursor(Qt::PointingHandCursor);
-    m_seeTable->setStyleSheet(TableScreenStyle::pillButton(QColor(0, 0, 0, 191), Qt::white, 16));
-    // On the sheet's top, in its header: over neither the panel's board nor the seats.
-    m_actionPanel->setHeaderTrailing(m_seeTable);
-    QObject::connect(m_seeTable, &QPushButton::clicked, this, [this] { _collapseActionBar(); });
+    // Layer 7: "Your turn" (the action panel and "See table" are made when first needed).
     m_yourTurn = new ArrowButton(ArrowButton::Direction::up, 44, true, this);
     m_yourTurn->setObjectName(QStringLiteral("yourTurnButton"));
     m_yourTurn->setText(QStringLiteral("Your turn"));
@@ -187,6 +156,7 @@ void ChipsTableState::buildLayers()
                 requestLayout();
         });
     }
+    m_layersBuilt = true;
 }
 
 void ChipsTableState::buildClockBar()
@@ -243,6 +213,64 @@ void ChipsTableState::setPublicCanvasLayout(std::function<void(const QRect &area
 
 // ---- placing ----
 
+void ChipsTableState::buildActionPanel()
+{
+    // Layers 5-6: the action panel and "See table".
+    ActionPanelServices services;
+    services.sendData = [this](const QString &frame) { return link().sendData(frame); };
+    services.isConnected = [this] { return link().isConnected(); };
+    m_actionPanel = new ActionPanel(gameAction(), services, clock(), this);
+    m_actionPanel->hide();
+    // An action that was lost with the link can be made again once the link is back, while the turn
+    // is still open.
+    QObject::connect(&link(), &GameLink::connectionStateChanged, m_actionPanel, [this](bool up) {
+        if (up && ownSeat().myTurnActive && m_actionPanel)
+            m_actionPanel->controls().linkRestored();
+    });
+    m_panelMotion = new LayerMotion(m_actionPanel, 350, 200, this);
+    // The panel's backdrop follows the seats drawn beneath it (their countdowns, their looks).
+    for (SeatState *seatView : m_seatViews)
+        QObject::connect(seatView, &SeatState::drawingChanged, m_actionPanel, [this, seatView] {
+            const QRect seatRect(seatView->mapTo(this, QPoint(0, 0)), seatView->size());
+            if (m_panelUp && seatRect.intersects(m_actionPanel->geometry()))
+                m_actionPanel->backdropChanged();
+        });
+    if (QPushButton *button = m_actionPanel->checkOrCallButton())
+        button->installEventFilter(this);
+    m_seeTable = new CachedPushButton(QStringLiteral("See table"), this);
+    m_seeTable->setObjectName(QStringLiteral("seeTableButton"));
+    m_seeTable->setIcon(QIcon());
+    m_seeTable->setText(QStringLiteral("⌄  See table"));
+    m_seeTable->setAccessibleName(QStringLiteral("See table"));
+    m_seeTable->setCursor(Qt::PointingHandCursor);
+    m_seeTable->setStyleSheet(TableScreenStyle::pillButton(QColor(0, 0, 0, 191), Qt::white, 16));
+    // On the sheet's top, in its header: over neither the panel's board nor the seats.
+    m_actionPanel->setHeaderTrailing(m_seeTable);
+    QObject::connect(m_seeTable, &QPushButton::clicked, this, [this] { _collapseActionBar(); });
+    // Where it would stand had it been made with the other layers.
+    m_actionPanel->stackUnder(m_yourTurn);
+}
+
+ActionPanel *ChipsTableState::actionPanel()
+{
+    makeGameActionView();
+    return m_actionPanel;
+}
+
+QPushButton *ChipsTableState::seeTableButton()
+{
+    makeGameActionView();
+    return m_seeTable;
+}
+
+void ChipsTableState::makeGameActionView()
+{
+    if (m_actionPanel || !m_layersBuilt || m_disposed)
+        return;
+    buildActionPanel();
+    requestLayout();
+}
+
 QRect ChipsTableState::bodyRect() const
 {
     QRect body = rect();
@@ -255,7 +283,7 @@ QRect ChipsTableState::bodyRect() const
 
 void ChipsTableState::layoutLayers()
 {
-    if (m_disposed || m_inLayout || !m_actionPanel)
+    if (m_disposed || m_inLayout || !m_layersBuilt)
         return;
     m_inLayout = true;
     ++m_layouts;
@@ -524,12 +552,16 @@ void ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
 void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
 {
     const bool up = ownSeat().myTurnActive && !actionBar.actionBarCollapsed;
-    const int w = isWide() ? std::min(WideTable::kPanelMaxWidth, body.width()) : body.width();
-    const int h = std::min(m_actionPanel->sizeHint().height(), std::max(0, body.height() - 16));
-    const QRect inPlace(body.left() + (body.width() - w) / 2, body.bottom() + 1 - h, w, h);
-    m_panelMotion->place(up ? inPlace : inPlace.translated(0, 280), up, animate);
-    if (up)
-        m_actionPanel->raise();
+    if (up && !m_actionPanel)
+        buildActionPanel();
+    if (m_actionPanel) {
+        const int w = isWide() ? std::min(WideTable::kPanelMaxWidth, body.width()) : body.width();
+        const int h = std::min(m_actionPanel->sizeHint().height(), std::max(0, body.height() - 16));
+        const QRect inPlace(body.left() + (body.width() - w) / 2, body.bottom() + 1 - h, w, h);
+        m_panelMotion->place(up ? inPlace : inPlace.translated(0, 280), up, animate);
+        if (up)
+            m_actionPanel->raise();
+    }
     // "See table" in the panel's header; "Your turn" at the bottom right while it is collapsed.
     const bool yourTurn = ownSeat().myTurnActive && actionBar.actionBarCollapsed;
     m_yourTurn->setVisible(yourTurn);

@@ -76,11 +76,12 @@ public:
     BoardView *wideBoardView() const { return m_wideBoard; }
     StopwatchState *clockView() const { return m_clockView; }
     QWidget *clockBar() const { return m_clockBar; }
-    ActionPanel *actionPanel() const { return m_actionPanel; }
+    // The action panel and its "See table" button, made the first time they are needed.
+    ActionPanel *actionPanel();
     SitOutBar *sitOutBar() const { return m_sitOutBar; }
     // The public table's canvas and controls (public tables only, else null).
     PublicTableView *publicView() const { return m_publicView; }
-    QPushButton *seeTableButton() const { return m_seeTable; }
+    QPushButton *seeTableButton();
     ArrowButton *yourTurnButton() const { return m_yourTurn; }
     ArrowButton *showStopwatchButton() const { return m_showStopwatch; }
     ArrowButton *stopwatchMoveUpButton() const { return m_moveUp; }
@@ -217,6 +218,7 @@ signals:
 
 protected:
     void flushRedraw() override;
+    void makeGameActionView() override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -227,6 +229,7 @@ private:
     static EnginePorts withScreenPorts(EnginePorts ports);
     void initScreenState();
     void buildLayers();
+    void buildActionPanel();
     void buildClockBar();
     void buildBottomBar();
     // Places every layer for the state and size of this moment.
@@ -299,6 +302,7 @@ private:
     bool m_panelUp = false;
     bool m_firstShown = false;
     bool m_laidOut = false;
+    bool m_layersBuilt = false;
     bool m_disposed = false;
     bool m_inLayout = false;
     bool m_animations = false;

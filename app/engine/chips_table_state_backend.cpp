@@ -129,6 +129,7 @@ GameAction &ChipsTableStateBackend::gameAction()
 
 GameActionState *ChipsTableStateBackend::gameActionView()
 {
+    makeGameActionView();
     GameActionState *view = m_tableKeys.gameActionKey->get();
     return view && view->isMounted() ? view : nullptr;
 }

@@ -579,6 +579,9 @@ protected:
     bool deferRedraw();
     // The host redraws once, at the end of a step in which something asked to redraw.
     virtual void flushRedraw() {}
+    // The host makes the action panel's view when the engine first needs it (a screen that never
+    // joins a game never makes it).
+    virtual void makeGameActionView() {}
 
 private:
     // The engine fixture of the tests arranges and reads the state directly.

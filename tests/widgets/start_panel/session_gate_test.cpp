@@ -8,6 +8,7 @@
 #include "startup/public_sign_in_access.h"
 #include "startup/start_panel_placement.h"
 #include "table/chips_table.h"
+#include "table/panel/action_panel.h"
 #include "table/table_themes.h"
 #include "test_support.h"
 #include "ui/built_in_image.h"
@@ -230,6 +231,8 @@ TEST_F(SessionGateTest, TheHomeTablesFirstFrameTakesThePictureDecodedAhead)
         ASSERT_NE(openedTable(), nullptr);
         const QImage frame = gate->screen()->grab().toImage();
         EXPECT_FALSE(LobbyImages::prefetching(picture));
+        // Nor does it make the action panel, which the home table never shows.
+        EXPECT_EQ(gate->screen()->findChild<ActionPanel *>(), nullptr);
         if (WideTable::isWide(window.width())) {
             const QImage expected = half.scaled(window, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             EXPECT_EQ(LobbyImages::scaledTo(picture, window), expected);
