@@ -1,6 +1,5 @@
 #include "startup/splash_screen.h"
 
-#include "startup/desktop_shortcut_io.h"
 #include "ui/built_in_image.h"
 
 #include <QGuiApplication>
@@ -21,7 +20,9 @@ namespace SplashScreen {
 
 namespace {
 
-constexpr int kLogoSide = 240;
+// The logo as the splash shows it, 240 pixels square, drawn at that size (tools/table_art): nothing
+// to scale at start.
+const QString kSplashLogo = QStringLiteral(":/assets/images/felthavenseptember_240.png");
 
 struct Kept
 {
@@ -41,9 +42,7 @@ void keep(QWidget *window)
 {
     if (kept().splash)
         return;
-    QPixmap logo = QPixmap::fromImage(BuiltInImage::read(DesktopShortcut::kLogoResource));
-    if (!logo.isNull())
-        logo = logo.scaled(kLogoSide, kLogoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap logo = QPixmap::fromImage(BuiltInImage::read(kSplashLogo));
     auto *splash = new QSplashScreen(logo);
     splash->setObjectName(QStringLiteral("FelthavenSplash"));
     splash->setAccessibleName(QStringLiteral("Felthaven is starting"));

@@ -268,6 +268,7 @@ int main(int argc, char **argv)
     }
     bool ok = save(chipStack(100), dir, QStringLiteral("chipsnew.png"))
               && save(logo(360), dir, QStringLiteral("felthavenseptember.png"))
+              && save(logo(240), dir, QStringLiteral("felthavenseptember_240.png"))
               && save(TableScenes::wideTable(true), dir, QStringLiteral("mountaintable.png"))
               && save(TableScenes::wideTable(false), dir, QStringLiteral("widescreen.png"))
               && save(TableScenes::wideLobby(), dir, QStringLiteral("lobbywidescreen.png"));

@@ -244,7 +244,8 @@ TEST_F(RootScreenTest, TheSplashGoesAfterTheFirstFrame)
             splash = s;
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->geometry().center(), window.geometry().center());
-    EXPECT_FALSE(splash->pixmap().isNull());
+    // The logo at the size it is shown, 240 pixels square.
+    EXPECT_EQ(splash->pixmap().size(), QSize(240, 240));
     EXPECT_TRUE(TestingSupport::showsSomething(splash->grab().toImage()));
     TestingSupport::savePicture(splash, QStringLiteral(ROOT_OUTPUT_DIR), QStringLiteral("splash"));
     {
