@@ -9,7 +9,7 @@ packages=(
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-charts-dev qt6-multimedia-dev
   qt6-l10n-tools libqt6svg6-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
-  qcoro-qt6-dev nlohmann-json3-dev
+  qcoro-qt6-dev nlohmann-json3-dev libpng-dev
   # webp and tiff photos for the profile picture
   qt6-image-formats-plugins
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev

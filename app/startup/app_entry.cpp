@@ -10,6 +10,7 @@
 #include "startup/public_play_services.h"
 #include "startup/root_screen.h"
 #include "startup/splash_screen.h"
+#include "startup/start_warm_up.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
 #include "ui/restartable_root.h"
@@ -46,8 +47,11 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
 {
     if (!window)
         return 1;
-    // The link's TLS settings are read beside the start, not in the way of the first screen.
+    // The link's TLS settings, the fonts and the session bus are read beside the start, not in the
+    // way of the first screen.
     TlsTrust::prepareInBackground();
+    StartWarmUp::begin();
+    SplashScreen::prefetchLogo();
     QStringList arguments;
     for (int i = 0; argv && i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));

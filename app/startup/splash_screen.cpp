@@ -1,6 +1,6 @@
 #include "startup/splash_screen.h"
 
-#include "ui/built_in_image.h"
+#include "ui/lobby/lobby_images.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -22,7 +22,7 @@ namespace {
 
 // The logo as the splash shows it, 240 pixels square, drawn at that size (tools/table_art): nothing
 // to scale at start.
-const QString kSplashLogo = QStringLiteral(":/assets/images/felthavenseptember_240.png");
+const QString kSplashLogo = QStringLiteral("assets/images/felthavenseptember_240.png");
 
 struct Kept
 {
@@ -38,11 +38,16 @@ Kept &kept()
 
 } // namespace
 
+void prefetchLogo()
+{
+    LobbyImages::prefetch(kSplashLogo);
+}
+
 void keep(QWidget *window)
 {
     if (kept().splash)
         return;
-    const QPixmap logo = QPixmap::fromImage(BuiltInImage::read(kSplashLogo));
+    const QPixmap logo = QPixmap::fromImage(LobbyImages::load(kSplashLogo));
     auto *splash = new QSplashScreen(logo);
     splash->setObjectName(QStringLiteral("FelthavenSplash"));
     splash->setAccessibleName(QStringLiteral("Felthaven is starting"));

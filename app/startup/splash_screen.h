@@ -8,6 +8,9 @@ class QWidget;
 // and removed once the root screen has drawn its first frame.
 namespace SplashScreen {
 
+// Starts reading the logo on a worker, so that the keep() after the first start-up steps finds it
+// decoded.
+void prefetchLogo();
 // Shows the splash centred on where `window` will stand; it stays until remove().
 void keep(QWidget *window);
 // Whether a splash is on screen.

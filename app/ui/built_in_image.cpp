@@ -3,12 +3,54 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QResource>
+
+#include <png.h>
 
 namespace BuiltInImage {
 
+namespace {
+
+// A PNG built into the library, decoded straight by libpng: QImageReader would first read the
+// metadata of every installed image plug-in, on the way of the first picture the program shows.
+// The built-in pictures are 8-bit RGB or RGBA; they come out as Qt's own reader gives them
+// (RGB32 or ARGB32, straight alpha). A null image when the data is no PNG.
+QImage decodePng(const uchar *data, qsizetype size)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size_t(size)))
+        return {};
+    const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    // Qt's 32-bit formats hold 0xAARRGGBB words: B, G, R, A in memory on a little-endian machine.
+    png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage image(int(png.width), int(png.height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull() || !png_image_finish_read(&png, nullptr, image.bits(), image.bytesPerLine(), nullptr)) {
+        png_image_free(&png);
+        return {};
+    }
+    return image;
+}
+
+QImage readBuiltInPng(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return decodePng(resource.data(), resource.size());
+    const QByteArray data = resource.uncompressedData();
+    return decodePng(reinterpret_cast<const uchar *>(data.constData()), data.size());
+}
+
+} // namespace
+
 QImage read(const QString &path)
 {
-    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    const QString format = QFileInfo(path).suffix().toLower();
+    if (path.startsWith(QLatin1String(":/")) && format == QLatin1String("png"))
+        return readBuiltInPng(path);
+    QImageReader reader(path, format.toLatin1());
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }

@@ -5,6 +5,7 @@
 #include "picture_support.h"
 #include "test_support.h"
 #include "ui/app_identity.h"
+#include "ui/built_in_image.h"
 #include "ui/lobby/felthaven_loading_view.h"
 #include "ui/lobby/lobby_background.h"
 #include "ui/lobby/lobby_images.h"
@@ -18,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -346,6 +349,29 @@ TEST_F(LobbyKitPictures, ButtonsDividerAndFooter)
     EXPECT_NE(focused, unfocused);
     savePicture(focused, QStringLiteral("buttons_divider_footer.png"));
     savePicture(render(background, 2.0), QStringLiteral("buttons_divider_footer@2x.png"));
+}
+
+// The built-in pictures read by the library's own PNG decoder come out as Qt's reader gives them:
+// the same size, format and pixels, and their header sizes agree. What is no PNG reads as nothing.
+TEST(BuiltInImageTest, BuiltInPngsReadAsQtReadsThem)
+{
+    int pictures = 0;
+    QDirIterator it(QStringLiteral(":/assets/images"), {QStringLiteral("*.png")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        QImageReader qtReader(path, "png");
+        const QImage expected = qtReader.read();
+        ASSERT_FALSE(expected.isNull());
+        const QImage read = BuiltInImage::read(path);
+        EXPECT_EQ(read.format(), expected.format());
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(BuiltInImage::sizeOf(path), expected.size());
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 3); // the logo, its splash copy and the lobby's backdrops at least
+    EXPECT_TRUE(BuiltInImage::read(QStringLiteral(":/assets/images/no-such-picture.png")).isNull());
+    EXPECT_FALSE(BuiltInImage::sizeOf(QStringLiteral(":/assets/images/no-such-picture.png")).isValid());
 }
 
 } // namespace
