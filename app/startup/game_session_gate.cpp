@@ -137,14 +137,25 @@ QCoro::Task<> GameSessionGate::_boot()
     m_screen->show();
     emit tableOpened();
 
-    // The offer comes after the table's first frame.
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self && self->m_offerShortcut)
-                self->m_offerShortcut(self);
-        },
-        Qt::QueuedConnection);
+    // The offer comes after the table's first frame (see eventFilter).
+    m_screen->installEventFilter(this);
+}
+
+bool GameSessionGate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_screen && event->type() == QEvent::Paint && !m_offered) {
+        m_offered = true;
+        m_screen->removeEventFilter(this);
+        // Once the frame is out.
+        QMetaObject::invokeMethod(this, &GameSessionGate::offerShortcutOnce, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GameSessionGate::offerShortcutOnce()
+{
+    if (m_offerShortcut)
+        m_offerShortcut(this);
 }
 
 void GameSessionGate::paintEvent(QPaintEvent *)

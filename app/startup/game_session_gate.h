@@ -55,12 +55,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> _boot();
+    void offerShortcutOnce();
 
     PortsSource m_ports;
     ShortcutOffer m_offerShortcut;
     QPointer<ChipsTableState> m_screen;
     FelthavenLoadingView *m_loading = nullptr;
+    bool m_offered = false;
 };

@@ -47,9 +47,11 @@ protected:
         CreateGameState::setInitialPrefsLoaded(true);
         ASSERT_TRUE(server.listen());
         device.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+        QCoreApplication::instance()->installEventFilter(&tablePainted);
     }
     void TearDown() override
     {
+        QCoreApplication::instance()->removeEventFilter(&tablePainted);
         delete gate;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         StartPanelPlacement::setAnimationsEnabled(true);
@@ -67,6 +69,7 @@ protected:
             [this](QWidget *context) {
                 offers.append(context);
                 offeredOverTable.append(gate && gate->screen() && gate->screen()->isVisible());
+                offeredAfterFrame.append(tablePainted.painted);
             });
         gate->resize(1280, 720);
         gate->show();
@@ -88,6 +91,18 @@ protected:
     QList<QWidget *> offers;
     // For each offer: whether the home table was already open and shown when it came.
     QList<bool> offeredOverTable;
+    // For each offer: whether a table screen had painted a frame when it came.
+    QList<bool> offeredAfterFrame;
+    struct TablePainted : QObject
+    {
+        bool painted = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<ChipsTableState *>(watched))
+                painted = true;
+            return false;
+        }
+    } tablePainted;
 };
 
 TEST_F(SessionGateTest, WithoutAStoredSeatTheHomeTableOpensAfterTheLoadingRing)
@@ -114,8 +129,25 @@ TEST_F(SessionGateTest, WithoutAStoredSeatTheHomeTableOpensAfterTheLoadingRing)
     ASSERT_TRUE(waitUntil([&] { return offers.size() == 1; }));
     EXPECT_EQ(offers[0], gate.data());
     EXPECT_TRUE(offeredOverTable[0]);
+    EXPECT_TRUE(offeredAfterFrame[0]);
     pump(20);
     EXPECT_EQ(offers.size(), 1);
+}
+
+// The offer waits for the table's first frame: while the window is not on screen yet (it waits for
+// the display to show it), the table is made but nothing is offered over it.
+TEST_F(SessionGateTest, TheShortcutOfferWaitsForTheTablesFirstFrame)
+{
+    makeGate();
+    gate->hide();
+    ASSERT_NE(openedTable(), nullptr);
+    pump(30);
+    EXPECT_TRUE(offers.isEmpty());
+    EXPECT_FALSE(tablePainted.painted);
+    gate->show();
+    ASSERT_TRUE(waitUntil([&] { return offers.size() == 1; }));
+    EXPECT_TRUE(offeredAfterFrame[0]);
+    EXPECT_TRUE(offeredOverTable[0]);
 }
 
 TEST_F(SessionGateTest, AStoredPublicSeatOpensItsTable)
