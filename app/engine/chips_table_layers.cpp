@@ -311,8 +311,10 @@ void ChipsTableState::layoutLayers()
         wasShown.insert(layer, layer->isVisible());
     const bool animate = m_laidOut && isVisible() && m_animations;
     const QRect body = bodyRect();
-    // The clock's height first: the private table's rows start below it.
-    fitClockView(body);
+    // The clock's height first: the private table's rows start below it. A bar that is not on the
+    // table (the home table's, a public table's) is fitted once it comes.
+    if (!widget().publicMode && panelLayout().tableVisible)
+        fitClockView(body);
 
     // 3. The large wide-table toggle.
     const bool largeToggle =
