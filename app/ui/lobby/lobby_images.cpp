@@ -54,24 +54,24 @@ struct SizedPicture
     QImage image;
 };
 
-// The copy scaledTo() gave last for each asset path.
-QHash<QString, SizedPicture> &sizedCache()
-{
-    static QHash<QString, SizedPicture> pictures;
-    return pictures;
-}
-
 struct PendingSized
 {
     QSize size;
     std::shared_future<QImage> read;
 };
 
-// Scaled copies being made on a worker thread, until the first scaledTo() of their picture.
-QHash<QString, PendingSized> &pendingSized()
+// The copies scaledTo() gives, by asset path: the one it gave last, and those being made on a worker
+// thread until the first scaledTo() of their picture.
+struct SizedCopies
 {
-    static QHash<QString, PendingSized> reads;
-    return reads;
+    QHash<QString, SizedPicture> given;
+    QHash<QString, PendingSized> making;
+};
+
+SizedCopies &sizedCopies()
+{
+    static SizedCopies copies;
+    return copies;
 }
 
 // The built-in pictures that also come at half their size.
@@ -153,12 +153,13 @@ QImage frosted(const QImage &image)
 void prefetch(const QString &assetPath, QSize pixels)
 {
     if (!pixels.isEmpty()) {
-        const auto kept = sizedCache().constFind(assetPath);
-        if (loader() || pendingSized().contains(assetPath) || (kept != sizedCache().constEnd() && kept->size == pixels))
+        SizedCopies &copies = sizedCopies();
+        const auto kept = copies.given.constFind(assetPath);
+        if (loader() || copies.making.contains(assetPath) || (kept != copies.given.constEnd() && kept->size == pixels))
             return;
-        pendingSized().insert(assetPath, {pixels, std::async(std::launch::async, [assetPath, pixels] {
-                                              return readScaled(assetPath, pixels);
-                                          })});
+        copies.making.insert(assetPath, {pixels, std::async(std::launch::async, [assetPath, pixels] {
+                                             return readScaled(assetPath, pixels);
+                                         })});
         return;
     }
     if (loader() || cache().contains(assetPath) || pending().contains(assetPath))
@@ -169,23 +170,24 @@ void prefetch(const QString &assetPath, QSize pixels)
 
 bool prefetching(const QString &assetPath)
 {
-    return pending().contains(assetPath) || pendingSized().contains(assetPath);
+    return pending().contains(assetPath) || sizedCopies().making.contains(assetPath);
 }
 
 QImage scaledTo(const QString &assetPath, QSize pixels)
 {
     if (pixels.isEmpty())
         return {};
-    if (auto read = pendingSized().find(assetPath); read != pendingSized().end()) {
+    SizedCopies &copies = sizedCopies();
+    if (auto read = copies.making.find(assetPath); read != copies.making.end()) {
         const PendingSized made = *read;
-        pendingSized().erase(read);
+        copies.making.erase(read);
         if (made.size == pixels) {
             const QImage image = made.read.get();
-            sizedCache().insert(assetPath, {pixels, image});
+            copies.given.insert(assetPath, {pixels, image});
             return image;
         }
     }
-    if (const auto kept = sizedCache().constFind(assetPath); kept != sizedCache().constEnd() && kept->size == pixels)
+    if (const auto kept = copies.given.constFind(assetPath); kept != copies.given.constEnd() && kept->size == pixels)
         return kept->image;
     QImage image;
     if (loader())
@@ -194,7 +196,7 @@ QImage scaledTo(const QString &assetPath, QSize pixels)
         image = scaledCopy(*whole, pixels);
     else
         image = readScaled(assetPath, pixels);
-    sizedCache().insert(assetPath, {pixels, image});
+    copies.given.insert(assetPath, {pixels, image});
     return image;
 }
 
@@ -219,13 +221,13 @@ void setLoader(Loader newLoader)
     loader() = std::move(newLoader);
     for (const std::shared_future<QImage> &read : std::as_const(pending()))
         read.wait();
-    for (const PendingSized &made : std::as_const(pendingSized()))
+    for (const PendingSized &made : std::as_const(sizedCopies().making))
         made.read.wait();
     pending().clear();
-    pendingSized().clear();
+    sizedCopies().making.clear();
     cache().clear();
     scaledCache().clear();
-    sizedCache().clear();
+    sizedCopies().given.clear();
 }
 
 void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt::Alignment alignment)
