@@ -4,6 +4,7 @@
 #include "engine/engine_state.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -91,6 +92,11 @@ public:
 
 private:
     friend struct EngineStateAccess;
+
+    // Shares or stops sharing the camera beside the step that moved the seat; a failure is logged.
+    void syncPublicCameraInBackground(bool seated);
+    // Forgets the start panel's stored game and the shared preferences; a failure is logged.
+    QCoro::Task<void> clearStoredSession(std::shared_ptr<PublicNavigation> port, QPointer<QObject> alive);
 
     ChipsTableStateBackend &m_engine;
     PublicPlayPorts m_ports;

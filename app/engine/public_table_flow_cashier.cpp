@@ -3,7 +3,7 @@
 
 #include "engine/chips_table_state_backend.h"
 #include "engine/public_table_flow.h"
-#include "platform/async.h"
+#include "platform/callback_task.h"
 #include "platform/clock.h"
 #include "table/table_text.h"
 #include "wire/outgoing.h"
@@ -34,18 +34,10 @@ const QList<ChipProduct> &chipProducts()
 // Opens a choice sheet and waits for its one answer.
 QCoro::Task<std::optional<int>> chooseFrom(std::shared_ptr<EngineDialogs> dialogs, EngineDialogs::ChoiceSheet sheet)
 {
-    auto answer = std::make_shared<std::optional<int>>();
-    auto *waiter = new SignalWaiter;
-    dialogs->showChoiceSheet(sheet, [answer, waiter](std::optional<int> chosen) {
-        if (waiter->settledOnce)
-            return;
-        *answer = chosen;
-        waiter->settle(true);
-    });
-    if (!waiter->settledOnce)
-        co_await qCoro(waiter, &SignalWaiter::settled);
-    waiter->deleteLater();
-    co_return *answer;
+    return CallbackTask::await<std::optional<int>>(
+        [dialogs = std::move(dialogs), sheet = std::move(sheet)](std::function<void(std::optional<int>)> answer) {
+            dialogs->showChoiceSheet(sheet, std::move(answer));
+        });
 }
 
 QString failureText(const std::exception &e)
@@ -294,6 +286,19 @@ QCoro::Task<void> PublicTableFlow::_syncPublicCamera(bool force)
         co_return;
     }
     co_await port->bindCamera(seated && cameraOn, t.gameCode, t.playerName);
+}
+
+void PublicTableFlow::syncPublicCameraInBackground(bool seated)
+{
+    QPointer<QObject> alive(m_engine.lifetime());
+    [](PublicTableFlow *self, QPointer<QObject> alive, bool seated) -> QCoro::Task<void> {
+        try {
+            co_await self->_syncPublicCamera(seated);
+        } catch (const std::exception &e) {
+            if (alive)
+                self->m_engine.debugLog(QStringLiteral("public camera sync failed: ") + QString::fromUtf8(e.what()));
+        }
+    }(this, alive, seated);
 }
 
 void PublicTableFlow::notePublicStack(double stack)

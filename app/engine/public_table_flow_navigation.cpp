@@ -61,13 +61,7 @@ QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
             const ChipsTable &t = m_engine.widget();
             m_engine.sendFrame(Wire::dumpQ(Outgoing::leaveGame(0, t.playerName, t.gameCode)));
         }
-        try {
-            co_await port->clearStartPanelSession();
-            if (alive)
-                co_await m_engine.resetSharedPrefs();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "clearing the stored session failed:" << e.what();
-        }
+        co_await clearStoredSession(port, alive);
         if (alive && m_engine.isMounted()) {
             port->removeGameTableHandler();
             if (!m_engine.widget().publicResume && port->canGoBack())
@@ -149,13 +143,7 @@ QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
             m_engine.notices().showSnackBar(3, kCashOutFailedNotice);
         co_await m_engine.leaveGameServer();
     }
-    try {
-        co_await port->clearStartPanelSession();
-        if (alive)
-            co_await m_engine.resetSharedPrefs();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "clearing the stored session failed:" << e.what();
-    }
+    co_await clearStoredSession(port, alive);
     try {
         co_await port->signOut();
     } catch (const std::exception &e) {
@@ -169,4 +157,15 @@ QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
         port->goBackWithResult(QStringLiteral("logout"));
     else
         _openPrivateGameHome();
+}
+
+QCoro::Task<void> PublicTableFlow::clearStoredSession(std::shared_ptr<PublicNavigation> port, QPointer<QObject> alive)
+{
+    try {
+        co_await port->clearStartPanelSession();
+        if (alive)
+            co_await m_engine.resetSharedPrefs();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "clearing the stored session failed:" << e.what();
+    }
 }

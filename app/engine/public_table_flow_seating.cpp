@@ -180,15 +180,7 @@ void PublicTableFlow::_onPublicSeatChanged(int oldSeat, int seatNr, const QStrin
     if (!mine)
         return;
     m_engine.notices().showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
-    QPointer<QObject> alive(m_engine.lifetime());
-    [](PublicTableFlow *self, QPointer<QObject> alive) -> QCoro::Task<void> {
-        try {
-            co_await self->_syncPublicCamera(true);
-        } catch (const std::exception &e) {
-            if (alive)
-                self->m_engine.debugLog(QStringLiteral("public camera sync failed: ") + QString::fromUtf8(e.what()));
-        }
-    }(this, alive);
+    syncPublicCameraInBackground(true);
     presence().saveResumeSeatNr(seatNr);
 }
 
@@ -245,16 +237,7 @@ void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerNam
         } else if (reason == QLatin1String("spectate")) {
             m_engine.notices().showSnackBar(2, QStringLiteral("You are now spectating."));
         }
-        QPointer<QObject> alive(m_engine.lifetime());
-        [](PublicTableFlow *self, QPointer<QObject> alive) -> QCoro::Task<void> {
-            try {
-                co_await self->_syncPublicCamera(false);
-            } catch (const std::exception &e) {
-                if (alive)
-                    self->m_engine.debugLog(QStringLiteral("public camera sync failed: ")
-                                            + QString::fromUtf8(e.what()));
-            }
-        }(this, alive);
+        syncPublicCameraInBackground(false);
         presence().saveResumeSeatNr(0);
         if (reason == QLatin1String("afk_timeout"))
             _returnToPublicLobby();

@@ -1,7 +1,7 @@
 #include "public/camera_consent.h"
 
+#include "platform/callback_task.h"
 #include "public/camera_glyphs.h"
-#include "ui/callback_task.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/overlay_dialog.h"
 

@@ -1,5 +1,6 @@
 #include "public/own_profile_page.h"
 
+#include "platform/callback_task.h"
 #include "platform/clock.h"
 #include "public/avatar_choice.h"
 #include "public/friend_tile.h"
@@ -11,7 +12,6 @@
 #include "public/received_gifts_strip.h"
 #include "public/social_glyphs.h"
 #include "public/social_style.h"
-#include "ui/callback_task.h"
 #include "ui/globals.h"
 #include "ui/lobby/centred_column.h"
 #include "ui/lobby/lobby_style.h"

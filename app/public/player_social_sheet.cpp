@@ -1,5 +1,6 @@
 #include "public/player_social_sheet.h"
 
+#include "platform/callback_task.h"
 #include "public/gift_tile.h"
 #include "public/presence_status_label.h"
 #include "public/profile_portrait.h"
@@ -8,7 +9,6 @@
 #include "public/social_glyphs.h"
 #include "public/social_style.h"
 #include "ui/bottom_sheet.h"
-#include "ui/callback_task.h"
 #include "ui/flow_layout.h"
 #include "ui/globals.h"
 #include "ui/lobby/lobby_glyphs.h"

@@ -1,5 +1,6 @@
 #include "public/public_lobby_page.h"
 
+#include "platform/callback_task.h"
 #include "platform/clock.h"
 #include "public/information_page_links.h"
 #include "public/mystery_box_overlay.h"
@@ -10,7 +11,6 @@
 #include "public/social_glyphs.h"
 #include "ui/bottom_notice.h"
 #include "ui/bottom_sheet.h"
-#include "ui/callback_task.h"
 #include "ui/lobby/lobby_glyphs.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/lobby/luxury_lobby_action_button.h"

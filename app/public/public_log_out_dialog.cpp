@@ -1,6 +1,6 @@
 #include "public/public_log_out_dialog.h"
 
-#include "ui/callback_task.h"
+#include "platform/callback_task.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/overlay_dialog.h"
 

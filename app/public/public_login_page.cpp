@@ -1,11 +1,11 @@
 #include "public/public_login_page.h"
 
 #include "platform/build_settings.h"
+#include "platform/callback_task.h"
 #include "platform/clock.h"
 #include "public/auth_form_parts.h"
 #include "public/auth_link_listener.h"
 #include "public/information_page_links.h"
-#include "ui/callback_task.h"
 #include "ui/lobby/lobby_glyphs.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/lobby/luxury_lobby_action_button.h"

@@ -1,5 +1,6 @@
 // The sign-in page's steps: running one at a time and sorting its failure, signing in, registering,
 // confirming the address, the reset mail, the opening steps, and what follows a social identity.
+#include "platform/callback_task.h"
 #include "platform/clock.h"
 #include "public/account_errors.h"
 #include "public/account_service.h"
@@ -10,7 +11,6 @@
 #include "public/public_login_page.h"
 #include "public/public_session.h"
 #include "public/sign_in_failure_text.h"
-#include "ui/callback_task.h"
 
 #include <QDebug>
 #include <QLineEdit>

@@ -582,6 +582,14 @@ SeatState *SeatState::seatBeneath(const QPointF &pos) const
     return nullptr;
 }
 
+void SeatState::forwardTo(SeatState *beneath, const QMouseEvent *event) const
+{
+    const QPointF there = beneath->mapFromParent(mapToParent(event->position()));
+    QMouseEvent forwarded(event->type(), there, beneath->mapToGlobal(there), event->button(), event->buttons(),
+                          event->modifiers());
+    QCoreApplication::sendEvent(beneath, &forwarded);
+}
+
 void SeatState::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton ? targetAt(event->position()) : Target::None;
@@ -589,10 +597,7 @@ void SeatState::mousePressEvent(QMouseEvent *event)
     if (m_pressed == Target::None && event->button() == Qt::LeftButton) {
         if (SeatState *beneath = seatBeneath(event->position())) {
             m_pressForwarded = beneath;
-            const QPointF there = beneath->mapFromParent(mapToParent(event->position()));
-            QMouseEvent forwarded(event->type(), there, beneath->mapToGlobal(there), event->button(), event->buttons(),
-                                  event->modifiers());
-            QCoreApplication::sendEvent(beneath, &forwarded);
+            forwardTo(beneath, event);
             return;
         }
     }
@@ -604,10 +609,7 @@ void SeatState::mouseReleaseEvent(QMouseEvent *event)
 {
     if (QPointer<SeatState> beneath = m_pressForwarded) {
         m_pressForwarded = nullptr;
-        const QPointF there = beneath->mapFromParent(mapToParent(event->position()));
-        QMouseEvent forwarded(event->type(), there, beneath->mapToGlobal(there), event->button(), event->buttons(),
-                              event->modifiers());
-        QCoreApplication::sendEvent(beneath, &forwarded);
+        forwardTo(beneath, event);
         return;
     }
     const Target pressed = m_pressed;

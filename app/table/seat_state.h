@@ -127,6 +127,8 @@ private:
     // The neighbouring seat whose card lies under `pos` (this view's coordinates) where this view
     // only draws its glow.
     SeatState *seatBeneath(const QPointF &pos) const;
+    // Hands the mouse event to `beneath` at the same place on the table.
+    void forwardTo(SeatState *beneath, const QMouseEvent *event) const;
     // Makes, places or removes the live picture over the camera tile.
     void syncFaceTile();
 

@@ -42,6 +42,11 @@ struct Device
 
 class ComposedTable : public ::testing::Test
 {
+public:
+    // A left click at the widget's centre, or at `at` in its coordinates.
+    static void click(QWidget *widget);
+    static void clickAt(QWidget *widget, const QPointF &at);
+
 protected:
     ComposedTable();
     void SetUp() override;
@@ -70,8 +75,6 @@ protected:
     // the game from her clock.
     [[nodiscard]] ::testing::AssertionResult seatAndStart(Device &ava, Device &bo);
 
-    static void click(QWidget *widget);
-    static void clickAt(QWidget *widget, const QPointF &at);
     Device *deviceFor(int seat);
     // Plays the step on the device's action panel: a fold, a check or a call, or the bet its bet
     // button offers.

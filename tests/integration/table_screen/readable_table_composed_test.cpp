@@ -5,6 +5,7 @@
 // text a seat card draws is at least 11 pixels high; the panel's controls lie inside the window.
 // Each state is saved as a picture for a person to look at.
 
+#include "composed_table.h"
 #include "engine/chips_table_state.h"
 #include "engine/public_table_view.h"
 #include "engine_doubles.h"
@@ -40,7 +41,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextItem>
@@ -784,17 +784,6 @@ void sendKey(QWidget *to, int key)
     QApplication::sendEvent(to, &release);
 }
 
-void click(QWidget *widget)
-{
-    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-}
-
 QAccessibleInterface *accessible(QWidget *w)
 {
     return QAccessible::queryAccessibleInterface(w);
@@ -838,7 +827,7 @@ TEST_F(TableGeometryTest, EveryThemeOptionIsChosenByEveryWayOfPressingIt)
                 option->setFocus();
                 sendKey(option, Qt::Key_Space);
             } else if (way == QLatin1String("click")) {
-                click(option);
+                Composed::ComposedTable::click(option);
             } else {
                 accessible(option)->actionInterface()->doAction(way);
             }
@@ -926,13 +915,7 @@ TEST_F(TableGeometryTest, LeaveAndProfileAreReachedWithoutAMouse)
                     continue;
                 tried = true;
                 const int before = int(play->log.size());
-                const QPointF at = top->mapFrom(screen.get(), QPointF(x, y));
-                QMouseEvent press(QEvent::MouseButtonPress, at, top->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                                  Qt::NoModifier);
-                QMouseEvent release(QEvent::MouseButtonRelease, at, top->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                                    Qt::NoModifier);
-                QApplication::sendEvent(top, &press);
-                QApplication::sendEvent(top, &release);
+                Composed::ComposedTable::clickAt(top, top->mapFrom(screen.get(), QPointF(x, y)));
                 const QString expected =
                     QStringLiteral("openPlayerSheet:%1:%2:PUB-GEO").arg(nameOf(n).toLower(), nameOf(n));
                 EXPECT_TRUE(waitUntil([&] { return play->log.size() > before && play->log.last() == expected; }))
