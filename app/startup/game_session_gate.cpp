@@ -143,16 +143,16 @@ QCoro::Task<> GameSessionGate::_boot()
 
 bool GameSessionGate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_screen && event->type() == QEvent::Paint && !m_offered) {
-        m_offered = true;
+    if (watched == m_screen && event->type() == QEvent::Paint) {
+        // Once: the filter goes with the first frame.
         m_screen->removeEventFilter(this);
         // Once the frame is out.
-        QMetaObject::invokeMethod(this, &GameSessionGate::offerShortcutOnce, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &GameSessionGate::offerShortcut, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void GameSessionGate::offerShortcutOnce()
+void GameSessionGate::offerShortcut()
 {
     if (m_offerShortcut)
         m_offerShortcut(this);

@@ -59,11 +59,10 @@ protected:
 
 private:
     QCoro::Task<> _boot();
-    void offerShortcutOnce();
+    void offerShortcut();
 
     PortsSource m_ports;
     ShortcutOffer m_offerShortcut;
     QPointer<ChipsTableState> m_screen;
     FelthavenLoadingView *m_loading = nullptr;
-    bool m_offered = false;
 };
