@@ -19,6 +19,12 @@ MyStopwatch::Callbacks ChipsTableStateBackend::clockCallbacks()
     callbacks.stopGame = batched([this] { stopGame(); });
     callbacks.configureGame = batched([this] { return ConfigureGameOnpressed(widget().gameCode); });
     callbacks.sendData = [this](const QString &frame) { return sendFrame(frame); };
+    callbacks.confirmLinkUp = [this] {
+        if (link().isConnected())
+            return true;
+        tellLinkDown();
+        return false;
+    };
     return callbacks;
 }
 

@@ -30,14 +30,19 @@ bool ConfigurePlayer::buyInLocked() const
     return eliminated || !individualConfig || gameRunning;
 }
 
-QString ConfigurePlayer::headerTitle() const
+QString ConfigurePlayer::headerName() const
 {
     QString name = nameController ? nameController->value().trimmed() : QString();
     if (name.isEmpty())
         name = seatLabel;
     if (name.isEmpty())
         name = TableText::tableName(playerName);
-    return name + QStringLiteral(" settings");
+    return name;
+}
+
+QString ConfigurePlayer::headerTitle() const
+{
+    return headerName() + QStringLiteral(" settings");
 }
 
 QStringList ConfigurePlayer::lenders() const

@@ -43,6 +43,8 @@ public:
     bool buyInLocked() const;
     // "Ava settings": the name field's text, else the seat's label, else the player's name.
     QString headerTitle() const;
+    // The name in the title.
+    QString headerName() const;
     // The players this seat may borrow from: everyone listed but the seat's own player.
     QStringList lenders() const;
     // What the buy-in field shows at first: the seat's chips without a fraction.

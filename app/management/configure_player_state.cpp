@@ -1,5 +1,6 @@
 #include "configure_player_state.h"
 
+#include "management/name_line_label.h"
 #include "settings_app_bar.h"
 #include "settings_button.h"
 #include "settings_card.h"
@@ -44,16 +45,22 @@ protected:
     }
 };
 
-QLabel *plainLabel(const QString &text, double pixelSize, int weight, const QColor &colour)
+template <typename Label>
+Label *styled(Label *label, double pixelSize, int weight, const QColor &colour)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText); // names come from other players
-    label->setWordWrap(true);
     label->setFont(SettingsStyle::font(pixelSize, weight));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
     label->setPalette(pal);
     return label;
+}
+
+QLabel *plainLabel(const QString &text, double pixelSize, int weight, const QColor &colour)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText); // names come from other players
+    label->setWordWrap(true);
+    return styled(label, pixelSize, weight, colour);
 }
 
 } // namespace
@@ -79,6 +86,8 @@ void ConfigurePlayerState::buildHeader()
     const QString subtitle = m_element.gameRunning ? QStringLiteral("Changes apply next round.")
                                                    : QStringLiteral("Update buy-in, add-ons, and rebuys.");
     m_header = new SettingsCard(m_element.headerTitle(), subtitle);
+    m_header->setHeadingLabel(new NameLineLabel(
+        {NameLineLabel::name(m_element.headerName()), NameLineLabel::words(QStringLiteral(" settings"))}));
     m_header->headerRow()->insertWidget(0, new PersonBadge, 0, Qt::AlignTop);
     if (!m_element.individualConfig) {
         m_locked = new QLabel(QStringLiteral("Locked"));
@@ -132,9 +141,11 @@ void ConfigurePlayerState::buildBorrow()
         m_borrowCard->body()->addWidget(
             plainLabel(QStringLiteral("Recorded borrows:"), 13, 700, SettingsStyle::text()));
         for (auto it = m_element.borrowlist.cbegin(); it != m_element.borrowlist.cend(); ++it) {
-            auto *line = plainLabel(QStringLiteral("From ") + it.key() + QStringLiteral(": ")
-                                        + ConfigurePlayer::decimalText(it.value()),
-                                    13, 400, SettingsStyle::mutedText());
+            auto *line =
+                styled(new NameLineLabel(
+                           {NameLineLabel::words(QStringLiteral("From ")), NameLineLabel::name(it.key()),
+                            NameLineLabel::words(QStringLiteral(": ") + ConfigurePlayer::decimalText(it.value()))}),
+                       13, 400, SettingsStyle::mutedText());
             m_borrowLines.append(line);
             m_borrowCard->body()->addWidget(line);
         }
@@ -205,8 +216,8 @@ QWidget *ConfigurePlayerState::firstControl() const
 QStringList ConfigurePlayerState::recordedBorrowLines() const
 {
     QStringList lines;
-    for (const QLabel *line : m_borrowLines)
-        lines.append(line->text());
+    for (const NameLineLabel *line : m_borrowLines)
+        lines.append(line->fullText());
     return lines;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class NameLineLabel;
 class QLabel;
 class SettingsButton;
 class SettingsCard;
@@ -82,7 +83,7 @@ private:
     SettingsCard *m_borrowCard = nullptr;
     QLabel *m_locked = nullptr;
     QLabel *m_noLenders = nullptr;
-    QList<QLabel *> m_borrowLines;
+    QList<NameLineLabel *> m_borrowLines;
     SettingsNumberField *m_buyIn = nullptr;
     SettingsNumberField *m_rebuy = nullptr;
     SettingsNumberField *m_borrow = nullptr;

@@ -3,6 +3,7 @@
 #include "management/bar_default.h"
 #include "management/chip_stack_chart.h"
 #include "management/game_report_pdf.h"
+#include "management/name_line_label.h"
 #include "management/results_page_parts.h"
 #include "management/standings_text.h"
 #include "platform/clock.h"
@@ -64,23 +65,54 @@ QIcon downloadIcon()
     return QIcon(pixmap);
 }
 
+using Line = QList<NameLineLabel::Part>;
+
 // The first line of a detail entry: "Seat 3 • " and the seat's name field.
-QString seatLine(const StandingsSeat &s)
+Line seatLine(const StandingsSeat &s)
 {
-    return QStringLiteral("Seat %1 • ").arg(s.seatNrInt) + s.nameFieldText;
+    return {NameLineLabel::words(QStringLiteral("Seat %1 • ").arg(s.seatNrInt)), NameLineLabel::name(s.nameFieldText)};
 }
 
-QWidget *entry(const QStringList &lines, bool firstBold)
+// A name and, when it is found at the table, its seat: "Ava (Seat 3)".
+Line nameAndSeat(const QString &name, int seat)
+{
+    if (seat == 0)
+        return {NameLineLabel::name(name)};
+    return {NameLineLabel::name(name), NameLineLabel::words(QStringLiteral(" (Seat %1)").arg(seat))};
+}
+
+// "Ava (Seat 1) borrowed from Bo (Seat 2): 70.0"; a borrower without a name is "Seat 1".
+Line borrowedLine(const StandingsSeat &borrower, const QString &lender, double amount,
+                  const QList<StandingsSeat> &seatList)
+{
+    const QString name = StandingsText::borrowerName(borrower);
+    Line line = name.isEmpty() ? Line{NameLineLabel::words(QStringLiteral("Seat %1").arg(borrower.seatNrInt))}
+                               : nameAndSeat(name, borrower.seatNrInt);
+    line.append(NameLineLabel::words(QStringLiteral(" borrowed from ")));
+    line.append(nameAndSeat(lender, StandingsText::lenderSeat(lender, seatList)));
+    line.append(NameLineLabel::words(QStringLiteral(": ") + StandingsText::printedChips(amount)));
+    return line;
+}
+
+QWidget *entry(const QList<Line> &lines, bool firstBold)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(2);
-    for (int i = 0; i < lines.size(); ++i)
-        column->addWidget(plainLabel(lines[i], 13, firstBold && i == 0, i == 0 ? kText : kStatusMuted, box));
+    for (int i = 0; i < lines.size(); ++i) {
+        auto *label = new NameLineLabel(lines[i], box);
+        ResultsPage::styleLabel(label, 13, firstBold && i == 0, i == 0 ? kText : kStatusMuted);
+        column->addWidget(label);
+    }
     column->addSpacing(4);
     column->addWidget(ResultsPage::divider(box));
     return box;
+}
+
+Line wordsLine(const QString &text)
+{
+    return {NameLineLabel::words(text)};
 }
 
 } // namespace
@@ -287,7 +319,9 @@ QWidget *DetailedStatus::buildRankingsCard()
     m_rankings->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rankings->setSelectionMode(QAbstractItemView::NoSelection);
     m_rankings->setFocusPolicy(Qt::StrongFocus);
-    m_rankings->setWordWrap(true);
+    // A cell keeps to its column: a long name is cut with "…" (its tooltip holds it whole).
+    m_rankings->setWordWrap(false);
+    m_rankings->setTextElideMode(Qt::ElideRight);
     m_rankings->setTabKeyNavigation(false); // Tab moves on to the next control
     m_rankings->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_rankings->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -308,11 +342,16 @@ QWidget *DetailedStatus::buildRankingsCard()
             item->setFlags(Qt::ItemIsEnabled);
             m_rankings->setItem(row, c, item);
         }
+        // The name stands on a line of its own; cut to the column, it shows whole in the tooltip and
+        // reads whole to a screen reader (the cell's text).
+        m_rankings->item(row, 1)->setToolTip(seat.playerName);
     }
-    m_rankings->resizeColumnsToContents();
-    m_rankings->horizontalHeader()->setMinimumSectionSize(60);
-    m_rankings->setColumnWidth(1, std::max(m_rankings->columnWidth(1), 150));
-    m_rankings->horizontalHeader()->setStretchLastSection(true);
+    // The player column takes the room the figures leave; the figures always show whole.
+    QHeaderView *header = m_rankings->horizontalHeader();
+    header->setMinimumSectionSize(60);
+    header->setStretchLastSection(false);
+    for (int c = 0; c < columns.size(); ++c)
+        header->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     m_rankings->resizeRowsToContents();
     int height = m_rankings->horizontalHeader()->sizeHint().height() + 2 * m_rankings->frameWidth() + 18;
     for (int r = 0; r < m_rankings->rowCount(); ++r)
@@ -326,22 +365,21 @@ QWidget *DetailedStatus::buildDetailsCard()
     const GameStatus &s = m_status;
     QList<QWidget *> buyIns;
     for (const StandingsSeat &seat : StandingsText::individualBuyIns(s.seatList, s.startingChips, s.buyIn))
-        buyIns.append(entry({seatLine(seat), QStringLiteral("Buy-in: %1").arg(seat.initialBuyIn)}, true));
+        buyIns.append(entry({seatLine(seat), wordsLine(QStringLiteral("Buy-in: %1").arg(seat.initialBuyIn))}, true));
 
     QList<QWidget *> rebuys;
     for (const StandingsSeat &seat : StandingsText::withRebuys(s.seatList))
-        rebuys.append(entry({seatLine(seat), QStringLiteral("Rebuys/Add-ons: %1").arg(seat.rebuyChips.size()),
-                             QStringLiteral("Total buy-in chips: ")
-                                 + StandingsText::printedChips(StandingsText::totalBuyInChips(seat))},
-                            true));
+        rebuys.append(
+            entry({seatLine(seat), wordsLine(QStringLiteral("Rebuys/Add-ons: %1").arg(seat.rebuyChips.size())),
+                   wordsLine(QStringLiteral("Total buy-in chips: ")
+                             + StandingsText::printedChips(StandingsText::totalBuyInChips(seat)))},
+                  true));
 
     QList<QWidget *> borrowed;
     for (const StandingsSeat &seat : StandingsText::withBorrowing(s.seatList)) {
-        QStringList lines;
+        QList<Line> lines;
         for (auto it = seat.borrowList.cbegin(); it != seat.borrowList.cend(); ++it)
-            lines.append(StandingsText::playerSeatLabel(seat) + QStringLiteral(" borrowed from ")
-                         + StandingsText::lenderSeatLabel(it.key(), s.seatList) + QStringLiteral(": ")
-                         + StandingsText::printedChips(it.value()));
+            lines.append(borrowedLine(seat, it.key(), it.value(), s.seatList));
         borrowed.append(entry(lines, false));
     }
 

@@ -269,8 +269,9 @@ void detailSections(PageColumn &page, const GameReportFigures &figures)
     for (const StandingsSeat &s : StandingsText::withBorrowing(figures.seatList)) {
         QStringList lines{QStringLiteral("Player %1 ").arg(s.seatNrInt) + s.nameFieldText};
         for (auto it = s.borrowList.cbegin(); it != s.borrowList.cend(); ++it)
-            lines.append(QStringLiteral("borrowed from player ") + it.key() + QStringLiteral(": ")
-                         + StandingsText::printedChips(it.value()));
+            // A lender's name written right to left keeps the amount after it.
+            lines.append(QStringLiteral("borrowed from player ") + StandingsText::isolatedName(it.key())
+                         + QStringLiteral(": ") + StandingsText::printedChips(it.value()));
         entry(lines);
     }
 }

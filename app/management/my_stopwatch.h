@@ -75,6 +75,9 @@ public:
         std::function<void()> stopGame; // opens the results page
         // Hands one frame to the game-server link; true when it went out. Empty: nothing is sent.
         std::function<bool(const QString &frame)> sendData;
+        // Whether the game server can hear the manager's start, pause, stop and reset now; when it
+        // cannot, the player has been told so. Empty: the link counts as up.
+        std::function<bool()> confirmLinkUp;
     };
 
     // The clock keeps its times in `store`, which outlives it.

@@ -94,6 +94,12 @@ QLabel *plainLabel(const QString &text, int pixelSize, bool bold, QColor colour,
     label->setTextFormat(Qt::PlainText); // names and codes come from other players and the server
     label->setText(text);
     label->setWordWrap(true);
+    styleLabel(label, pixelSize, bold, colour);
+    return label;
+}
+
+void styleLabel(QLabel *label, int pixelSize, bool bold, QColor colour)
+{
     QFont f = label->font();
     f.setPixelSize(pixelSize);
     f.setBold(bold);
@@ -101,7 +107,6 @@ QLabel *plainLabel(const QString &text, int pixelSize, bool bold, QColor colour,
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
     label->setPalette(pal);
-    return label;
 }
 
 QFrame *divider(QWidget *parent)
@@ -223,8 +228,9 @@ QStringList ExpandableListSection::shownTexts() const
     QStringList out;
     if (!isExpanded())
         return out;
+    // A line that names players says them whole, whatever room the page gives it.
     for (const QLabel *label : m_body->findChildren<QLabel *>())
-        out.append(label->text());
+        out.append(label->accessibleName().isEmpty() ? label->text() : label->accessibleName());
     return out;
 }
 

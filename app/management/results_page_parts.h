@@ -96,6 +96,8 @@ private:
 
 // A label that always shows its text as plain text.
 QLabel *plainLabel(const QString &text, int pixelSize, bool bold, QColor colour, QWidget *parent = nullptr);
+// Gives a label the page's text look: its size in pixels, bold or not, its colour.
+void styleLabel(QLabel *label, int pixelSize, bool bold, QColor colour);
 // A thin line between entries.
 QFrame *divider(QWidget *parent = nullptr);
 

@@ -44,9 +44,20 @@ SettingsCard::SettingsCard(const QString &heading, const QString &subtitle, QWid
     column->addLayout(m_body);
 }
 
+void SettingsCard::setHeadingLabel(QLabel *label)
+{
+    label->setFont(m_heading->font());
+    label->setPalette(m_heading->palette());
+    if (label->accessibleName().isEmpty())
+        label->setAccessibleName(m_heading->accessibleName());
+    delete m_headerRow->replaceWidget(m_heading, label);
+    delete m_heading;
+    m_heading = label;
+}
+
 QString SettingsCard::heading() const
 {
-    return m_heading->text();
+    return m_heading->accessibleName().isEmpty() ? m_heading->text() : m_heading->accessibleName();
 }
 
 QString SettingsCard::subtitle() const

@@ -22,6 +22,9 @@ public:
     // The row of the heading: widgets added here sit at its right (a badge).
     QHBoxLayout *headerRow() const { return m_headerRow; }
     QLabel *headingLabel() const { return m_heading; }
+    // Puts `label` in the heading's place, with the heading's look (a heading that names a player
+    // fits the name to the card's width).
+    void setHeadingLabel(QLabel *label);
     // Whether the card lets the picture behind it show a little.
     void setWide(bool wide);
 

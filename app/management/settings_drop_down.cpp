@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,16 +45,35 @@ private:
     QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
 };
 
-// The list with a cyan chevron at its right end (style sheets draw no arrow of their own).
+// The list with a cyan chevron at its right end (style sheets draw no arrow of their own). An entry
+// longer than the list is wide (a long name) is cut with "…", in the field and in the open list,
+// and shows whole in its tooltip.
 class ChevronComboBox : public QComboBox
 {
 public:
     using QComboBox::QComboBox;
 
-protected:
-    void paintEvent(QPaintEvent *event) override
+    void showPopup() override
     {
-        QComboBox::paintEvent(event);
+        QComboBox::showPopup();
+        // The open list keeps to the field's width, however long an entry is.
+        QWidget *popup = view()->window();
+        if (popup != window() && popup->width() > width()) {
+            const QPoint fieldLeft = mapToGlobal(QPoint(0, 0));
+            popup->setGeometry(fieldLeft.x(), popup->y(), width(), popup->height());
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor colour = SettingsStyle::accent();
@@ -96,6 +116,9 @@ SettingsDropDown::SettingsDropDown(const QString &label, const QStringList &entr
     m_combo = new ChevronComboBox(this);
     m_combo->setObjectName(QStringLiteral("settingsDropDown"));
     m_combo->addItems(entries);
+    for (int i = 0; i < entries.size(); ++i)
+        m_combo->setItemData(i, entries[i], Qt::ToolTipRole);
+    m_combo->view()->setTextElideMode(Qt::ElideRight);
     m_combo->setAccessibleName(label);
     m_combo->setFocusPolicy(Qt::StrongFocus);
     m_combo->setMinimumHeight(42);
@@ -124,15 +147,18 @@ SettingsDropDown::SettingsDropDown(const QString &label, const QStringList &entr
     column->addWidget(m_combo);
 
     connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_combo->setToolTip(m_combo->currentText());
         if (index >= 0)
             emit chosen(index, m_combo->itemText(index));
     });
+    m_combo->setToolTip(m_combo->currentText());
 }
 
 void SettingsDropDown::showIndex(int index)
 {
     const QSignalBlocker quiet(m_combo);
     m_combo->setCurrentIndex(index >= 0 && index < m_combo->count() ? index : -1);
+    m_combo->setToolTip(m_combo->currentText());
 }
 
 QString SettingsDropDown::currentText() const

@@ -5,13 +5,16 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 SettingsNumberField::SettingsNumberField(const QString &label, const QString &initialText, const QString &note,
                                          int maxDigits, QWidget *parent)
     : QWidget(parent)
     , m_labelText(label)
+    , m_noteText(note)
+    , m_maxDigits(maxDigits)
 {
     setObjectName(QStringLiteral("SettingsNumberField"));
     m_label = new QLabel(label, this);
@@ -23,11 +26,12 @@ SettingsNumberField::SettingsNumberField(const QString &label, const QString &in
 
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("settingsNumber"));
-    m_edit->setMaxLength(maxDigits);
-    m_edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), m_edit));
+    // No validator and no length cap: both let texts from outside the keyboard by (an accessibility
+    // client's text, a paste cut short to the cap), so every change meets the one rule in guard().
     m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_edit->setText(initialText.left(maxDigits));
+    m_accepted = accepts(initialText.left(maxDigits), maxDigits) ? initialText.left(maxDigits) : QString();
+    m_edit->setText(m_accepted);
+    m_acceptedCursor = m_edit->cursorPosition();
     m_edit->setAccessibleName(label);
     m_edit->setMinimumHeight(42);
     m_edit->setFont(SettingsStyle::font(15, 500));
@@ -63,7 +67,42 @@ SettingsNumberField::SettingsNumberField(const QString &label, const QString &in
         setError(QString());
         emit edited();
     });
+    // A typed change clears the refusal line first (textEdited comes before textChanged); a refused
+    // text then puts it back up.
+    connect(m_edit, &QLineEdit::textChanged, this, &SettingsNumberField::guard);
+    connect(m_edit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
+        if (m_edit->text() == m_accepted)
+            m_acceptedCursor = position;
+    });
     applyLook();
+}
+
+bool SettingsNumberField::accepts(const QString &text, int maxDigits)
+{
+    if (text.size() > maxDigits)
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString SettingsNumberField::rangeError(int maxDigits)
+{
+    return QStringLiteral("Enter a whole number from 0 to %1.").arg(QString(std::max(1, maxDigits), u'9'));
+}
+
+void SettingsNumberField::guard(const QString &text)
+{
+    // A field that takes no input (a locked buy-in) takes none from outside the keyboard either.
+    const bool open = m_settingText || isEditable();
+    if (open && accepts(text, m_maxDigits)) {
+        m_accepted = text;
+        m_acceptedCursor = m_edit->cursorPosition();
+        return;
+    }
+    const QSignalBlocker quiet(m_edit);
+    m_edit->setText(m_accepted);
+    m_edit->setCursorPosition(std::min<int>(m_acceptedCursor, int(m_accepted.size())));
+    if (open)
+        setError(rangeError(m_maxDigits));
 }
 
 QString SettingsNumberField::text() const
@@ -73,7 +112,9 @@ QString SettingsNumberField::text() const
 
 void SettingsNumberField::setText(const QString &text)
 {
+    m_settingText = true;
     m_edit->setText(text);
+    m_settingText = false;
 }
 
 void SettingsNumberField::setError(const QString &message)
@@ -83,6 +124,8 @@ void SettingsNumberField::setError(const QString &message)
     m_error->setText(message);
     m_error->setVisible(!message.isEmpty());
     m_edit->setProperty("fault", !message.isEmpty());
+    // A screen reader hears the refusal with the field.
+    m_edit->setAccessibleDescription(message.isEmpty() ? m_noteText : message);
     applyLook();
 }
 

@@ -9,6 +9,13 @@ namespace {
 
 const QString kNotANumber = QStringLiteral("—");
 
+// The marks that start or end an embedding, override or isolate: a name never carries its own.
+bool isDirectionControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 // `value` rounded to `decimals` places in fixed notation, without trailing zeros or a bare point.
 QString trimmedFixed(double value, int decimals)
 {
@@ -159,21 +166,51 @@ double totalBuyInChips(const StandingsSeat &seat)
     return total;
 }
 
+QString plainName(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (!isDirectionControl(c))
+            out.append(c);
+    }
+    return out;
+}
+
+QString isolatedName(const QString &name)
+{
+    const QString plain = plainName(name);
+    if (plain.isEmpty())
+        return plain;
+    return QChar(0x2068) + plain + QChar(0x2069);
+}
+
+QString borrowerName(const StandingsSeat &seat)
+{
+    return (seat.playerName.trimmed().isEmpty() ? seat.nameFieldText : seat.playerName).trimmed();
+}
+
 QString playerSeatLabel(const StandingsSeat &seat)
 {
-    const QString name = (seat.playerName.trimmed().isEmpty() ? seat.nameFieldText : seat.playerName).trimmed();
+    const QString name = borrowerName(seat);
     if (name.isEmpty())
         return QStringLiteral("Seat %1").arg(seat.seatNrInt);
     return QStringLiteral("%1 (Seat %2)").arg(name, QString::number(seat.seatNrInt));
 }
 
-QString lenderSeatLabel(const QString &lender, const QList<StandingsSeat> &seatList)
+int lenderSeat(const QString &lender, const QList<StandingsSeat> &seatList)
 {
     for (const StandingsSeat &s : seatList) {
         if (s.playerName == lender || s.nameFieldText.trimmed() == lender)
-            return QStringLiteral("%1 (Seat %2)").arg(lender, QString::number(s.seatNrInt));
+            return s.seatNrInt;
     }
-    return lender;
+    return 0;
+}
+
+QString lenderSeatLabel(const QString &lender, const QList<StandingsSeat> &seatList)
+{
+    const int seat = lenderSeat(lender, seatList);
+    return seat ? QStringLiteral("%1 (Seat %2)").arg(lender, QString::number(seat)) : lender;
 }
 
 } // namespace StandingsText

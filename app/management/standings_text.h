@@ -44,12 +44,23 @@ QList<StandingsSeat> withBorrowing(const QList<StandingsSeat> &seatList);
 // The initial buy-in plus every rebuy and add-on, in chips.
 double totalBuyInChips(const StandingsSeat &seat);
 
+// A name set apart from the text around it (a Unicode first-strong isolate), so that a name written
+// right to left never moves the words and figures beside it: "borrowed from " and a Hebrew name stay
+// before ": 70.0". Direction controls inside the name are left out, as they would reach past it.
+QString isolatedName(const QString &name);
+// The name again without its isolate and without direction controls: what a screen reader says.
+QString plainName(const QString &name);
+
 // The borrower's label: the player name (or, when it is blank, the name field), trimmed, then
 // " (Seat 3)"; with neither, "Seat 3".
 QString playerSeatLabel(const StandingsSeat &seat);
+// The name in the borrower's label: the player name (or, when it is blank, the name field), trimmed.
+QString borrowerName(const StandingsSeat &seat);
 // The lender's label: the lender's name as stored, then " (Seat 6)" for the first seat-list entry
 // whose player name equals it or whose trimmed name field equals it; the name alone when no entry
 // matches.
 QString lenderSeatLabel(const QString &lender, const QList<StandingsSeat> &seatList);
+// The seat number in the lender's label; 0 when no entry matches.
+int lenderSeat(const QString &lender, const QList<StandingsSeat> &seatList);
 
 } // namespace StandingsText

@@ -461,11 +461,11 @@ void StopwatchState::runAsManager(const ManagerAction &action)
     }
     // "Become manager" is the player's answer already: the action runs at once, without the
     // manager's confirmation.
-    QPointer<MyStopwatch> c = m_clock;
+    QPointer<StopwatchState> self(this);
     const auto run = action.run;
-    showBecomeGameManagerPrompt(action.onlyManager, [c, run] {
-        if (c)
-            run(*c);
+    showBecomeGameManagerPrompt(action.onlyManager, [self, run] {
+        if (self && self->m_clock && self->linkUp())
+            run(*self->m_clock);
     });
 }
 
@@ -498,20 +498,30 @@ void StopwatchState::confirmThenRun(const ManagerAction &action)
         notice(kCreateGameFirst);
         return;
     }
+    // Nothing is asked that could not be done: the others would never hear of it.
+    if (!linkUp())
+        return;
     QPointer<StopwatchState> self(this);
     const auto run = action.run;
     ClockOverlayDialog::open(this, action.title, action.question, nullptr,
                              {{QStringLiteral("Cancel"), 0, false, false}, {action.confirmLabel, 1, true, false}}, true,
                              [self, run](int answer) {
-                                 if (answer == 1 && self && self->m_clock)
+                                 if (answer == 1 && self && self->m_clock && self->linkUp())
                                      run(*self->m_clock);
                              });
+}
+
+bool StopwatchState::linkUp()
+{
+    if (!m_clock || !m_clock->callbacks().confirmLinkUp)
+        return true;
+    return m_clock->callbacks().confirmLinkUp();
 }
 
 void StopwatchState::pauseAsManager()
 {
     QPointer<MyStopwatch> c = m_clock;
-    if (!c)
+    if (!c || !linkUp())
         return;
     c->pause();
     c->pauseTotalTimeTimer();
@@ -542,6 +552,8 @@ void StopwatchState::runStartAction()
         notice(kCreateGameFirst);
         return;
     }
+    if (!linkUp())
+        return;
     if (!m_clock->configured() && !m_clock->startDialogShown()) {
         m_clock->setStartDialogShown(true);
         QPointer<StopwatchState> self(this);
@@ -574,7 +586,7 @@ QCoro::Task<> StopwatchState::configureThenStart()
 void StopwatchState::finishStart()
 {
     QPointer<MyStopwatch> c = m_clock;
-    if (!c)
+    if (!c || !linkUp())
         return;
     GuardedStore::saveBool(c->store(), MyStopwatch::kGamePaused, false);
     c->start();
@@ -627,8 +639,8 @@ void StopwatchState::showBecomeGameManagerPrompt(const QString &reason, std::fun
         QPointer<MyStopwatch> c = self->m_clock;
         if (c->callbacks().takeOwnership)
             c->callbacks().takeOwnership();
-        // The action goes on only once this device holds the role: when the server never heard of
-        // it (the link dropped the message), nothing is started, paused or reset for the others.
+        // The action goes on only once this device holds the role; with the link down the action
+        // itself refuses, so nothing is started, paused or reset that the others never hear of.
         if (self && retry && c && c->gameManager())
             retry();
     };

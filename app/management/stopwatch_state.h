@@ -76,6 +76,9 @@ private:
     void runAsManager(const ManagerAction &action);
     // Asks the manager to confirm the action (after the game-code check) and runs it on "yes".
     void confirmThenRun(const ManagerAction &action);
+    // Whether the game server can hear the manager's control now; when not, the player is told so
+    // and the clock is left as it is.
+    bool linkUp();
     void pauseAsManager();
     void finishStart();
     QCoro::Task<> configureThenStart();

@@ -4,21 +4,33 @@
 
 #include "composed_table.h"
 #include "management/bar_default.h"
+#include "management/configure_player_state.h"
 #include "management/detailed_status.h"
 #include "management/game_report_pdf.h"
 #include "management/report_file.h"
+#include "management/results_page_parts.h"
+#include "management/settings_button.h"
+#include "management/settings_card.h"
+#include "management/settings_drop_down.h"
+#include "management/settings_number_field.h"
 #include "management/stopwatch_state.h"
 #include "run_task.h"
 #include "test_support.h"
 #include "ui/bottom_notice.h"
 #include "ui/clock_overlay_dialog.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QToolButton>
 
 using Composed::Device;
@@ -33,6 +45,51 @@ QString pdfText(const QString &path)
     p.start("pdftotext", {"-layout", path, "-"});
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Whether, on screen, every letter of `name` in the label stands left of `figure`: a name written
+// right to left has not moved the figure in front of it.
+bool drawnBefore(const QLabel *label, const QString &name, const QString &figure)
+{
+    const QString text = label->text();
+    const qsizetype nameAt = text.indexOf(name);
+    const qsizetype figureAt = text.lastIndexOf(figure);
+    if (nameAt < 0 || figureAt < nameAt)
+        return false;
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setTextDirection(label->layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const qreal figureX = line.cursorToX(int(figureAt));
+    for (qsizetype i = nameAt; i <= nameAt + name.size(); ++i) {
+        if (line.cursorToX(int(i)) > figureX)
+            return false;
+    }
+    return true;
+}
+
+// The whole line a label stands for: what a screen reader hears of it.
+QString wholeLine(const QLabel *label)
+{
+    return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+}
+
+// Every label the page shows stands inside the page's width: nothing is pushed off screen.
+::testing::AssertionResult keepsToItsWidth(QWidget *page)
+{
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(page) || label->text().isEmpty())
+            continue;
+        const int right = label->mapTo(page, QPoint(label->width(), 0)).x();
+        if (right > page->width())
+            return ::testing::AssertionFailure() << "\"" << label->text().left(40).toStdString() << "…\" reaches "
+                                                 << right << " on a page " << page->width() << " wide";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The screens open their own results pages (no pages port is handed in).
@@ -151,6 +208,115 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     pump(30);
     EXPECT_TRUE(open.isNull());
     EXPECT_TRUE(ava.screen->isVisible());
+}
+
+// A name of 500 characters and a name written right to left on the manager's pages: names are cut
+// to their column with "…" and show whole in the tooltip and to a screen reader; the figures keep
+// their places beside a Hebrew name, on the pages and in the report.
+TEST_F(ResultsComposedTest, LongAndRightToLeftNamesKeepToTheirColumns)
+{
+    onPageStack = true;
+    const QString longName = QStringLiteral("Wolfeschlegelsteinhausenbergerdorff").repeated(15).left(500);
+    const QString sara = QStringLiteral("שרה כהן");
+    Device &ava = join(longName);
+    Device &bo = join(sara);
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    const auto openSettings = [](Device &d) {
+        d.screen->showPlayerSettings();
+        return qobject_cast<ConfigurePlayerState *>(d.window->top());
+    };
+    const auto borrow = [this](ConfigurePlayerState *page, const QString &amount) {
+        type(page->borrowField()->edit(), amount);
+        const auto before = server.receivedOfType("config_player").size();
+        page->saveButton()->click();
+        return waitUntil([&] { return server.receivedOfType("config_player").size() == before + 1; });
+    };
+
+    // The long name's player borrows 70 from Sara; the next opening of the page shows the loan with
+    // the amount after her name.
+    ConfigurePlayerState *page = openSettings(ava);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(borrow(page, QStringLiteral("70")));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(1)->borrowList.contains(sara); }));
+    page = openSettings(ava);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->recordedBorrowLines(), QStringList{QStringLiteral("From ") + sara + QStringLiteral(": 70.0")});
+    QLabel *loan = nullptr;
+    for (QLabel *line : page->findChildren<QLabel *>())
+        if (wholeLine(line) == QStringLiteral("From ") + sara + QStringLiteral(": 70.0"))
+            loan = line;
+    ASSERT_NE(loan, nullptr);
+    EXPECT_TRUE(drawnBefore(loan, sara, QStringLiteral("70.0"))) << loan->text().toStdString();
+    EXPECT_EQ(page->headerCard()->heading(), QStringLiteral("Player 1 settings"));
+    EXPECT_TRUE(keepsToItsWidth(page));
+    grab(page, QStringLiteral("player_settings_hebrew_lender.png"));
+    page->cancelButton()->click();
+
+    // Sara borrows from the long name: the list keeps to its field, its entry shows whole in the
+    // tooltip and reads whole to a screen reader.
+    page = openSettings(bo);
+    ASSERT_NE(page, nullptr);
+    QComboBox *lenders = page->lenderDropDown()->combo();
+    ASSERT_EQ(lenders->count(), 1);
+    EXPECT_EQ(lenders->itemData(0, Qt::ToolTipRole).toString(), longName);
+    EXPECT_EQ(lenders->toolTip(), longName);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(lenders)->text(QAccessible::Value), longName);
+    EXPECT_TRUE(keepsToItsWidth(page));
+    EXPECT_LE(lenders->mapTo(page, QPoint(lenders->width(), 0)).x(), page->width());
+    lenders->showPopup();
+    QWidget *list = lenders->view()->window();
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+    EXPECT_LE(list->width(), lenders->width());
+    grab(list, QStringLiteral("lender_list_long_name.png"));
+    grab(page, QStringLiteral("player_settings_long_lender.png"));
+    lenders->hidePopup();
+    ASSERT_TRUE(borrow(page, QStringLiteral("50")));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->borrowList.contains(longName); }));
+
+    // The results page: the stack column stays in sight, the long name is cut in its cell and in the
+    // loans, and each loan's amount stays after the lender's name.
+    ava.screen->gameStatus();
+    DetailedStatus *results = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (results = qobject_cast<DetailedStatus *>(ava.window->top())) != nullptr; }));
+    for (ResultsPage::ExpandableListSection *section : results->detailSections())
+        section->setExpanded(true);
+    pump(50);
+    QTableWidget *rankings = results->rankingsTable();
+    ASSERT_EQ(rankings->rowCount(), 2);
+    const QHeaderView *columns = rankings->horizontalHeader();
+    EXPECT_LE(columns->sectionViewportPosition(3) + columns->sectionSize(3), rankings->viewport()->width());
+    for (int row = 0; row < 2; ++row) {
+        const QString name = rankings->item(row, 1)->text().section(QLatin1Char('\n'), 1);
+        EXPECT_EQ(rankings->item(row, 1)->toolTip(), name);
+    }
+    QStringList loans;
+    for (QLabel *line : results->findChildren<QLabel *>()) {
+        if (!wholeLine(line).contains(QStringLiteral(" borrowed from ")))
+            continue;
+        loans.append(wholeLine(line));
+        EXPECT_TRUE(line->text().endsWith(QStringLiteral(": 70.0")) || line->text().endsWith(QStringLiteral(": 50.0")))
+            << line->text().toStdString();
+        // The long name is in every loan, cut; the tooltip holds the line whole.
+        EXPECT_FALSE(line->text().contains(longName));
+        EXPECT_TRUE(line->toolTip().contains(longName));
+    }
+    EXPECT_EQ(loans,
+              (QStringList{
+                  longName + QStringLiteral(" (Seat 1) borrowed from ") + sara + QStringLiteral(" (Seat 3): 70.0"),
+                  sara + QStringLiteral(" (Seat 3) borrowed from ") + longName + QStringLiteral(" (Seat 1): 50.0")}));
+    EXPECT_TRUE(keepsToItsWidth(results));
+    saveShot(results, QStringLiteral("results_long_and_hebrew_names.png"));
+
+    // The report: the amount follows the Hebrew lender's name.
+    const QString earlier = GameReportPdf::lastOutcome().path;
+    results->downloadButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return GameReportPdf::lastOutcome().path != earlier; }, 20000));
+    ASSERT_TRUE(GameReportPdf::lastOutcome().ok());
+    // The text extractor marks the Hebrew it has put back into reading order; the marks are its own.
+    const QString report = pdfText(GameReportPdf::lastOutcome().path).remove(QRegularExpression("[\u202A-\u202E]"));
+    EXPECT_TRUE(report.contains(QStringLiteral("borrowed from player ") + sara + QStringLiteral(": 70.0")))
+        << report.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "composed_table.h"
 #include "management/configure_game_state.h"
 #include "management/detailed_status.h"
+#include "management/my_stopwatch.h"
 #include "management/settings_button.h"
 #include "management/settings_number_field.h"
 #include "management/stopwatch_state.h"
@@ -118,6 +119,59 @@ TEST_F(ComposedManagerControlsTest, GameSettingsStayWhileTheServerCannotHearThem
     EXPECT_EQ(server.receivedOfType("configuration")[0]["startingChips"], 1200.0);
     EXPECT_EQ(server.receivedOfType("configuration")[0]["smallBlind"], 25);
     EXPECT_EQ(ava.window->depth(), 1);
+}
+
+// With the link down the manager's Pause, Stop, Reset and Start do not pretend: each says that the
+// server cannot be reached, asks nothing, and leaves the clock as it was; when the link is back the
+// others have heard of nothing.
+TEST_F(ComposedManagerControlsTest, WithTheLinkDownTheClockControlsLeaveTheClockAsItWas)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatAndStart(ava, bo));
+    StopwatchState *view = ava.screen->clockView();
+    MyStopwatch *clock = view->clock();
+    time.clock.advance(5'000);
+    ASSERT_TRUE(clock->tickerActive());
+    const qint64 elapsed = clock->currentTotalElapsedSeconds();
+    ASSERT_GE(elapsed, 5);
+    const QString linkDown = QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
+
+    dropLink(ava);
+    for (QToolButton *control : {view->startPauseButton(), view->stopButton(), view->resetButton()}) {
+        Globals::_hideTopNotice();
+        control->click();
+        EXPECT_EQ(notice(), linkDown) << control->accessibleName().toStdString();
+        EXPECT_EQ(ClockOverlayDialog::openOver(ava.screen.get()), nullptr) << control->accessibleName().toStdString();
+        EXPECT_TRUE(clock->tickerActive()) << control->accessibleName().toStdString();
+        EXPECT_TRUE(view->shownRunning());
+        EXPECT_EQ(clock->currentTotalElapsedSeconds(), elapsed);
+        EXPECT_EQ(ava.screen->findChild<DetailedStatus *>(), nullptr);
+    }
+    grab(ava.screen.get(), QStringLiteral("clock_controls_link_down.png"));
+
+    // Paused with the link up, the game does not start again while the link is down.
+    ava.link->setManualReconnect(false);
+    ava.link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return ava.link->isConnected(); }));
+    view->startPauseButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_pause").size() == 1; }));
+    ASSERT_FALSE(clock->tickerActive());
+    dropLink(ava);
+    Globals::_hideTopNotice();
+    view->startPauseButton()->click();
+    EXPECT_EQ(notice(), linkDown);
+    EXPECT_FALSE(clock->tickerActive());
+    EXPECT_FALSE(view->shownRunning());
+
+    ava.link->setManualReconnect(false);
+    ava.link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return ava.link->isConnected(); }));
+    pump(50);
+    EXPECT_EQ(server.receivedOfType("game_start").size(), 1);
+    EXPECT_EQ(server.receivedOfType("game_pause").size(), 1);
+    EXPECT_TRUE(server.receivedOfType("game_reset").empty());
+    EXPECT_TRUE(TestDoubles::state(*bo.screen).gameRun.hasStarted);
 }
 
 } // namespace

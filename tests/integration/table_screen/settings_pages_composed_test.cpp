@@ -17,7 +17,10 @@
 #include "ui/globals.h"
 #include "ui/top_notice.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -83,6 +86,56 @@ protected:
     }
 
     static QString notice() { return Globals::currentNotice() ? Globals::currentNotice()->message() : QString(); }
+
+    // The ways into a number field other than its keys: an accessibility client sets the field's
+    // value, replaces its text or inserts into it, or the user pastes over it.
+    struct Way
+    {
+        const char *name;
+        void (*enter)(QLineEdit *edit, const QString &text);
+    };
+    static inline const Way kWays[] = {
+        {"accessible value",
+         [](QLineEdit *e, const QString &t) {
+             QAccessible::queryAccessibleInterface(e)->setText(QAccessible::Value, t);
+         }},
+        {"accessible replace",
+         [](QLineEdit *e, const QString &t) {
+             QAccessible::queryAccessibleInterface(e)->editableTextInterface()->replaceText(0, int(e->text().size()),
+                                                                                            t);
+         }},
+        {"accessible insert",
+         [](QLineEdit *e, const QString &t) {
+             QAccessible::queryAccessibleInterface(e)->editableTextInterface()->insertText(0, t);
+         }},
+        {"paste",
+         [](QLineEdit *e, const QString &t) {
+             QApplication::clipboard()->setText(t);
+             e->selectAll();
+             e->paste();
+         }},
+    };
+
+    // Texts outside every field's rule (whole numbers from 0 with at most 9 digits), each entered every
+    // way: the field keeps what it held and shows its error.
+    static ::testing::AssertionResult refusesFromOutside(SettingsNumberField *field)
+    {
+        const QString held = field->text();
+        for (const Way &way : kWays) {
+            for (const QString &text : {QStringLiteral("-500"), QStringLiteral("1e18"), QStringLiteral("12.5"),
+                                        QStringLiteral(" 80"), QStringLiteral("1234567890")}) {
+                field->setError(QString());
+                way.enter(field->edit(), text);
+                if (field->text() != held || field->error() != SettingsNumberField::rangeError(9))
+                    return ::testing::AssertionFailure()
+                           << field->label().toStdString() << ", " << way.name << " \"" << text.toStdString()
+                           << "\": holds \"" << field->text().toStdString() << "\", says \""
+                           << field->error().toStdString() << "\"";
+            }
+        }
+        field->setError(QString());
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(SettingsPagesComposedTest, TheOwnSeatsSettingsReachTheServerAndEveryDevicesSeat)
@@ -243,6 +296,68 @@ TEST_F(SettingsPagesComposedTest, TheEnginePushesTheGameSettingsPageAndItsSaveRe
         EXPECT_EQ(d->screen->seat(5)->buyInChips, 1000.0);
     }
     EXPECT_EQ(ava.screen->widget().buyIn, 1000.0);
+}
+
+// Number fields take from an accessibility client or a paste only what they take from the keys:
+// "-500", "1e18", a fraction or a tenth digit is refused with the field's error, and the page saves
+// and sends what the fields held. A whole number within the range comes in any way.
+TEST_F(SettingsPagesComposedTest, NumberFieldsTakeOnlyWholeNumbersWhicheverWayTheyCome)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+
+    ava.screen->showPlayerSettings();
+    auto *player = qobject_cast<ConfigurePlayerState *>(ava.window->top());
+    ASSERT_NE(player, nullptr);
+    for (SettingsNumberField *field : {player->buyInField(), player->rebuyField(), player->borrowField()})
+        EXPECT_TRUE(refusesFromOutside(field));
+    kWays[1].enter(player->buyInField()->edit(), QStringLiteral("800"));
+    kWays[3].enter(player->borrowField()->edit(), QStringLiteral("999999999"));
+    EXPECT_EQ(player->buyInField()->text(), QStringLiteral("800"));
+    EXPECT_TRUE(player->buyInField()->error().isEmpty());
+    kWays[0].enter(player->rebuyField()->edit(), QStringLiteral("1e18"));
+    pump(30);
+    saveShot(player, QStringLiteral("player_settings_refused_paste.png"));
+    player->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !server.receivedOfType("config_player").empty(); }));
+    EXPECT_EQ(server.receivedOfType("config_player").front().dump(),
+              R"({"seatNrInt":1,"type":"config_player","gameCode":"SET001","playerName":"Ava",)"
+              R"("borrowlist":{"Bo":999999999.0},"buyinchips":"800","rebuychips":"0","eliminated":false,)"
+              R"("initialbuyin":"500"})");
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(1)->buyInChips == 800.0; }));
+
+    ava.screen->configureGameOnpressed2();
+    auto *game = qobject_cast<ConfigureGameState *>(ava.window->top());
+    ASSERT_NE(game, nullptr);
+    game->autoStopSwitch()->toggle()->click();
+    for (SettingsNumberField *field : {game->startingChipsField(), game->smallBlindField(), game->durationField()})
+        EXPECT_TRUE(refusesFromOutside(field));
+    kWays[2].enter(game->smallBlindField()->edit(), QStringLiteral("2"));
+    EXPECT_EQ(game->smallBlindField()->text(), QStringLiteral("22"));
+    game->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !server.receivedOfType("configuration").empty(); }));
+    const GameServerDouble::Json sent = server.receivedOfType("configuration").front();
+    EXPECT_EQ(sent["startingChips"].dump(), "500.0");
+    EXPECT_EQ(sent["smallBlind"].dump(), "22");
+    EXPECT_EQ(sent["duration"].dump(), "6");
+}
+
+// A locked buy-in takes nothing from an accessibility client either, not even a whole number.
+TEST_F(SettingsPagesComposedTest, ALockedBuyInTakesNothingFromOutsideTheKeyboard)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatAndStart(ava, bo));
+    ava.screen->showPlayerSettings();
+    auto *page = qobject_cast<ConfigurePlayerState *>(ava.window->top());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->buyInField()->isEditable());
+    for (const Way &way : kWays) {
+        way.enter(page->buyInField()->edit(), QStringLiteral("5000"));
+        EXPECT_EQ(page->buyInField()->text(), QStringLiteral("500")) << way.name;
+    }
 }
 
 } // namespace
