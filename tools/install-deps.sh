@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-apps xdotool dbus-x11 openssl poppler-utils imagemagick
   at-spi2-core python3-pyatspi
+  # xwininfo: the stacking order of the windows on the virtual X server
+  x11-utils
   # desktop-file-validate and update-desktop-database for the desktop launcher
   desktop-file-utils
   # a desktop secret store (Secret Service) for the tests of the sign-in's secret store

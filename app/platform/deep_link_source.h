@@ -20,4 +20,6 @@ public:
 signals:
     // A later link, in arrival order.
     void linkReceived(const QUrl &link);
+    // A later start of the program asked this one to come to the front (before its link, if any).
+    void raiseRequested();
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -16,6 +17,11 @@ namespace {
 const QString kScheme = QStringLiteral("felthaven");
 const char *kPendingProperty = "felthavenPendingLine";
 const QByteArray kAcknowledgement = "1\n";
+// How long a later start waits for each step of the hand-over: the running program answers from
+// its event loop, which may be busy with its own start.
+constexpr int kHandOverTimeoutMs = 10000;
+constexpr int kClaimAttempts = 3;
+constexpr int kLockWaitMs = 3000;
 
 // A link of the program's own scheme, or none. The link's text is never logged: it may carry a
 // one-time code.
@@ -67,28 +73,76 @@ std::optional<QUrl> LocalDeepLinkChannel::linkFromArguments(const QStringList &a
     for (const QString &argument : arguments) {
         if (!argument.startsWith(kScheme + QLatin1Char(':'), Qt::CaseInsensitive))
             continue;
-        return parseLink(argument.toUtf8());
+        const QByteArray text = argument.toUtf8();
+        if (text.size() > maxLinkLength) {
+            qInfo().noquote() << QStringLiteral("[deep-link] refused a link of %1 bytes (at most %2)")
+                                     .arg(text.size())
+                                     .arg(maxLinkLength);
+            return std::nullopt;
+        }
+        std::optional<QUrl> link = parseLink(text);
+        if (!link)
+            qInfo().noquote() << "[deep-link] refused an argument that is not a valid link";
+        return link;
     }
     return std::nullopt;
 }
 
-bool LocalDeepLinkChannel::handOff(const QString &serverName, const QUrl &link, int timeoutMs)
+LocalDeepLinkChannel::HandOff LocalDeepLinkChannel::handOver(const QString &serverName, const std::optional<QUrl> &link,
+                                                             int timeoutMs)
 {
-    const QByteArray text = link.toEncoded();
-    if (text.size() > maxLinkLength)
-        return false;
+    // An empty line asks only to come to the front.
+    QByteArray text = link ? link->toEncoded() : QByteArray();
+    if (text.size() > maxLinkLength) {
+        qInfo().noquote() << "[deep-link] refused a link too long to hand over";
+        text.clear();
+    }
     QLocalSocket socket;
     socket.connectToServer(serverName);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    if (!socket.waitForConnected(timeoutMs)) {
+        // A listener that is there but takes no connection is busy; any other failure means there
+        // is nobody to hand over to.
+        return socket.error() == QLocalSocket::SocketTimeoutError ? HandOff::noAnswer : HandOff::nobodyListens;
+    }
     socket.write(text + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+        return HandOff::noAnswer;
     QByteArray answer;
     while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
         answer += socket.readAll();
     socket.disconnectFromServer();
-    return answer == kAcknowledgement;
+    return answer == kAcknowledgement ? HandOff::taken : HandOff::noAnswer;
+}
+
+std::unique_ptr<LocalDeepLinkChannel> LocalDeepLinkChannel::claimForProgram(const QStringList &arguments, Clock &clock)
+{
+    const std::optional<QUrl> link = linkFromArguments(arguments);
+    const QString serverName = serverNameForUser();
+    auto channel = std::make_unique<LocalDeepLinkChannel>(serverName, link, clock);
+    // Two starts at the same moment: the one that listens second hands over to the first.
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        switch (handOver(serverName, link, kHandOverTimeoutMs)) {
+        case HandOff::taken:
+            qInfo().noquote() << (link ? "[deep-link] handed the link to the program that is already running"
+                                       : "[deep-link] handed over to the program that is already running");
+            return nullptr;
+        case HandOff::noAnswer:
+            // It runs, even if it is busy: this start is never a second program beside it.
+            qWarning().noquote() << "[deep-link] the program that is already running did not answer; this start ends";
+            return nullptr;
+        case HandOff::nobodyListens:
+            break;
+        }
+        switch (channel->startListening()) {
+        case Listen::listening:
+        case Listen::unavailable:
+            return channel;
+        case Listen::anotherListens:
+            break;
+        }
+    }
+    qWarning().noquote() << "[deep-link] another start of the program holds the link socket; this start ends";
+    return nullptr;
 }
 
 bool LocalDeepLinkChannel::isListening() const
@@ -96,15 +150,20 @@ bool LocalDeepLinkChannel::isListening() const
     return m_server && m_server->isListening();
 }
 
-bool LocalDeepLinkChannel::listen()
+LocalDeepLinkChannel::Listen LocalDeepLinkChannel::startListening()
 {
     if (isListening())
-        return true;
+        return Listen::listening;
+    QDir().mkpath(QFileInfo(m_serverName).absolutePath());
+    // One start at a time looks for a listener and takes the socket's place.
+    QLockFile lock(m_serverName + QStringLiteral(".lock"));
+    const bool locked = lock.tryLock(kLockWaitMs);
+    if (!locked)
+        qInfo().noquote() << "[deep-link] the link socket's lock is held; going on without it";
     if (someoneListens(m_serverName)) {
         qInfo().noquote() << "[deep-link] another start of the program receives the links";
-        return false;
+        return Listen::anotherListens;
     }
-    QDir().mkpath(QFileInfo(m_serverName).absolutePath());
     // Nothing answers on it: a socket left behind by a program that ended.
     QLocalServer::removeServer(m_serverName);
     m_server = new QLocalServer(this);
@@ -115,9 +174,9 @@ bool LocalDeepLinkChannel::listen()
         qWarning().noquote() << "[deep-link] cannot receive links:" << m_server->errorString();
         delete m_server;
         m_server = nullptr;
-        return false;
+        return Listen::unavailable;
     }
-    return true;
+    return Listen::listening;
 }
 
 void LocalDeepLinkChannel::acceptConnections()
@@ -161,10 +220,18 @@ void LocalDeepLinkChannel::readFrom(QLocalSocket *socket)
         socket->setProperty(kPendingProperty, pending);
         return;
     }
-    const std::optional<QUrl> link = parseLink(pending.left(end).trimmed());
+    const QByteArray line = pending.left(end).trimmed();
     socket->setProperty(kPendingProperty, QByteArray());
     for (Timer *timer : socket->findChildren<Timer *>())
         timer->stop();
+    if (line.isEmpty()) {
+        socket->write(kAcknowledgement);
+        socket->disconnectFromServer();
+        qInfo().noquote() << "[deep-link] another start of the program handed over to this one";
+        emit raiseRequested();
+        return;
+    }
+    const std::optional<QUrl> link = parseLink(line);
     if (!link) {
         qInfo().noquote() << "[deep-link] ignored a message that is not a link of the program";
         socket->abort();
@@ -174,5 +241,6 @@ void LocalDeepLinkChannel::readFrom(QLocalSocket *socket)
     socket->write(kAcknowledgement);
     socket->disconnectFromServer();
     qInfo().noquote() << "[deep-link] received a link from another start of the program";
+    emit raiseRequested();
     emit linkReceived(*link);
 }

@@ -11,10 +11,12 @@ class QLocalServer;
 class QLocalSocket;
 
 // The deep links of this desktop: the program's own link scheme given as a command-line argument,
-// and a local socket of the user's own through which a second start of the program hands its link
-// to the one already running. The socket lives in the user's private runtime folder and accepts
-// the user's own connections only; what arrives on it is read as untrusted input: one line of at
-// most maxLinkLength characters in the link scheme, within a few seconds, or nothing.
+// and a local socket of the user's own through which a later start of the program hands over to
+// the one already running: the running one comes to the front and takes the later start's link,
+// if any, and the later start ends. The socket lives in the user's private runtime folder and
+// accepts the user's own connections only; what arrives on it is read as untrusted input: one line
+// within a few seconds, either empty (come to the front) or a link of at most maxLinkLength
+// characters in the link scheme; anything else is dropped.
 class LocalDeepLinkChannel : public DeepLinkSource
 {
     Q_OBJECT
@@ -29,20 +31,48 @@ public:
 
     std::optional<QUrl> initialLink() const override { return m_initialLink; }
 
-    // Starts listening for later links; false when another start of the program already listens
-    // (this one then receives none) or the socket cannot be made.
-    bool listen();
+    enum class Listen {
+        listening,
+        // Another start of the program listens: it receives the links, this one none.
+        anotherListens,
+        // The socket cannot be made.
+        unavailable,
+    };
+    // Starts listening for later starts of the program.
+    Listen startListening();
+    // The same as a flag: whether this channel listens now.
+    bool listen() { return startListening() == Listen::listening; }
     bool isListening() const;
     const QString &serverName() const { return m_serverName; }
 
     // The socket of the current user: "felthaven-links" in the user's runtime folder.
     static QString serverNameForUser();
     // The first argument that is a link of the program's own scheme ("felthaven:"), parsed; none
-    // when there is none or it is too long to be one.
+    // when there is none, or when it is too long or malformed to be one (a line in the log says
+    // it was refused).
     static std::optional<QUrl> linkFromArguments(const QStringList &arguments);
-    // Hands the link to the program listening on serverName and waits (at most timeoutMs) until
-    // it took it. False when nothing listens or it did not answer.
-    static bool handOff(const QString &serverName, const QUrl &link, int timeoutMs = 3000);
+
+    enum class HandOff {
+        // The running program took it.
+        taken,
+        nobodyListens,
+        // Something listens but did not answer in time.
+        noAnswer,
+    };
+    // Hands over to the program listening on serverName: it comes to the front and takes the link,
+    // if one is given. Waits at most timeoutMs for each step.
+    static HandOff handOver(const QString &serverName, const std::optional<QUrl> &link, int timeoutMs = 3000);
+    // Hands the link over; whether the running program took it.
+    static bool handOff(const QString &serverName, const QUrl &link, int timeoutMs = 3000)
+    {
+        return handOver(serverName, link, timeoutMs) == HandOff::taken;
+    }
+
+    // The channel of this start of the program, with its command-line arguments (after the program
+    // name): null when a program already runs for this user and this start handed over to it (it
+    // then has nothing more to do); otherwise a channel that listens for later starts, or, when the
+    // socket cannot be made, one that only holds the initial link.
+    static std::unique_ptr<LocalDeepLinkChannel> claimForProgram(const QStringList &arguments, Clock &clock);
 
 private:
     void acceptConnections();

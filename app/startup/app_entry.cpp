@@ -1,6 +1,8 @@
 #include "app_entry.h"
 
+#include "platform/clock.h"
 #include "platform/deep_link_source.h"
+#include "platform/local_deep_link_channel.h"
 #include "platform/plugin_registry.h"
 #include "platform/tls_trust.h"
 #include "startup/app_lifecycle.h"
@@ -41,24 +43,38 @@ void openRouteLinks(RestartableRoot &root, DeepLinkSource *links)
     QObject::connect(links, &DeepLinkSource::linkReceived, &root, open);
 }
 
+// A later start of the program asked for this one: its window comes to the front.
+void bringToFrontOnRequest(DeepLinkSource &links, QWidget *window)
+{
+    QObject::connect(&links, &DeepLinkSource::raiseRequested, window, [window] {
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}
+
 } // namespace
 
 extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *window)
 {
     if (!window)
         return 1;
+    QStringList arguments;
+    for (int i = 0; argv && i < argc; ++i)
+        arguments.append(QString::fromUtf8(argv[i]));
+    // One program per user: a later start hands over to the one already running (which comes to
+    // the front and takes its link, if any) and ends here, before it has done anything else.
+    std::unique_ptr<LocalDeepLinkChannel> links = LocalDeepLinkChannel::claimForProgram(arguments, Clock::instance());
+    if (!links)
+        return 2;
+    bringToFrontOnRequest(*links, window);
     // The link's TLS settings, the fonts and the session bus are read beside the start, not in the
     // way of the first screen.
     TlsTrust::prepareInBackground();
     StartWarmUp::begin();
     SplashScreen::prefetchLogo();
-    QStringList arguments;
-    for (int i = 0; argv && i < argc; ++i)
-        arguments.append(QString::fromUtf8(argv[i]));
-    // A start that only brought a link for the running program ends here.
-    PublicPlayServices *services = PublicPlayServices::startForProgram(arguments, window);
-    if (!services)
-        return 2;
+    PublicPlayServices *services = PublicPlayServices::startForProgram(std::move(links), window);
     // The splash stays up through the start-up steps; the root screen removes it after its first frame.
     // The home table's picture is decoded on a worker from here on, not in the table's first frame.
     GameSessionGate::prefetchHomePicture(TableScreenPorts::applicationStore(), window->size(),

@@ -103,6 +103,8 @@ void CreateGameState::joinedGame(const Incoming::JoinedGame &reply)
 void CreateGameState::gameCodeNotFound(bool wasRejoin)
 {
     resetSharedPreferences();
+    // Of all refusals only this one takes the typed code away: it names no game.
+    clearCodeFieldOf(gameCode.isEmpty() ? m_panel->gameCode : gameCode);
     if (!mounted())
         return;
     setState([this] {
@@ -121,6 +123,13 @@ void CreateGameState::gameCodeNotFound(bool wasRejoin)
     }
     shown().showNotice(m_installationContext, 3, QStringLiteral("Game code not found."));
     m_panel->gameCodeNotFound();
+}
+
+void CreateGameState::clearCodeFieldOf(const QString &code)
+{
+    const QString typed = gameCodeController().value().trimmed();
+    if (!typed.isEmpty() && typed == code.trimmed())
+        gameCodeController().set(QString());
 }
 
 void CreateGameState::usernameTaken(QObject *context)

@@ -226,6 +226,8 @@ private:
     // After a refusal or a request the link could not send: the name and code of a game the server
     // never confirmed are forgotten.
     void forgetUnconfirmedSession();
+    // Clears the game-code field when it holds `code` (blanks aside).
+    static void clearCodeFieldOf(const QString &code);
 
     LifecycleSource *m_lifecycle = nullptr;
     quint64 m_joinGuard = 0;

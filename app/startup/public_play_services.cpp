@@ -2,7 +2,7 @@
 
 #include "file_selector/desktop_file_picker.h"
 #include "platform/clock.h"
-#include "platform/local_deep_link_channel.h"
+#include "platform/deep_link_source.h"
 #include "platform/preferred_secret_store.h"
 #include "public/account_service.h"
 #include "public/firebase_bootstrap.h"
@@ -65,25 +65,16 @@ std::shared_ptr<PublicSignInAccess> PublicPlayServices::signInAccess()
     return PublicSignInAccess::of(*m_session);
 }
 
-PublicPlayServices *PublicPlayServices::startForProgram(const QStringList &arguments, QObject *parent)
+PublicPlayServices *PublicPlayServices::startForProgram(std::unique_ptr<DeepLinkSource> links, QObject *parent)
 {
-    const std::optional<QUrl> link = LocalDeepLinkChannel::linkFromArguments(arguments);
-    const QString serverName = LocalDeepLinkChannel::serverNameForUser();
-    if (link && LocalDeepLinkChannel::handOff(serverName, *link)) {
-        qInfo().noquote() << "[deep-link] handed the link to the program that is already running";
-        return nullptr;
-    }
-
     static StorageService preferences;
     Clock &clock = Clock::instance();
-    auto channel = std::make_unique<LocalDeepLinkChannel>(serverName, link, clock);
-    channel->listen();
 
     Setup setup;
     setup.preferences = &preferences;
     setup.clock = &clock;
     setup.secrets = PreferredSecretStore::forCurrentUser(clock);
-    setup.deepLinks = std::move(channel);
+    setup.deepLinks = std::move(links);
     setup.accountConfig = std::make_shared<AccountServiceConfig>(AccountService::defaultConfig());
     setup.firebaseOptions = std::make_shared<FirebaseOptions>(FirebaseOptions::fromBuildSettings());
     setup.filePicker = std::make_unique<DesktopFilePicker>();

@@ -4,7 +4,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QStringList>
 
 #include <memory>
 
@@ -48,12 +47,10 @@ public:
     explicit PublicPlayServices(Setup setup, QObject *parent = nullptr);
     ~PublicPlayServices() override;
 
-    // The program's services for this start, with its command-line arguments (after the program
-    // name). When the arguments hold a link of the program's scheme and the program already runs
-    // for this user, the link is handed to it and null is returned: this start has nothing more
-    // to do. Otherwise the services are made, the channel listens for later links, and a stored
-    // public seat has its session restored.
-    static PublicPlayServices *startForProgram(const QStringList &arguments, QObject *parent);
+    // The program's services for this start, with the deep links it receives (the link it was
+    // started with and those of later starts): the services are made and a stored public seat has
+    // its session restored.
+    static PublicPlayServices *startForProgram(std::unique_ptr<DeepLinkSource> links, QObject *parent);
     // The services startForProgram made for this run, or null (tests, or none made yet).
     static PublicPlayServices *application();
 

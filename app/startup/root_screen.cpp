@@ -12,6 +12,7 @@
 #include "startup/splash_screen.h"
 #include "startup/storage_service.h"
 #include "ui/app_constants.h"
+#include "ui/globals.h"
 #include "ui/navigation_stack.h"
 #include "url_launcher/desktop_url_launcher.h"
 
@@ -27,6 +28,8 @@ const QString kPrivacyPolicyRoute = QStringLiteral("/privacypolicy");
 const QString kDeleteAccountRoute = QStringLiteral("/delete-account");
 
 } // namespace
+
+const QString MyApp::kStoreNoticePrefix = QStringLiteral("Settings could not be saved: ");
 
 MyApp::MyApp(QWidget *parent)
     : MyApp(&TableScreenPorts::application, parent)
@@ -56,6 +59,10 @@ MyApp::MyApp(PortsSource ports, QWidget *parent)
          }},
     });
     m_navigator->push(makeGate());
+    // Settings that cannot be kept are said once, on the program's window.
+    StorageService::onProblem(this, [this](const QString &reason) {
+        Globals::showSnackBarFun(this, kStoreNoticeSeconds, kStoreNoticePrefix + reason);
+    });
 
     AppLifecycle::instance().addObserver(this);
     setAwake(true);

@@ -41,6 +41,10 @@ public:
     std::optional<qint64> lastResumeHandledAt;
     static constexpr qint64 kResumeGuardMs = 2000;
 
+    // The notice of settings that cannot be kept: this text and the reason, for this long.
+    static const QString kStoreNoticePrefix;
+    static constexpr int kStoreNoticeSeconds = 8;
+
     // Whether the root screen has drawn its first frame (and let the splash go).
     bool firstFrameDrawn() const { return m_firstFrameDrawn; }
 

@@ -466,6 +466,7 @@ void StartPanelScreen::updateCreateButton()
     const bool waiting = m_state->createInProgress;
     m_createButton->setEnabled(!waiting);
     m_createButton->setSubtitle(waiting ? kCreateWaiting : QString());
+    m_createButton->setBusy(waiting);
     m_createButton->setCursor(waiting ? Qt::BusyCursor : Qt::PointingHandCursor);
 }
 
@@ -699,6 +700,16 @@ void StartPanelScreen::create(bool applyCards)
     m_state->sendCreateGame();
 }
 
+bool StartPanelScreen::requireCode()
+{
+    if (!CreateGameState::gameCodeController().value().trimmed().isEmpty())
+        return true;
+    notice(kShortNoticeSeconds, kNoCodeNotice);
+    if (m_codeField)
+        m_codeField->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void StartPanelScreen::join()
 {
     if (!requireName())
@@ -706,8 +717,8 @@ void StartPanelScreen::join()
     CreateGame &panel = m_state->widget();
     panel.gameManager = false;
     panel.isGameManager(false);
+    // The typed code stays until the server answers: a refused name is typed again beside it.
     m_state->joinGame(false);
-    CreateGameState::gameCodeController().set(QString());
 }
 
 void StartPanelScreen::createTable()
@@ -729,10 +740,9 @@ void StartPanelScreen::joinTable()
         notice(kLinkDownSeconds, kLinkDownNotice);
         return;
     }
-    if (!requireName())
+    if (!requireName() || !requireCode())
         return;
     m_state->joinGame(false);
-    CreateGameState::gameCodeController().set(QString());
 }
 
 void StartPanelScreen::submit()
@@ -749,10 +759,8 @@ void StartPanelScreen::submit()
         create(true);
         return;
     }
-    if (CreateGameState::gameCodeController().value().trimmed().isEmpty()) {
-        notice(kShortNoticeSeconds, kNoCodeNotice);
+    if (!requireCode())
         return;
-    }
     join();
 }
 

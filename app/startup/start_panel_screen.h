@@ -146,6 +146,8 @@ private:
     void notice(int seconds, const QString &text);
     // Whether the name field holds a name; the notice and the focus on the name field when it does not.
     bool requireName();
+    // The same for the game-code field.
+    bool requireCode();
     void create(bool applyCards);
     void join();
     void dropFieldFocus();

@@ -1,21 +1,203 @@
 #include "storage_service.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSettings>
+#include <QTemporaryFile>
+
+#include <memory>
 
 namespace {
 
-QSettings &store()
+// Whether the user has a folder for settings: an absolute XDG_CONFIG_HOME, or a home folder
+// (without one, the platform's default would be a folder at the root of the file system).
+bool hasSettingsFolder()
 {
-    // One QSettings for the process; QSettings itself shares the parsed file between instances.
-    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Felthaven"),
-                              QStringLiteral("Felthaven"));
-    return settings;
+    if (QDir::isAbsolutePath(qEnvironmentVariable("XDG_CONFIG_HOME")))
+        return true;
+    const QString home = qEnvironmentVariable("HOME");
+    return !home.isEmpty() && QDir::isAbsolutePath(home);
 }
 
-void throwOnError(const QSettings &s)
+// Why the store's file cannot be written, as far as the file system tells.
+QString writeFailure(const QString &path)
 {
-    if (s.status() != QSettings::NoError)
-        throw StorageError("the preference store could not be written: " + s.fileName().toStdString());
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+    // The file is written whole through a new file beside it, as here.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".felthaven-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(folder), probe.errorString());
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("%1 is read-only").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(path));
+}
+
+// The first problem of the run and who tells the user of it: one notice per run, given as soon as
+// someone can show it.
+struct ProblemReport
+{
+    std::optional<QString> reason;
+    bool told = false;
+    QPointer<QObject> context;
+    std::function<void(const QString &)> tell;
+
+    void deliver()
+    {
+        if (!reason || told || !context || !tell)
+            return;
+        told = true;
+        QMetaObject::invokeMethod(
+            context, [tell = tell, reason = *reason] { tell(reason); }, Qt::QueuedConnection);
+    }
+};
+
+ProblemReport &problems()
+{
+    static ProblemReport report;
+    return report;
+}
+
+void reportProblem(const QString &reason)
+{
+    ProblemReport &report = problems();
+    if (report.reason)
+        return;
+    qWarning().noquote() << QStringLiteral("[storage] settings could not be saved: ") + reason;
+    report.reason = reason;
+    report.deliver();
+}
+
+// The store of the run: QSettings on the per-user file, or, for a user without a settings folder,
+// values in memory only.
+class SettingsStore
+{
+public:
+    static SettingsStore &instance()
+    {
+        static SettingsStore store;
+        return store;
+    }
+
+    void reopen()
+    {
+        m_settings.reset();
+        m_memory.clear();
+        m_memoryOnly = false;
+        open();
+    }
+
+    QVariant value(const QString &key) const { return m_memoryOnly ? m_memory.value(key) : m_settings->value(key); }
+
+    void setValue(const QString &key, const QVariant &value)
+    {
+        if (m_memoryOnly)
+            m_memory.insert(key, value);
+        else
+            m_settings->setValue(key, value);
+    }
+
+    void remove(const QString &key)
+    {
+        if (m_memoryOnly)
+            m_memory.remove(key);
+        else
+            m_settings->remove(key);
+    }
+
+    // Writes what is not on disk yet. Throws StorageError when the file cannot be written.
+    void sync()
+    {
+        if (m_memoryOnly)
+            return;
+        m_settings->sync();
+        throwOnError();
+    }
+
+    // Throws StorageError when a write since the last check failed (QSettings writes the rest at
+    // the end of the turn).
+    void throwOnError()
+    {
+        if (m_memoryOnly)
+            return;
+        if (const std::optional<QString> failure = failureSinceLastCheck()) {
+            reportProblem(*failure);
+            throw StorageError("the preference store could not be written: " + failure->toStdString());
+        }
+    }
+
+    QString fileName() const { return m_memoryOnly ? QString() : m_settings->fileName(); }
+
+private:
+    SettingsStore() { open(); }
+
+    void open()
+    {
+        if (!hasSettingsFolder()) {
+            m_memoryOnly = true;
+            reportProblem(QStringLiteral("there is no home folder (HOME is not set); settings are kept only until the "
+                                         "program closes"));
+            return;
+        }
+        m_settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                 QStringLiteral("Felthaven"), QStringLiteral("Felthaven"));
+        if (m_settings->status() == QSettings::FormatError) {
+            qWarning().noquote() << QStringLiteral("[storage] the preference file %1 was damaged; what could be read "
+                                                   "is kept and the file is written anew")
+                                        .arg(m_settings->fileName());
+            if (const std::optional<QString> failure = failureSinceLastCheck())
+                reportProblem(*failure);
+        }
+    }
+
+    // QSettings keeps the first error it meets for good (a damaged or unreadable file at the start
+    // among them), so its status cannot tell one write from the next. After an error, what counts
+    // is whether the file now holds what the store holds: the values are written once more and the
+    // file is read by a fresh QSettings, which then stands in, holding the same values.
+    std::optional<QString> failureSinceLastCheck()
+    {
+        if (m_settings->status() == QSettings::NoError)
+            return std::nullopt;
+        m_settings->sync();
+        const QString path = m_settings->fileName();
+        QHash<QString, QVariant> values;
+        for (const QString &key : m_settings->allKeys())
+            values.insert(key, m_settings->value(key));
+        m_settings.reset();
+        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        bool written = true;
+        for (const QString &key : m_settings->allKeys()) {
+            if (!values.contains(key)) {
+                m_settings->remove(key);
+                written = false;
+            }
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const QVariant onDisk = m_settings->value(it.key());
+            if (onDisk.isValid() && onDisk.toString() == it.value().toString())
+                continue;
+            m_settings->setValue(it.key(), it.value());
+            written = false;
+        }
+        if (written)
+            return std::nullopt;
+        return writeFailure(path);
+    }
+
+    bool m_memoryOnly = false;
+    QHash<QString, QVariant> m_memory;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+SettingsStore &store()
+{
+    return SettingsStore::instance();
 }
 
 bool isSessionKey(const QString &key)
@@ -25,28 +207,21 @@ bool isSessionKey(const QString &key)
            || key == publicMode || key == gamePaused || key == lastReconnectMs;
 }
 
-void syncStore()
-{
-    QSettings &s = store();
-    s.sync();
-    throwOnError(s);
-}
-
 // After a write: the session keys go to disk now; the rest waits for the end of the turn, when
 // QSettings writes all that changed at once. A failure of an earlier write is reported here.
 void commit(const QString &key)
 {
     if (isSessionKey(key))
-        syncStore();
+        store().sync();
     else
-        throwOnError(store());
+        store().throwOnError();
 }
 
 } // namespace
 
 void StorageService::flush()
 {
-    syncStore();
+    store().sync();
 }
 
 std::optional<QString> StorageService::getFromStorage(const QString &key) const
@@ -105,6 +280,22 @@ void StorageService::removeFromStorage(const QString &key)
 QString StorageService::storeFilePath()
 {
     return store().fileName();
+}
+
+void StorageService::onProblem(QObject *context, std::function<void(const QString &reason)> tell)
+{
+    ProblemReport &report = problems();
+    report.context = context;
+    report.tell = std::move(tell);
+    report.deliver();
+}
+
+void StorageService::reopen()
+{
+    ProblemReport &report = problems();
+    report.reason.reset();
+    report.told = false;
+    store().reopen();
 }
 
 void clearSessionKeys(PreferenceStore &storage)

@@ -4,10 +4,18 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // The preference store of the application: QSettings in INI format under the per-user folder
 // "Felthaven"; every StorageService sees the same data, and reads see every write at once.
+//
+// A file that cannot be written throws StorageError at the write that finds it out (the values stay
+// in memory for the rest of the run); a damaged file is read as far as it goes and written anew.
+// A user without a home folder has the values in memory only. Either is a problem the user is told
+// of once per run (onProblem).
 //
 // Writing the file rewrites all of it, so writes are not written one by one: the session keys
 // (SessionKeys below) reach the file as they are written, and every other write of one turn of the
@@ -28,8 +36,17 @@ public:
     // Writes every value not yet on disk now. Throws StorageError when the file cannot be written.
     void flush() override;
 
-    // Where the store lives: the file QSettings uses.
+    // Where the store lives: the file QSettings uses; empty while the values are in memory only.
     static QString storeFilePath();
+
+    // Who tells the user of the run's first problem with the store: `tell` runs once per run, on
+    // `context`'s thread after the current event, with the reason ("the folder … cannot be made");
+    // a problem met before anyone listens is told when someone does. A newer listener replaces
+    // the one before.
+    static void onProblem(QObject *context, std::function<void(const QString &reason)> tell);
+    // Opens the store again where the environment and QSettings' paths point now, as at the start
+    // of a run (the problem of the run is forgotten; the listener stays).
+    static void reopen();
 };
 
 // Keys of the private game's session and of the game-start replay guard.

@@ -3,6 +3,8 @@
 #include "lobby_style.h"
 #include "lobby_text.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QKeyEvent>
@@ -60,6 +62,53 @@ QPixmap glowPatch(const QColor &colour, double radius, double dpr)
     return patch;
 }
 
+// What a screen reader reads of a lobby button: the drawn text as its name, its busy state, and
+// the press action.
+class LobbyButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit LobbyButtonAccessible(LuxuryLobbyActionButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return button()->spokenName();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.busy = button()->isBusy();
+        s.pressed = button()->isDown();
+        return s;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        if (button()->isEnabled())
+            button()->click();
+    }
+
+private:
+    LuxuryLobbyActionButton *button() const { return static_cast<LuxuryLobbyActionButton *>(widget()); }
+};
+
+QAccessibleInterface *lobbyButtonAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *button = qobject_cast<LuxuryLobbyActionButton *>(object))
+        return new LobbyButtonAccessible(button);
+    return nullptr;
+}
+
 } // namespace
 
 LuxuryLobbyActionButton::LuxuryLobbyActionButton(const QString &title, LobbyGlyph icon, bool highlight,
@@ -70,6 +119,11 @@ LuxuryLobbyActionButton::LuxuryLobbyActionButton(const QString &title, LobbyGlyp
     , m_onTap(std::move(onTap))
     , m_options(options)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(lobbyButtonAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("LuxuryLobbyActionButton"));
     // No accessible name of its own: a screen reader reads the button's text, so it follows every
     // later change of the title ("Claim free 5000 (2 left)").
@@ -94,8 +148,33 @@ void LuxuryLobbyActionButton::setSubtitle(const QString &subtitle)
         return;
     m_options.subtitle = subtitle;
     setAccessibleDescription(subtitle);
+    if (m_busy) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
     updateGeometry();
     update();
+}
+
+void LuxuryLobbyActionButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessible::State changed;
+    changed.busy = true;
+    QAccessibleStateChangeEvent state(this, changed);
+    QAccessible::updateAccessibility(&state);
+}
+
+QString LuxuryLobbyActionButton::spokenName() const
+{
+    const QString name = accessibleName().isEmpty() ? text() : accessibleName();
+    if (m_busy && showsSubtitle())
+        return name + QStringLiteral(", ") + m_options.subtitle;
+    return name;
 }
 
 LuxuryLobbyActionButton::Size LuxuryLobbyActionButton::buttonSize() const

@@ -67,6 +67,13 @@ public:
     QString subtitle() const { return m_options.subtitle; }
     // A new second line (none when empty); it is also the accessible description.
     void setSubtitle(const QString &subtitle);
+    // A busy button waits for something its subtitle names: screen readers hear the title and the
+    // subtitle as its name, and the busy state.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // What a screen reader hears as the button's name: the accessible name, else the title, and
+    // the subtitle while busy.
+    QString spokenName() const;
     LobbyGlyph icon() const { return m_icon; }
     bool isHighlight() const { return m_highlight; }
     Look look() const { return lookFor(m_highlight, m_options.pokerGreen); }
@@ -117,4 +124,5 @@ private:
     std::function<void()> m_onTap;
     Options m_options;
     bool m_hovered = false;
+    bool m_busy = false;
 };

@@ -1,5 +1,6 @@
-// The deep-link channel: links on the command line, a second start handing its link over the
-// user's local socket, and what the socket does with input that is not a link.
+// The deep-link channel: links on the command line, a later start handing over to the running
+// program (it comes to the front and takes the link, if any) over the user's local socket, and what
+// the socket does with input that is not a link.
 #include "manual_clock.h"
 #include "platform/local_deep_link_channel.h"
 #include "qt_print.h"
@@ -24,15 +25,20 @@ protected:
     {
         auto channel = std::make_unique<LocalDeepLinkChannel>(socketName(), initial, clock);
         QObject::connect(channel.get(), &DeepLinkSource::linkReceived, [this](const QUrl &link) { received << link; });
+        QObject::connect(channel.get(), &DeepLinkSource::raiseRequested, [this] { ++raised; });
         EXPECT_TRUE(channel->listen());
         return channel;
     }
 
-    // Runs a second start (the probe program) handing the link over; its exit code.
-    int secondStart(const QString &link)
+    // Runs a later start (the probe program) handing over, with the link if one is given; its exit
+    // code.
+    int secondStart(const std::optional<QString> &link)
     {
         QProcess probe;
-        probe.start(QStringLiteral(FELTHAVEN_DEEP_LINK_PROBE), {socketName(), link});
+        QStringList arguments{socketName()};
+        if (link)
+            arguments.append(*link);
+        probe.start(QStringLiteral(FELTHAVEN_DEEP_LINK_PROBE), arguments);
         if (!probe.waitForStarted(5000))
             return -1;
         // The listening side needs this thread's event loop while the probe waits for its answer.
@@ -58,6 +64,7 @@ protected:
     QTemporaryDir folder;
     ManualClock clock;
     QList<QUrl> received;
+    int raised = 0;
 };
 
 TEST_F(DeepLinkChannelTest, ASecondStartHandsItsLinkToTheRunningProgram)
@@ -74,9 +81,37 @@ TEST_F(DeepLinkChannelTest, ASecondStartHandsItsLinkToTheRunningProgram)
     EXPECT_EQ(received.size(), 2);
 }
 
+// A later start without a link, or with one too long to be taken, hands over all the same: the
+// running program comes to the front (and takes only a link that is one).
+TEST_F(DeepLinkChannelTest, EveryLaterStartBringsTheRunningProgramToTheFront)
+{
+    auto first = listening();
+    const struct
+    {
+        const char *what;
+        std::optional<QString> link;
+        int links;
+    } starts[] = {
+        {"no link", std::nullopt, 0},
+        {"an over-long link", QStringLiteral("felthaven://auth?oobCode=") + QString(5000, QLatin1Char('a')), 0},
+        {"a link", QStringLiteral("felthaven://auth?oobCode=D"), 1},
+        {"no link again", std::nullopt, 1},
+    };
+    int startsSoFar = 0;
+    for (const auto &start : starts) {
+        SCOPED_TRACE(start.what);
+        EXPECT_EQ(secondStart(start.link), 0);
+        EXPECT_EQ(raised, ++startsSoFar);
+        EXPECT_EQ(received.size(), start.links);
+    }
+    EXPECT_TRUE(first->isListening());
+}
+
 TEST_F(DeepLinkChannelTest, WithNobodyListeningTheLinkStaysWithThisStart)
 {
-    EXPECT_FALSE(LocalDeepLinkChannel::handOff(socketName(), QUrl(QStringLiteral("felthaven://auth?oobCode=A")), 500));
+    EXPECT_EQ(LocalDeepLinkChannel::handOver(socketName(), QUrl(QStringLiteral("felthaven://auth?oobCode=A")), 500),
+              LocalDeepLinkChannel::HandOff::nobodyListens);
+    EXPECT_EQ(secondStart(std::nullopt), 3);
     const QUrl initial(QStringLiteral("felthaven://auth?mode=verifyEmail&oobCode=A"));
     auto channel = listening(initial);
     EXPECT_EQ(channel->initialLink(), initial);

@@ -1,5 +1,7 @@
-// A second start of the program as far as links go: hands its link to the one that listens on the
-// given socket. Exit code 0 when it was taken, 3 when nothing took it.
+// A later start of the program as far as links go: hands over to the one that listens on the given
+// socket, with the link of its arguments, if any (an over-long one is refused and only asks the
+// running program to come to the front). Exit code 0 when the running program took it, 3 when
+// nothing took it.
 #include "platform/local_deep_link_channel.h"
 
 #include <QCoreApplication>
@@ -8,9 +10,12 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3)
+    if (argc < 2)
         return 2;
     const QString serverName = QString::fromLocal8Bit(argv[1]);
-    const QUrl link = QUrl::fromEncoded(QByteArray(argv[2]), QUrl::StrictMode);
-    return LocalDeepLinkChannel::handOff(serverName, link) ? 0 : 3;
+    QStringList arguments;
+    for (int i = 2; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const std::optional<QUrl> link = LocalDeepLinkChannel::linkFromArguments(arguments);
+    return LocalDeepLinkChannel::handOver(serverName, link) == LocalDeepLinkChannel::HandOff::taken ? 0 : 3;
 }

@@ -3,8 +3,9 @@
 # desktop shortcut offer to a seat at a private game the game-server double holds:
 #   drive_start_panel.py APP_NAME PLAYER GAME_CODE OPEN_SEAT [--taken NAME] SEATED...
 # SEATED are the accessible names of the seats the double holds ("Seat 1, Ava, 500 chips"). With
-# --taken the user first tries a name the game already has, closes the "Username taken" dialog and
-# types PLAYER. Prints each step; exits 1 with what it saw when a step does not come within its time.
+# --taken the user first tries a name the game already has, closes the "Username taken" dialog, finds
+# the code still typed and types only PLAYER before joining again. Prints each step; exits 1 with
+# what it saw when a step does not come within its time.
 import sys
 import time
 
@@ -99,8 +100,17 @@ def main():
         press(app_name, "Join table")
         print("sees %r" % named(app_name, "Username taken").name)
         press(app_name, "Close")
-    type_into(app_name, "Your username", player)
-    type_into(app_name, "Game code", code)
+        field = named(app_name, "Game code")
+        text = field.queryText()
+        kept = text.getText(0, text.characterCount)
+        if kept != code:
+            print("the game-code field holds %r after the refusal, not %r" % (kept, code), file=sys.stderr)
+            return 1
+        print("the code %r is still typed" % kept)
+        type_into(app_name, "Your username", player)
+    else:
+        type_into(app_name, "Your username", player)
+        type_into(app_name, "Game code", code)
     press(app_name, "Join table")
     for name in seated:
         print("sees %r" % named(app_name, name, exact=False).name)

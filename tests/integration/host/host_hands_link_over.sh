@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Two starts of the host program: the second one, started with an e-mail action link, hands the link
-# to the first over the user's local socket and ends at once without a window; the first one takes
-# it. Neither writes the link's code to its log. A start without a link runs on its own.
+# Later starts of the host program hand over to the first over the user's local socket and end at
+# once without a window: one started with an e-mail action link hands the link, which the first takes;
+# one started without a link, and one with a link over 4,096 bytes (refused with a line in its log),
+# only ask the first to come to the front. No log shows the link's code; one program runs throughout.
 set -euo pipefail
 source "$(dirname "$0")/wait_for.sh"
 program="$1"
@@ -39,12 +40,30 @@ wait_for 60 log_has "$work/first.log" "received a link from another start of the
   || { echo "the first start got no link"; cat "$work/first.log"; exit 1; }
 kill -0 "${pids[0]}" || { echo "the first start ended"; exit 1; }
 
-# A start without a link runs beside the first one and leaves the socket to it.
-"$program" >"$work/third.log" 2>&1 &
-pids+=($!)
-wait_for 60 log_has "$work/third.log" "another start of the program receives the links" \
-  || { echo "a start without a link did not find the first"; cat "$work/third.log"; exit 1; }
-kill -0 "${pids[1]}" || { echo "a start without a link ended"; cat "$work/third.log"; exit 1; }
+# A start without a link, and one with an over-long link, hand over and end: never a second program.
+long_link="felthaven://auth?mode=verifyEmail&oobCode=$(head -c 5000 /dev/zero | tr '\0' 'a')"
+handovers=0
+for start in "third:" "fourth:$long_link"; do
+  name=${start%%:*}
+  link=${start#*:}
+  args=()
+  [ -n "$link" ] && args=("$link")
+  timeout 60 "$program" "${args[@]}" >"$work/$name.log" 2>&1 && status=0 || status=$?
+  [ "$status" -eq 0 ] || { echo "the $name start did not end cleanly ($status)"; cat "$work/$name.log"; exit 1; }
+  grep -q "handed over to the program that is already running" "$work/$name.log" \
+    || { echo "the $name start did not hand over"; cat "$work/$name.log"; exit 1; }
+  if grep -q "WebSocket\|\[public\]" "$work/$name.log"; then
+    echo "the $name start ran as a program of its own"; cat "$work/$name.log"; exit 1
+  fi
+  handovers=$((handovers + 1))
+  asked() { [ "$(grep -c "another start of the program handed over to this one" "$work/first.log" || true)" -ge "$1" ]; }
+  wait_for 60 asked "$handovers" || { echo "the first start was not asked to come to the front"; cat "$work/first.log"; exit 1; }
+done
+grep -q "refused a link of 50[0-9][0-9] bytes (at most 4096)" "$work/fourth.log" \
+  || { echo "the over-long link was not refused with a log line"; cat "$work/fourth.log"; exit 1; }
+[ "$(grep -c "received a link from another start of the program" "$work/first.log")" -eq 1 ] \
+  || { echo "the first start took a link it should not have"; cat "$work/first.log"; exit 1; }
+kill -0 "${pids[0]}" || { echo "the first start ended"; exit 1; }
 [ -S "$XDG_RUNTIME_DIR/felthaven-links" ] || { echo "the socket was taken away"; exit 1; }
 
 if grep -q "$code" "$work"/*.log; then echo "a log shows the link's code"; exit 1; fi

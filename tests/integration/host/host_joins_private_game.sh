@@ -2,8 +2,8 @@
 # The real program from its launch to a seat at a private game, on a virtual X server, driven through
 # accessibility: the game-server double holds a game with two seated players; the user answers the
 # desktop shortcut offer "Not now", opens the private games, tries to join under a name the game has
-# already and is refused, joins under another name with the game code, sees the two players and takes
-# an open seat under the name typed last.
+# already and is refused, finds the game code still typed, types only another name and joins, sees
+# the two players and takes an open seat under the name typed last.
 set -euo pipefail
 source "$(dirname "$0")/wait_for.sh"
 program="$1"
@@ -68,8 +68,8 @@ INSIDE
 status=0
 xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$url" "$certs" \
   "$output" "$here" || status=$?
-# The double heard the refused join, then the join with the name typed after it (never the refused
-# name again), and the seat taken under that name.
+# The double heard the refused join, then the join with the name typed after it and the code kept
+# from before (never the refused name again), and the seat taken under that name.
 grep -q '"type":"join_game","gameCode":"4711XY","playerName":"Ava","reconnect":false' "$work/double.log" \
   || { echo "no join_game for the refused name"; status=1; }
 joins=$(grep -o '"type":"join_game"[^}]*' "$work/double.log" || true)

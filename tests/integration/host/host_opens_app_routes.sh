@@ -2,6 +2,8 @@
 # The app's own routes given as links, on a virtual X server, read through accessibility: started
 # with "felthaven:/delete-account" the program opens the account-deletion page; a second start with
 # "felthaven:/privacypolicy" hands its link to the first, which opens the privacy policy, and ends.
+# A third start, without a link, ends too, and the first comes to the front over a window that
+# covered it.
 set -euo pipefail
 program="$1"
 output="$2"
@@ -25,6 +27,19 @@ if [ "$status" -eq 0 ]; then
   grep -q "handed the link to the program that is already running" "$work/second.log" || { cat "$work/second.log"; status=1; }
   /usr/bin/python3 "$here/wait_showing.py" felthaven "Effective date: 01-10-2026" 30 || status=1
   [ "$status" -eq 0 ] && window_picture host_route_privacy_policy.png "$output"
+fi
+# Which of the two windows lies on top (xwininfo lists the top one first).
+on_top() {
+  xwininfo -root -children | grep -E '"(Felthaven|xlogo)": \("' | head -n1 | grep -q "\"$1\""
+}
+if [ "$status" -eq 0 ]; then
+  xlogo -geometry 600x400+0+0 &
+  cover=$!
+  wait_for 30 on_top xlogo || { echo "the covering window did not come up"; status=1; }
+  timeout 60 "$program" >"$work/third.log" 2>&1 || { echo "the third start failed"; cat "$work/third.log"; status=1; }
+  grep -q "handed over to the program that is already running" "$work/third.log" || { cat "$work/third.log"; status=1; }
+  wait_for 30 on_top Felthaven || { echo "the program did not come to the front"; xwininfo -root -children; status=1; }
+  kill "$cover" 2>/dev/null || true
 fi
 kill -0 "$pid" 2>/dev/null || { echo "the first start ended"; status=1; }
 kill -TERM "$pid" 2>/dev/null || true

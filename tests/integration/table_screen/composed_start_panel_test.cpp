@@ -1,10 +1,12 @@
 // The start panel of a device that comes to a game, as the running program builds it, on real links
 // to the game-server double: a refused join leaves nothing that the next join from the form would
-// send in place of what is typed, a create the server never answers ends with a word and a usable
-// form, and the action panel's messages carry the name the player joined with.
+// send in place of what is typed, while a refused name keeps the typed code; a field left empty is
+// named; a create the server never answers is heard waiting and ends with a word and a usable form;
+// and the action panel's messages carry the name the player joined with.
 
 #include "composed_table.h"
 #include "management/stopwatch_state.h"
+#include "qt_print.h"
 #include "startup/create_game_state.h"
 #include "startup/start_panel_placement.h"
 #include "startup/start_panel_screen.h"
@@ -18,6 +20,7 @@
 #include "ui/lobby/luxury_lobby_action_button.h"
 #include "ui/top_notice.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -72,6 +75,18 @@ protected:
     {
         TopNotice *n = Globals::currentNotice();
         return n ? n->message() : QString();
+    }
+
+    // What a screen reader reads of a widget: its name and its state.
+    static QString spoken(QWidget *widget)
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        return iface ? iface->text(QAccessible::Name) : QString();
+    }
+    static QAccessible::State spokenState(QWidget *widget)
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        return iface ? iface->state() : QAccessible::State();
     }
 
     // The join frames the device sent, as written.
@@ -166,6 +181,76 @@ TEST_F(ComposedStartPanelTest, EveryJoinFromTheFormCarriesWhatIsTyped)
     EXPECT_EQ(server.receivedOfType("seat_taken").last()["playerName"], "Dana");
 }
 
+// A refused name leaves the typed code where it was: the player types another name and joins.
+// "Join table" with a field left empty says which, on the field; only an unknown code empties the
+// code field.
+TEST_F(ComposedStartPanelTest, ARefusedNameKeepsTheTypedCode)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    click(ava.screen->seatWidget(1));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(1)->occupied; }));
+    SeatValues::setSeatRequestInFlight(false);
+
+    Composed::Device &d = openHome();
+    openForm(d, QStringLiteral("Join with game code"));
+    StartPanelScreen *panel = panelOf(d);
+    QWidget *window = panel->window();
+
+    const struct
+    {
+        const char *what;
+        QString name;
+        QString code;
+        QString notice;
+        QLineEdit *(StartPanelScreen::*field)() const;
+    } missing[] = {
+        {"both empty", {}, {}, StartPanelScreen::kNoNameNotice, &StartPanelScreen::nameField},
+        {"no name", {}, QStringLiteral("HAND01"), StartPanelScreen::kNoNameNotice, &StartPanelScreen::nameField},
+        {"no code", QStringLiteral("Dana"), {}, StartPanelScreen::kNoCodeNotice, &StartPanelScreen::codeField},
+        {"a blank code", QStringLiteral("Dana"), QStringLiteral("   "), StartPanelScreen::kNoCodeNotice,
+         &StartPanelScreen::codeField},
+    };
+    for (const auto &m : missing) {
+        SCOPED_TRACE(m.what);
+        Globals::_hideTopNotice();
+        type(panel->nameField(), m.name);
+        type(panel->codeField(), m.code);
+        window->setFocus();
+        panel->button(QStringLiteral("Join table"))->click();
+        pump(5);
+        EXPECT_EQ(notice(), m.notice);
+        EXPECT_EQ(window->focusWidget(), (panel->*m.field)());
+        EXPECT_TRUE(joinsFrom(d).isEmpty());
+    }
+
+    // An unknown code is the one refusal that empties the code field.
+    type(panel->nameField(), QStringLiteral("Dana"));
+    type(panel->codeField(), QStringLiteral("NOPE42"));
+    panel->button(QStringLiteral("Join table"))->click();
+    ASSERT_TRUE(waitUntil([&] { return notice() == QStringLiteral("Game code not found."); }));
+    EXPECT_EQ(panel->codeField()->text(), QString());
+    EXPECT_EQ(panel->nameField()->text(), QStringLiteral("Dana"));
+    ClockOverlayDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = ClockOverlayDialog::openOver(d.screen.get())) != nullptr; }));
+    dialog->button(QStringLiteral("Close"))->click();
+
+    // A taken name: the code stays as typed, and the new name joins with it.
+    type(panel->nameField(), QStringLiteral("Ava"));
+    type(panel->codeField(), QStringLiteral("HAND01"));
+    panel->button(QStringLiteral("Join table"))->click();
+    ASSERT_TRUE(waitUntil([&] { return (dialog = ClockOverlayDialog::openOver(d.screen.get())) != nullptr; }));
+    EXPECT_EQ(dialog->card()->accessibleName(), QStringLiteral("Username taken"));
+    dialog->button(QStringLiteral("Close"))->click();
+    EXPECT_EQ(panel->codeField()->text(), QStringLiteral("HAND01"));
+    grab(d.screen.get(), QStringLiteral("join_form_after_taken_name.png"));
+
+    type(panel->nameField(), QStringLiteral("Dana"));
+    panel->button(QStringLiteral("Join table"))->click();
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*d.screen).panelLayout.createPanelClosed; }));
+    EXPECT_EQ(joinsFrom(d).last(), R"({"type":"join_game","gameCode":"HAND01","playerName":"Dana","reconnect":false})");
+    EXPECT_EQ(d.screen->widget().gameCode, QStringLiteral("HAND01"));
+}
+
 // "Create table" waits for the server's answer, and says so; without one in 10 s the player is told
 // and may try again. An answer that comes later still opens the game.
 TEST_F(ComposedStartPanelTest, ACreateWithoutAnAnswerEndsWithAWordAndAUsableForm)
@@ -184,6 +269,10 @@ TEST_F(ComposedStartPanelTest, ACreateWithoutAnAnswerEndsWithAWordAndAUsableForm
     EXPECT_FALSE(create->isEnabled());
     EXPECT_EQ(create->subtitle(), StartPanelScreen::kCreateWaiting);
     EXPECT_EQ(create->accessibleDescription(), StartPanelScreen::kCreateWaiting);
+    // A screen reader hears the waiting, as it is drawn: in the name and as the busy state.
+    EXPECT_EQ(spoken(create), QStringLiteral("Create table, ") + StartPanelScreen::kCreateWaiting);
+    EXPECT_TRUE(spokenState(create).busy);
+    EXPECT_TRUE(spokenState(create).disabled);
     grab(d.screen.get(), QStringLiteral("create_waiting.png"));
     // Neither the button nor Enter sends a second request.
     create->click();
@@ -198,6 +287,9 @@ TEST_F(ComposedStartPanelTest, ACreateWithoutAnAnswerEndsWithAWordAndAUsableForm
     ASSERT_TRUE(waitUntil([&] { return create->isEnabled(); }));
     EXPECT_EQ(notice(), QStringLiteral("The game server did not answer. Please try again."));
     EXPECT_TRUE(create->subtitle().isEmpty());
+    EXPECT_EQ(spoken(create), QStringLiteral("Create table"));
+    EXPECT_FALSE(spokenState(create).busy);
+    EXPECT_FALSE(spokenState(create).disabled);
     EXPECT_FALSE(TestDoubles::state(*d.screen).panelLayout.createPanelClosed);
     grab(d.screen.get(), QStringLiteral("create_not_answered.png"));
     create->click();

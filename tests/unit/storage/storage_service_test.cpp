@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -118,6 +121,116 @@ TEST(MyStopwatch, ItsStateIsOnDiskAtPauseStopAndExit)
     watch->stop();
     EXPECT_EQ(fileValue(MyStopwatch::kTotalTime), QStringLiteral("0"));
     EXPECT_EQ(fileValue(MyStopwatch::kBlindTimerRunning), QStringLiteral("false"));
+}
+
+// The store opened afresh on a folder of the test's own, with what it tells the user recorded.
+class StorageProblems : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+        StorageService::onProblem(&listener, [this](const QString &reason) { told.append(reason); });
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(savedConfigHome));
+        StorageService::reopen();
+        StorageService::onProblem(nullptr, {});
+    }
+
+    QString folder() const { return home.filePath(QStringLiteral("Felthaven")); }
+    QString file() const { return home.filePath(QStringLiteral("Felthaven/Felthaven.ini")); }
+    // What the user was told, once the queued calls have run.
+    QStringList toldNow()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return told;
+    }
+
+    QTemporaryDir home;
+    QObject listener;
+    QStringList told;
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+};
+
+// A store that cannot be written fails each write, keeps the values for the run and tells the user
+// once; when its folder can be made again, writing goes on without a word.
+TEST_F(StorageProblems, AStoreThatCannotBeWrittenIsToldOnceAndKeepsItsValues)
+{
+    QFile blocker(folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    StorageService::reopen();
+    StorageService s;
+    EXPECT_THROW(s.saveToStorage(SessionKeys::gameCode, QStringLiteral("KEEP01")), StorageError);
+    EXPECT_THROW(s.saveBoolToStorage(SessionKeys::gameCodeReceived, true), StorageError);
+    EXPECT_THROW(s.flush(), StorageError);
+    EXPECT_EQ(s.getFromStorage(SessionKeys::gameCode), QStringLiteral("KEEP01"));
+    EXPECT_TRUE(s.getBoolFromStorage(SessionKeys::gameCodeReceived));
+    EXPECT_EQ(toldNow(), QStringList{QStringLiteral("the folder %1 cannot be made").arg(folder())});
+
+    ASSERT_TRUE(QFile::remove(folder()));
+    EXPECT_NO_THROW(s.saveToStorage(SessionKeys::alias, QStringLiteral("Ava")));
+    EXPECT_NO_THROW(s.saveIntToStorage(MyStopwatch::kTotalTime, 12));
+    EXPECT_NO_THROW(s.flush());
+    EXPECT_EQ(fileValue(SessionKeys::gameCode), QStringLiteral("KEEP01"));
+    EXPECT_EQ(fileValue(SessionKeys::alias), QStringLiteral("Ava"));
+    EXPECT_EQ(fileValue(MyStopwatch::kTotalTime), QStringLiteral("12"));
+    EXPECT_EQ(toldNow().size(), 1);
+}
+
+// A damaged file is read as far as it goes and written anew; no write after that reports an error,
+// and the user is told nothing.
+TEST_F(StorageProblems, ADamagedFileIsWrittenAnewWithoutFalseErrors)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QFile damaged(file());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[General\ngame_code=OLD1\n");
+    damaged.close();
+    StorageService::reopen();
+    StorageService s;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NO_THROW(s.saveToStorage(SessionKeys::playerName, QStringLiteral("Bo%1").arg(i)));
+        EXPECT_NO_THROW(s.saveIntToStorage(MyStopwatch::kBlindTimerElapsed, i));
+        EXPECT_NO_THROW(s.flush());
+    }
+    QSettings reread(file(), QSettings::IniFormat);
+    EXPECT_EQ(reread.status(), QSettings::NoError);
+    EXPECT_EQ(reread.value(SessionKeys::playerName).toString(), QStringLiteral("Bo4"));
+    EXPECT_EQ(reread.value(MyStopwatch::kBlindTimerElapsed).toString(), QStringLiteral("4"));
+    EXPECT_TRUE(toldNow().isEmpty());
+}
+
+// Without a home folder the settings live in memory for the run, and the user is told so; nothing
+// is written at the root of the file system.
+TEST_F(StorageProblems, WithoutAHomeFolderTheSettingsStayInMemory)
+{
+    const QString rootStore = QStringLiteral("/.config/Felthaven/Felthaven.ini");
+    const bool wasThere = QFileInfo::exists(rootStore);
+    qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    StorageService::reopen();
+    StorageService s;
+    EXPECT_NO_THROW(s.saveToStorage(SessionKeys::gameCode, QStringLiteral("MEM001")));
+    EXPECT_NO_THROW(s.saveIntToStorage(SessionKeys::lastReconnectMs, 99));
+    EXPECT_NO_THROW(s.removeFromStorage(SessionKeys::alias));
+    EXPECT_NO_THROW(s.flush());
+    EXPECT_EQ(s.getFromStorage(SessionKeys::gameCode), QStringLiteral("MEM001"));
+    EXPECT_EQ(s.getIntFromStorage(SessionKeys::lastReconnectMs), 99);
+    EXPECT_TRUE(StorageService::storeFilePath().isEmpty());
+    ASSERT_EQ(toldNow().size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("there is no home folder"))) << qPrintable(told.first());
+    if (!wasThere) {
+        EXPECT_FALSE(QFileInfo::exists(rootStore));
+    }
 }
 
 TEST(StorageService, EmptyTextIsStoredAsEmptyNotMissing)

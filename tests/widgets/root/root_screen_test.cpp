@@ -27,7 +27,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSplashScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,6 +170,49 @@ TEST_F(RootScreenTest, TheGateOpensTheHomeTableWithTheStartPanelThenOffersTheSho
     ASSERT_TRUE(TestingSupport::waitUntil([&] { return again->screen() != nullptr; }));
     TestingSupport::pump(50);
     EXPECT_EQ(ClockOverlayDialog::openOver(&app), nullptr);
+}
+
+// Settings that cannot be kept are said once, on the program's window, and the program goes on.
+TEST_F(RootScreenTest, SettingsThatCannotBeKeptAreSaidOnce)
+{
+    QTemporaryDir blocked;
+    QFile blocker(blocked.filePath(QStringLiteral("Felthaven")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocked.path());
+    StorageService::reopen();
+    const auto restore = qScopeGuard([] {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s_home->path() + QStringLiteral("/config"));
+        StorageService::reopen();
+    });
+
+    MyApp app;
+    app.resize(1280, 720);
+    app.show();
+    StorageService store;
+    EXPECT_THROW(store.saveIntToStorage(SessionKeys::lastReconnectMs, 7), StorageError);
+    ASSERT_TRUE(TestingSupport::waitUntil([] { return Globals::currentNotice() != nullptr; }));
+    TopNotice *notice = Globals::currentNotice();
+    EXPECT_EQ(notice->message(), MyApp::kStoreNoticePrefix + QStringLiteral("the folder ")
+                                     + blocked.filePath(QStringLiteral("Felthaven"))
+                                     + QStringLiteral(" cannot be made"));
+    EXPECT_EQ(notice->window(), app.window());
+
+    // Later failures add no notice, neither while it shows nor after it went.
+    EXPECT_THROW(store.saveBoolToStorage(SessionKeys::gamePaused, false), StorageError);
+    TestingSupport::pump(20);
+    EXPECT_EQ(Globals::currentNotice(), notice);
+    s_clock->advance(MyApp::kStoreNoticeSeconds * 1000);
+    TestingSupport::pump(20);
+    EXPECT_EQ(Globals::currentNotice(), nullptr);
+    EXPECT_THROW(store.saveIntToStorage(SessionKeys::lastReconnectMs, 8), StorageError);
+    TestingSupport::pump(20);
+    EXPECT_EQ(Globals::currentNotice(), nullptr);
+    // The program goes on with what it holds.
+    EXPECT_EQ(store.getIntFromStorage(SessionKeys::lastReconnectMs), 8);
+    auto *gate = qobject_cast<GameSessionGate *>(app.navigator()->top());
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(TestingSupport::waitUntil([&] { return gate->screen() != nullptr; }));
 }
 
 TEST_F(RootScreenTest, KeepsTheScreenAwakeWhileItLives)

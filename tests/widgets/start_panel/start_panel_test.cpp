@@ -412,8 +412,9 @@ TEST_F(StartPanelTest, AJoinedPlayersSwitchChangesOnlyItsOwnTable)
         [&] { return state().gameCodeReceived && TestDoubles::state(*device.screen).panelLayout.createPanelClosed; }));
     EXPECT_EQ(server.receivedOfType("join_game")[0].dump(),
               R"({"type":"join_game","gameCode":"QX7K2P","playerName":"Bo","reconnect":false})");
-    // The join form's code field is emptied once the request is out.
-    EXPECT_TRUE(CreateGameState::gameCodeController().value().isEmpty());
+    // The code stays typed while the request is out (a refused name is typed again beside it); the
+    // game it joined leaves it as it is.
+    EXPECT_EQ(CreateGameState::gameCodeController().value(), QStringLiteral("QX7K2P"));
 
     panel().setWithCards(false);
     EXPECT_FALSE(device.screen->widget().withCards);
