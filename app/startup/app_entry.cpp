@@ -50,15 +50,16 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
     // The link's TLS settings, the fonts and the session bus are read beside the start, not in the
     // way of the first screen.
     TlsTrust::prepareInBackground();
-    StartWarmUp::begin();
-    SplashScreen::prefetchLogo();
     QStringList arguments;
     for (int i = 0; argv && i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));
-    // A start that only brought a link for the running program ends here.
+    // A start that only brought a link for the running program ends here, before the fonts and
+    // pictures are read: work of the screens' kind would outlive the application it ends with.
     PublicPlayServices *services = PublicPlayServices::startForProgram(arguments, window);
     if (!services)
         return 2;
+    StartWarmUp::begin();
+    SplashScreen::prefetchLogo();
     // The splash stays up through the start-up steps; the root screen removes it after its first frame.
     // The home table's picture is decoded on a worker from here on, not in the table's first frame.
     GameSessionGate::prefetchHomePicture(TableScreenPorts::applicationStore(), window->size(),
