@@ -2,6 +2,9 @@
 # The app's own routes given as links, on a virtual X server, read through accessibility: started
 # with "felthaven:/delete-account" the program opens the account-deletion page; a second start with
 # "felthaven:/privacypolicy" hands its link to the first, which opens the privacy policy, and ends.
+# Links to pages the window already holds stack no copies: two more privacy links change nothing,
+# and a link to the account-deletion page below brings it forward, so two "Back" presses return
+# through the privacy policy to the home table.
 set -euo pipefail
 program="$1"
 output="$2"
@@ -25,6 +28,52 @@ if [ "$status" -eq 0 ]; then
   grep -q "handed the link to the program that is already running" "$work/second.log" || { cat "$work/second.log"; status=1; }
   /usr/bin/python3 "$here/wait_showing.py" felthaven "Effective date: 01-10-2026" 30 || status=1
   [ "$status" -eq 0 ] && window_picture host_route_privacy_policy.png "$output"
+fi
+if [ "$status" -eq 0 ]; then
+  for link in felthaven:/privacypolicy felthaven:/privacypolicy felthaven:/delete-account; do
+    timeout 60 "$program" "$link" >"$work/again.log" 2>&1 || { echo "a later start failed"; cat "$work/again.log"; status=1; }
+  done
+fi
+if [ "$status" -eq 0 ]; then
+  /usr/bin/python3 - "$here" <<'DRIVE' || status=1
+import sys
+import time
+sys.path.insert(0, sys.argv[1])
+import drive_start_panel as ui
+
+PRIVACY = "Effective date: 01-10-2026"
+DELETION = "Email a deletion request"
+
+
+def shows(node, text):
+    try:
+        return text in (node.name or "") and ui.showing(node)
+    except Exception:
+        # An object of a page that is going away.
+        return False
+
+
+def gone(text):
+    deadline = time.monotonic() + ui.TIMEOUT
+    while time.monotonic() < deadline:
+        if not any(shows(n, text) for n in ui.nodes(ui.application("felthaven"))):
+            return
+        time.sleep(0.3)
+    print("still showing: %r" % text, file=sys.stderr)
+    sys.exit(1)
+
+
+# The last link brought the account-deletion page forward over the one privacy policy.
+ui.named("felthaven", DELETION)
+gone(PRIVACY)
+ui.press("felthaven", "Back")
+ui.named("felthaven", PRIVACY)
+gone(DELETION)
+ui.press("felthaven", "Back")
+gone(PRIVACY)
+gone(DELETION)
+print("two Back presses reached the home table")
+DRIVE
 fi
 kill -0 "$pid" 2>/dev/null || { echo "the first start ended"; status=1; }
 kill -TERM "$pid" 2>/dev/null || true
