@@ -3,10 +3,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QLibrary>
 
 #include <dlfcn.h>
+#include <memory>
+#include <unordered_map>
 
 namespace LazyModule {
 
@@ -21,9 +22,11 @@ QString ownFolder()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
-QHash<QString, QLibrary *> &modules()
+// The modules loaded so far. Their handles go at exit, so that Qt frees its own record of each;
+// the modules themselves stay mapped until the process ends (what they made may still be in use).
+std::unordered_map<QString, std::unique_ptr<QLibrary>> &modules()
 {
-    static QHash<QString, QLibrary *> loaded;
+    static std::unordered_map<QString, std::unique_ptr<QLibrary>> loaded;
     return loaded;
 }
 
@@ -31,10 +34,11 @@ QHash<QString, QLibrary *> &modules()
 
 QFunctionPointer resolve(const QString &fileName, const char *symbol)
 {
-    QLibrary *&module = modules()[fileName];
+    std::unique_ptr<QLibrary> &module = modules()[fileName];
     if (!module) {
         // Only the module beside the library is loaded, never one found through the search path.
-        module = new QLibrary(QDir(ownFolder()).filePath(fileName));
+        module = std::make_unique<QLibrary>(QDir(ownFolder()).filePath(fileName));
+        module->setLoadHints(QLibrary::PreventUnloadHint);
     }
     if (!module->isLoaded() && !module->load()) {
         qWarning().noquote() << "[modules] cannot load" << module->fileName() << ":" << module->errorString();

@@ -93,11 +93,15 @@ AuthModeSwitch::AuthModeSwitch(QWidget *parent)
         button->setFont(LobbyStyle::font(14, 700));
         button->setMinimumHeight(36);
 
-        connect(button, &QPushButton::clicked, this, [this, registerMode] {
-            // The segment's own check state follows the owner, not the click.
-            updateSegments();
-            if (registerMode != m_register)
+        // Every way of choosing a segment toggles it: a click, the Space key, and the "Press" and
+        // "Toggle" actions of a screen reader. A segment checked asks for its mode; the segments'
+        // check states then follow the owner, so exactly one reads checked.
+        connect(button, &QPushButton::toggled, this, [this, registerMode](bool checked) {
+            if (m_syncing)
+                return;
+            if (checked && registerMode != m_register)
                 emit modeRequested(registerMode);
+            updateSegments();
         });
         row->addWidget(button, 1);
         return button;
@@ -132,8 +136,10 @@ void AuthModeSwitch::setRegister(bool registerMode)
 
 void AuthModeSwitch::updateSegments()
 {
+    m_syncing = true;
     m_registerSegment->setChecked(m_register);
     m_signInSegment->setChecked(!m_register);
+    m_syncing = false;
     // The label the highlight lies under is dark; the other one light.
     const bool underRegister = m_position < 0.5;
     for (QPushButton *segment : {m_registerSegment, m_signInSegment}) {

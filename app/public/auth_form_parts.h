@@ -22,8 +22,9 @@ QPushButton *textButton(const QString &label, QWidget *parent);
 } // namespace AuthFormParts
 
 // The sign-in page's mode switch: two segments, "Register" and "Sign in", the current one
-// highlighted; the highlight slides over 160 ms. A tap on the other segment asks for that mode
-// (modeRequested); a tap on the current one does nothing. The owner sets the mode it shows.
+// highlighted and checked; the highlight slides over 160 ms. Choosing the other segment (a tap, a
+// key, a screen reader's action) asks for that mode (modeRequested); choosing the current one does
+// nothing. The owner sets the mode it shows.
 class AuthModeSwitch : public QWidget
 {
     Q_OBJECT
@@ -51,6 +52,8 @@ private:
     void updateSegments();
 
     bool m_register = true;
+    // The segments' check states are being set to follow the mode.
+    bool m_syncing = false;
     double m_position = 0;
     QPushButton *m_registerSegment = nullptr;
     QPushButton *m_signInSegment = nullptr;

@@ -45,7 +45,8 @@ QCoro::Task<Read> read(QNetworkReply *reply, Clock &clock)
         QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     };
     const auto drain = [reply, &out, stop] {
-        if (out.outcome != Outcome::Finished)
+        // An aborted reply is closed: nothing more to read.
+        if (out.outcome != Outcome::Finished || !reply->isOpen())
             return;
         out.body += reply->read(kMaxBytes + 1 - out.body.size());
         if (out.body.size() > kMaxBytes)

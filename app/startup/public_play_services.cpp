@@ -14,8 +14,10 @@
 #include "startup/public_sign_in_access.h"
 #include "startup/storage_service.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 
 PublicPlayServices::PublicPlayServices(Setup setup, QObject *parent)
@@ -38,6 +40,19 @@ PublicPlayServices::PublicPlayServices(Setup setup, QObject *parent)
 
 PublicPlayServices::~PublicPlayServices()
 {
+    // Requests still on their way end now, while everything that waits for them is alive: a
+    // request dropped with the network would leave its waiters suspended, never to be freed. An
+    // aborted reply announces its end by a queued call, delivered here as no event loop may run.
+    QList<QPointer<QNetworkReply>> running;
+    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+        running.append(reply);
+    for (const QPointer<QNetworkReply> &reply : running) {
+        // What an earlier one's waiters did may have ended this one.
+        if (!reply || !reply->isRunning())
+            continue;
+        reply->abort();
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+    }
     // The session and the start-up (children) go before the slot and the client they use.
     delete m_session;
     m_session = nullptr;

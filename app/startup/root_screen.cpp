@@ -110,7 +110,8 @@ std::optional<QString> MyApp::routeOfLink(const QUrl &link)
 
 void MyApp::openRoute(const QString &name)
 {
-    if (!m_navigator->pushNamed(name))
+    // A link to a page the stack already holds shows that page again instead of stacking a copy.
+    if (!m_navigator->showNamed(name))
         return;
     if (QWidget *top = window()) {
         top->raise();

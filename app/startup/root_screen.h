@@ -28,7 +28,8 @@ public:
     ~MyApp() override;
 
     NavigationStack *navigator() const { return m_navigator; }
-    // Opens a named route over whatever shows, and brings the window to the front.
+    // Shows a named route's page over whatever shows (the one the stack holds, else a fresh one),
+    // and brings the window to the front.
     void openRoute(const QString &name);
     // The route a link of the program's own scheme names: "felthaven:/delete-account" and
     // "felthaven:/privacypolicy" (no host, nothing else); none for any other link, the e-mail action

@@ -66,11 +66,25 @@ BottomSheet *BottomSheet::open(QWidget *host, QWidget *content, const Options &o
 {
     QWidget *window = host->window();
     auto *sheet = new BottomSheet(window, content, options, std::move(onClosed));
+    // Nothing can answer a sheet whose screen is gone: whoever waits for it hears it closed.
+    if (host != window)
+        QObject::connect(host, &QObject::destroyed, sheet, &BottomSheet::dismiss);
     sheet->relayout();
     sheet->show();
     sheet->raise();
     sheet->setFocus();
     return sheet;
+}
+
+BottomSheet::~BottomSheet()
+{
+    // Taken down with its window before it closed: whoever waits for it is told all the same.
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    auto onClosed = std::move(m_onClosed);
+    if (onClosed)
+        onClosed();
 }
 
 BottomSheet *BottomSheet::openOver(QWidget *host)

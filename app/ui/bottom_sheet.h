@@ -7,8 +7,9 @@
 #include <functional>
 
 // A sheet that rises from the bottom of the window over a barrier and holds one content widget.
-// It never blocks: when it closes (a click on the barrier, Escape, a downward drag, or dismiss()),
-// onClosed runs once and the sheet removes itself with its content.
+// It never blocks: when it closes (a click on the barrier, Escape, a downward drag, dismiss(), or
+// the screen that opened it going away), onClosed runs once and the sheet removes itself with its
+// content. A sheet taken down with its window before it closed runs onClosed as it goes.
 class BottomSheet : public QWidget
 {
     Q_OBJECT
@@ -27,8 +28,10 @@ public:
         int dragCloseDistance = 80;
     };
 
-    // Opens `content` in a sheet over `host`'s window; the sheet takes the content.
+    // Opens `content` in a sheet over `host`'s window; the sheet takes the content. The sheet
+    // closes when `host` goes away.
     static BottomSheet *open(QWidget *host, QWidget *content, const Options &options, std::function<void()> onClosed);
+    ~BottomSheet() override;
     // The sheet open over `host`'s window, if any.
     static BottomSheet *openOver(QWidget *host);
 

@@ -1,5 +1,12 @@
 #include "navigation_stack.h"
 
+namespace {
+
+// The name of the route that made a page.
+constexpr char kRouteProperty[] = "navigationRoute";
+
+} // namespace
+
 NavigationStack::NavigationStack(QWidget *parent)
     : QStackedWidget(parent)
 {}
@@ -11,13 +18,41 @@ NavigationStack::~NavigationStack()
         disconnect(it.key(), &QObject::destroyed, this, nullptr);
 }
 
-bool NavigationStack::pushNamed(const QString &name)
+QWidget *NavigationStack::makeNamed(const QString &name) const
 {
     const auto it = m_routes.constFind(name);
     if (it == m_routes.constEnd() || !*it)
+        return nullptr;
+    QWidget *page = (*it)();
+    if (page)
+        page->setProperty(kRouteProperty, name);
+    return page;
+}
+
+bool NavigationStack::pushNamed(const QString &name)
+{
+    QWidget *page = makeNamed(name);
+    if (!page)
         return false;
-    push((*it)());
+    push(page);
     return true;
+}
+
+bool NavigationStack::showNamed(const QString &name)
+{
+    for (int i = count() - 1; i >= 0; --i) {
+        QWidget *page = widget(i);
+        if (page->property(kRouteProperty).toString() != name)
+            continue;
+        if (i != count() - 1) {
+            // Taken out and put on top: the pages above it keep their order below it.
+            removeWidget(page);
+            addWidget(page);
+        }
+        setCurrentWidget(page);
+        return true;
+    }
+    return pushNamed(name);
 }
 
 void NavigationStack::push(QWidget *page)
@@ -104,10 +139,10 @@ void NavigationStack::resetTo(QWidget *home)
 
 bool NavigationStack::resetToNamed(const QString &name)
 {
-    const auto it = m_routes.constFind(name);
-    if (it == m_routes.constEnd() || !*it)
+    QWidget *page = makeNamed(name);
+    if (!page)
         return false;
-    resetTo((*it)());
+    resetTo(page);
     return true;
 }
 

@@ -25,6 +25,10 @@ public:
 
     // Pushes the page of a named route; false when there is no such route.
     bool pushNamed(const QString &name);
+    // Shows the page of a named route without making a second one: a page that route made stays
+    // on top, or is brought to the top from lower in the stack; without one a fresh page is pushed.
+    // False when there is no such route.
+    bool showNamed(const QString &name);
     void push(QWidget *page);
     // Pushes `page`; onClosed runs once when the page leaves the stack.
     void pushForResult(QWidget *page, ResultHandler onClosed);
@@ -52,6 +56,8 @@ public:
     static bool popPageWithResult(QWidget *page, const QVariant &result);
 
 private:
+    // A fresh page of a named route, marked with the route's name; null when there is no such route.
+    QWidget *makeNamed(const QString &name) const;
     // Removes `page` and tells its opener `result`.
     void removePage(QWidget *page, const QVariant &result);
 

@@ -64,12 +64,7 @@ status=0
 [ "$status" -eq 0 ] && window_picture host_public_table_before_close.png "$output"
 # The window is closed (SIGTERM closes it the way its close button does). The program ends once the
 # cash-out it started on the way out has its answer.
-kill -TERM "$pid" 2>/dev/null || true
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-if ! wait_for 120 ended; then echo "the program did not end after closing"; kill -KILL "$pid"; status=1; fi
-wait "$pid" && code=0 || code=$?
-echo "exit status $code"
-[ "$code" -eq 0 ] || status=1
+close_window_and_wait "$pid" || status=1
 exit $status
 INSIDE
 
@@ -81,9 +76,7 @@ status=0
 xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$output" "$here" \
   || status=$?
 
-if grep -qE "AddressSanitizer|runtime error:" "$work/out.log"; then
-  echo "the sanitizers reported:"; grep -A30 -E "AddressSanitizer|runtime error:" "$work/out.log" | head -60; status=1
-fi
+no_sanitizer_report "$work/out.log" || status=1
 cashouts=$(grep -c "^POST /api/wallet/$uid/cashout" "$work/account.log" || true)
 echo "cash-outs seen by the account service: $cashouts"
 grep "^POST /api/wallet/$uid/cashout" "$work/account.log" || true

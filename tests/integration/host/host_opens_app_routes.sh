@@ -4,6 +4,9 @@
 # "felthaven:/privacypolicy" hands its link to the first, which opens the privacy policy, and ends.
 # A third start, without a link, ends too, and the first comes to the front over a window that
 # covered it.
+# Links to pages the window already holds stack no copies: two more privacy links change nothing,
+# and a link to the account-deletion page below brings it forward, so two "Back" presses return
+# through the privacy policy to the home table.
 set -euo pipefail
 program="$1"
 output="$2"
@@ -40,6 +43,52 @@ if [ "$status" -eq 0 ]; then
   grep -q "handed over to the program that is already running" "$work/third.log" || { cat "$work/third.log"; status=1; }
   wait_for 30 on_top Felthaven || { echo "the program did not come to the front"; xwininfo -root -children; status=1; }
   kill "$cover" 2>/dev/null || true
+fi
+if [ "$status" -eq 0 ]; then
+  for link in felthaven:/privacypolicy felthaven:/privacypolicy felthaven:/delete-account; do
+    timeout 60 "$program" "$link" >"$work/again.log" 2>&1 || { echo "a later start failed"; cat "$work/again.log"; status=1; }
+  done
+fi
+if [ "$status" -eq 0 ]; then
+  /usr/bin/python3 - "$here" <<'DRIVE' || status=1
+import sys
+import time
+sys.path.insert(0, sys.argv[1])
+import drive_start_panel as ui
+
+PRIVACY = "Effective date: 01-10-2026"
+DELETION = "Email a deletion request"
+
+
+def shows(node, text):
+    try:
+        return text in (node.name or "") and ui.showing(node)
+    except Exception:
+        # An object of a page that is going away.
+        return False
+
+
+def gone(text):
+    deadline = time.monotonic() + ui.TIMEOUT
+    while time.monotonic() < deadline:
+        if not any(shows(n, text) for n in ui.nodes(ui.application("felthaven"))):
+            return
+        time.sleep(0.3)
+    print("still showing: %r" % text, file=sys.stderr)
+    sys.exit(1)
+
+
+# The last link brought the account-deletion page forward over the one privacy policy.
+ui.named("felthaven", DELETION)
+gone(PRIVACY)
+ui.press("felthaven", "Back")
+ui.named("felthaven", PRIVACY)
+gone(DELETION)
+ui.press("felthaven", "Back")
+gone(PRIVACY)
+gone(DELETION)
+print("two Back presses reached the home table")
+DRIVE
 fi
 kill -0 "$pid" 2>/dev/null || { echo "the first start ended"; status=1; }
 kill -TERM "$pid" 2>/dev/null || true

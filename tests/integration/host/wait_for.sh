@@ -23,3 +23,31 @@ log_has() {
 wait_for_accessibility_bus() {
   wait_for 60 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
 }
+
+# Closes the window of the program PID, started by this shell (SIGTERM closes it the way its close
+# button does), waits until the program has ended and prints its exit status; fails unless it is 0.
+close_window_and_wait() {
+  local pid=$1 code
+  kill -TERM "$pid" 2>/dev/null || true
+  if ! wait_for 120 program_ended "$pid"; then
+    echo "the program did not end after closing"
+    kill -KILL "$pid"
+    return 1
+  fi
+  wait "$pid" && code=0 || code=$?
+  echo "exit status $code"
+  [ "$code" -eq 0 ]
+}
+
+program_ended() {
+  ! kill -0 "$1" 2>/dev/null
+}
+
+# Fails, showing what they said, when the program's log FILE holds a sanitizer report.
+no_sanitizer_report() {
+  local pattern="LeakSanitizer|AddressSanitizer|runtime error:"
+  grep -qE "$pattern" "$1" || return 0
+  echo "the sanitizers reported:"
+  grep -A40 -E "$pattern" "$1" | head -120
+  return 1
+}

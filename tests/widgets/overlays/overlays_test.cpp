@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -139,6 +140,30 @@ TEST_F(OverlaysTest, TheSheetRisesFromTheBottomAndClosesOnce)
     flush();
     EXPECT_EQ(closings, 1);
     EXPECT_EQ(BottomSheet::openOver(home), nullptr);
+}
+
+TEST_F(OverlaysTest, ASheetWhoseScreenOrWindowGoesClosesOnce)
+{
+    // The screen that opened it goes: the sheet closes with it.
+    auto *screen = new QLabel(QStringLiteral("table"));
+    stack->push(screen);
+    int closings = 0;
+    QPointer<BottomSheet> sheet =
+        BottomSheet::open(screen, new QLabel(QStringLiteral("sheet")), {}, [&] { ++closings; });
+    delete screen;
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(BottomSheet::openOver(home), nullptr);
+    flush();
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_EQ(closings, 1);
+
+    // Taken down with its window before it closed: told all the same, once.
+    auto *other = new QWidget;
+    other->resize(400, 300);
+    int told = 0;
+    BottomSheet::open(other, new QLabel(QStringLiteral("sheet")), {}, [&] { ++told; });
+    delete other;
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(OverlaysTest, APageOpenedForAResultTellsItsOpenerOnce)

@@ -148,6 +148,36 @@ TEST_F(RootScreenTest, OpensOnTheSessionGateAndKnowsItsRoutes)
     EXPECT_EQ(nav->depth(), 1);
 }
 
+TEST_F(RootScreenTest, RouteLinksShowTheirPageWithoutStackingCopies)
+{
+    MyApp app;
+    NavigationStack *nav = app.navigator();
+    QWidget *gate = nav->top();
+    // Ten links to the privacy policy: one page, on top.
+    for (int i = 0; i < 10; ++i)
+        app.openRoute(QStringLiteral("/privacypolicy"));
+    ASSERT_EQ(nav->depth(), 2);
+    QWidget *privacy = nav->top();
+    EXPECT_NE(qobject_cast<PrivacyPolicy *>(privacy), nullptr);
+    app.openRoute(QStringLiteral("/delete-account"));
+    ASSERT_EQ(nav->depth(), 3);
+    QWidget *deletion = nav->top();
+    // A link to the page below brings that same page forward.
+    app.openRoute(QStringLiteral("/privacypolicy"));
+    ASSERT_EQ(nav->depth(), 3);
+    EXPECT_EQ(nav->top(), privacy);
+    EXPECT_EQ(nav->currentWidget(), privacy);
+    // Back goes through the pages in their new order, down to the gate.
+    nav->pop();
+    EXPECT_EQ(nav->top(), deletion);
+    nav->pop();
+    EXPECT_EQ(nav->top(), gate);
+    // Closed pages are forgotten: the next link opens a fresh page.
+    app.openRoute(QStringLiteral("/privacypolicy"));
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_NE(qobject_cast<PrivacyPolicy *>(nav->top()), nullptr);
+}
+
 TEST_F(RootScreenTest, TheGateOpensTheHomeTableWithTheStartPanelThenOffersTheShortcutOnce)
 {
     MyApp app;

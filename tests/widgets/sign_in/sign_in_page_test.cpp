@@ -11,6 +11,7 @@
 #include "ui/overlay_dialog.h"
 #include "ui/progress_ring.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -123,6 +124,62 @@ TEST_F(SignInPageTest, SwitchingModesEmptiesBothPasswordFieldsAndKeepsTheOthers)
     EXPECT_EQ(page->emailField()->text(), QStringLiteral("ava@example.com"));
     EXPECT_EQ(page->identifierField()->text(), QStringLiteral("ava_1"));
     EXPECT_EQ(page->title(), QStringLiteral("Create account"));
+}
+
+TEST_F(SignInPageTest, EveryWayOfChoosingASegmentSwitchesTheModeAndOneSegmentReadsChecked)
+{
+    PublicLoginPage *page = embedded();
+    AuthModeSwitch *modes = page->modeSwitch();
+    const auto readsChecked = [](QPushButton *segment) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(segment);
+        return iface && iface->state().checkable && iface->state().checked;
+    };
+    const auto accessibleAction = [](QPushButton *segment, const QString &action) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(segment);
+        ASSERT_TRUE(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(action);
+    };
+    const struct
+    {
+        const char *way;
+        std::function<void(QPushButton *)> choose;
+    } ways[] = {
+        {"click", [](QPushButton *segment) { click(segment); }},
+        {"Space key",
+         [](QPushButton *segment) {
+             segment->setFocus();
+             key(segment, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+         }},
+        {"Press", [&](QPushButton *segment) { accessibleAction(segment, QAccessibleActionInterface::pressAction()); }},
+        {"Toggle",
+         [&](QPushButton *segment) { accessibleAction(segment, QAccessibleActionInterface::toggleAction()); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        for (const bool registerMode : {false, true}) {
+            QPushButton *wanted = registerMode ? modes->registerSegment() : modes->signInSegment();
+            QPushButton *other = registerMode ? modes->signInSegment() : modes->registerSegment();
+            page->passwordField()->setText(QStringLiteral("secret1"));
+            w.choose(wanted);
+            // An accessible press clicks a moment later.
+            EXPECT_TRUE(waitUntil([&] { return page->isRegisterMode() == registerMode; }));
+            EXPECT_TRUE(page->passwordField()->text().isEmpty());
+            EXPECT_EQ(page->title(), registerMode ? QStringLiteral("Create account") : QStringLiteral("Sign in"));
+            EXPECT_TRUE(readsChecked(wanted));
+            EXPECT_FALSE(readsChecked(other));
+
+            // Choosing the current segment again changes nothing, and it stays checked.
+            page->passwordField()->setText(QStringLiteral("secret1"));
+            w.choose(wanted);
+            // An accessible press holds the segment down until its click.
+            EXPECT_TRUE(waitUntil([&] { return !wanted->isDown(); }));
+            flush();
+            EXPECT_EQ(page->isRegisterMode(), registerMode);
+            EXPECT_EQ(page->passwordField()->text(), QStringLiteral("secret1"));
+            EXPECT_TRUE(readsChecked(wanted));
+            EXPECT_FALSE(readsChecked(other));
+        }
+    }
 }
 
 TEST_F(SignInPageTest, TheMainEnterStartsOneStepAndTheKeypadEnterNone)
