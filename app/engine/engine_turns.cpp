@@ -211,8 +211,11 @@ void ChipsTableStateBackend::stopwatchListenStart()
     debugLog(QStringLiteral("game started"));
     // A start that is no resume after a pause begins a new game: what the last one kept for its
     // standings goes.
-    if (!m_gameRun.hasStarted)
+    const bool newGame = !m_gameRun.hasStarted;
+    if (newGame) {
         _forgetEndedGame();
+        _storeChipLedger();
+    }
     // The clock runs whether or not its view is on screen: blind levels and the automatic stop
     // belong to the clock.
     currentClock().listenGameStart();
@@ -234,6 +237,9 @@ void ChipsTableStateBackend::stopwatchListenStart()
         if (t.publicMode && !tooEmpty)
             m_gameRun.waitingForMorePlayers = false;
     });
+    // A restart from here comes back to a running game.
+    if (newGame)
+        _storeGameStarted();
 }
 
 void ChipsTableStateBackend::stopwatchListenPause()

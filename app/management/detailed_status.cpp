@@ -64,10 +64,10 @@ QIcon downloadIcon()
     return QIcon(pixmap);
 }
 
-// The first line of a detail entry: "Seat 3 • " and the seat's name field.
+// The first line of a detail entry: "Seat 3 • " and the seat's name.
 QString seatLine(const StandingsSeat &s)
 {
-    return QStringLiteral("Seat %1 • ").arg(s.seatNrInt) + s.nameFieldText;
+    return QStringLiteral("Seat %1 • ").arg(s.seatNrInt) + StandingsText::seatName(s);
 }
 
 QWidget *entry(const QStringList &lines, bool firstBold)

@@ -118,6 +118,8 @@ QString resultsHeading(bool publicMode, bool cashGame, qint64 smallBlind)
 
 bool hasIndividualBuyIn(const StandingsSeat &seat, double standardChips, double standardMoney)
 {
+    if (!seat.occupied && !seat.departed)
+        return false;
     return seat.stack != standardChips || seat.buyInMoney != standardMoney;
 }
 
@@ -157,6 +159,11 @@ double totalBuyInChips(const StandingsSeat &seat)
     for (const double rebuy : seat.rebuyChips)
         total += rebuy;
     return total;
+}
+
+QString seatName(const StandingsSeat &seat)
+{
+    return seat.nameFieldText.trimmed().isEmpty() ? seat.playerName : seat.nameFieldText;
 }
 
 QString playerSeatLabel(const StandingsSeat &seat)
