@@ -335,6 +335,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
         t.seatButtonsLocked = false;
         t.seatNr = 0;
         m_ownSeat.sittingOut = false;
+        m_ownSeat.seatTakeSent = 0;
         m_ownSeat.gameManager = true;
         m_panelLayout.tableVisible = false;
         m_standings.departedSeats.clear();

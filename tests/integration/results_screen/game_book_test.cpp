@@ -16,6 +16,7 @@
 #include "management/settings_number_field.h"
 #include "management/settings_switch.h"
 #include "management/stopwatch_state.h"
+#include "qt_print.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"

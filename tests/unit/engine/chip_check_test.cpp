@@ -100,6 +100,35 @@ TEST_F(ChipCheckTest, AWallClockJumpDoesNotSilenceTheCheck)
     EXPECT_EQ(checks().size(), 2);
 }
 
+// A player the server seats where the seat did not hold him brings what the server says, and none of
+// an earlier occupant's book; the server naming the seat's own player again changes nothing. This
+// device's player is seated by the server where he asked, though his seat already shows him.
+TEST_F(ChipCheckTest, EachNewcomerBringsWhatTheServerSeatsHimWith)
+{
+    table().gameCode = QStringLiteral("QX7K2P");
+    table().playerName = QStringLiteral("Ava");
+    engine->listenSeatTaken(2, QStringLiteral("Dee"), 1000);
+    EXPECT_EQ(seat(2).initialBuyIn, 1000);
+    seat(2).rebuyChips = {200.0};
+    seat(2).borrowList = {{QStringLiteral("Bo"), 20.0}};
+    engine->listenSeatTaken(2, QStringLiteral("Dee"), 1300); // a rejoin, with the stack of the moment
+    EXPECT_EQ(seat(2).initialBuyIn, 1000);
+    EXPECT_EQ(seat(2).rebuyChips, QList<double>{200.0});
+    EXPECT_EQ(seat(2).borrowList.size(), 1);
+    engine->listenSeatTaken(2, QStringLiteral("Eve"), 700); // another player, with no leave between
+    EXPECT_EQ(seat(2).initialBuyIn, 700);
+    EXPECT_TRUE(seat(2).rebuyChips.isEmpty());
+    EXPECT_TRUE(seat(2).borrowList.isEmpty());
+
+    engine->seatTakenFunc(4);
+    ASSERT_TRUE(engine->takeSeat(4));
+    engine->listenSeatTaken(4, QStringLiteral("Ava"), 1200);
+    EXPECT_EQ(seat(4).initialBuyIn, 1200);
+    engine->listenSeatTaken(4, QStringLiteral("Ava"), 900);
+    EXPECT_EQ(seat(4).initialBuyIn, 1200);
+    EXPECT_EQ(engine->_computeExpectedChipsInGame(), 1900);
+}
+
 // The check's figures stored with one game come back only for that game, and a seat takes its own
 // back only when the same player is seated there again.
 TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
@@ -122,7 +151,8 @@ TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
         engine->listenSeatTaken(2, QStringLiteral("Ava"), 1000);
         const bool same = code == QStringLiteral("QX7K2P");
         EXPECT_EQ(seat(2).rebuyChips, same ? QList<double>{500.0} : QList<double>{});
-        EXPECT_EQ(engine->_computeExpectedChipsInGame(), same ? 1700 : 1000);
+        // In another game each player brought what the server seated him with.
+        EXPECT_EQ(engine->_computeExpectedChipsInGame(), same ? 1700 : 1480);
     }
     // Another player in the stored seat does not take its figures.
     makeEngine(ChipsTable::homeTable());
