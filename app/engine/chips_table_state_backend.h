@@ -31,6 +31,7 @@
 
 class CreateGame;
 class CreateGameState;
+class QJsonObject;
 class Timer;
 struct SplitPot;
 namespace Incoming {
@@ -394,6 +395,8 @@ public:
     // ranked again at once.
     void _storeChipLedger();
     void _loadChipLedger(const QString &gameCode);
+    // The stored settings of a configured game back on the table and its clock.
+    void _restoreStoredGame(const QJsonObject &game);
     void _restoreChipLedgerSeat(Seats &s);
     // A result paid the pot out to the winners: until the next pot figure arrives the chip check and
     // the standings count the pot as 0 (its label may still show what was won). The result handlers

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <limits>
 
 using TableText::saturatingAdd;
 using TableText::wholeChips;
@@ -152,7 +153,19 @@ void ChipsTableStateBackend::_storeChipLedger()
         entry.insert(QStringLiteral("eliminated"), d->eliminated);
         departed.append(entry);
     }
+    // The game's settings the book is read against: the standard buy-in, the mode and the blinds.
+    const MyStopwatch::Settings clock = currentClock().settings();
+    const QJsonObject game{{QStringLiteral("configured"), t.configured},
+                           {QStringLiteral("startingChips"), t.startingChips},
+                           {QStringLiteral("individualConfig"), t.individualConfig},
+                           {QStringLiteral("cashGame"), t.cashGame},
+                           {QStringLiteral("smallBlind"), qint64(t.smallBlind)},
+                           {QStringLiteral("blindIncreaseInterval"), qint64(t.blindIncreaseInterval)},
+                           {QStringLiteral("blindIncrease"), clock.blindIncrease},
+                           {QStringLiteral("duration"), clock.duration},
+                           {QStringLiteral("automatically"), clock.automatically}};
     const QJsonObject ledger{{QStringLiteral("gameCode"), t.gameCode},
+                             {QStringLiteral("game"), game},
                              {QStringLiteral("leftBehind"), m_chipCheck.chipsLeftBehind},
                              {QStringLiteral("seats"), seats},
                              {QStringLiteral("departed"), departed}};
@@ -168,6 +181,7 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
     // Only the figures of the game being rejoined count.
     if (gameCode.isEmpty() || ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
         return;
+    _restoreStoredGame(ledger.value(QStringLiteral("game")).toObject());
     m_chipCheck.chipsLeftBehind = storedChips(ledger.value(QStringLiteral("leftBehind")));
     const QJsonObject seats = ledger.value(QStringLiteral("seats")).toObject();
     for (auto it = seats.begin(); it != seats.end(); ++it) {
@@ -188,10 +202,10 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
     for (const QJsonValue value : ledger.value(QStringLiteral("departed")).toArray()) {
         const QJsonObject entry = value.toObject();
         const int seatNr = entry.value(QStringLiteral("seat")).toInt();
-        const double stack = entry.value(QStringLiteral("stack")).toDouble();
-        const double money = entry.value(QStringLiteral("money")).toDouble();
+        const QJsonValue stack = entry.value(QStringLiteral("stack"));
+        const QJsonValue money = entry.value(QStringLiteral("money"));
         const QString player = entry.value(QStringLiteral("player")).toString();
-        if (seatNr < 1 || seatNr > 10 || player.isEmpty() || !std::isfinite(stack) || !std::isfinite(money)
+        if (seatNr < 1 || seatNr > 10 || player.isEmpty() || !stack.isDouble() || !std::isfinite(stack.toDouble())
             || m_standings.departedSeats.size() >= kMaxStoredDeparted)
             continue;
         Seats::Init init;
@@ -199,8 +213,9 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         init.seatNrInt = seatNr;
         init.gameCode = gameCode;
         init.playerName = player;
-        init.stack = stack;
-        init.buyInMoney = money;
+        init.stack = stack.toDouble();
+        init.buyInMoney =
+            money.isDouble() && std::isfinite(money.toDouble()) ? money.toDouble() : Seats::kResetBuyInMoney;
         auto gone = std::make_unique<Seats>(std::move(init));
         gone->initialBuyIn = storedChips(entry.value(QStringLiteral("initialBuyIn")));
         gone->rebuyChips = storedRebuys(entry.value(QStringLiteral("rebuys")));
@@ -209,6 +224,43 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         gone->occupied = true;
         m_standings.departedSeats.push_back(std::move(gone));
     }
+}
+
+void ChipsTableStateBackend::_restoreStoredGame(const QJsonObject &game)
+{
+    // Only a configured game's settings are kept; a table that was never configured stays as it is.
+    const double startingChips = game.value(QStringLiteral("startingChips")).toDouble();
+    const qint64 smallBlind = storedChips(game.value(QStringLiteral("smallBlind")));
+    const qint64 interval = storedChips(game.value(QStringLiteral("blindIncreaseInterval")));
+    const double blindIncrease = game.value(QStringLiteral("blindIncrease")).toDouble();
+    const qint64 duration = storedChips(game.value(QStringLiteral("duration")));
+    if (!game.value(QStringLiteral("configured")).toBool() || !std::isfinite(startingChips) || startingChips <= 0
+        || startingChips > 1e15 || smallBlind < 0 || smallBlind > MyStopwatch::kMaxSmallBlind || interval < 0
+        || interval > std::numeric_limits<int>::max() || !std::isfinite(blindIncrease) || duration < 0
+        || duration > std::numeric_limits<int>::max())
+        return;
+    ChipsTable &t = widget();
+    setState([&] {
+        t.startingChips = startingChips;
+        t.individualConfig = game.value(QStringLiteral("individualConfig")).toBool();
+        t.cashGame = game.value(QStringLiteral("cashGame")).toBool();
+        t.smallBlind = smallBlind;
+        t.blindIncreaseInterval = int(interval);
+        t.configured = true;
+        MyStopwatch::Settings settings = currentClock().settings();
+        settings.gameManager = m_ownSeat.gameManager;
+        settings.gameCode = t.gameCode;
+        settings.smallBlind = int(smallBlind);
+        settings.blindIncreaseInterval = int(interval);
+        settings.blindIncrease = blindIncrease;
+        settings.duration = int(duration);
+        settings.automatically = game.value(QStringLiteral("automatically")).toBool();
+        settings.cashGame = t.cashGame;
+        settings.withCards = t.withCards;
+        settings.configured = true;
+        setCurrentClock(settings);
+        t.chipsPool = totalChips();
+    });
 }
 
 void ChipsTableStateBackend::_restoreChipLedgerSeat(Seats &s)

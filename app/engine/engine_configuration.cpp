@@ -158,11 +158,11 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
             setCurrentClock(settings);
         t.chipsPool = totalChips();
     });
-    if (!running) {
-        // Everyone starts again from the configured stack.
+    // Everyone starts again from the configured stack.
+    if (!running)
         _clearChipsLeftBehind();
-        _storeChipLedger();
-    }
+    // A restart finds the game's settings again.
+    _storeChipLedger();
     _applyWithCardsMode(withCards);
     setState([this] {
         if (clockViewMounted())

@@ -195,6 +195,7 @@ void ChipsTableStateBackend::newBlinds(int smallBlind)
     ChipsTable &t = widget();
     if (t.cashGame)
         return;
+    const bool changed = t.smallBlind != smallBlind;
     setState([&] {
         t.smallBlind = smallBlind;
         gameAction().smallBlind = smallBlind;
@@ -202,6 +203,9 @@ void ChipsTableStateBackend::newBlinds(int smallBlind)
     });
     t.notifyChanged();
     refreshActionPanel();
+    // A restart finds the blinds of the moment.
+    if (changed)
+        _storeChipLedger();
     notices().showSnackBar(
         3, QStringLiteral("New blinds are now %1 and %2").arg(smallBlind).arg(TableText::doubled(smallBlind)));
 }

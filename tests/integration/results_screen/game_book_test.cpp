@@ -315,12 +315,13 @@ TEST_F(GameBookTest, TwoGamesWithAResetBetweenKeepTheirOwnBooks)
     saveShot(page, QStringLiteral("book_second_game.png"));
 }
 
-// Bo's program ends in the middle of a game, after he borrowed 50 from Ava, a hand was played and
-// Cy left, and starts again: his device knows the game runs, keeps the seats' first buy-ins, Bo's
-// loan and the player who left, and an add-on entered there is an add-on, as on every other device.
+// Bo's program ends in the middle of a tournament of 1000 a seat, after he borrowed 50 from Ava, a
+// hand was played and Cy left, and starts again: his device knows the game runs and how it was set
+// up, keeps the seats' first buy-ins, Bo's loan and the player who left, and an add-on entered there
+// is an add-on, as on every other device.
 TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
 {
-    std::map<int, qint64> chips{{1, 500}, {3, 500}, {5, 500}};
+    std::map<int, qint64> chips{{1, 1000}, {3, 1000}, {5, 1000}};
     server.onType("join_game", [&chips](const Json &m) {
         std::vector<Json> frames{{{"type", "joined_game"},
                                   {"playerName", m["playerName"]},
@@ -345,13 +346,18 @@ TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
     Device &ava = join(QStringLiteral("Ava"));
     // Bo joins from his start panel, as the program does: his device keeps the game.
     Device &first = joinFromStartPanel(QStringLiteral("Bo"));
-    ASSERT_TRUE(seatAndStart(ava, first));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(first, 3));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
+    configureTournament(ava, QStringLiteral("1000"));
+    ava.screen->clockView()->startPauseButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
     savePlayerSettings(first, QString(), QString(), QStringLiteral("50"));
     ASSERT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(3)->borrowList.isEmpty(); }));
 
     HandScript::Script hand;
     hand.gameCode = gameCode;
-    hand.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Cy", 500}};
+    hand.seats = {{1, "Ava", 1000}, {3, "Bo", 1000}, {5, "Cy", 1000}};
     hand.dealer = 5;
     hand.smallBlindSeat = 1;
     hand.bigBlindSeat = 3;
@@ -363,13 +369,13 @@ TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
                     {"turn", checks},
                     {"river", checks}};
     hand.ranking = {{5}, {3}, {1}};
-    hand.expected = {{1, 440}, {3, 440}, {5, 620}};
+    hand.expected = {{1, 940}, {3, 940}, {5, 1120}};
     {
         HandScript::HandPlayer player(server, hand);
         ASSERT_TRUE(play(player));
     }
     ASSERT_TRUE(stacks(hand.expected));
-    chips = {{1, 440}, {3, 440}};
+    chips = {{1, 940}, {3, 940}};
     ASSERT_TRUE(leaves(5, QStringLiteral("Cy")));
 
     Device &bo = restart(first);
@@ -378,9 +384,13 @@ TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
     }));
     for (const int seat : {1, 3}) {
         EXPECT_TRUE(bo.screen->seat(seat)->isRunning) << seat;
-        EXPECT_EQ(bo.screen->seat(seat)->initialBuyIn, 500) << seat;
+        EXPECT_EQ(bo.screen->seat(seat)->initialBuyIn, 1000) << seat;
     }
     EXPECT_EQ(bo.screen->seat(3)->borrowList, (QMap<QString, double>{{QStringLiteral("Ava"), 50.0}}));
+    EXPECT_EQ(bo.screen->widget().startingChips, 1000.0);
+    EXPECT_FALSE(bo.screen->widget().cashGame);
+    const QString clock = bo.screen->clockView()->accessibleDescription();
+    EXPECT_TRUE(clock.contains(QStringLiteral("GAME MODE Tournament"))) << clock.toStdString();
 
     // His own settings: the buy-in is locked as on every device; an add-on waits for the next hand.
     bo.screen->showPlayerSettings();
@@ -398,20 +408,22 @@ TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
     ASSERT_TRUE(waitUntil(
         [&] { return bo.window->depth() == 1 && server.receivedOfType("config_player").size() > sentBefore; }));
     const Json sent = server.receivedOfType("config_player").back();
-    EXPECT_EQ(sent["buyinchips"], "440.0");
+    EXPECT_EQ(sent["buyinchips"], "940.0");
     EXPECT_EQ(sent["rebuychips"], "50");
-    EXPECT_EQ(sent["initialbuyin"], "500");
+    EXPECT_EQ(sent["initialbuyin"], "1000");
     EXPECT_EQ(sent["borrowlist"].dump(), R"({"Ava":50.0})");
     ASSERT_TRUE(onEveryDevice([](Device &d) { return d.screen->seat(3)->rebuyPending; }));
     for (auto &d : devices) {
-        EXPECT_EQ(d->screen->seat(3)->buyInChips, 440.0) << d->connection;
-        EXPECT_EQ(d->screen->seat(3)->initialBuyIn, 500) << d->connection;
+        EXPECT_EQ(d->screen->seat(3)->buyInChips, 940.0) << d->connection;
+        EXPECT_EQ(d->screen->seat(3)->initialBuyIn, 1000) << d->connection;
     }
 
     // The results on the restarted device rank the player who left and keep the loan.
     DetailedStatus *page = results(bo);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(rankedNames(page), (QStringList{"Cy", "Ava", "Bo"}));
+    EXPECT_EQ(tile(page, QStringLiteral("Mode")), QStringLiteral("Tournament"));
+    EXPECT_EQ(tile(page, QStringLiteral("Standard buy-in")), QStringLiteral("1000"));
     EXPECT_EQ(sectionTexts(page, QStringLiteral("Borrowed money")),
               QStringList{"Bo (Seat 3) borrowed from Ava (Seat 1): 50.0"});
     page->backButton()->click();
@@ -422,13 +434,13 @@ TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
     time.clock.advance(1000);
     HandScript::Script next;
     next.gameCode = gameCode;
-    next.seats = {{1, "Ava", 440}, {3, "Bo", 490}};
+    next.seats = {{1, "Ava", 940}, {3, "Bo", 990}};
     next.dealer = 1;
     next.smallBlindSeat = 1;
     next.bigBlindSeat = 3;
     next.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}};
     next.streets = {{"preflop", {{1, Move::Fold}}}};
-    next.expected = {{1, 430}, {3, 500}};
+    next.expected = {{1, 930}, {3, 1000}};
     {
         HandScript::HandPlayer player(server, next);
         ASSERT_TRUE(play(player));

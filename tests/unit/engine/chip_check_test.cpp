@@ -1,3 +1,4 @@
+#include "engine/table_state_keys.h"
 #include "engine_fixture.h"
 
 using namespace EngineTest;
@@ -161,6 +162,56 @@ TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
     (void)engine->loadData(QStringLiteral("QX7K2P"), QString());
     engine->listenSeatTaken(2, QStringLiteral("Dee"), 1000);
     EXPECT_TRUE(seat(2).rebuyChips.isEmpty());
+}
+
+// A stored book that this program did not write whole: every entry that does not hold is left out,
+// the rest comes back.
+TEST_F(ChipCheckTest, AStoredBookComesBackOnlyWithWhatHolds)
+{
+    const struct
+    {
+        const char *what;
+        const char *game;
+        const char *departed;
+        double startingChips; // on the table afterwards
+        QStringList departedNames;
+    } cases[] = {
+        {"a sound book",
+         R"({"configured":true,"startingChips":1000,"individualConfig":true,"cashGame":false,"smallBlind":25,)"
+         R"("blindIncreaseInterval":15,"blindIncrease":1.5,"duration":3,"automatically":false})",
+         R"([{"seat":5,"player":"Cy","stack":620.5,"money":20,"initialBuyIn":500,"rebuys":[100],)"
+         R"("borrowed":{"Bo":30},"eliminated":false}])",
+         1000.0,
+         {"Cy"}},
+        {"damaged entries",
+         R"({"configured":true,"startingChips":-5,"smallBlind":25})",
+         R"([{"seat":0,"player":"Cy","stack":620},{"seat":5,"player":"","stack":620},)"
+         R"({"seat":5,"player":"Di","stack":"lots"},{"seat":11,"player":"Ed","stack":1},"junk"])",
+         500.0,
+         {}},
+        {"a game never configured", R"({"configured":false,"startingChips":1000})", "[]", 500.0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeEngine(ChipsTable::homeTable());
+        store->values[TableStateKeys::chipLedger] =
+            QStringLiteral(R"({"gameCode":"QX7K2P","game":%1,"leftBehind":0,)"
+                           R"("seats":{"2":{"player":"Ava","initialBuyIn":800,"rebuys":[],)"
+                           R"("borrowed":{"Bo":50,"Cy":"much"}}},"departed":%2})")
+                .arg(QString::fromLatin1(c.game), QString::fromLatin1(c.departed));
+        (void)engine->loadData(QStringLiteral("QX7K2P"), QString());
+        EXPECT_EQ(table().startingChips, c.startingChips);
+        // A configured game's table and its clock are set up as they were.
+        EXPECT_EQ(table().configured, c.startingChips == 1000.0);
+        EXPECT_EQ(engine->currentClock().blindIncreaseInterval(), c.startingChips == 1000.0 ? 15 : 20);
+        QStringList departed;
+        for (const auto &d : TestDoubles::state(*engine).standings.departedSeats)
+            departed.append(d->playerName);
+        EXPECT_EQ(departed, c.departedNames);
+        engine->listenSeatTaken(2, QStringLiteral("Ava"), 640);
+        EXPECT_EQ(seat(2).initialBuyIn, 800);
+        EXPECT_EQ(seat(2).borrowList, (QMap<QString, double>{{QStringLiteral("Bo"), 50.0}}));
+    }
 }
 
 } // namespace
