@@ -389,10 +389,10 @@ public:
     void _noteChipsLeftBehind(const Seats &leaving);
     // A new game (or new stacks for everyone): nobody has left anything behind yet.
     void _clearChipsLeftBehind();
-    // The game's book kept across a restart (the first buy-ins, rebuys and loans of the seats, the
-    // players who left and what they left behind), stored with the game code; a restored seat takes
-    // its own back when the server seats the same player there again, and the players who left are
-    // ranked again at once.
+    // The game's book kept across a restart (a configured game's settings, the first buy-ins, rebuys
+    // and loans of the seats, the players who left and what they left behind), stored with the game
+    // code; a restored seat takes its own back when the server seats the same player there again,
+    // the settings and the players who left come back at once.
     void _storeChipLedger();
     void _loadChipLedger(const QString &gameCode);
     // The stored settings of a configured game back on the table and its clock.

@@ -1,8 +1,8 @@
 // The table's share of a private game's memory across a restart: the own seat, the turn, the
 // current bet, the own stack, the manager role, whether the game has started, whether this device
-// sits out, and the game's book (every seat's first buy-in, rebuys and loans, and the players who
-// left). The start panel restores them at start and joins the game again; the server's "reconnect"
-// then corrects whatever changed in the meantime.
+// sits out, and the game's book (the configured settings, every seat's first buy-in, rebuys and
+// loans, and the players who left). The start panel restores them at start and joins the game again;
+// the server's "reconnect" then corrects whatever changed in the meantime.
 
 #include "engine/chips_table_state_backend.h"
 #include "engine/table_state_keys.h"
