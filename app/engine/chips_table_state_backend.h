@@ -31,6 +31,7 @@
 
 class CreateGame;
 class CreateGameState;
+class QJsonObject;
 class Timer;
 struct SplitPot;
 namespace Incoming {
@@ -294,16 +295,21 @@ public:
     };
     // Ends the hand and stops the clock when a started game is down to one player. Stacks, buy-ins,
     // rebuys, eliminations, departed players and chart rows stay for the standings; nobody is
-    // unseated.
+    // unseated. The stored start flag is cleared.
     void _resetGameRuntimeKeepStatusData();
-    // The game back to its defaults (stacks 500, no configuration, the clock idle); the players
-    // stay seated, the hand's turn, street and board lists stay until the server sends new ones.
+    // The game back to its defaults (stacks 500, no configuration, the clock idle, the clock's mode
+    // that of the table) and a new book: every first buy-in is the 500 each seat brings into the
+    // next game, no rebuys, loans or departed players. The players stay seated, the hand's turn,
+    // street and board lists stay until the server sends new ones. The stored start flag and the
+    // chip check's figures follow.
     void resetFromServer();
     // The defaults of the server reset, and this device's seat, name and game code forgotten.
     void resetAll();
     // After leaving a game: the server reset, resetAll, and the table emptied completely for the
     // next game (seats, markers, action panel, start panel).
     void _resetLobbyAfterLeave();
+    // The server reset without the stored keys (leaving has cleared them).
+    void _applyServerReset();
     // The start panel's reset callback: the lobby reset, then the start panel again, or the private
     // home table for a resumed public seat or when there is no page to go back to.
     void resetLobbyAfterLeaveSlot();
@@ -356,8 +362,8 @@ public:
     void newBlinds(int smallBlind);
     void stopwatchListenStart();
     void stopwatchListenPause();
-    // A new game begins: the players who left the last one are no longer ranked or charted (a name
-    // that sits at the table keeps its chart row), and nobody has left chips behind yet.
+    // A new game begins: the players who left the last one are no longer ranked, only the names at
+    // the table keep a chart row, and nobody has left chips behind yet.
     void _forgetEndedGame();
     // The game manager's "Rotate turn (AFK player)": a fold for the turn seat when it owes chips,
     // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
@@ -383,11 +389,14 @@ public:
     void _noteChipsLeftBehind(const Seats &leaving);
     // A new game (or new stacks for everyone): nobody has left anything behind yet.
     void _clearChipsLeftBehind();
-    // The check's figures kept across a restart (the first buy-ins and rebuys of the seats, and what
-    // left players left behind), stored with the game code; a restored seat takes its own back when
-    // the server seats the same player there again.
+    // The game's book kept across a restart (a configured game's settings, the first buy-ins, rebuys
+    // and loans of the seats, the players who left and what they left behind), stored with the game
+    // code; a restored seat takes its own back when the server seats the same player there again,
+    // the settings and the players who left come back at once.
     void _storeChipLedger();
     void _loadChipLedger(const QString &gameCode);
+    // The stored settings of a configured game back on the table and its clock.
+    void _restoreStoredGame(const QJsonObject &game);
     void _restoreChipLedgerSeat(Seats &s);
     // A result paid the pot out to the winners: until the next pot figure arrives the chip check and
     // the standings count the pot as 0 (its label may still show what was won). The result handlers
@@ -441,6 +450,8 @@ public:
     // Zeroes them, all but the stack ("buyinchips" keeps the last stack), and drops the chip
     // check's figures.
     QCoro::Task<> resetSharedPrefs();
+    // Stores whether the game has started, as it changes (a start, the end of a game, a reset).
+    void _storeGameStarted();
 
     // ---- session metadata and reconnect (engine_reconnect.cpp) ----
     // The game code and this device's player name after the server confirmed the game. A fresh

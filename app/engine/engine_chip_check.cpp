@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <limits>
 
 using TableText::saturatingAdd;
 using TableText::wholeChips;
@@ -83,32 +84,91 @@ void ChipsTableStateBackend::_clearChipsLeftBehind()
     m_chipCheck.chipsLeftBehind = 0;
 }
 
+namespace {
+
+// The stored form of a seat's book: its player, first buy-in, rebuys and loans.
+QJsonObject ledgerEntry(const QString &player, qint64 initialBuyIn, const QList<double> &rebuyChips,
+                        const QMap<QString, double> &borrowList)
+{
+    QJsonArray rebuys;
+    for (const double chips : rebuyChips)
+        rebuys.append(chips);
+    QJsonObject borrowed;
+    for (auto it = borrowList.cbegin(); it != borrowList.cend(); ++it)
+        borrowed.insert(it.key(), it.value());
+    return QJsonObject{{QStringLiteral("player"), player},
+                       {QStringLiteral("initialBuyIn"), initialBuyIn},
+                       {QStringLiteral("rebuys"), rebuys},
+                       {QStringLiteral("borrowed"), borrowed}};
+}
+
+QList<double> storedRebuys(const QJsonValue &value)
+{
+    QList<double> out;
+    for (const QJsonValue chips : value.toArray())
+        if (chips.isDouble() && std::isfinite(chips.toDouble()))
+            out.append(chips.toDouble());
+    return out;
+}
+
+QMap<QString, double> storedLoans(const QJsonValue &value)
+{
+    QMap<QString, double> out;
+    const QJsonObject loans = value.toObject();
+    for (auto it = loans.begin(); it != loans.end(); ++it)
+        if (it.value().isDouble() && std::isfinite(it.value().toDouble()))
+            out.insert(it.key(), it.value().toDouble());
+    return out;
+}
+
+// A departed player is kept at most once per seat and name, so a stored list longer than this is
+// not one this program wrote.
+constexpr qsizetype kMaxStoredDeparted = 100;
+
+} // namespace
+
 void ChipsTableStateBackend::_storeChipLedger()
 {
     const ChipsTable &t = widget();
     if (t.publicMode || t.gameCode.isEmpty())
         return;
-    const auto entry = [](const QString &player, qint64 initialBuyIn, const QList<double> &rebuyChips) {
-        QJsonArray rebuys;
-        for (const double chips : rebuyChips)
-            rebuys.append(chips);
-        return QJsonObject{{QStringLiteral("player"), player},
-                           {QStringLiteral("initialBuyIn"), initialBuyIn},
-                           {QStringLiteral("rebuys"), rebuys}};
-    };
     QJsonObject seats;
     for (Seats *s : getNotifierSeatList()) {
         const QString key = QString::number(s->seatNrInt);
         if (s->occupied)
-            seats.insert(key, entry(s->playerName, s->initialBuyIn, s->rebuyChips));
+            seats.insert(key, ledgerEntry(s->playerName, s->initialBuyIn, s->rebuyChips, s->borrowList));
         else if (const auto restored = m_chipCheck.restoredLedger.constFind(s->seatNrInt);
                  restored != m_chipCheck.restoredLedger.cend())
             // A seat the server has not given back yet keeps what was stored for it.
-            seats.insert(key, entry(restored->playerName, restored->initialBuyIn, restored->rebuyChips));
+            seats.insert(key, ledgerEntry(restored->playerName, restored->initialBuyIn, restored->rebuyChips,
+                                          restored->borrowList));
     }
+    // The players who left this game, for its standings.
+    QJsonArray departed;
+    for (const auto &d : m_standings.departedSeats) {
+        QJsonObject entry = ledgerEntry(d->playerName, d->initialBuyIn, d->rebuyChips, d->borrowList);
+        entry.insert(QStringLiteral("seat"), d->seatNrInt);
+        entry.insert(QStringLiteral("stack"), d->buyInChips);
+        entry.insert(QStringLiteral("money"), d->buyInMoney);
+        entry.insert(QStringLiteral("eliminated"), d->eliminated);
+        departed.append(entry);
+    }
+    // The game's settings the book is read against: the standard buy-in, the mode and the blinds.
+    const MyStopwatch::Settings clock = currentClock().settings();
+    const QJsonObject game{{QStringLiteral("configured"), t.configured},
+                           {QStringLiteral("startingChips"), t.startingChips},
+                           {QStringLiteral("individualConfig"), t.individualConfig},
+                           {QStringLiteral("cashGame"), t.cashGame},
+                           {QStringLiteral("smallBlind"), qint64(t.smallBlind)},
+                           {QStringLiteral("blindIncreaseInterval"), qint64(t.blindIncreaseInterval)},
+                           {QStringLiteral("blindIncrease"), clock.blindIncrease},
+                           {QStringLiteral("duration"), clock.duration},
+                           {QStringLiteral("automatically"), clock.automatically}};
     const QJsonObject ledger{{QStringLiteral("gameCode"), t.gameCode},
+                             {QStringLiteral("game"), game},
                              {QStringLiteral("leftBehind"), m_chipCheck.chipsLeftBehind},
-                             {QStringLiteral("seats"), seats}};
+                             {QStringLiteral("seats"), seats},
+                             {QStringLiteral("departed"), departed}};
     GuardedStore::saveText(store(), TableStateKeys::chipLedger,
                            QString::fromUtf8(QJsonDocument(ledger).toJson(QJsonDocument::Compact)));
 }
@@ -121,6 +181,7 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
     // Only the figures of the game being rejoined count.
     if (gameCode.isEmpty() || ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
         return;
+    _restoreStoredGame(ledger.value(QStringLiteral("game")).toObject());
     m_chipCheck.chipsLeftBehind = storedChips(ledger.value(QStringLiteral("leftBehind")));
     const QJsonObject seats = ledger.value(QStringLiteral("seats")).toObject();
     for (auto it = seats.begin(); it != seats.end(); ++it) {
@@ -132,11 +193,74 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         LedgerSeat seat;
         seat.playerName = entry.value(QStringLiteral("player")).toString();
         seat.initialBuyIn = storedChips(entry.value(QStringLiteral("initialBuyIn")));
-        for (const QJsonValue chips : entry.value(QStringLiteral("rebuys")).toArray())
-            if (chips.isDouble() && std::isfinite(chips.toDouble()))
-                seat.rebuyChips.append(chips.toDouble());
+        seat.rebuyChips = storedRebuys(entry.value(QStringLiteral("rebuys")));
+        seat.borrowList = storedLoans(entry.value(QStringLiteral("borrowed")));
         m_chipCheck.restoredLedger.insert(seatNr, seat);
     }
+    // The players who had left the game before the restart are ranked again.
+    m_standings.departedSeats.clear();
+    for (const QJsonValue value : ledger.value(QStringLiteral("departed")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        const int seatNr = entry.value(QStringLiteral("seat")).toInt();
+        const QJsonValue stack = entry.value(QStringLiteral("stack"));
+        const QJsonValue money = entry.value(QStringLiteral("money"));
+        const QString player = entry.value(QStringLiteral("player")).toString();
+        if (seatNr < 1 || seatNr > 10 || player.isEmpty() || !stack.isDouble() || !std::isfinite(stack.toDouble())
+            || m_standings.departedSeats.size() >= kMaxStoredDeparted)
+            continue;
+        Seats::Init init;
+        init.seatNr = QStringLiteral("Player %1").arg(seatNr);
+        init.seatNrInt = seatNr;
+        init.gameCode = gameCode;
+        init.playerName = player;
+        init.stack = stack.toDouble();
+        init.buyInMoney =
+            money.isDouble() && std::isfinite(money.toDouble()) ? money.toDouble() : Seats::kResetBuyInMoney;
+        auto gone = std::make_unique<Seats>(std::move(init));
+        gone->initialBuyIn = storedChips(entry.value(QStringLiteral("initialBuyIn")));
+        gone->rebuyChips = storedRebuys(entry.value(QStringLiteral("rebuys")));
+        gone->borrowList = storedLoans(entry.value(QStringLiteral("borrowed")));
+        gone->eliminated = entry.value(QStringLiteral("eliminated")).toBool();
+        gone->occupied = true;
+        m_standings.departedSeats.push_back(std::move(gone));
+    }
+}
+
+void ChipsTableStateBackend::_restoreStoredGame(const QJsonObject &game)
+{
+    // Only a configured game's settings are kept; a table that was never configured stays as it is.
+    const double startingChips = game.value(QStringLiteral("startingChips")).toDouble();
+    const qint64 smallBlind = storedChips(game.value(QStringLiteral("smallBlind")));
+    const qint64 interval = storedChips(game.value(QStringLiteral("blindIncreaseInterval")));
+    const double blindIncrease = game.value(QStringLiteral("blindIncrease")).toDouble();
+    const qint64 duration = storedChips(game.value(QStringLiteral("duration")));
+    if (!game.value(QStringLiteral("configured")).toBool() || !std::isfinite(startingChips) || startingChips <= 0
+        || startingChips > 1e15 || smallBlind < 0 || smallBlind > MyStopwatch::kMaxSmallBlind || interval < 0
+        || interval > std::numeric_limits<int>::max() || !std::isfinite(blindIncrease) || duration < 0
+        || duration > std::numeric_limits<int>::max())
+        return;
+    ChipsTable &t = widget();
+    setState([&] {
+        t.startingChips = startingChips;
+        t.individualConfig = game.value(QStringLiteral("individualConfig")).toBool();
+        t.cashGame = game.value(QStringLiteral("cashGame")).toBool();
+        t.smallBlind = smallBlind;
+        t.blindIncreaseInterval = int(interval);
+        t.configured = true;
+        MyStopwatch::Settings settings = currentClock().settings();
+        settings.gameManager = m_ownSeat.gameManager;
+        settings.gameCode = t.gameCode;
+        settings.smallBlind = int(smallBlind);
+        settings.blindIncreaseInterval = int(interval);
+        settings.blindIncrease = blindIncrease;
+        settings.duration = int(duration);
+        settings.automatically = game.value(QStringLiteral("automatically")).toBool();
+        settings.cashGame = t.cashGame;
+        settings.withCards = t.withCards;
+        settings.configured = true;
+        setCurrentClock(settings);
+        t.chipsPool = totalChips();
+    });
 }
 
 void ChipsTableStateBackend::_restoreChipLedgerSeat(Seats &s)
@@ -146,6 +270,7 @@ void ChipsTableStateBackend::_restoreChipLedgerSeat(Seats &s)
         return;
     s.initialBuyIn = it->initialBuyIn;
     s.rebuyChips = it->rebuyChips;
+    s.borrowList = it->borrowList;
     m_chipCheck.restoredLedger.erase(it);
 }
 

@@ -94,7 +94,8 @@ QCoro::Task<bool> ChipsTableStateBackend::ConfigureGameOnpressed(QString gameCod
 
     MyStopwatch::clearPersistentState(store());
     setState([&] {
-        t.buyIn = saved->standardBuyIn;
+        // The standard buy-in is a figure in chips: it is the starting chips. The table's buy-in
+        // money stays as it is, so that money is only ever compared with money.
         t.startingChips = saved->startingChips;
         t.blindIncreaseInterval = saved->blindIncreaseInterval;
         t.individualConfig = saved->individualConfig;
@@ -157,11 +158,11 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
             setCurrentClock(settings);
         t.chipsPool = totalChips();
     });
-    if (!running) {
-        // Everyone starts again from the configured stack.
+    // Everyone starts again from the configured stack.
+    if (!running)
         _clearChipsLeftBehind();
-        _storeChipLedger();
-    }
+    // A restart finds the game's settings again.
+    _storeChipLedger();
     _applyWithCardsMode(withCards);
     setState([this] {
         if (clockViewMounted())

@@ -1,8 +1,8 @@
 // The table's share of a private game's memory across a restart: the own seat, the turn, the
 // current bet, the own stack, the manager role, whether the game has started, whether this device
-// sits out, and the chip check's figures of the game (every seat's first buy-in and rebuys). The
-// start panel restores them at start and joins the game again; the server's "reconnect" then
-// corrects whatever changed in the meantime.
+// sits out, and the game's book (the configured settings, every seat's first buy-in, rebuys and
+// loans, and the players who left). The start panel restores them at start and joins the game again;
+// the server's "reconnect" then corrects whatever changed in the meantime.
 
 #include "engine/chips_table_state_backend.h"
 #include "engine/table_state_keys.h"
@@ -94,6 +94,11 @@ QCoro::Task<> ChipsTableStateBackend::loadData(const QString &gameCode, const QS
         co_return;
     }
     _loadChipLedger(gameCode);
+    // A game that had started runs on: every seat is in a running game again, as on the devices that
+    // never stopped (the buy-in is locked, settings apply as in a running game).
+    if (m_gameRun.hasStarted)
+        for (Seats *s : getNotifierSeatList())
+            s->isRunning = true;
     // The seat is this device's again; whether it is occupied, and with what, the server says.
     if (Seats *own = seat(t.seatNr)) {
         own->isMine = true;
@@ -104,6 +109,11 @@ QCoro::Task<> ChipsTableStateBackend::loadData(const QString &gameCode, const QS
     }
     setState([] {});
     co_return;
+}
+
+void ChipsTableStateBackend::_storeGameStarted()
+{
+    GuardedStore::save([&] { store().saveBoolToStorage(TableStateKeys::hasStarted, m_gameRun.hasStarted); });
 }
 
 QCoro::Task<> ChipsTableStateBackend::resetSharedPrefs()

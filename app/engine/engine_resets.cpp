@@ -4,11 +4,11 @@
 //   buy-ins, rebuys, eliminations, departed players and chart rows stay for the standings.
 // - the server reset: the game manager reset the game. Settings and stacks go back to their
 //   defaults; the players stay seated, and the turn, the street and the board lists stay until the
-//   server sends new ones.
+//   server sends new ones. It closes the game's book (the finished game's results were taken
+//   before): first buy-ins, rebuys, loans and departed players start afresh.
 // - resetAll: the defaults, and this device's seat, name and game code forgotten.
-// None of them touches a seat's occupant (occupied, name, own seat, sitting out, borrowings,
-// pending rebuy, label), the departed players, the chart, the game-manager role, this device's
-// sit-out or the stored preference keys.
+// None of them touches a seat's occupant (occupied, name, own seat, sitting out, pending rebuy,
+// label), the game-manager role or this device's sit-out.
 //
 // The lobby reset after leaving a game runs the server reset and resetAll, then empties the table
 // for the next game.
@@ -48,13 +48,29 @@ void bothClocksConfigured(Engine &e, bool configured)
     e.currentClock().setConfigured(configured);
 }
 
+// A seat at the start of a new book: the default stack, which is also its first buy-in, and
+// nothing bought or borrowed yet.
+void newBookSeat(Seats &s)
+{
+    s.buyInChips = Seats::kResetStack;
+    s.initialBuyIn = Seats::kResetInitialBuyIn;
+    s.buyInMoney = Seats::kResetBuyInMoney;
+    s.rebuyChips.clear();
+    s.borrowList.clear();
+    s.eliminated = false;
+    s.isRunning = false;
+    s.individualConfig = true;
+}
+
 // The clock after the game manager's reset: its settings back to those it is built with, idle,
-// with no running time.
+// with no running time, in the table's game mode.
 void clockToConstructionValues(Engine &e)
 {
     MyStopwatch &clock = e.currentClock();
     MyStopwatch::Settings settings = clock.settings();
     const MyStopwatch::Settings built;
+    settings.cashGame = e.widget().cashGame;
+    e.stopwatch().setCashGame(settings.cashGame);
     settings.smallBlind = built.smallBlind;
     settings.blindIncreaseInterval = built.blindIncreaseInterval;
     settings.blindIncrease = built.blindIncrease;
@@ -150,6 +166,11 @@ std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
          panel.canOnlyCall = false;
      },
      nullptr},
+    {"cashGame, individualConfig",
+     nullptr,
+     [](Engine &e) { e.widget().cashGame = true; e.widget().individualConfig = true; },
+     [](Engine &e) { e.widget().cashGame = true; e.widget().individualConfig = true; }},
+    // After the game mode: the clock's mode follows the table's.
     {"clock",
      [](Engine &e) {
          // Both clocks stop; the one on show starts again from zero.
@@ -159,10 +180,6 @@ std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
      },
      clockToConstructionValues,
      [](Engine &e) { bothClocksConfigured(e, false); }},
-    {"cashGame, individualConfig",
-     nullptr,
-     [](Engine &e) { e.widget().cashGame = true; e.widget().individualConfig = true; },
-     [](Engine &e) { e.widget().cashGame = true; e.widget().individualConfig = true; }},
     {"startingChips",
      nullptr,
      [](Engine &e) { e.widget().startingChips = ChipsTable::kDefaultStartingChips; },
@@ -204,28 +221,12 @@ std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
      [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isSmallBlind = false; s.isBigBlind = false; }); },
      nullptr,
      nullptr},
-    {"seat: buyInChips, buyInMoney, rebuyChips, eliminated, isRunning, individualConfig",
+    // A reset closes the game's book: every seat's first buy-in is the stack it brings into the next
+    // game, and no rebuy or loan of the finished game is carried over.
+    {"seat: buyInChips, initialBuyIn, buyInMoney, rebuyChips, borrowList, eliminated, isRunning, individualConfig",
      nullptr,
-     [](Engine &e) {
-         forEachSeat(e, [](Seats &s) {
-             s.buyInChips = Seats::kResetStack;
-             s.buyInMoney = Seats::kResetBuyInMoney;
-             s.rebuyChips.clear();
-             s.eliminated = false;
-             s.isRunning = false;
-             s.individualConfig = true;
-         });
-     },
-     [](Engine &e) {
-         forEachSeat(e, [](Seats &s) {
-             s.buyInChips = Seats::kResetStack;
-             s.buyInMoney = Seats::kResetBuyInMoney;
-             s.rebuyChips.clear();
-             s.eliminated = false;
-             s.isRunning = false;
-             s.individualConfig = true;
-         });
-     }},
+     [](Engine &e) { forEachSeat(e, newBookSeat); },
+     [](Engine &e) { forEachSeat(e, newBookSeat); }},
 };
     return matrix;
 }
@@ -293,14 +294,25 @@ void ChipsTableStateBackend::_resetGameRuntimeKeepStatusData()
 {
     setState([this] { applyResetMatrix(ResetKind::Runtime); });
     finishReset(ResetKind::Runtime);
+    // The game is over: a restart from here does not bring it back as running.
+    _storeGameStarted();
+}
+
+void ChipsTableStateBackend::_applyServerReset()
+{
+    setState([this] { applyResetMatrix(ResetKind::Server); });
+    // Every seat holds the default stack again: nobody who left is ranked, and nothing left by
+    // earlier players is in play.
+    _forgetEndedGame();
+    finishReset(ResetKind::Server);
 }
 
 void ChipsTableStateBackend::resetFromServer()
 {
-    setState([this] { applyResetMatrix(ResetKind::Server); });
-    // Every seat holds the default stack again: nothing left by earlier players is in play.
-    _clearChipsLeftBehind();
-    finishReset(ResetKind::Server);
+    _applyServerReset();
+    // A restart from here finds the new book, and no game running.
+    _storeGameStarted();
+    _storeChipLedger();
 }
 
 void ChipsTableStateBackend::resetAll()
@@ -311,7 +323,8 @@ void ChipsTableStateBackend::resetAll()
 
 void ChipsTableStateBackend::_resetLobbyAfterLeave()
 {
-    resetFromServer();
+    // The stored keys were cleared on leaving and stay so.
+    _applyServerReset();
     resetAll();
 
     ChipsTable &t = widget();
@@ -322,6 +335,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
         t.seatButtonsLocked = false;
         t.seatNr = 0;
         m_ownSeat.sittingOut = false;
+        m_ownSeat.seatTakeSent = 0;
         m_ownSeat.gameManager = true;
         m_panelLayout.tableVisible = false;
         m_standings.departedSeats.clear();

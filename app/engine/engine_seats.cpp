@@ -47,7 +47,22 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         notePublicStack(stack);
     }
 
+    // A player the seat did not hold already is a newcomer: his first buy-in is what the server
+    // seats him with, and nothing of an earlier occupant's book is his. So is this device's player
+    // when the server seats him where he asked to sit (the seat shows him already). A repeat of the
+    // seat's own player (a rejoin) keeps the seat's book.
+    const Seats *before = seat(seatNr);
+    const bool askedHere = mine && m_ownSeat.seatTakeSent == seatNr;
+    const bool newcomer = before && (askedHere || !(before->occupied && before->playerName == name));
+    if (mine)
+        m_ownSeat.seatTakeSent = 0;
     const auto applyFields = [=](Seats &s) {
+        if (newcomer) {
+            s.initialBuyIn = TableText::wholeChips(stack);
+            s.rebuyChips.clear();
+            s.borrowList.clear();
+            s.rebuyPending = false;
+        }
         s.occupied = true;
         s.buyInChips = stack;
         s.eliminated = false;
@@ -57,9 +72,11 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         s.isMine = mine;
     };
     applySeatToChild(seatNr, applyFields);
-    // After a restart the seat's first buy-in and rebuys come back with its player.
+    // After a restart the seat's first buy-in, rebuys and loans come back with its player.
     if (Seats *s = seat(seatNr))
         _restoreChipLedgerSeat(*s);
+    if (newcomer)
+        _storeChipLedger();
     // The newcomer's chart row starts from the table's starting chips.
     const qint64 starting = TableText::truncatedChips(t.startingChips);
     addChartData(name, starting, 0, starting);
@@ -161,6 +178,7 @@ bool ChipsTableStateBackend::takeSeat(int seatNr)
         tellLinkDown();
         return false;
     }
+    m_ownSeat.seatTakeSent = seatNr;
     if (s->addChartData)
         s->addChartData(s->playerName, s->initialBuyIn, 0, s->stackTruncated());
     return true;

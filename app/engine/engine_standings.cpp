@@ -170,17 +170,16 @@ void ChipsTableStateBackend::gameStatus()
 
 void ChipsTableStateBackend::_forgetEndedGame()
 {
-    const QList<Seats *> seats = getNotifierSeatList();
-    for (const auto &departed : m_standings.departedSeats) {
-        const bool seated = std::any_of(seats.cbegin(), seats.cend(), [&](const Seats *s) {
-            return s->occupied && s->playerName == departed->playerName;
-        });
-        if (!seated)
-            m_standings.chartData.removeChartData(departed->playerName);
-    }
+    // Only the names at the table keep a chart row.
+    QStringList seated;
+    for (const Seats *s : getNotifierSeatList())
+        if (s->occupied)
+            seated.append(s->playerName);
+    for (const ChartSampleData &row : m_standings.chartData.getChartDataList())
+        if (!seated.contains(row.playerName))
+            m_standings.chartData.removeChartData(row.playerName);
     m_standings.departedSeats.clear();
     _clearChipsLeftBehind();
-    _storeChipLedger();
 }
 
 void ChipsTableStateBackend::addChartData(const QString &playerName, qint64 chips, int /*unused*/, qint64 totalBuyIns)

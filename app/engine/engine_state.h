@@ -40,6 +40,8 @@ struct OwnSeat
     // Turns of the own seat that ran out in a row.
     int timeoutStrikes = 0;
     int myBuyInChips = 0;
+    // The seat this device asked the server for ("seat_taken"), until the server seats it there.
+    int seatTakeSent = 0;
     // Whether this device is the game manager.
     bool gameManager = true;
     SeatKey mySeatKey;
@@ -109,12 +111,13 @@ struct ChipCheck
     bool potPaidOut = false;
     // Chips that players who left during this game brought and lost to the others.
     qint64 chipsLeftBehind = 0;
-    // A seat's figures as stored before a restart, until the same player is seated there again.
+    // A seat's book as stored before a restart, until the same player is seated there again.
     struct LedgerSeat
     {
         QString playerName;
         qint64 initialBuyIn = 0;
         QList<double> rebuyChips;
+        QMap<QString, double> borrowList;
     };
     QMap<int, LedgerSeat> restoredLedger;
 };

@@ -195,6 +195,7 @@ void ChipsTableStateBackend::newBlinds(int smallBlind)
     ChipsTable &t = widget();
     if (t.cashGame)
         return;
+    const bool changed = t.smallBlind != smallBlind;
     setState([&] {
         t.smallBlind = smallBlind;
         gameAction().smallBlind = smallBlind;
@@ -202,6 +203,9 @@ void ChipsTableStateBackend::newBlinds(int smallBlind)
     });
     t.notifyChanged();
     refreshActionPanel();
+    // A restart finds the blinds of the moment.
+    if (changed)
+        _storeChipLedger();
     notices().showSnackBar(
         3, QStringLiteral("New blinds are now %1 and %2").arg(smallBlind).arg(TableText::doubled(smallBlind)));
 }
@@ -211,8 +215,11 @@ void ChipsTableStateBackend::stopwatchListenStart()
     debugLog(QStringLiteral("game started"));
     // A start that is no resume after a pause begins a new game: what the last one kept for its
     // standings goes.
-    if (!m_gameRun.hasStarted)
+    const bool newGame = !m_gameRun.hasStarted;
+    if (newGame) {
         _forgetEndedGame();
+        _storeChipLedger();
+    }
     // The clock runs whether or not its view is on screen: blind levels and the automatic stop
     // belong to the clock.
     currentClock().listenGameStart();
@@ -234,6 +241,9 @@ void ChipsTableStateBackend::stopwatchListenStart()
         if (t.publicMode && !tooEmpty)
             m_gameRun.waitingForMorePlayers = false;
     });
+    // A restart from here comes back to a running game.
+    if (newGame)
+        _storeGameStarted();
 }
 
 void ChipsTableStateBackend::stopwatchListenPause()

@@ -11,7 +11,8 @@ inline const QString buyinchips = QStringLiteral("buyinchips");
 inline const QString gameManager = QStringLiteral("gameManager");
 inline const QString hasStarted = QStringLiteral("hasStarted");
 inline const QString sittingOut = QStringLiteral("sittingOut");
-// The chip check's figures of the game (JSON text): the game code, each seat's player, first buy-in
-// and rebuys, and the chips left behind by players who left.
+// The game's book (JSON text): the game code, the configured settings it is read against, each
+// seat's player, first buy-in, rebuys and loans, the players who left with their figures, and the
+// chips they left behind.
 inline const QString chipLedger = QStringLiteral("chipCheckLedger");
 } // namespace TableStateKeys

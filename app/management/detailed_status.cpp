@@ -67,10 +67,11 @@ QIcon downloadIcon()
 
 using Line = QList<NameLineLabel::Part>;
 
-// The first line of a detail entry: "Seat 3 • " and the seat's name field.
+// The first line of a detail entry: "Seat 3 • " and the seat's name.
 Line seatLine(const StandingsSeat &s)
 {
-    return {NameLineLabel::words(QStringLiteral("Seat %1 • ").arg(s.seatNrInt)), NameLineLabel::name(s.nameFieldText)};
+    return {NameLineLabel::words(QStringLiteral("Seat %1 • ").arg(s.seatNrInt)),
+            NameLineLabel::name(StandingsText::seatName(s))};
 }
 
 // A name and, when it is found at the table, its seat: "Ava (Seat 3)".

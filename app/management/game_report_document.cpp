@@ -255,19 +255,19 @@ void detailSections(PageColumn &page, const GameReportFigures &figures)
     heading(QStringLiteral("Individual buy-ins"));
     for (const StandingsSeat &s :
          StandingsText::individualBuyIns(figures.seatList, figures.standardBuyInChips, figures.standardBuyInMoney))
-        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + s.nameFieldText,
+        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + StandingsText::seatName(s),
                QStringLiteral("Buy-in: %1").arg(s.initialBuyIn)});
 
     heading(QStringLiteral("Rebuys and add-ons"));
     for (const StandingsSeat &s : StandingsText::withRebuys(figures.seatList))
-        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + s.nameFieldText,
+        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + StandingsText::seatName(s),
                QStringLiteral("Number of rebuys and add-ons: %1").arg(s.rebuyChips.size()),
                QStringLiteral("Total buyin amount chips: ")
                    + StandingsText::printedChips(StandingsText::totalBuyInChips(s))});
 
     heading(QStringLiteral("Borrowed money"));
     for (const StandingsSeat &s : StandingsText::withBorrowing(figures.seatList)) {
-        QStringList lines{QStringLiteral("Player %1 ").arg(s.seatNrInt) + s.nameFieldText};
+        QStringList lines{QStringLiteral("Player %1 ").arg(s.seatNrInt) + StandingsText::seatName(s)};
         for (auto it = s.borrowList.cbegin(); it != s.borrowList.cend(); ++it)
             // A lender's name written right to left keeps the amount after it.
             lines.append(QStringLiteral("borrowed from player ") + StandingsText::isolatedName(it.key())

@@ -125,6 +125,8 @@ QString resultsHeading(bool publicMode, bool cashGame, qint64 smallBlind)
 
 bool hasIndividualBuyIn(const StandingsSeat &seat, double standardChips, double standardMoney)
 {
+    if (!seat.occupied && !seat.departed)
+        return false;
     return seat.stack != standardChips || seat.buyInMoney != standardMoney;
 }
 
@@ -188,6 +190,11 @@ QString isolatedName(const QString &name)
 QString borrowerName(const StandingsSeat &seat)
 {
     return (seat.playerName.trimmed().isEmpty() ? seat.nameFieldText : seat.playerName).trimmed();
+}
+
+QString seatName(const StandingsSeat &seat)
+{
+    return seat.nameFieldText.trimmed().isEmpty() ? seat.playerName : seat.nameFieldText;
 }
 
 QString playerSeatLabel(const StandingsSeat &seat)

@@ -31,9 +31,10 @@ QString modeText(bool publicMode, bool cashGame);
 // "Cash game results" or "Tournament results".
 QString resultsHeading(bool publicMode, bool cashGame, qint64 smallBlind);
 
-// Whether a standings seat is listed under "Individual buy-ins": any entry of the seat list (empty
-// seats and departed players too) whose stack differs from the standard buy-in chips, or whose
-// buy-in money differs from the standard buy-in money. A stack changed through play counts.
+// Whether a standings seat is listed under "Individual buy-ins": a seat with a player or a departed
+// player whose stack differs from the standard buy-in chips, or whose buy-in money differs from the
+// standard buy-in money (chips with chips, money with money). A stack changed through play counts;
+// a seat without a player has no buy-in to list.
 bool hasIndividualBuyIn(const StandingsSeat &seat, double standardChips, double standardMoney);
 // The seats listed under "Individual buy-ins", in seat-list order.
 QList<StandingsSeat> individualBuyIns(const QList<StandingsSeat> &seatList, double standardChips, double standardMoney);
@@ -50,6 +51,9 @@ double totalBuyInChips(const StandingsSeat &seat);
 QString isolatedName(const QString &name);
 // The name again without its isolate and without direction controls: what a screen reader says.
 QString plainName(const QString &name);
+// The name line of a detail entry: the text of the seat's name field, or, when that is blank, the
+// player name.
+QString seatName(const StandingsSeat &seat);
 
 // The borrower's label: the player name (or, when it is blank, the name field), trimmed, then
 // " (Seat 3)"; with neither, "Seat 3".

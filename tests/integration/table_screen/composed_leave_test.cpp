@@ -365,8 +365,18 @@ TEST_F(ComposedLeaveTest, TheManagersResetPutsEverySeatBackTo500)
     }
     EXPECT_EQ(ava.screen->widget().seatNr, 1);
     EXPECT_EQ(bo.screen->widget().seatNr, 3);
-    EXPECT_EQ(withoutClock(ava.store.values), aKeys);
-    EXPECT_EQ(withoutClock(bo.store.values), bKeys);
+    // The stored table state stays; the stored book is the new game's, at 500 a seat.
+    const auto withoutBook = [](QMap<QString, QVariant> values) {
+        values.remove(TableStateKeys::chipLedger);
+        return values;
+    };
+    EXPECT_EQ(withoutBook(withoutClock(ava.store.values)), withoutBook(aKeys));
+    EXPECT_EQ(withoutBook(withoutClock(bo.store.values)), withoutBook(bKeys));
+    for (Composed::Device *d : {&ava, &bo}) {
+        const QString book = d->store.values.value(TableStateKeys::chipLedger).toString();
+        EXPECT_TRUE(book.contains(QStringLiteral("\"initialBuyIn\":500"))) << book.toStdString();
+        EXPECT_FALSE(book.contains(QStringLiteral("\"initialBuyIn\":1000"))) << book.toStdString();
+    }
     grab(bo.screen.get(), QStringLiteral("after_reset.png"));
 }
 

@@ -45,62 +45,6 @@ protected:
         ComposedTable::TearDown();
     }
 
-    // The page on top of the device's window, once it is there.
-    template <typename Page>
-    static Page *pageOn(Composed::Device &d)
-    {
-        Page *page = nullptr;
-        waitUntil([&] { return (page = qobject_cast<Page *>(d.window->top())) != nullptr; });
-        return page;
-    }
-
-    // The chip check found chips that appeared or vanished.
-    static QStringList chipErrors(const Composed::Device &d) { return d.log.filter("[chip-check][ERROR]"); }
-
-    // The results page on the device's window, as the table's menus open it.
-    static DetailedStatus *results(Composed::Device &d)
-    {
-        d.screen->gameStatus();
-        DetailedStatus *page = nullptr;
-        waitUntil([&] { return (page = d.window->findChild<DetailedStatus *>()) != nullptr; });
-        return page;
-    }
-
-    static QStringList sectionTexts(DetailedStatus *page, const QString &title)
-    {
-        for (ResultsPage::ExpandableListSection *section : page->detailSections())
-            if (section->title() == title) {
-                section->setExpanded(true);
-                return section->shownTexts();
-            }
-        return {};
-    }
-
-    // The program ends on the device and starts again over the same preference store: the home
-    // table, whose start panel restores the stored game and rejoins it.
-    Composed::Device &restart(Composed::Device &old)
-    {
-        const QMap<QString, QVariant> kept = old.store.values;
-        auto slot = std::find_if(devices.begin(), devices.end(), [&](const auto &d) { return d.get() == &old; });
-        old.screen.reset();
-        old.window.reset();
-        old.link.reset();
-        auto fresh = std::make_unique<Composed::Device>();
-        Composed::Device &d = *fresh;
-        d.store.values = kept;
-        d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        const int before = server.connectionCount();
-        d.link->establishConnection();
-        EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.connectionCount() == before + 1; }));
-        d.connection = before;
-        CreateGameState::setInitialPrefsLoaded(false);
-        d.screen.reset(
-            buildHomeTableScreen(TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log)));
-        showDevice(d);
-        *slot = std::move(fresh);
-        return d;
-    }
-
     // Bo enters a rebuy or an add-on of `chips` on his own player settings page and saves it.
     void rebuyOnPage(Composed::Device &bo, const QString &chips)
     {

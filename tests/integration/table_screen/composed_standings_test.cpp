@@ -15,7 +15,6 @@
 #include "ui/globals.h"
 
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -28,14 +27,6 @@ using TestingSupport::waitUntil;
 
 namespace {
 
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class ComposedStandingsTest : public Composed::ComposedTable
 {
 protected:
@@ -45,27 +36,13 @@ protected:
         const QString downloads = dir.filePath(QStringLiteral("Downloads"));
         ReportFile::setFolders({[downloads] { return downloads; }, [] { return QString(); }});
         // The server answers the manager's reset for every device.
-        server.addObserver([this](int, const Json &m) {
-            if (m.value("type", "") == "game_reset")
-                server.broadcast({{"type", "client_game_reset"}, {"resetBy", m["playerName"]}});
-        });
+        answerResets();
     }
     void TearDown() override
     {
         Globals::_hideTopNotice();
         ComposedTable::TearDown();
         ReportFile::setFolders({});
-    }
-
-    // The results page over the device's table; `open` brings it up (a menu entry, the clock's stop).
-    static DetailedStatus *results(Composed::Device &d, const std::function<void()> &open)
-    {
-        for (DetailedStatus *old : d.screen->findChildren<DetailedStatus *>())
-            delete old;
-        open();
-        DetailedStatus *page = nullptr;
-        waitUntil([&] { return (page = d.screen->findChild<DetailedStatus *>()) != nullptr; });
-        return page;
     }
 
     static QString tile(DetailedStatus *page, const QString &label)
@@ -82,16 +59,6 @@ protected:
         for (int r = 0; r < page->rankingsTable()->rowCount(); ++r)
             names.append(page->rankingsTable()->item(r, 1)->text().section('\n', 1));
         return names;
-    }
-
-    // The report the page's "Download" writes, as text.
-    static QString report(DetailedStatus *page)
-    {
-        const QString before = GameReportPdf::lastOutcome().path;
-        page->downloadButton()->click();
-        if (!waitUntil([&] { return GameReportPdf::lastOutcome().path != before; }, 20000))
-            return {};
-        return pdfText(GameReportPdf::lastOutcome().path);
     }
 
     QTemporaryDir dir;

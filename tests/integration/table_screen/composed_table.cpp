@@ -1,5 +1,8 @@
 #include "composed_table.h"
 
+#include "management/detailed_status.h"
+#include "management/game_report_pdf.h"
+#include "management/results_page_parts.h"
 #include "management/stopwatch_state.h"
 #include "picture_support.h"
 #include "screen_ports.h"
@@ -20,8 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariant>
+
+#include <algorithm>
 
 using HandScript::Move;
 using TestingSupport::waitUntil;
@@ -138,6 +145,54 @@ Device &ComposedTable::joinFromStartPanel(const QString &name)
         return TestDoubles::state(*d.screen).panelLayout.createPanelClosed && d.screen->widget().gameCode == gameCode;
     }));
     return d;
+}
+
+Device &ComposedTable::restart(Device &old)
+{
+    const QMap<QString, QVariant> kept = old.store.values;
+    auto slot = std::find_if(devices.begin(), devices.end(), [&](const auto &d) { return d.get() == &old; });
+    old.screen.reset();
+    old.window.reset();
+    old.link.reset();
+    auto fresh = std::make_unique<Device>();
+    Device &d = *fresh;
+    d.store.values = kept;
+    d.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+    const int before = server.connectionCount();
+    d.link->establishConnection();
+    EXPECT_TRUE(waitUntil([&] { return d.link->isConnected() && server.connectionCount() == before + 1; }));
+    d.connection = before;
+    CreateGameState::setInitialPrefsLoaded(false);
+    d.screen.reset(
+        buildHomeTableScreen(TestDoubles::screenPorts(d.link.get(), &d.store, &d.lifecycle, time.clock, &d.log)));
+    showDevice(d);
+    *slot = std::move(fresh);
+    return d;
+}
+
+void ComposedTable::answerConfigurations()
+{
+    server.addObserver([this](int, const GameServerDouble::Json &m) {
+        if (m.value("type", "") == "configuration")
+            server.broadcast({{"type", "configuration"},
+                              {"blindIncrease", m["blindIncrease"]},
+                              {"blindIncreaseInterval", m["blindIncreaseInterval"]},
+                              {"startingChips", m["startingChips"]},
+                              {"smallBlind", m["smallBlind"]},
+                              {"duration", m["duration"]},
+                              {"cashGame", m["cashGame"]},
+                              {"automatically", m["automatically"]},
+                              {"individualConfig", m["individualConfig"]},
+                              {"withCards", m["withCards"]}});
+    });
+}
+
+void ComposedTable::answerResets()
+{
+    server.addObserver([this](int, const GameServerDouble::Json &m) {
+        if (m.value("type", "") == "game_reset")
+            server.broadcast({{"type", "client_game_reset"}, {"resetBy", m["playerName"]}});
+    });
 }
 
 void ComposedTable::type(QWidget *field, const QString &text)
@@ -320,6 +375,43 @@ bool ComposedTable::showsText(QWidget *root, const QString &text)
         if (label->isVisible() && label->text() == text)
             return true;
     return false;
+}
+
+DetailedStatus *ComposedTable::results(Device &d, const std::function<void()> &open)
+{
+    QWidget *root = d.window ? static_cast<QWidget *>(d.window.get()) : d.screen.get();
+    for (DetailedStatus *old : root->findChildren<DetailedStatus *>())
+        delete old;
+    if (open)
+        open();
+    else
+        d.screen->gameStatus();
+    DetailedStatus *page = nullptr;
+    waitUntil([&] { return (page = root->findChild<DetailedStatus *>()) != nullptr; });
+    return page;
+}
+
+QStringList ComposedTable::sectionTexts(DetailedStatus *page, const QString &title)
+{
+    for (ResultsPage::ExpandableListSection *section : page->detailSections())
+        if (section->title() == title) {
+            section->setExpanded(true);
+            return section->shownTexts();
+        }
+    return {};
+}
+
+QString ComposedTable::report(DetailedStatus *page)
+{
+    const QString before = GameReportPdf::lastOutcome().path;
+    page->downloadButton()->click();
+    if (!waitUntil([&] { return GameReportPdf::lastOutcome().path != before; }, 20000))
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), GameReportPdf::lastOutcome().path, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString ComposedTable::grab(QWidget *widget, const QString &name) const

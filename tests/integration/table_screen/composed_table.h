@@ -13,6 +13,7 @@
 #include "manual_clock.h"
 #include "startup/web_socket_manager.h"
 #include "table_rules.h"
+#include "test_support.h"
 #include "ui/navigation_stack.h"
 #include <gtest/gtest.h>
 
@@ -20,10 +21,12 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+class DetailedStatus;
 struct TableScreenPorts;
 
 namespace Composed {
@@ -60,6 +63,14 @@ protected:
     // A device that opens the home table and joins the game from the start panel's join form as
     // `name`; the test's server is to answer the join.
     Device &joinFromStartPanel(const QString &name);
+    // The program ends on the device and starts again over the same preference store: the home
+    // table, whose start panel restores the stored game and rejoins it. The test's server is to
+    // answer the rejoin.
+    Device &restart(Device &old);
+    // The server hands every device the game settings a device saved ("configuration"), and the
+    // manager's reset ("client_game_reset").
+    void answerConfigurations();
+    void answerResets();
     // Shows the device's screen as join() does: on its own, or at the bottom of a page stack.
     void showDevice(Device &device) const;
     // Lets a test hand a device's screen ports of its own (its pages, say) before the screen is built.
@@ -85,6 +96,23 @@ protected:
     // Every device shows these stacks.
     ::testing::AssertionResult stacks(const std::map<int, qint64> &expected);
     static bool showsText(QWidget *root, const QString &text);
+    // The page on top of the device's window (a table on a page stack), once it is there.
+    template <typename Page>
+    static Page *pageOn(Device &d)
+    {
+        Page *page = nullptr;
+        TestingSupport::waitUntil([&] { return (page = qobject_cast<Page *>(d.window->top())) != nullptr; });
+        return page;
+    }
+    // The results page over the device's table once `open` brought it up (a menu entry, the clock's
+    // stop); without `open`, the table's "Game status". An earlier results page is closed first.
+    static DetailedStatus *results(Device &d, const std::function<void()> &open = {});
+    // The texts of a detail section of the results page, unfolded.
+    static QStringList sectionTexts(DetailedStatus *page, const QString &title);
+    // The report the page's "Download" writes, as the text of all its pages; empty when none came.
+    static QString report(DetailedStatus *page);
+    // The chip check found chips that appeared or vanished.
+    static QStringList chipErrors(const Device &d) { return d.log.filter(QStringLiteral("[chip-check][ERROR]")); }
     // Replaces a field's text key by key, as a user types.
     static void type(QWidget *field, const QString &text);
     // Writes a picture of the widget, or of its whole window, into pictureFolder once the theme

@@ -164,7 +164,8 @@ TEST_F(ManagerComposedTest, TheManagerConfiguresFromTheClockAndTheOtherDeviceApp
         EXPECT_EQ(d->screen->currentClock().blindIncreaseInterval(), 15);
         EXPECT_EQ(d->screen->clockView()->clock(), &d->screen->currentClock());
     }
-    EXPECT_EQ(ava.screen->widget().buyIn, 1000.0);
+    // The standard buy-in is chips: the buy-in money is the same on every device.
+    EXPECT_EQ(ava.screen->widget().buyIn, 20.0);
     EXPECT_EQ(bo.screen->widget().buyIn, 20.0);
     ASSERT_TRUE(waitUntil([&] {
         return TestDoubles::state(*ava.screen).gameRun.hasStarted && TestDoubles::state(*bo.screen).gameRun.hasStarted;

@@ -50,20 +50,8 @@ protected:
     {
         ComposedTable::SetUp();
         // A private game's server as far as settings go: the table's rules hand each device's
-        // player settings back to every device, and this hands back the game settings.
-        server.addObserver([this](int, const GameServerDouble::Json &m) {
-            if (m.value("type", "") == "configuration")
-                server.broadcast({{"type", "configuration"},
-                                  {"blindIncrease", m["blindIncrease"]},
-                                  {"blindIncreaseInterval", m["blindIncreaseInterval"]},
-                                  {"startingChips", m["startingChips"]},
-                                  {"smallBlind", m["smallBlind"]},
-                                  {"duration", m["duration"]},
-                                  {"cashGame", m["cashGame"]},
-                                  {"automatically", m["automatically"]},
-                                  {"individualConfig", m["individualConfig"]},
-                                  {"withCards", m["withCards"]}});
-        });
+        // player settings back to every device, and the game settings go back to every device too.
+        answerConfigurations();
     }
 
     void TearDown() override
@@ -295,7 +283,8 @@ TEST_F(SettingsPagesComposedTest, TheEnginePushesTheGameSettingsPageAndItsSaveRe
         EXPECT_FALSE(d->screen->widget().cashGame);
         EXPECT_EQ(d->screen->seat(5)->buyInChips, 1000.0);
     }
-    EXPECT_EQ(ava.screen->widget().buyIn, 1000.0);
+    // The standard buy-in is chips: the table's buy-in money stays what it was.
+    EXPECT_EQ(ava.screen->widget().buyIn, 20.0);
 }
 
 // Number fields take from an accessibility client or a paste only what they take from the keys:

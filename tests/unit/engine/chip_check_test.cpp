@@ -1,3 +1,4 @@
+#include "engine/table_state_keys.h"
 #include "engine_fixture.h"
 
 using namespace EngineTest;
@@ -100,6 +101,35 @@ TEST_F(ChipCheckTest, AWallClockJumpDoesNotSilenceTheCheck)
     EXPECT_EQ(checks().size(), 2);
 }
 
+// A player the server seats where the seat did not hold him brings what the server says, and none of
+// an earlier occupant's book; the server naming the seat's own player again changes nothing. This
+// device's player is seated by the server where he asked, though his seat already shows him.
+TEST_F(ChipCheckTest, EachNewcomerBringsWhatTheServerSeatsHimWith)
+{
+    table().gameCode = QStringLiteral("QX7K2P");
+    table().playerName = QStringLiteral("Ava");
+    engine->listenSeatTaken(2, QStringLiteral("Dee"), 1000);
+    EXPECT_EQ(seat(2).initialBuyIn, 1000);
+    seat(2).rebuyChips = {200.0};
+    seat(2).borrowList = {{QStringLiteral("Bo"), 20.0}};
+    engine->listenSeatTaken(2, QStringLiteral("Dee"), 1300); // a rejoin, with the stack of the moment
+    EXPECT_EQ(seat(2).initialBuyIn, 1000);
+    EXPECT_EQ(seat(2).rebuyChips, QList<double>{200.0});
+    EXPECT_EQ(seat(2).borrowList.size(), 1);
+    engine->listenSeatTaken(2, QStringLiteral("Eve"), 700); // another player, with no leave between
+    EXPECT_EQ(seat(2).initialBuyIn, 700);
+    EXPECT_TRUE(seat(2).rebuyChips.isEmpty());
+    EXPECT_TRUE(seat(2).borrowList.isEmpty());
+
+    engine->seatTakenFunc(4);
+    ASSERT_TRUE(engine->takeSeat(4));
+    engine->listenSeatTaken(4, QStringLiteral("Ava"), 1200);
+    EXPECT_EQ(seat(4).initialBuyIn, 1200);
+    engine->listenSeatTaken(4, QStringLiteral("Ava"), 900);
+    EXPECT_EQ(seat(4).initialBuyIn, 1200);
+    EXPECT_EQ(engine->_computeExpectedChipsInGame(), 1900);
+}
+
 // The check's figures stored with one game come back only for that game, and a seat takes its own
 // back only when the same player is seated there again.
 TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
@@ -122,7 +152,8 @@ TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
         engine->listenSeatTaken(2, QStringLiteral("Ava"), 1000);
         const bool same = code == QStringLiteral("QX7K2P");
         EXPECT_EQ(seat(2).rebuyChips, same ? QList<double>{500.0} : QList<double>{});
-        EXPECT_EQ(engine->_computeExpectedChipsInGame(), same ? 1700 : 1000);
+        // In another game each player brought what the server seated him with.
+        EXPECT_EQ(engine->_computeExpectedChipsInGame(), same ? 1700 : 1480);
     }
     // Another player in the stored seat does not take its figures.
     makeEngine(ChipsTable::homeTable());
@@ -131,6 +162,56 @@ TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
     (void)engine->loadData(QStringLiteral("QX7K2P"), QString());
     engine->listenSeatTaken(2, QStringLiteral("Dee"), 1000);
     EXPECT_TRUE(seat(2).rebuyChips.isEmpty());
+}
+
+// A stored book that this program did not write whole: every entry that does not hold is left out,
+// the rest comes back.
+TEST_F(ChipCheckTest, AStoredBookComesBackOnlyWithWhatHolds)
+{
+    const struct
+    {
+        const char *what;
+        const char *game;
+        const char *departed;
+        double startingChips; // on the table afterwards
+        QStringList departedNames;
+    } cases[] = {
+        {"a sound book",
+         R"({"configured":true,"startingChips":1000,"individualConfig":true,"cashGame":false,"smallBlind":25,)"
+         R"("blindIncreaseInterval":15,"blindIncrease":1.5,"duration":3,"automatically":false})",
+         R"([{"seat":5,"player":"Cy","stack":620.5,"money":20,"initialBuyIn":500,"rebuys":[100],)"
+         R"("borrowed":{"Bo":30},"eliminated":false}])",
+         1000.0,
+         {"Cy"}},
+        {"damaged entries",
+         R"({"configured":true,"startingChips":-5,"smallBlind":25})",
+         R"([{"seat":0,"player":"Cy","stack":620},{"seat":5,"player":"","stack":620},)"
+         R"({"seat":5,"player":"Di","stack":"lots"},{"seat":11,"player":"Ed","stack":1},"junk"])",
+         500.0,
+         {}},
+        {"a game never configured", R"({"configured":false,"startingChips":1000})", "[]", 500.0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeEngine(ChipsTable::homeTable());
+        store->values[TableStateKeys::chipLedger] =
+            QStringLiteral(R"({"gameCode":"QX7K2P","game":%1,"leftBehind":0,)"
+                           R"("seats":{"2":{"player":"Ava","initialBuyIn":800,"rebuys":[],)"
+                           R"("borrowed":{"Bo":50,"Cy":"much"}}},"departed":%2})")
+                .arg(QString::fromLatin1(c.game), QString::fromLatin1(c.departed));
+        (void)engine->loadData(QStringLiteral("QX7K2P"), QString());
+        EXPECT_EQ(table().startingChips, c.startingChips);
+        // A configured game's table and its clock are set up as they were.
+        EXPECT_EQ(table().configured, c.startingChips == 1000.0);
+        EXPECT_EQ(engine->currentClock().blindIncreaseInterval(), c.startingChips == 1000.0 ? 15 : 20);
+        QStringList departed;
+        for (const auto &d : TestDoubles::state(*engine).standings.departedSeats)
+            departed.append(d->playerName);
+        EXPECT_EQ(departed, c.departedNames);
+        engine->listenSeatTaken(2, QStringLiteral("Ava"), 640);
+        EXPECT_EQ(seat(2).initialBuyIn, 800);
+        EXPECT_EQ(seat(2).borrowList, (QMap<QString, double>{{QStringLiteral("Bo"), 50.0}}));
+    }
 }
 
 } // namespace

@@ -33,8 +33,9 @@ TEST_F(ConfigurationTest, TheManagersSaveSendsTheConfigurationAndPreparesTheTabl
     EXPECT_FALSE(request.automatically);
     EXPECT_EQ(link->frames, QStringList{kTournamentFrame});
 
-    // The table takes the settings at once; the small blind and the seats wait for the server.
-    EXPECT_EQ(table().buyIn, 1000.0);
+    // The table takes the settings at once; the small blind and the seats wait for the server. The
+    // standard buy-in is chips: the table's buy-in money stays as it was.
+    EXPECT_EQ(table().buyIn, 20.0);
     EXPECT_EQ(table().startingChips, 1000.0);
     EXPECT_EQ(table().blindIncreaseInterval, 15);
     EXPECT_FALSE(table().individualConfig);

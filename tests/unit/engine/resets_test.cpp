@@ -190,32 +190,52 @@ const std::vector<Item> &items()
          [](FakeHost &e) { return !seatOf(e, 6).eliminated && !seatOf(e, 6).isRunning; }, Keeps, Resets, Resets},
         {"seat: individual settings", [](FakeHost &e) { seatOf(e, 3).individualConfig = false; },
          [](FakeHost &e) { return seatOf(e, 3).individualConfig; }, Keeps, Resets, Resets},
+        // The game's book: the server reset closes it, the runtime reset keeps it for the results.
+        {"seat: first buy-in, loans",
+         [](FakeHost &e) {
+             seatOf(e, 4).initialBuyIn = 800;
+             seatOf(e, 4).borrowList = {{QStringLiteral("Ava"), 50.0}};
+         },
+         [](FakeHost &e) { return seatOf(e, 4).initialBuyIn == 500 && seatOf(e, 4).borrowList.isEmpty(); }, Keeps,
+         Resets, Resets},
+        {"engine: departed players, chart rows of players gone",
+         [](FakeHost &e) {
+             std::unique_ptr<Seats> gone = seatOf(e, 9).snapshot();
+             gone->playerName = QStringLiteral("Di");
+             TestDoubles::state(e).standings.departedSeats.push_back(std::move(gone));
+             TestDoubles::state(e).standings.chartData.addChartData(QStringLiteral("Di"), 700, 500);
+         },
+         [](FakeHost &e) {
+             return TestDoubles::state(e).standings.departedSeats.empty()
+                    && TestDoubles::state(e).standings.chartData.getChartDataList().isEmpty();
+         },
+         Keeps, Resets, Keeps},
+        {"clock mode",
+         [](FakeHost &e) {
+             e.widget().cashGame = false;
+             e.currentClock().setCashGame(false);
+         },
+         [](FakeHost &e) { return e.currentClock().cashGame() && e.widget().cashGame; }, Keeps, Resets, Keeps},
         // What no reset touches: who sits where, and this device's own role and sit-out.
         {"seat: occupant",
          [](FakeHost &e) {
              Seats &s = seatOf(e, 3);
              s.occupied = s.isMine = s.thisDeviceSeated = s.sittingOut = s.rebuyPending = true;
              s.playerName = QStringLiteral("Bo");
-             s.initialBuyIn = 800;
-             s.borrowList = {{QStringLiteral("Ava"), 50.0}};
          },
          [](FakeHost &e) {
              const Seats &s = seatOf(e, 3);
              return !s.occupied && !s.isMine && !s.thisDeviceSeated && !s.sittingOut && !s.rebuyPending
-                    && s.playerName.isEmpty() && s.initialBuyIn == 500 && s.borrowList.isEmpty();
+                    && s.playerName.isEmpty();
          },
          Keeps, Keeps, Keeps},
-        {"engine: role, sit-out, departed players",
+        {"engine: role, sit-out",
          [](FakeHost &e) {
              TestDoubles::state(e).ownSeat.gameManager = false;
              TestDoubles::state(e).ownSeat.sittingOut = true;
-             std::unique_ptr<Seats> gone = seatOf(e, 9).snapshot();
-             gone->playerName = QStringLiteral("Di");
-             TestDoubles::state(e).standings.departedSeats.push_back(std::move(gone));
          },
          [](FakeHost &e) {
-             return TestDoubles::state(e).ownSeat.gameManager && !TestDoubles::state(e).ownSeat.sittingOut
-                    && TestDoubles::state(e).standings.departedSeats.empty();
+             return TestDoubles::state(e).ownSeat.gameManager && !TestDoubles::state(e).ownSeat.sittingOut;
          },
          Keeps, Keeps, Keeps},
     };
@@ -253,12 +273,14 @@ protected:
         }
     }
 
-    // The stored keys a reset must leave as they are (the clock keeps its own times).
+    // The stored keys a reset must leave as they are (the clock keeps its own times; whether the game
+    // has started and the game's book follow the resets that change them).
     QMap<QString, QVariant> storedTableAndSession() const
     {
         QMap<QString, QVariant> kept = store->values;
-        for (const char *clockKey : {"totalTime", "blindTimerElapsed", "blindTimerSavedAt", "blindTimerRunning"})
-            kept.remove(QString::fromLatin1(clockKey));
+        for (const char *key : {"totalTime", "blindTimerElapsed", "blindTimerSavedAt", "blindTimerRunning",
+                                "hasStarted", "chipCheckLedger"})
+            kept.remove(QString::fromLatin1(key));
         return kept;
     }
 };
@@ -286,6 +308,8 @@ TEST_F(ResetsTest, EachResetChangesItsItemsAndLeavesTheRestAlone)
             EXPECT_EQ(item.atResetValue(*engine), expected == Resets) << item.name;
         }
         EXPECT_EQ(storedTableAndSession(), before);
+        // A restart after the end of a game or a reset does not bring the game back as running.
+        EXPECT_EQ(store->values.value(TableStateKeys::hasStarted).toBool(), kind == Kind::All);
         EXPECT_GT(view.refreshes, 0) << "every reset ends with a refresh of the seat views";
     }
 }

@@ -96,51 +96,52 @@ struct SeatEventCase
     QList<SeatEvent> events;
     QStringList ranking;  // "name:stack" by rank
     QStringList departed; // "name@seat" in order of departure
-    QStringList chart;    // "name:chips/buy-ins" after the results page was opened
+    QStringList chart;    // "name:chips/buy-ins" after the results page was opened (a newcomer bought in
+                          // with the chips the server seated him with)
 };
 
 TEST_F(StandingsTest, SeatEventsAndTheStandingsTheyLeave)
 {
     const SeatEventCase cases[] = {
-        {"a player joins", {Taken{3, "Bo", 480}}, {"Bo:480"}, {}, {"Bo:480/500"}},
+        {"a player joins", {Taken{3, "Bo", 480}}, {"Bo:480"}, {}, {"Bo:480/480"}},
         {"a player leaves the game",
          {Taken{3, "Bo", 480}, Taken{5, "Cy", 700}, Left{3, "Bo", true}},
          {"Cy:700", "Bo:480"},
          {"Bo@3"},
-         {"Bo:480/500", "Cy:700/500"}},
+         {"Bo:480/480", "Cy:700/700"}},
         {"a player gives up only the seat", {Taken{3, "Bo", 480}, Left{3, "Bo", false}}, {}, {}, {"Bo:500/500"}},
         {"the manager removes two players",
          {Taken{2, "Bo", 300}, Taken{6, "Cy", 900}, Taken{8, "Di", 100}, Removed{{8, 2}}},
          {"Cy:900", "Bo:300", "Di:100"},
          {"Bo@2", "Di@8"},
-         {"Bo:300/500", "Cy:900/500", "Di:100/500"}},
-        {"removing an empty seat removes nobody", {Taken{2, "Bo", 300}, Removed{{4}}}, {"Bo:300"}, {}, {"Bo:300/500"}},
+         {"Bo:300/300", "Cy:900/900", "Di:100/100"}},
+        {"removing an empty seat removes nobody", {Taken{2, "Bo", 300}, Removed{{4}}}, {"Bo:300"}, {}, {"Bo:300/300"}},
         {"a player comes back under the same name",
          {Taken{3, "Bo", 480}, Left{3, "Bo", true}, Taken{5, "Bo", 700}},
          {"Bo:700", "Bo:480"},
          {"Bo@3"},
          // The departed player's row replaces the seated player's row of the same name.
-         {"Bo:480/500"}},
+         {"Bo:480/480"}},
         {"leaving the same seat twice keeps one snapshot, the newer",
          {Taken{3, "Bo", 480}, Left{3, "Bo", true}, Taken{3, "Bo", 250}, Left{3, "Bo", true}},
          {"Bo:250"},
          {"Bo@3"},
-         {"Bo:250/500"}},
+         {"Bo:250/250"}},
         {"a name cut to 12 characters leaves by its seat",
          {Taken{4, "Maximiliana-", 640}, Left{4, "Maximiliana-Rose", true}},
          {"Maximiliana-:640"},
          {"Maximiliana-@4"},
-         {"Maximiliana-:640/500"}},
+         {"Maximiliana-:640/640"}},
         {"a leave without a name frees no empty seat",
          {Taken{2, "Bo", 300}, Left{9, "", true}},
          {"Bo:300"},
          {},
-         {"Bo:300/500"}},
+         {"Bo:300/300"}},
         {"seats outside the table change nothing",
          {Taken{2, "Bo", 300}, Taken{11, "Cy", 900}, Left{11, "Cy", true}, Removed{{0, 12}}},
          {"Bo:300"},
          {},
-         {"Bo:300/500"}},
+         {"Bo:300/300"}},
     };
     for (const SeatEventCase &c : cases) {
         SetUp();

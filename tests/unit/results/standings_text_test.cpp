@@ -68,9 +68,9 @@ TEST(StandingsTextTest, ModeAndHeading)
     EXPECT_EQ(blindsText(std::numeric_limits<qint64>::max()).split(" / ").size(), 2); // no overflow
 }
 
-// Every entry of the seat list is tested, empty seats and departed players too, by its stack and its
-// buy-in money.
-TEST(StandingsTextTest, IndividualBuyInsListEveryEntryWhoseStackOrMoneyDiffers)
+// Every seat with a player and every departed player is tested by its stack and its buy-in money; a
+// seat without a player has no buy-in to list, whatever its figures.
+TEST(StandingsTextTest, IndividualBuyInsListEveryPlayerWhoseStackOrMoneyDiffers)
 {
     StandingsSeat empty = seat(1, "", false, 500, 20.0); // an empty seat after a reset
     StandingsSeat played = seat(2, "Ava", true, 500, 20.0);
@@ -89,7 +89,18 @@ TEST(StandingsTextTest, IndividualBuyInsListEveryEntryWhoseStackOrMoneyDiffers)
     QStringList listed;
     for (const StandingsSeat &s : individualBuyIns(list, 500.0, 20.0))
         listed.append(s.nameFieldText);
-    EXPECT_EQ(listed, (QStringList{"Ava", "Bo", "Cy", "E5", "Ed"}));
+    EXPECT_EQ(listed, (QStringList{"Ava", "Bo", "Cy", "Ed"}));
+}
+
+// An entry's name line is the seat's name field, or the player name when the field is blank.
+TEST(StandingsTextTest, TheNameLineFallsBackToThePlayerName)
+{
+    StandingsSeat s = seat(4, "Ava", true, 500, 20.0);
+    EXPECT_EQ(seatName(s), "Ava");
+    s.nameFieldText = "  ";
+    EXPECT_EQ(seatName(s), "Ava");
+    s.nameFieldText = "Ava B.";
+    EXPECT_EQ(seatName(s), "Ava B.");
 }
 
 TEST(StandingsTextTest, RebuysBorrowingAndTheirTotals)

@@ -1,0 +1,503 @@
+// The game's book a manager settles money from, on the table screens as the running program builds
+// them, with the real settings pages, results pages and reports, on real links to the game-server
+// double: two games with a reset between them keep their own buy-ins, loans and departed players; a
+// device restarted in the middle of a game keeps the game's book and its running state; a seat that
+// changes hands twice keeps the chip check exact and gives each newcomer the buy-in he brought.
+
+#include "composed_table.h"
+#include "management/configure_game_state.h"
+#include "management/configure_player_state.h"
+#include "management/detailed_status.h"
+#include "management/report_file.h"
+#include "management/results_page_parts.h"
+#include "management/settings_button.h"
+#include "management/settings_card.h"
+#include "management/settings_drop_down.h"
+#include "management/settings_number_field.h"
+#include "management/settings_switch.h"
+#include "management/stopwatch_state.h"
+#include "qt_print.h"
+#include "test_support.h"
+#include "ui/clock_overlay_dialog.h"
+#include "ui/globals.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using Composed::Device;
+using HandScript::Move;
+using Json = GameServerDouble::Json;
+using TestingSupport::pump;
+using TestingSupport::waitUntil;
+
+namespace {
+
+class GameBookTest : public Composed::ComposedTable
+{
+protected:
+    GameBookTest()
+    {
+        gameCode = QStringLiteral("BOOK01");
+        onPageStack = true;
+        screenSize = QSize(1280, 820);
+        pictureFolder = QStringLiteral(RESULTS_SCREEN_OUTPUT_DIR);
+    }
+
+    void SetUp() override
+    {
+        ComposedTable::SetUp();
+        const QString downloads = folders.filePath(QStringLiteral("Downloads"));
+        ReportFile::setFolders({[downloads] { return downloads; }, [] { return QString(); }});
+        answerConfigurations();
+        answerResets();
+    }
+
+    void TearDown() override
+    {
+        Globals::_hideTopNotice();
+        ComposedTable::TearDown();
+        ReportFile::setFolders({});
+    }
+
+    // The manager saves the game settings page: a tournament with this standard buy-in.
+    void configureTournament(Device &manager, const QString &standardBuyIn)
+    {
+        manager.screen->configureGameOnpressed2();
+        auto *page = pageOn<ConfigureGameState>(manager);
+        ASSERT_NE(page, nullptr);
+        page->gameModeSwitch()->toggle()->click();
+        type(page->startingChipsField()->edit(), standardBuyIn);
+        page->saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto &d : devices)
+                if (!d->screen->widget().configured || d->screen->widget().cashGame)
+                    return false;
+            return manager.window->depth() == 1;
+        }));
+    }
+
+    // The player's own settings page, opened as the table's "Cashier" does; the fields typed as a
+    // user types them (an empty text leaves the field as it is); saved.
+    static void savePlayerSettings(Device &d, const QString &buyIn, const QString &addOn, const QString &borrow)
+    {
+        d.screen->showPlayerSettings();
+        auto *page = pageOn<ConfigurePlayerState>(d);
+        ASSERT_NE(page, nullptr);
+        if (!buyIn.isEmpty())
+            type(page->buyInField()->edit(), buyIn);
+        if (!addOn.isEmpty())
+            type(page->rebuyField()->edit(), addOn);
+        if (!borrow.isEmpty())
+            type(page->borrowField()->edit(), borrow);
+        page->saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return d.window->depth() == 1; }));
+    }
+
+    // A player the server seats, with the chips he brings.
+    ::testing::AssertionResult seatsHere(int seat, const QString &name, int chips)
+    {
+        server.broadcast({{"type", "player_taken_seat"},
+                          {"seat_nr", seat},
+                          {"playerName", name.toStdString()},
+                          {"buyinchips", chips}});
+        return onEveryDevice([&](Device &d) { return d.screen->seat(seat)->playerName == name; });
+    }
+    ::testing::AssertionResult leaves(int seat, const QString &name)
+    {
+        server.broadcast({{"type", "player_left_seat"},
+                          {"seat_nr", seat},
+                          {"playerName", name.toStdString()},
+                          {"newGameManager", false},
+                          {"newGameManagerInt", 0},
+                          {"alone", false},
+                          {"leave", true}});
+        return onEveryDevice([&](Device &d) { return !d.screen->seat(seat)->occupied; });
+    }
+
+    ::testing::AssertionResult onEveryDevice(const std::function<bool(Device &)> &shown)
+    {
+        for (auto &d : devices)
+            if (!waitUntil([&] { return shown(*d); }))
+                return ::testing::AssertionFailure() << "device " << d->connection << " does not show it";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The manager stops the game from the clock; the results page of the game opens.
+    static DetailedStatus *stopGame(Device &manager)
+    {
+        manager.screen->clockView()->stopButton()->click();
+        ClockOverlayDialog *stop = ClockOverlayDialog::openOver(manager.screen.get());
+        if (!stop)
+            return nullptr;
+        return results(manager, [&] { stop->button(QStringLiteral("Stop"))->click(); });
+    }
+
+    static QStringList rankedNames(DetailedStatus *page)
+    {
+        QStringList names;
+        for (int r = 0; r < page->rankingsTable()->rowCount(); ++r)
+            names.append(page->rankingsTable()->item(r, 1)->text().section('\n', 1));
+        return names;
+    }
+
+    static QString tile(DetailedStatus *page, const QString &label)
+    {
+        for (const ResultsPage::StatTile *t : page->tiles())
+            if (t->label() == label)
+                return t->value();
+        return {};
+    }
+
+    // The lines of a section of the report's text, from its heading to the next one, without blanks.
+    static QStringList reportSection(const QString &text, const QString &heading, const QString &next)
+    {
+        const qsizetype from = text.indexOf(heading);
+        if (from < 0)
+            return {QStringLiteral("<no %1>").arg(heading)};
+        const qsizetype to = next.isEmpty() ? text.size() : text.indexOf(next, from);
+        QStringList lines;
+        for (const QString &line : text.mid(from + heading.size(), to - from - heading.size()).split('\n'))
+            if (!line.trimmed().isEmpty())
+                lines.append(line.simplified());
+        return lines;
+    }
+
+    // Every device's chip check kept quiet, and `device` logged at least one check.
+    ::testing::AssertionResult chipsAddUp(const Device &device)
+    {
+        for (auto &d : devices)
+            if (!chipErrors(*d).isEmpty())
+                return ::testing::AssertionFailure()
+                       << "device " << d->connection << ": " << d->log.filter("[chip-check]").join('\n').toStdString();
+        if (device.log.filter("[chip-check] reason=").isEmpty())
+            return ::testing::AssertionFailure() << "device " << device.connection << " checked no chips";
+        return ::testing::AssertionSuccess();
+    }
+
+    QTemporaryDir folders;
+};
+
+// Ava manages, Bo plays, Cy is the server's player. In the first game Ava buys in with 800, Bo
+// borrows 50 from Ava, Cy borrows 30 from Bo, a hand is played and Cy leaves; Ava stops the game,
+// which resets it. In the second game everyone sits down with the standard 500 again, Bo borrows 20
+// from Ava and a hand is played: nothing of the first game's book is shown, counted or ranked.
+TEST_F(GameBookTest, TwoGamesWithAResetBetweenKeepTheirOwnBooks)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
+    configureTournament(ava, QStringLiteral("500"));
+    savePlayerSettings(ava, QStringLiteral("800"), QString(), QString());
+    savePlayerSettings(bo, QString(), QString(), QStringLiteral("50"));
+    server.broadcast({{"type", "configure_player"},
+                      {"seatNr", 5},
+                      {"rebuyChips", "0"},
+                      {"buyinchips", "0.0"},
+                      {"borrowList", {{"Bo", 30.0}}},
+                      {"eliminated", false}});
+    ASSERT_TRUE(onEveryDevice([](Device &d) {
+        return d.screen->seat(1)->initialBuyIn == 800 && d.screen->seat(3)->borrowList.size() == 1
+               && d.screen->seat(5)->borrowList.size() == 1;
+    }));
+
+    // The first game: configured, so the clock starts it at once.
+    ava.screen->clockView()->startPauseButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
+    HandScript::Script first;
+    first.gameCode = gameCode;
+    first.seats = {{1, "Ava", 800}, {3, "Bo", 500}, {5, "Cy", 500}};
+    first.dealer = 5;
+    first.smallBlindSeat = 1;
+    first.bigBlindSeat = 3;
+    first.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}};
+    first.board = {"2h", "5c", "9s", "Kc", "3d"};
+    const std::vector<HandScript::Step> checks = {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}};
+    first.streets = {{"preflop", {{5, Move::BetTo, 60}, {1, Move::Call}, {3, Move::Call}}},
+                     {"flop", checks},
+                     {"turn", checks},
+                     {"river", checks}};
+    first.ranking = {{5}, {3}, {1}};
+    first.expected = {{1, 740}, {3, 440}, {5, 620}};
+    {
+        HandScript::HandPlayer player(server, first);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(first.expected));
+    ASSERT_TRUE(leaves(5, QStringLiteral("Cy")));
+    EXPECT_TRUE(chipsAddUp(ava));
+
+    // Ava stops the first game: its results and its report hold its whole book.
+    DetailedStatus *page = stopGame(ava);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(rankedNames(page), (QStringList{"Ava", "Cy", "Bo"}));
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")),
+              (QStringList{"Seat 1 • Ava", "Buy-in: 800", "Seat 3 • Bo", "Buy-in: 500", "Seat 5 • Cy", "Buy-in: 500"}));
+    EXPECT_EQ(
+        sectionTexts(page, QStringLiteral("Borrowed money")),
+        (QStringList{"Bo (Seat 3) borrowed from Ava (Seat 1): 50.0", "Cy (Seat 5) borrowed from Bo (Seat 3): 30.0"}));
+    const QString firstReport = report(page);
+    EXPECT_EQ(reportSection(firstReport, QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys and add-ons")),
+              (QStringList{"Player 1", "Ava", "Buy-in: 800", "Player 3", "Bo", "Buy-in: 500", "Player 5", "Cy",
+                           "Buy-in: 500"}))
+        << firstReport.toStdString();
+    EXPECT_EQ(
+        reportSection(firstReport, QStringLiteral("Borrowed money"), QString()),
+        (QStringList{"Player 3 Bo", "borrowed from player Ava: 50.0", "Player 5 Cy", "borrowed from player Bo: 30.0"}))
+        << firstReport.toStdString();
+    saveShot(page, QStringLiteral("book_first_game.png"));
+    page->backButton()->click();
+
+    // The stop reset the game on every device: between the reset and the next start nobody ranks Cy,
+    // no loan is on the book, and the clock tells the mode the results tell.
+    ASSERT_TRUE(onEveryDevice([](Device &d) {
+        return !TestDoubles::state(*d.screen).gameRun.hasStarted && d.screen->seat(1)->buyInChips == 500.0;
+    }));
+    page = results(bo);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(rankedNames(page), (QStringList{"Ava", "Bo"}));
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Borrowed money")), QStringList{"No borrowing recorded."});
+    EXPECT_EQ(tile(page, QStringLiteral("Mode")), QStringLiteral("Cash game"));
+    page->backButton()->click();
+    for (auto &d : devices) {
+        const QString clock = d->screen->clockView()->accessibleDescription();
+        EXPECT_TRUE(clock.contains(QStringLiteral("GAME MODE Cash game"))) << clock.toStdString();
+        EXPECT_FALSE(clock.contains(QStringLiteral("NEXT BLIND"))) << clock.toStdString();
+    }
+
+    // The second game, with the defaults: everyone brings the 500 the reset gave, Bo borrows 20.
+    ASSERT_TRUE(startGame(ava));
+    savePlayerSettings(bo, QString(), QString(), QStringLiteral("20"));
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(3)->borrowList.isEmpty(); }));
+    for (auto &d : devices) {
+        d->log.clear();
+        EXPECT_EQ(d->screen->seat(1)->initialBuyIn, 500) << d->connection;
+        EXPECT_EQ(d->screen->seat(3)->borrowList, (QMap<QString, double>{{QStringLiteral("Ava"), 20.0}}));
+    }
+    time.clock.advance(1000);
+    HandScript::Script second;
+    second.gameCode = gameCode;
+    second.seats = {{1, "Ava", 500}, {3, "Bo", 500}};
+    second.dealer = 1;
+    second.smallBlindSeat = 1;
+    second.bigBlindSeat = 3;
+    second.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}};
+    second.streets = {{"preflop", {{1, Move::Fold}}}};
+    second.expected = {{1, 490}, {3, 510}};
+    {
+        HandScript::HandPlayer player(server, second);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(second.expected));
+    EXPECT_TRUE(chipsAddUp(ava));
+
+    page = results(ava);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(rankedNames(page), (QStringList{"Bo", "Ava"}));
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")),
+              (QStringList{"Seat 1 • Ava", "Buy-in: 500", "Seat 3 • Bo", "Buy-in: 500"}));
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Borrowed money")),
+              QStringList{"Bo (Seat 3) borrowed from Ava (Seat 1): 20.0"});
+    EXPECT_EQ(page->status().chartData.getChartDataList(),
+              (QList<ChartSampleData>{{"Ava", 490, 500}, {"Bo", 510, 500}}));
+    const QString secondReport = report(page);
+    EXPECT_FALSE(secondReport.contains(QStringLiteral("Cy"))) << secondReport.toStdString();
+    EXPECT_EQ(reportSection(secondReport, QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys and add-ons")),
+              (QStringList{"Player 1", "Ava", "Buy-in: 500", "Player 3", "Bo", "Buy-in: 500"}))
+        << secondReport.toStdString();
+    EXPECT_EQ(reportSection(secondReport, QStringLiteral("Borrowed money"), QString()),
+              (QStringList{"Player 3 Bo", "borrowed from player Ava: 20.0"}))
+        << secondReport.toStdString();
+    saveShot(page, QStringLiteral("book_second_game.png"));
+}
+
+// Bo's program ends in the middle of a tournament of 1000 a seat, after he borrowed 50 from Ava, a
+// hand was played and Cy left, and starts again: his device knows the game runs and how it was set
+// up, keeps the seats' first buy-ins, Bo's loan and the player who left, and an add-on entered there
+// is an add-on, as on every other device.
+TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
+{
+    std::map<int, qint64> chips{{1, 1000}, {3, 1000}, {5, 1000}};
+    server.onType("join_game", [&chips](const Json &m) {
+        std::vector<Json> frames{{{"type", "joined_game"},
+                                  {"playerName", m["playerName"]},
+                                  {"gameCode", "BOOK01"},
+                                  {"reconnect", m.value("reconnect", false)}}};
+        if (!m.value("reconnect", false))
+            return frames;
+        frames.push_back({{"type", "reconnect"},
+                          {"gameCode", "BOOK01"},
+                          {"playerName", "Bo"},
+                          {"seatNr", 3},
+                          {"manager", false},
+                          {"buyinchips", chips[3]},
+                          {"eliminated", false},
+                          {"isRunning", true},
+                          {"sittingOut", false}});
+        for (const auto &[seat, name] : std::map<int, std::string>{{1, "Ava"}, {3, "Bo"}})
+            frames.push_back(
+                {{"type", "player_taken_seat"}, {"seat_nr", seat}, {"playerName", name}, {"buyinchips", chips[seat]}});
+        return frames;
+    });
+    Device &ava = join(QStringLiteral("Ava"));
+    // Bo joins from his start panel, as the program does: his device keeps the game.
+    Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(first, 3));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
+    configureTournament(ava, QStringLiteral("1000"));
+    ava.screen->clockView()->startPauseButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
+    savePlayerSettings(first, QString(), QString(), QStringLiteral("50"));
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(3)->borrowList.isEmpty(); }));
+
+    HandScript::Script hand;
+    hand.gameCode = gameCode;
+    hand.seats = {{1, "Ava", 1000}, {3, "Bo", 1000}, {5, "Cy", 1000}};
+    hand.dealer = 5;
+    hand.smallBlindSeat = 1;
+    hand.bigBlindSeat = 3;
+    hand.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}};
+    hand.board = {"2h", "5c", "9s", "Kc", "3d"};
+    const std::vector<HandScript::Step> checks = {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}};
+    hand.streets = {{"preflop", {{5, Move::BetTo, 60}, {1, Move::Call}, {3, Move::Call}}},
+                    {"flop", checks},
+                    {"turn", checks},
+                    {"river", checks}};
+    hand.ranking = {{5}, {3}, {1}};
+    hand.expected = {{1, 940}, {3, 940}, {5, 1120}};
+    {
+        HandScript::HandPlayer player(server, hand);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(hand.expected));
+    chips = {{1, 940}, {3, 940}};
+    ASSERT_TRUE(leaves(5, QStringLiteral("Cy")));
+
+    Device &bo = restart(first);
+    ASSERT_TRUE(waitUntil([&] {
+        return bo.screen->widget().seatNr == 3 && bo.screen->seat(1)->occupied && bo.screen->seat(3)->occupied;
+    }));
+    for (const int seat : {1, 3}) {
+        EXPECT_TRUE(bo.screen->seat(seat)->isRunning) << seat;
+        EXPECT_EQ(bo.screen->seat(seat)->initialBuyIn, 1000) << seat;
+    }
+    EXPECT_EQ(bo.screen->seat(3)->borrowList, (QMap<QString, double>{{QStringLiteral("Ava"), 50.0}}));
+    EXPECT_EQ(bo.screen->widget().startingChips, 1000.0);
+    EXPECT_FALSE(bo.screen->widget().cashGame);
+    const QString clock = bo.screen->clockView()->accessibleDescription();
+    EXPECT_TRUE(clock.contains(QStringLiteral("GAME MODE Tournament"))) << clock.toStdString();
+
+    // His own settings: the buy-in is locked as on every device; an add-on waits for the next hand.
+    bo.screen->showPlayerSettings();
+    auto *settings = pageOn<ConfigurePlayerState>(bo);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->buyInField()->isEditable());
+    EXPECT_EQ(settings->buyInCard()->subtitle(),
+              QStringLiteral("Buy-in is locked (already saved, eliminated, game running, or individual config "
+                             "disabled)."));
+    EXPECT_EQ(settings->recordedBorrowLines(), QStringList{QStringLiteral("From Ava: 50.0")});
+    grab(bo.window.get(), QStringLiteral("book_settings_after_restart.png"));
+    type(settings->rebuyField()->edit(), QStringLiteral("50"));
+    const qsizetype sentBefore = server.receivedOfType("config_player").size();
+    settings->saveButton()->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return bo.window->depth() == 1 && server.receivedOfType("config_player").size() > sentBefore; }));
+    const Json sent = server.receivedOfType("config_player").back();
+    EXPECT_EQ(sent["buyinchips"], "940.0");
+    EXPECT_EQ(sent["rebuychips"], "50");
+    EXPECT_EQ(sent["initialbuyin"], "1000");
+    EXPECT_EQ(sent["borrowlist"].dump(), R"({"Ava":50.0})");
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return d.screen->seat(3)->rebuyPending; }));
+    for (auto &d : devices) {
+        EXPECT_EQ(d->screen->seat(3)->buyInChips, 940.0) << d->connection;
+        EXPECT_EQ(d->screen->seat(3)->initialBuyIn, 1000) << d->connection;
+    }
+
+    // The results on the restarted device rank the player who left and keep the loan.
+    DetailedStatus *page = results(bo);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(rankedNames(page), (QStringList{"Cy", "Ava", "Bo"}));
+    EXPECT_EQ(tile(page, QStringLiteral("Mode")), QStringLiteral("Tournament"));
+    EXPECT_EQ(tile(page, QStringLiteral("Standard buy-in")), QStringLiteral("1000"));
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Borrowed money")),
+              QStringList{"Bo (Seat 3) borrowed from Ava (Seat 1): 50.0"});
+    page->backButton()->click();
+
+    // The next hand deals Bo in with his add-on, and every device's chips add up.
+    for (auto &d : devices)
+        d->log.clear();
+    time.clock.advance(1000);
+    HandScript::Script next;
+    next.gameCode = gameCode;
+    next.seats = {{1, "Ava", 940}, {3, "Bo", 990}};
+    next.dealer = 1;
+    next.smallBlindSeat = 1;
+    next.bigBlindSeat = 3;
+    next.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}};
+    next.streets = {{"preflop", {{1, Move::Fold}}}};
+    next.expected = {{1, 930}, {3, 1000}};
+    {
+        HandScript::HandPlayer player(server, next);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(next.expected));
+    EXPECT_TRUE(chipsAddUp(bo));
+}
+
+// While a game runs seat 2 changes hands twice: Dee brings 1000 and leaves, Eve (a long name with
+// markup) brings 1000 and is removed, Fay brings 700 and plays. Every newcomer's first buy-in is what
+// the server seated him with, and the chip check stays exact on every device.
+TEST_F(GameBookTest, ASeatThatChangesHandsTwiceKeepsTheChipCheckExact)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
+    configureTournament(ava, QStringLiteral("1000"));
+    ava.screen->clockView()->startPauseButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
+
+    const QString eve = QStringLiteral("<b>Eve</b> ") + QString(300, QLatin1Char('e'));
+    ASSERT_TRUE(seatsHere(2, QStringLiteral("Dee"), 1000));
+    ASSERT_TRUE(leaves(2, QStringLiteral("Dee")));
+    ASSERT_TRUE(seatsHere(2, eve, 1000));
+    server.broadcast({{"type", "remove_players"}, {"seatNrs", {2}}, {"alone", false}});
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(2)->occupied; }));
+    ASSERT_TRUE(seatsHere(2, QStringLiteral("Fay"), 700));
+    for (auto &d : devices)
+        EXPECT_EQ(d->screen->seat(2)->initialBuyIn, 700) << d->connection;
+
+    time.clock.advance(1000);
+    HandScript::Script hand;
+    hand.gameCode = gameCode;
+    hand.seats = {{1, "Ava", 1000}, {2, "Fay", 700}, {3, "Bo", 1000}, {5, "Cy", 1000}};
+    hand.dealer = 5;
+    hand.smallBlindSeat = 1;
+    hand.bigBlindSeat = 2;
+    hand.holeCards = {{1, {"7c", "2d"}}, {2, {"Ac", "Ad"}}, {3, {"Qc", "Jd"}}, {5, {"9c", "9d"}}};
+    hand.streets = {{"preflop", {{3, Move::Fold}, {5, Move::Fold}, {1, Move::Fold}}}};
+    hand.expected = {{1, 990}, {2, 710}, {3, 1000}, {5, 1000}};
+    {
+        HandScript::HandPlayer player(server, hand);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(hand.expected));
+    EXPECT_TRUE(chipsAddUp(ava));
+    EXPECT_TRUE(chipsAddUp(bo));
+    EXPECT_FALSE(ava.log.filter(QStringLiteral("expected=3700")).isEmpty())
+        << ava.log.filter("[chip-check]").join('\n').toStdString();
+
+    DetailedStatus *page = results(ava);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(rankedNames(page), (QStringList{"Bo", "Cy", "Dee", eve, "Ava", "Fay"}));
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")),
+              (QStringList{"Seat 1 • Ava", "Buy-in: 1000", "Seat 2 • Fay", "Buy-in: 700"}));
+}
+
+} // namespace
