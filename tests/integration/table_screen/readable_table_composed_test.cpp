@@ -1292,15 +1292,15 @@ TEST_F(TableGeometryTest, AFastRunOfResizesIsFollowedAtOnce)
     EXPECT_GT(sheet.top(), clock.bottom()) << text(sheet).toStdString() << " under " << text(clock).toStdString();
     picture(QStringLiteral("resized_at_once"));
 
-    // The seats grow to their narrow size over their animation; the table follows every step.
+    // The seats grow to their narrow size over their animation; the table places them at the size
+    // of every step.
     for (int i = 0; i < 20; ++i) {
         frames.step(16);
         for (int n : c.seats) {
             SeatState *s = screen->seatWidget(n);
-            if (s->isVisible() && !QRectF(s->rect()).contains(s->cardRect()))
-                ADD_FAILURE() << "frame " << i << ": seat " << n << " is cut: card "
-                              << text(s->cardRect().toRect()).toStdString() << " in a view " << s->width() << "x"
-                              << s->height();
+            if (s->isVisible() && s->size() != s->sizeHint())
+                ADD_FAILURE() << "frame " << i << ": seat " << n << " is placed at " << s->width() << "x" << s->height()
+                              << ", drawn at " << s->sizeHint().width() << "x" << s->sizeHint().height();
         }
         if (HasFailure())
             break;
