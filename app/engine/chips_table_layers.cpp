@@ -155,6 +155,21 @@ void ChipsTableState::buildLayers()
             if (!m_inLayout)
                 requestLayout();
         });
+        // A seat growing or shrinking with the window's width (over a short animation at a private
+        // table) is placed anew at every step, so the table follows its size.
+        QObject::connect(m_seatViews[i], &SeatState::scaleChanged, this, [this] {
+            // Once for all the seats that change together, before the frame is drawn.
+            if (m_seatLayoutQueued)
+                return;
+            m_seatLayoutQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_seatLayoutQueued = false;
+                    requestLayout();
+                },
+                Qt::QueuedConnection);
+        });
     }
     m_layersBuilt = true;
 }
@@ -228,6 +243,11 @@ void ChipsTableState::buildActionPanel()
             m_actionPanel->controls().linkRestored();
     });
     m_panelMotion = new LayerMotion(m_actionPanel, 350, 200, this);
+    // The rows' contents changed the panel's height: it is placed anew.
+    QObject::connect(m_actionPanel, &ActionPanel::fittedHeightChanged, this, [this] {
+        if (!m_inLayout)
+            requestLayout();
+    });
     // The panel's backdrop follows the seats drawn beneath it (their countdowns, their looks).
     for (SeatState *seatView : m_seatViews)
         QObject::connect(seatView, &SeatState::drawingChanged, m_actionPanel, [this, seatView] {
@@ -309,7 +329,8 @@ void ChipsTableState::layoutLayers()
     QHash<QWidget *, bool> wasShown;
     for (QWidget *layer : upper)
         wasShown.insert(layer, layer->isVisible());
-    const bool animate = m_laidOut && isVisible() && m_animations;
+    // A new size is followed at once: the layers slide only for a change of the table's state.
+    const bool animate = m_laidOut && isVisible() && m_animations && !m_resizing;
     const QRect body = bodyRect();
     // The clock's height first: the private table's rows start below it. A bar that is not on the
     // table (the home table's, a public table's) is fitted once it comes.
@@ -326,12 +347,13 @@ void ChipsTableState::layoutLayers()
     }
     m_wideToggleLarge->setVisible(largeToggle);
 
+    // The clock bar first: the action panel comes up below it.
+    layoutClockBar(body, animate);
     layoutActionPanel(body, animate);
 
     // 8. The app bar, the drawer, the menu card and its "Menu" button.
     _buildMenuLayers();
 
-    layoutClockBar(body, animate);
     layoutBottomBar(body, animate);
     // The seats last: they make room for the controls over the table.
     layoutTable(body);
@@ -375,6 +397,19 @@ QList<QRectF> ChipsTableState::controlsOverTable() const
     return out;
 }
 
+int ChipsTableState::topControlsBottom(const QRect &body) const
+{
+    // Where they come to rest: the clock bar while it is down, "Show stopwatch" while it is up, a
+    // public table's top controls.
+    int bottom = body.top() + kPanelGap;
+    if (m_clockMotion->shown())
+        bottom = std::max(bottom, m_clockMotion->target().bottom() + 1);
+    for (const QWidget *w : std::initializer_list<const QWidget *>{m_showStopwatch, m_publicTopHost})
+        if (w->isVisibleTo(this))
+            bottom = std::max(bottom, w->geometry().bottom() + 1);
+    return bottom;
+}
+
 void ChipsTableState::layoutTable(const QRect &body)
 {
     const ChipsTable &t = widget();
@@ -403,15 +438,19 @@ void ChipsTableState::layoutTable(const QRect &body)
         m_publicCanvasLayout(QRect(QPoint(0, 0), body.size()));
         return;
     }
-    // The seats, their chips and the board come back from the public canvas when it gives way.
+    // The seats, their chips and the board come back from the public canvas when it gives way, to
+    // their place among the layers: under everything laid over the table.
+    const auto takeBack = [this](QWidget *w) {
+        if (w->parentWidget() == this)
+            return;
+        w->setParent(this);
+        w->stackUnder(m_wideToggleLarge);
+    };
     for (QWidget *w : std::initializer_list<QWidget *>{m_board, m_wideBoard})
-        if (w->parentWidget() != this)
-            w->setParent(this);
+        takeBack(w);
     for (int i = 0; i < 10; ++i) {
-        if (m_seatViews[i]->parentWidget() != this)
-            m_seatViews[i]->setParent(this);
-        if (m_markerViews[i]->parentWidget() != this)
-            m_markerViews[i]->setParent(this);
+        takeBack(m_seatViews[i]);
+        takeBack(m_markerViews[i]);
     }
     if (wide)
         layoutWideSection(body, fixed, area);
@@ -556,13 +595,19 @@ void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
     const bool up = ownSeat().myTurnActive && !actionBar.actionBarCollapsed;
     if (up && !m_actionPanel)
         buildActionPanel();
+    // Hiding the panel takes the keyboard from it: where it was, "Your turn" gets it.
+    const bool focusInPanel = m_actionPanel && m_actionPanel->isAncestorOf(QApplication::focusWidget());
     if (m_actionPanel) {
         const int w = isWide() ? std::min(WideTable::kPanelMaxWidth, body.width()) : body.width();
-        const int h = std::min(m_actionPanel->sizeHint().height(), std::max(0, body.height() - 16));
+        // The panel comes up to the controls at the top of the screen and no further; what it
+        // needs beyond that room it finds by giving way row by row, then by scrolling.
+        const int room = std::max(0, body.bottom() + 1 - topControlsBottom(body) - kPanelGap);
+        const int h = m_actionPanel->fitToHeight(room);
         const QRect inPlace(body.left() + (body.width() - w) / 2, body.bottom() + 1 - h, w, h);
         m_panelMotion->place(up ? inPlace : inPlace.translated(0, 280), up, animate);
+        // Under the clock bar and the layers above it.
         if (up)
-            m_actionPanel->raise();
+            m_actionPanel->stackUnder(m_clockBar);
     }
     // "See table" in the panel's header; "Your turn" at the bottom right while it is collapsed.
     const bool yourTurn = ownSeat().myTurnActive && actionBar.actionBarCollapsed;
@@ -571,11 +616,11 @@ void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
         const QSize s = m_yourTurn->sizeHint();
         m_yourTurn->setGeometry(body.right() + 1 - 16 - s.width(), body.bottom() + 1 - 20 - s.height(), s.width(),
                                 s.height());
-        m_yourTurn->raise();
+        m_yourTurn->stackUnder(m_clockBar);
     }
     if (up && !m_panelUp)
         focusActionPanel();
-    else if (yourTurn && !up && m_panelUp && m_actionPanel->isAncestorOf(QApplication::focusWidget()))
+    else if (yourTurn && !up && m_panelUp && focusInPanel)
         m_yourTurn->setFocus(Qt::OtherFocusReason);
     m_panelUp = up;
 }
@@ -741,7 +786,11 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
         m_sitOutBar->setOnOwnRow(m_holeCards, holeCards && rowWidth > w);
     else if (!holeCards || rowWidth <= w)
         m_sitOutBar->setOnOwnRow(m_holeCards, false);
-    // The banner's text wraps: the bar is as high as it needs at its width.
+    // The banner's text wraps: the bar is as high as it needs at its width, measured afresh (the
+    // banner and the controls may have come, gone or changed while the bar was away, and a hidden
+    // bar's rows keep the sizes they last measured).
+    for (QLayout *inner : m_sitOutBar->findChildren<QLayout *>())
+        inner->invalidate();
     QLayout *barLayout = m_sitOutBar->layout();
     const int h = barLayout && barLayout->hasHeightForWidth() ? barLayout->totalHeightForWidth(w)
                                                               : m_sitOutBar->sizeHint().height();
@@ -778,7 +827,9 @@ DealerAndChipsState *ChipsTableState::markerWidget(int seatNr) const
 void ChipsTableState::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_resizing = true;
     layoutLayers();
+    m_resizing = false;
 }
 
 void ChipsTableState::showEvent(QShowEvent *event)

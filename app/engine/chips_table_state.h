@@ -239,6 +239,10 @@ private:
     // Where the controls over the table (clock bar, bottom bar, top controls, buttons) come to rest:
     // the seats keep off them.
     QList<QRectF> controlsOverTable() const;
+    // The lowest edge of the controls at the top of the screen, where they come to rest.
+    int topControlsBottom(const QRect &body) const;
+    // Room kept between the action panel and the controls above it.
+    static constexpr int kPanelGap = 8;
     void layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
     void layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
     double privateRowsTop() const;
@@ -305,6 +309,8 @@ private:
     bool m_layersBuilt = false;
     bool m_disposed = false;
     bool m_inLayout = false;
+    bool m_resizing = false;
+    bool m_seatLayoutQueued = false;
     bool m_animations = false;
     int m_redraws = 0;
     int m_layouts = 0;

@@ -25,7 +25,8 @@ void LayerMotion::place(const QRect &target, bool shown, bool animate)
     if (!m_layer)
         return;
     const bool same = m_placed && target == m_target && shown == m_shown;
-    if (same && (moving() || m_layer->geometry() == target))
+    // A slide under way goes on when asked to slide again; asked to be in place, it is there at once.
+    if (same && (animate ? moving() || m_layer->geometry() == target : !moving() && m_layer->geometry() == target))
         return;
     const bool wasShown = m_shown && m_layer->isVisible();
     m_target = target;

@@ -163,7 +163,8 @@ void paintChip(QPainter &p, const Type &type, const QRectF &r, const QColor &fil
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     p.setFont(type.chip);
     p.setPen(text);
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, label);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine,
+               QFontMetricsF(type.chip).elidedText(label, Qt::ElideRight, std::max(0.0, r.width() - 6)));
 }
 
 enum class SeatLook { Eliminated, HandWinner, Turn, Dimmed, Mine, Other };
@@ -416,15 +417,22 @@ SeatPainter::Layout SeatPainter::layout(const Input &in)
             if (in.sittingOut)
                 l.sittingOutChip = QRectF(tagEnd, chipTop, outWidth, type.chipHeight);
         } else {
+            // A line of their own; where the two do not fit side by side "ACT" takes a second
+            // line, and a chip wider than the line is cut (its text elided).
             l.statusRow = QRectF(left, y, inner, type.chipHeight);
             double x = left;
             if (in.sittingOut) {
                 l.sittingOutChip = QRectF(x, y, std::min(outWidth, inner), type.chipHeight);
                 x += outWidth + 3;
             }
-            if (in.isTurn)
-                l.actChip = QRectF(in.sittingOut && x + actWidth > left + inner ? left + inner - actWidth : x, y,
-                                   actWidth, type.chipHeight);
+            if (in.isTurn) {
+                if (in.sittingOut && x + actWidth > left + inner) {
+                    y += type.chipHeight + 3;
+                    x = left;
+                    l.statusRow.setBottom(y + type.chipHeight);
+                }
+                l.actChip = QRectF(x, y, std::min(actWidth, inner), type.chipHeight);
+            }
             y += type.chipHeight + 3;
         }
     }
@@ -837,12 +845,46 @@ void SeatPainter::paintShowdownCard(QPainter &p, const Input &in, const QRectF &
     p.restore();
 }
 
+QRectF SeatPainter::badgeAt(const Input &in, const QRectF &card)
+{
+    // Over the card's top edge, lowered where it would meet another card.
+    const Type &type = typeFor(in.scale);
+    const double h = type.badgeHeight;
+    const double w = type.badgeWidth;
+    return QRectF(card.center().x() - w / 2, card.top() - h / 2 - 0.5 + std::clamp(in.badgeDrop, 0.0, maxBadgeDrop(in)),
+                  w, h);
+}
+
+double SeatPainter::maxBadgeDrop(const Input &in)
+{
+    // Down to lying on the card's header at most.
+    return typeFor(in.scale).badgeHeight / 2 + 2.5;
+}
+
+QRectF SeatPainter::winnerBadgeRect(const Input &in, const QSizeF &size)
+{
+    const Layout l = layout(in);
+    if (!l.visible || !l.occupied || !l.handWinner)
+        return QRectF();
+    return transform(in, size).mapRect(badgeAt(in, l.card));
+}
+
+QRectF SeatPainter::winnerBadgeAbove(const Input &in, const QRectF &card)
+{
+    // The card of `card`'s size in pixels: the badge's units scale with the seat.
+    Input plain = in;
+    plain.badgeDrop = 0;
+    const QRectF unit = badgeAt(plain, QRectF(0, 0, kCardWidth, 0));
+    const double s = in.scale > 0 ? in.scale : 1.0;
+    return QRectF(card.center().x() + unit.left() * s - kCardWidth / 2 * s, card.top() + unit.top() * s,
+                  unit.width() * s, unit.height() * s);
+}
+
 void SeatPainter::paintWinnerBadge(QPainter &p, const Input &in, const QRectF &card)
 {
     const Type &type = typeFor(in.scale);
     const double h = type.badgeHeight;
-    const double w = type.badgeWidth;
-    const QRectF badge(card.center().x() - w / 2, card.top() - h / 2 - 0.5, w, h);
+    const QRectF badge = badgeAt(in, card);
     p.save();
     p.translate(badge.center());
     const double scale = 0.4 + 0.6 * easeOutBack(in.popIn);

@@ -70,6 +70,9 @@ public:
         double pulse = 0.5; // the winner glow's eased phase, 0 .. 1
         double popIn = 1.0; // progress of the winner's pop-ins, 0 .. 1
         double scale = 1.0; // pixels per drawing unit
+        // How far the winner's badge is lowered from the card's top edge, in drawing units: the
+        // table keeps it off the cards around (at most maxBadgeDrop()).
+        double badgeDrop = 0;
 
         bool handWinner() const { return winner && !eliminated; }
         bool dimmed() const { return !handWinner() && (sittingOut || folded); }
@@ -124,6 +127,12 @@ public:
     // What goes over the camera tile (the fade into the card, the showdown cards, the winner's
     // badge), in drawing units.
     static void paintFaceOverlays(QPainter &painter, const Input &in, const Layout &layout);
+    // The hand winner's badge in a box of `size` (empty when the seat shows none).
+    static QRectF winnerBadgeRect(const Input &in, const QSizeF &size);
+    // Where the badge lies, not lowered, over a card placed at `card` (pixels, any coordinates).
+    static QRectF winnerBadgeAbove(const Input &in, const QRectF &card);
+    // How far the badge may be lowered, in drawing units.
+    static double maxBadgeDrop(const Input &in);
 
 private:
     static double marginTop(const Input &in);
@@ -134,4 +143,5 @@ private:
     static void paintShowdownCard(QPainter &p, const Input &in, const QRectF &rect, const QString &code,
                                   bool handWinner);
     static void paintWinnerBadge(QPainter &p, const Input &in, const QRectF &card);
+    static QRectF badgeAt(const Input &in, const QRectF &card);
 };

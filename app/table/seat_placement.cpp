@@ -4,6 +4,8 @@
 #include "table/seat_room.h"
 #include "table/seat_state.h"
 
+#include <algorithm>
+
 namespace SeatPlacement {
 
 namespace {
@@ -78,6 +80,35 @@ void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
             if (seat->geometry() != geometry)
                 seat->setGeometry(geometry);
         }
+    }
+    // The hand winner's badge, over its card's top edge, keeps off the other cards, the board and
+    // the controls over the table: it is lowered onto its own card as far as it must.
+    const QList<QRectF> badgesAvoid = cards + fixed;
+    for (int k = 0; k < drawn.size(); ++k) {
+        SeatState *seat = seats[drawn[k]].seat;
+        const SeatPainter::Input in = seat->paintInput();
+        double drop = 0;
+        if (in.handWinner() && in.occupied) {
+            const QRectF badge = SeatPainter::winnerBadgeAbove(in, cards[k]);
+            const double most = SeatPainter::maxBadgeDrop(in) * in.scale;
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (int j = 0; j < badgesAvoid.size(); ++j) {
+                    const QRectF &other = badgesAvoid[j];
+                    const QRectF at = badge.translated(0, drop);
+                    if (j == k
+                        || !at.intersects(
+                            other.adjusted(-SeatRoom::kGap, -SeatRoom::kGap, SeatRoom::kGap, SeatRoom::kGap)))
+                        continue;
+                    const double needed = std::min(other.bottom() + SeatRoom::kGap - badge.top(), most);
+                    if (needed > drop + 1e-6) {
+                        drop = needed;
+                        moved = true;
+                    }
+                }
+            }
+        }
+        seat->setBadgeDrop(drop);
     }
     // The markers keep off the cards, the board and what the cards keep off.
     const QList<QRectF> markersAvoid = cards + fixed;

@@ -366,9 +366,12 @@ void SeatState::updateScale(bool animate)
     if (std::abs(target - m_scale) < 1e-9)
         return;
     if (!animate || !g_animationsEnabled) {
+        if (m_scaleAnimation)
+            m_scaleAnimation->stop();
         m_scale = target;
         updateGeometry();
         syncFaceTile();
+        emit scaleChanged();
         return;
     }
     if (!m_scaleAnimation) {
@@ -380,6 +383,7 @@ void SeatState::updateScale(bool animate)
             updateGeometry();
             syncFaceTile();
             update();
+            emit scaleChanged();
         });
     }
     m_scaleAnimation->stop();
@@ -403,6 +407,7 @@ SeatPainter::Input SeatState::paintInput() const
     in.pulse = pulsePhase();
     in.popIn = popInProgress();
     in.scale = m_scale * m_layoutScale;
+    in.badgeDrop = m_badgeDrop;
     if (!m_seat) {
         in.visible = false;
         return in;
@@ -503,6 +508,16 @@ void SeatState::setLayoutScale(double scale)
     m_layoutScale = scale;
     updateGeometry();
     syncFaceTile();
+    update();
+}
+
+void SeatState::setBadgeDrop(double pixels)
+{
+    const double scale = m_scale * m_layoutScale;
+    const double units = scale > 0 ? std::max(0.0, pixels) / scale : 0.0;
+    if (std::abs(units - m_badgeDrop) < 1e-6)
+        return;
+    m_badgeDrop = units;
     update();
 }
 

@@ -75,6 +75,9 @@ public:
     // drawn smaller than its seat scale.
     void setLayoutScale(double scale);
     double layoutScale() const { return m_layoutScale; }
+    // Lowers the hand winner's badge from the card's top edge by `pixels`, where the layout finds
+    // another card over it.
+    void setBadgeDrop(double pixels);
 
     // Where the seat's card lies in the view (the take-seat box of an empty seat; empty when the
     // seat draws nothing), and the view's geometry that puts the card at `card` in its parent.
@@ -96,6 +99,8 @@ public:
 signals:
     // What the seat draws has changed: the model, the countdown or an animation moved.
     void drawingChanged();
+    // The seat's scale changed (its size with it): the table places it anew.
+    void scaleChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -149,6 +154,7 @@ private:
     bool m_keyboardFocus = false;
     double m_scale = 1.0;
     double m_layoutScale = 1.0;
+    double m_badgeDrop = 0; // drawing units
     QVariantAnimation *m_scaleAnimation = nullptr;
     QVariantAnimation *m_pulse = nullptr;
     QVariantAnimation *m_popIn = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/globals.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -21,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using ActionPanelParts::Glyph;
 using ActionPanelParts::glyphIcon;
 using TableStyle::css;
@@ -29,6 +32,8 @@ using TableStyle::withAlpha;
 namespace {
 
 constexpr int kNoticeSeconds = 3;
+// Between the caption, the hole cards and their toggle.
+constexpr int kHoleGap = 4;
 
 // A one-line label that cuts its text with an ellipsis; screen readers get the whole text.
 class ElidedLabel : public QLabel
@@ -114,6 +119,10 @@ QScrollBar:horizontal { height: 4px; background: rgba(255,255,255,0.06); border:
 QScrollBar::handle:horizontal { background: rgba(255,255,255,0.35); border-radius: 2px; min-width: 24px; }
 QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; border: none; background: none; }
 QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }
+QScrollBar:vertical { width: 4px; background: rgba(255,255,255,0.06); border: none; border-radius: 2px; }
+QScrollBar::handle:vertical { background: rgba(255,255,255,0.35); border-radius: 2px; min-height: 24px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 QString panelStyle()
@@ -185,8 +194,30 @@ void ActionPanel::build()
     headerLayout->addWidget(m_nameLabel);
     root->addWidget(header);
 
+    // The middle rows (figures, cards, sizer or notice) scroll when the panel is given less room
+    // than they need; the header and the buttons stay in view.
+    m_middle = new QWidget;
+    m_middle->setObjectName(QStringLiteral("panelMiddle"));
+    auto *middle = new QVBoxLayout(m_middle);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(8);
+    m_middleScroll = new QScrollArea(this);
+    m_middleScroll->setObjectName(QStringLiteral("panelMiddleScroll"));
+    m_middleScroll->setFrameShape(QFrame::NoFrame);
+    m_middleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_middleScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_middleScroll->setWidgetResizable(true);
+    m_middleScroll->viewport()->setAutoFillBackground(false);
+    m_middleScroll->setFocusPolicy(Qt::NoFocus);
+    m_middleScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_middleScroll->setWidget(m_middle);
+    root->addWidget(m_middleScroll);
+
     // Figures.
-    auto *figuresRow = new QHBoxLayout;
+    m_figuresRow = new QWidget(m_middle);
+    m_figuresRow->setObjectName(QStringLiteral("figuresRow"));
+    auto *figuresRow = new QHBoxLayout(m_figuresRow);
+    figuresRow->setContentsMargins(0, 0, 0, 0);
     figuresRow->setSpacing(6);
     m_timerChip = new InfoChip(QStringLiteral("Timer"), Glyph::Timer, false, this);
     m_potChip = new InfoChip(QStringLiteral("Pot"), Glyph::Pot, true, this);
@@ -194,7 +225,7 @@ void ActionPanel::build()
     m_toCallChip = new InfoChip(QStringLiteral("To call"), Glyph::ArrowUp, true, this);
     for (InfoChip *chip : {m_timerChip, m_potChip, m_stackChip, m_toCallChip})
         figuresRow->addWidget(chip, 1);
-    root->addLayout(figuresRow);
+    middle->addWidget(m_figuresRow);
 
     // Cards: the hole cards on the left, the board on the right.
     m_cardsCard = new GlassCard(false, this);
@@ -203,38 +234,49 @@ void ActionPanel::build()
     cardsLayout->setContentsMargins(12, 8, 12, 8);
     cardsLayout->setSpacing(12);
     auto *holeColumn = new QVBoxLayout;
-    holeColumn->setSpacing(4);
-    holeColumn->addWidget(makeLabel(QStringLiteral("Your cards"), TableStyle::font(11, 600),
-                                    QStringLiteral("cardsCaption"), m_cardsCard));
+    holeColumn->setSpacing(kHoleGap);
+    m_cardsCaption =
+        makeLabel(QStringLiteral("Your cards"), TableStyle::font(11, 600), QStringLiteral("cardsCaption"), m_cardsCard);
+    holeColumn->addWidget(m_cardsCaption);
+    // The cards and their toggle: the toggle below the cards, or beside them while the board gives
+    // way to save height.
+    m_holeRow = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_holeRow->setSpacing(kHoleGap);
+    holeColumn->addLayout(m_holeRow);
     m_holeCards = new HoleCardsView(m_cardsCard);
-    holeColumn->addWidget(m_holeCards);
+    m_holeRow->addWidget(m_holeCards);
     m_holeToggle = new QToolButton(m_cardsCard);
     m_holeToggle->setObjectName(QStringLiteral("holeCardsToggle"));
     m_holeToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_holeToggle->setFont(TableStyle::font(11, 600));
     m_holeToggle->setIconSize(QSize(14, 14));
     m_holeToggle->setCursor(Qt::PointingHandCursor);
-    holeColumn->addWidget(m_holeToggle, 0, Qt::AlignLeft);
+    m_holeRow->addWidget(m_holeToggle, 0, Qt::AlignLeft | Qt::AlignBottom);
     holeColumn->addStretch(1);
     cardsLayout->addLayout(holeColumn);
-    auto *boardColumn = new QVBoxLayout;
+    m_boardColumn = new QWidget(m_cardsCard);
+    m_boardColumn->setObjectName(QStringLiteral("boardColumn"));
+    auto *boardColumn = new QVBoxLayout(m_boardColumn);
+    boardColumn->setContentsMargins(0, 0, 0, 0);
     boardColumn->setSpacing(4);
     boardColumn->addWidget(
-        makeLabel(QStringLiteral("Board"), TableStyle::font(11, 600), QStringLiteral("cardsCaption"), m_cardsCard));
-    m_boardScroll = new QScrollArea(m_cardsCard);
+        makeLabel(QStringLiteral("Board"), TableStyle::font(11, 600), QStringLiteral("cardsCaption"), m_boardColumn));
+    m_boardScroll = new QScrollArea(m_boardColumn);
     m_boardScroll->setFrameShape(QFrame::NoFrame);
     m_boardScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_boardScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_boardScroll->setWidgetResizable(false);
     m_boardScroll->viewport()->setAutoFillBackground(false);
+    // The board is read, not operated: the keyboard passes it by (a screen reader reads the strip).
+    m_boardScroll->setFocusPolicy(Qt::NoFocus);
     m_board = new BoardStrip;
     m_boardScroll->setWidget(m_board);
     m_boardScroll->setMinimumHeight(m_board->sizeHint().height() + 14);
     m_boardScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     boardColumn->addWidget(m_boardScroll);
     boardColumn->addStretch(1);
-    cardsLayout->addLayout(boardColumn, 1);
-    root->addWidget(m_cardsCard);
+    cardsLayout->addWidget(m_boardColumn, 1);
+    middle->addWidget(m_cardsCard);
 
     // Sizer.
     m_sizerCard = new GlassCard(false, this);
@@ -256,7 +298,7 @@ void ActionPanel::build()
     m_betButton->setIconSize(QSize(18, 18));
     sizerLayout->addSpacing(4);
     sizerLayout->addWidget(m_betButton);
-    root->addWidget(m_sizerCard);
+    middle->addWidget(m_sizerCard);
 
     // The line shown instead of the sizer.
     m_noticeCard = new GlassCard(false, this);
@@ -271,7 +313,7 @@ void ActionPanel::build()
     m_noticeLabel = makeLabel(QString(), TableStyle::font(13, 500), QStringLiteral("notice"), m_noticeCard);
     m_noticeLabel->setWordWrap(true);
     noticeLayout->addWidget(m_noticeLabel, 1);
-    root->addWidget(m_noticeCard);
+    middle->addWidget(m_noticeCard);
 
     // Actions.
     auto *actions = new QHBoxLayout;
@@ -282,6 +324,7 @@ void ActionPanel::build()
     actions->addWidget(m_callButton, 1);
     actions->addWidget(m_foldButton, 1);
     root->addLayout(actions);
+    m_rootLayout = root;
 
     connect(m_slider, &BetSlider::amountChosen, this, [this](qint64 amount) { m_controls->setAmount(double(amount)); });
     connect(m_betButton, &QPushButton::clicked, this, &ActionPanel::pressBetOrRaise);
@@ -299,12 +342,128 @@ void ActionPanel::setHeaderTrailing(QWidget *control)
 {
     control->setParent(m_headerRow->parentWidget());
     m_headerRow->addWidget(control, 0, Qt::AlignVCenter);
+    m_headerTrailing = control;
+    // The window's chain runs through the panel in its reading order too.
+    QWidget *previous = m_holeToggle;
+    for (QWidget *next : focusRun()) {
+        if (next != previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+QList<QWidget *> ActionPanel::focusRun() const
+{
+    QList<QWidget *> run{m_holeToggle, m_slider, m_betButton, m_callButton, m_foldButton};
+    if (m_headerTrailing)
+        run << m_headerTrailing.data();
+    return run;
+}
+
+bool ActionPanel::focusNextPrevChild(bool next)
+{
+    // On the own turn the keyboard stays with the panel's own controls, in their reading order, and
+    // goes round them; "See table" lets it out to the table.
+    QList<QWidget *> run;
+    for (QWidget *w : focusRun())
+        if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            run << w;
+    QWidget *focused = QApplication::focusWidget();
+    const qsizetype at = run.indexOf(focused);
+    if (at < 0 || !isVisible())
+        return QWidget::focusNextPrevChild(next);
+    QWidget *to = run.at((at + (next ? 1 : run.size() - 1)) % run.size());
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (m_middle->isAncestorOf(to))
+        m_middleScroll->ensureWidgetVisible(to, 0, 8);
+    return true;
 }
 
 QSize ActionPanel::sizeHint() const
 {
     const QSize hint = QWidget::sizeHint();
     return QSize(std::max(hint.width(), 400), hint.height());
+}
+
+int ActionPanel::fitToHeight(int room)
+{
+    m_room = room;
+    m_fittedHeight = applyFit();
+    return m_fittedHeight;
+}
+
+int ActionPanel::cardsHeight(bool compact) const
+{
+    const QMargins m = m_cardsCard->layout()->contentsMargins();
+    const bool toggle = !m_holeToggle->isHidden();
+    const int cards = m_holeCards->sizeHint().height();
+    const int toggleHeight = toggle ? m_holeToggle->sizeHint().height() : 0;
+    if (compact)
+        return m.top() + m.bottom() + std::max(cards, toggleHeight);
+    const int holeColumn =
+        m_cardsCaption->sizeHint().height() + kHoleGap + cards + (toggle ? kHoleGap + toggleHeight : 0);
+    return m.top() + m.bottom() + std::max(holeColumn, m_boardColumn->sizeHint().height());
+}
+
+int ActionPanel::applyFit()
+{
+    const QMargins margins = m_rootLayout->contentsMargins();
+    const int spacing = m_rootLayout->spacing();
+    // The header, the buttons and the sheet's margins always show; the middle rows take the rest.
+    const int fixed = margins.top() + margins.bottom() + m_rootLayout->itemAt(0)->sizeHint().height()
+                      + m_rootLayout->itemAt(2)->sizeHint().height() + 2 * spacing;
+    const int rowSpacing = m_middle->layout()->spacing();
+    // The middle rows at each step, from their sizes (whatever shows now).
+    int others = 0;
+    int rows = 0;
+    for (QWidget *row : {m_sizerCard, m_noticeCard}) {
+        if (!row->isHidden()) {
+            others += row->sizeHint().expandedTo(row->minimumSizeHint()).height();
+            ++rows;
+        }
+    }
+    const bool cards = !m_cardsCard->isHidden();
+    const auto middleAt = [&](bool figures, bool compact) {
+        int h = others;
+        int n = rows;
+        if (figures) {
+            h += m_figuresRow->sizeHint().height();
+            ++n;
+        }
+        if (cards) {
+            h += cardsHeight(compact);
+            ++n;
+        }
+        return h + std::max(0, n - 1) * rowSpacing;
+    };
+    // Rows give way in the order they are least needed: the figures (the table shows the pot and
+    // the stacks), then the board (the table shows it too); the hole cards then take a single row
+    // with their toggle beside them.
+    const int room = m_room < 0 ? std::numeric_limits<int>::max() : m_room;
+    bool figures = true;
+    bool compact = false;
+    if (fixed + middleAt(figures, compact) > room)
+        figures = false;
+    if (fixed + middleAt(figures, compact) > room && cards)
+        compact = true;
+    if (m_figuresRow->isHidden() == figures)
+        m_figuresRow->setVisible(figures);
+    if (m_boardColumn->isHidden() != compact) {
+        m_boardColumn->setVisible(!compact);
+        m_cardsCaption->setVisible(!compact);
+        m_holeRow->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
+    // Below that the middle scrolls; it keeps some height for its rows however short the room.
+    const int needed = middleAt(figures, compact);
+    const int middleHeight = std::min(needed, std::max(room - fixed, kLeastMiddleHeight));
+    if (m_middleScroll->minimumHeight() != middleHeight || m_middleScroll->maximumHeight() != middleHeight)
+        m_middleScroll->setFixedHeight(middleHeight);
+    return fixed + middleHeight;
+}
+
+bool ActionPanel::middleScrolls() const
+{
+    return m_middleScroll->height() < m_middle->layout()->sizeHint().height();
 }
 
 void ActionPanel::refresh()
@@ -351,7 +510,18 @@ void ActionPanel::refresh()
     m_callButton->setText(f.callButtonText());
     for (QPushButton *button : {m_betButton, m_callButton, m_foldButton})
         button->setEnabled(enabled);
+    refit();
     update();
+}
+
+void ActionPanel::refit()
+{
+    // What the rows hold may change their height (the sizer or the notice line, the cards): the
+    // panel fits itself to its room again, and asks to be placed anew when its height changes.
+    const int before = m_fittedHeight;
+    m_fittedHeight = applyFit();
+    if (before >= 0 && m_fittedHeight != before)
+        emit fittedHeightChanged();
 }
 
 void ActionPanel::refreshCards()

@@ -17,7 +17,9 @@ class GameActionState;
 class GlassCard;
 class HoleCardsView;
 class InfoChip;
+class QBoxLayout;
 class QHBoxLayout;
+class QVBoxLayout;
 class SheetBackdrop;
 class QLabel;
 class QPushButton;
@@ -81,8 +83,12 @@ public:
     QWidget *sizerSection() const { return m_sizerCard; }
     QWidget *noticeSection() const { return m_noticeCard; }
 
-    // Puts a control at the right end of the panel's header (the table screen's "See table").
+    // Puts a control at the right end of the panel's header (the table screen's "See table"); it
+    // comes last in the panel's keyboard run.
     void setHeaderTrailing(QWidget *control);
+    // The panel's controls as Tab visits them, in reading order: the hole cards' toggle, the sizer,
+    // the bet button, check or call, fold, and the header's control.
+    QList<QWidget *> focusRun() const;
     // The panel stands on a blurred picture of what lies beneath it; the table screen says when that
     // has changed.
     void backdropChanged();
@@ -90,12 +96,30 @@ public:
 
     QSize sizeHint() const override;
 
+    // Fits the panel into `room` pixels of height and returns the height it takes: its natural
+    // height when that fits; else the figures row gives way, then the board (the hole cards keep a
+    // row of their own), and below that the middle rows scroll between the header and the buttons,
+    // which always show whole.
+    int fitToHeight(int room);
+    // Whether the middle rows scroll now.
+    bool middleScrolls() const;
+    QWidget *figuresRow() const { return m_figuresRow; }
+    QWidget *boardColumn() const { return m_boardColumn; }
+    QScrollArea *middleScrollArea() const { return m_middleScroll; }
+    // The least height the middle rows keep when the room is short.
+    static constexpr int kLeastMiddleHeight = 60;
+
+signals:
+    // The rows' contents changed the height the panel takes in its room.
+    void fittedHeightChanged();
+
 public slots:
     // Draws the panel afresh from its model and state.
     void refresh();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void build();
@@ -105,6 +129,11 @@ private:
     void pressFold();
     void toggleHoleCards();
     void afterPress(GameActionControls::Outcome outcome, bool isFold);
+    // Shows the rows that fit the room and sizes the middle; the height the panel then takes.
+    int applyFit();
+    void refit();
+    // The cards section's height, with the board beside the hole cards or given way.
+    int cardsHeight(bool compact) const;
 
     ActionPanelServices m_services;
     std::unique_ptr<GameActionState> m_state;
@@ -112,6 +141,15 @@ private:
     ActionFigures m_figures;
 
     SheetBackdrop *m_backdrop = nullptr;
+    QVBoxLayout *m_rootLayout = nullptr;
+    QWidget *m_middle = nullptr;
+    QScrollArea *m_middleScroll = nullptr;
+    QWidget *m_figuresRow = nullptr;
+    QLabel *m_cardsCaption = nullptr;
+    QBoxLayout *m_holeRow = nullptr;
+    QWidget *m_boardColumn = nullptr;
+    int m_room = -1;
+    int m_fittedHeight = -1;
     QHBoxLayout *m_headerRow = nullptr;
     QLabel *m_nameLabel = nullptr;
     InfoChip *m_timerChip = nullptr;
@@ -132,4 +170,5 @@ private:
     QLabel *m_noticeLabel = nullptr;
     QPushButton *m_callButton = nullptr;
     QPushButton *m_foldButton = nullptr;
+    QPointer<QWidget> m_headerTrailing;
 };

@@ -156,10 +156,85 @@ public:
     {}
 };
 
+// The bet sizer as a screen reader reaches it: a slider whose value is the amount in chips, between
+// the floor and the stack, one step of the sizer at a time. "Increase" and "Decrease" move it one
+// step, as the arrow keys do; a value set from outside lands on the nearest step.
+class BetSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit BetSliderAccessible(BetSlider *slider)
+        : QAccessibleWidget(slider, QAccessible::Slider)
+    {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return slider()->figures().amountText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return QVariant(qlonglong(slider()->figures().shownAmount)); }
+    QVariant maximumValue() const override { return QVariant(qlonglong(slider()->figures().sliderMax)); }
+    QVariant minimumValue() const override { return QVariant(qlonglong(slider()->figures().sliderMin)); }
+    QVariant minimumStepSize() const override
+    {
+        const ActionFigures &f = slider()->figures();
+        return QVariant(qlonglong(f.divisions > 0 ? f.amountAt(1) - f.amountAt(0) : 0));
+    }
+    void setCurrentValue(const QVariant &value) override
+    {
+        bool ok = false;
+        const double wanted = value.toDouble(&ok);
+        if (ok && slider()->isEnabled())
+            slider()->chooseAmount(wanted);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (slider()->isEnabled())
+            names << QAccessibleActionInterface::increaseAction() << QAccessibleActionInterface::decreaseAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (!slider()->isEnabled()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        if (actionName == QAccessibleActionInterface::increaseAction())
+            slider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        else if (actionName == QAccessibleActionInterface::decreaseAction())
+            slider()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == QAccessibleActionInterface::increaseAction())
+            return {QStringLiteral("Right"), QStringLiteral("Up")};
+        if (actionName == QAccessibleActionInterface::decreaseAction())
+            return {QStringLiteral("Left"), QStringLiteral("Down")};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+private:
+    BetSlider *slider() const { return static_cast<BetSlider *>(widget()); }
+};
+
 QAccessibleInterface *paintedPartFactory(const QString &, QObject *object)
 {
     if (auto *part = qobject_cast<PaintedPart *>(object))
         return new PaintedPartAccessible(part);
+    if (auto *slider = qobject_cast<BetSlider *>(object))
+        return new BetSliderAccessible(slider);
     return nullptr;
 }
 
@@ -516,6 +591,11 @@ void BetSlider::snapAction(int action)
         break;
     }
     setSliderPosition(toPosition(to));
+}
+
+void BetSlider::chooseAmount(double amount)
+{
+    setValue(toPosition(m_figures.snap(amount)));
 }
 
 void BetSlider::onValueChanged(int value)

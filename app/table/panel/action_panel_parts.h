@@ -143,6 +143,8 @@ public:
 
     // Takes the range, the steps and the amount of the figures. Emits nothing.
     void setFigures(const ActionFigures &figures);
+    // Moves the sizer to the step nearest `amount` (a screen reader setting the value).
+    void chooseAmount(double amount);
     const ActionFigures &figures() const { return m_figures; }
 
     QSize sizeHint() const override;

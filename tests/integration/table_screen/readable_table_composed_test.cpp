@@ -20,6 +20,7 @@
 #include "startup/web_socket_manager.h"
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
+#include "table/panel/action_figures.h"
 #include "table/panel/action_panel.h"
 #include "table/panel/action_panel_parts.h"
 #include "table/panel/sheet_backdrop.h"
@@ -37,13 +38,17 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
+#include <QAnimationDriver>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextItem>
+#include <QToolButton>
 
 #include <cmath>
 #include <memory>
@@ -371,7 +376,11 @@ protected:
     }
 
     // Everything that breaks the rules in the state of this moment.
-    QStringList violations(const QString &state)
+    // What a look checks: everything, or (where the window is too small for the table's seats to
+    // keep apart) the action panel and what each seat draws over and around its own card.
+    enum class Looks { everything, panelAndSeats };
+
+    QStringList violations(const QString &state, Looks looks)
     {
         QStringList out;
         const QWidget *root = screen.get();
@@ -391,6 +400,15 @@ protected:
                 shown -= panelRect;
             return shown;
         };
+
+        // The table's board.
+        QList<QRect> boards;
+        for (QWidget *board :
+             {static_cast<QWidget *>(screen->boardView()), static_cast<QWidget *>(screen->wideBoardView())})
+            if (board->isVisibleTo(root))
+                boards << inRoot(board, root).adjusted(1, 1, -1, -1);
+        if (looks == Looks::panelAndSeats)
+            return (panelUp ? panelFaults(state, panelRect) : QStringList()) + seatDrawingFaults(state, cards, boards);
 
         // Every seat of the table is shown, inside the window.
         for (int n : m_case.seats)
@@ -441,11 +459,6 @@ protected:
         }
 
         // The table's board: no card or marker over it.
-        QList<QRect> boards;
-        for (QWidget *board :
-             {static_cast<QWidget *>(screen->boardView()), static_cast<QWidget *>(screen->wideBoardView())})
-            if (board->isVisibleTo(root))
-                boards << inRoot(board, root).adjusted(1, 1, -1, -1);
         for (const QRect &board : std::as_const(boards))
             for (const auto &[seat, card] : cards)
                 if (board.intersects(card))
@@ -517,17 +530,102 @@ protected:
                     out << QStringLiteral("%1: a hole card leaves its pill").arg(state);
         }
 
-        // The panel's own controls lie inside the window.
-        if (panelUp) {
-            QList<QWidget *> controls;
-            for (QAbstractButton *b : panel->findChildren<QAbstractButton *>())
-                controls << b;
-            for (QAbstractSlider *s : panel->findChildren<QAbstractSlider *>())
-                controls << s;
-            for (QWidget *w : controls)
-                if (w->isVisibleTo(root) && !root->rect().contains(inRoot(w, root)))
-                    out << QStringLiteral("%1: the panel's \"%2\" leaves the window")
-                               .arg(state, w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName());
+        if (panelUp)
+            out << panelFaults(state, panelRect);
+        out << seatDrawingFaults(state, cards, boards);
+        return out;
+    }
+
+    // The action panel in its room: under the controls at the top of the screen and off them; its
+    // cards and controls whole, inside the window or brought into view whole by its scrolling; its
+    // rows giving way in their order.
+    QStringList panelFaults(const QString &state, const QRect &panelRect)
+    {
+        QStringList out;
+        QWidget *root = screen.get();
+        ActionPanel *panel = screen->actionPanel();
+        if (!root->rect().contains(panelRect))
+            out << QStringLiteral("%1: the panel (%2) leaves the window").arg(state, text(panelRect));
+        for (QWidget *top : {screen->clockBar(), screen->publicTopControlsHost(),
+                             static_cast<QWidget *>(screen->showStopwatchButton())}) {
+            if (!top->isVisibleTo(root))
+                continue;
+            if (inRoot(top, root).intersects(panelRect))
+                out << QStringLiteral("%1: the panel (%2) meets %3 (%4)")
+                           .arg(state, text(panelRect), top->objectName(), text(inRoot(top, root)));
+            if (!drawnOver(top, panel))
+                out << QStringLiteral("%1: the panel is drawn over %2").arg(state, top->objectName());
+        }
+        QScrollArea *middle = panel->middleScrollArea();
+        QList<QWidget *> parts;
+        parts << panel->holeCardsView() << panel->holeCardsToggle() << panel->boardStrip() << panel->betSlider()
+              << panel->betButton() << panel->checkOrCallButton() << panel->foldButton() << screen->seeTableButton();
+        for (QWidget *part : parts) {
+            if (!part->isVisibleTo(panel))
+                continue;
+            const QString what = part->accessibleName().isEmpty() ? part->objectName() : part->accessibleName();
+            const int least = part == panel->holeCardsView() || part == panel->boardStrip()
+                                  ? part->sizeHint().height()
+                                  : part->minimumSizeHint().height();
+            if (part->height() < least)
+                out << QStringLiteral("%1: the panel's \"%2\" is squeezed to %3 of %4 high")
+                           .arg(state, what)
+                           .arg(part->height())
+                           .arg(least);
+            if (part == panel->boardStrip())
+                continue; // it scrolls sideways in a strip of its own
+            QRect shown = panelRect;
+            if (middle->isAncestorOf(part)) {
+                middle->ensureWidgetVisible(part, 0, 0);
+                shown = inRoot(middle->viewport(), root);
+            }
+            if (!shown.contains(inRoot(part, root)) || !root->rect().contains(inRoot(part, root)))
+                out << QStringLiteral("%1: the panel's \"%2\" is not shown whole (%3 in %4)")
+                           .arg(state, what, text(inRoot(part, root)), text(shown));
+        }
+        middle->verticalScrollBar()->setValue(0);
+        // The figures give way before the board, both before the rows scroll.
+        const bool figures = panel->figuresRow()->isVisibleTo(panel);
+        const bool board = panel->boardColumn()->isVisibleTo(panel);
+        if (!board && figures)
+            out << QStringLiteral("%1: the board gave way before the figures").arg(state);
+        if (panel->middleScrolls() && (figures || (board && panel->cardsSection()->isVisibleTo(panel))))
+            out << QStringLiteral("%1: the panel scrolls while rows could give way").arg(state);
+        return out;
+    }
+
+    // What a seat draws over its own card and beyond it: its state chips apart and inside the
+    // card; a hand winner's badge off the other cards and the table's board.
+    QStringList seatDrawingFaults(const QString &state, const std::map<int, QRect> &cards, const QList<QRect> &boards)
+    {
+        QStringList out;
+        QWidget *root = screen.get();
+        for (const auto &[n, card] : cards) {
+            SeatState *s = screen->seatWidget(n);
+            const SeatPainter::Input in = s->paintInput();
+            const SeatPainter::Layout l = SeatPainter::layout(in);
+            if (!l.actChip.isNull() && !l.sittingOutChip.isNull() && l.actChip.intersects(l.sittingOutChip))
+                out << QStringLiteral("%1: seat %2 draws \"ACT\" over \"sitting out\"").arg(state).arg(n);
+            for (const QRectF &chip : {l.actChip, l.sittingOutChip})
+                if (!chip.isNull() && !l.card.adjusted(2, 2, -2, -2).contains(chip))
+                    out << QStringLiteral("%1: a state chip of seat %2 leaves its card").arg(state).arg(n);
+            const QRectF badgeIn = SeatPainter::winnerBadgeRect(in, s->size());
+            if (badgeIn.isNull())
+                continue;
+            const QRect badge = inRoot(s, root, badgeIn.toAlignedRect()).adjusted(1, 1, -1, -1);
+            // A card that meets the winner's own card is a want of room, not the badge's fault.
+            for (const auto &[other, otherCard] : cards)
+                if (other != n && badge.intersects(otherCard) && !otherCard.intersects(card))
+                    out << QStringLiteral("%1: the winner's badge of seat %2 covers seat %3 (%4 over %5)")
+                               .arg(state)
+                               .arg(n)
+                               .arg(other)
+                               .arg(text(badge), text(otherCard));
+            for (const QRect &board : boards)
+                if (badge.intersects(board))
+                    out << QStringLiteral("%1: the winner's badge of seat %2 covers the table's board")
+                               .arg(state)
+                               .arg(n);
         }
         return out;
     }
@@ -571,13 +669,16 @@ protected:
 
     void picture(const QString &name)
     {
-        const QString folder =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-output/table_screen/readable"));
+        // A run at another scale factor keeps its pictures apart.
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+        const QString folder = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("test-output/table_screen/readable")
+                                             + (scale.isEmpty() ? QString() : QStringLiteral("_scale_") + scale));
         TestingSupport::savePicture(screen.get(), folder, name);
     }
 
     // Checks the state of this moment and saves its picture.
-    void look(const QString &state, QStringList &all)
+    void look(const QString &state, QStringList &all, Looks looks = Looks::everything)
     {
         // Everything the last step set going (layout requests, queued layouts) has run.
         pump(20);
@@ -585,8 +686,130 @@ protected:
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
-        all << violations(state);
+        all << violations(state, looks);
         picture(state);
+    }
+
+    // Opens the table of `c` at `size`, plays a hand to its end and looks at every state on the
+    // way: the own turn (panel up, then collapsed, and in every theme on a narrow screen), sitting
+    // out while the own turn is still on, after the own call, the showdown, every seat a winner,
+    // sitting out, the hole cards hidden. panelAndSeats leaves out the themes and the hidden cards.
+    void lookThroughAHand(const TableCase &c, QSize size, QStringList &all, Looks looks = Looks::everything)
+    {
+        const QString at =
+            QStringLiteral("%1_%2x%3").arg(QString::fromLatin1(c.name)).arg(size.width()).arg(size.height());
+        ASSERT_TRUE(open(c, size));
+        ASSERT_TRUE(dealToOwnTurn(c));
+        look(at + QStringLiteral("_turn"), all, looks);
+
+        screen->seeTableButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return screen->yourTurnButton()->isVisible(); }));
+        look(at + QStringLiteral("_collapsed"), all, looks);
+
+        // Every table theme on a narrow screen, with the panel collapsed.
+        if (size.width() < 850 && looks == Looks::everything) {
+            const TableThemeMode start = screen->tableThemeMode;
+            for (TableThemeMode mode : {TableThemeMode::responsive, TableThemeMode::classicGreen,
+                                        TableThemeMode::classicDark, TableThemeMode::sunset}) {
+                screen->_setTableThemeMode(mode);
+                const QString state = at + QStringLiteral("_collapsed_theme%1").arg(int(mode));
+                look(state, all);
+                all << classicPictureFaults(state);
+            }
+            screen->_setTableThemeMode(start);
+        }
+
+        // The player sits out while the own turn is still on: the seat shows "sitting out" and
+        // "ACT" at once. Back in, the turn comes round again.
+        screen->_handleSitOutTap();
+        ASSERT_TRUE(waitUntil([&] { return screen->seat(c.ownSeat)->sittingOut && screen->seat(c.ownSeat)->isTurn; }));
+        look(at + QStringLiteral("_sitting_out_on_turn"), all, looks);
+        screen->_handleSitOutTap();
+        ASSERT_TRUE(waitUntil([&] { return !screen->seat(c.ownSeat)->sittingOut; }));
+        server.broadcast({{"type", "players_turn"},
+                          {"seatNr", c.ownSeat},
+                          {"canOnlyCall", false},
+                          {"currentBet", 20},
+                          {"potsize", 30.0}});
+        ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*screen).ownSeat.myTurnActive; }));
+
+        // The own call from the panel; the turn moves on.
+        const int other = c.seats.value(c.seats.indexOf(c.ownSeat) == 0 ? 1 : 0);
+        screen->yourTurnButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return screen->actionPanel()->isVisible(); }));
+        screen->actionPanel()->checkOrCallButton()->click();
+        server.broadcast({{"type", "players_turn"},
+                          {"seatNr", other},
+                          {"canOnlyCall", false},
+                          {"currentBet", 20},
+                          {"potsize", 50.0}});
+        ASSERT_TRUE(waitUntil(
+            [&] { return !TestDoubles::state(*screen).ownSeat.myTurnActive && screen->seat(other)->isTurn; }));
+        look(at + QStringLiteral("_after_call"), all, looks);
+
+        // The showdown: two hands shown, the own among them.
+        server.broadcast({{"type", "showdown_cards"},
+                          {"hands",
+                           {{{"seatNr", c.ownSeat}, {"holeCards", {"Ah", "Kd"}}},
+                            {{"seatNr", other}, {"holeCards", {"7c", "7s"}}}}}});
+        ASSERT_TRUE(waitUntil([&] { return !screen->seat(other)->showdownCards.isEmpty(); }));
+        look(at + QStringLiteral("_showdown"), all, looks);
+
+        // Every seat shares the pot: a winner's badge over every card.
+        Json chips = Json::object();
+        Json won = Json::object();
+        Json winners = Json::array();
+        for (int n : c.seats) {
+            chips[std::to_string(n)] = 12500;
+            won[std::to_string(n)] = 5;
+            winners.push_back(n);
+        }
+        server.broadcast({{"type", "winners"},
+                          {"seatChipsMap", chips},
+                          {"winnersNoSplitPot", winners},
+                          {"MapWinnersSeatNrs", Json::object()},
+                          {"winningsBySeat", won},
+                          {"potSize", 50},
+                          {"amount", 5},
+                          {"splitPot", false}});
+        ASSERT_TRUE(waitUntil([&] {
+            for (int n : c.seats)
+                if (!screen->seat(n)->winner)
+                    return false;
+            return true;
+        }));
+        look(at + QStringLiteral("_winners"), all, looks);
+
+        // Sitting out: the banner over the bottom bar.
+        screen->_handleSitOutTap();
+        ASSERT_TRUE(waitUntil(
+            [&] { return TestDoubles::state(*screen).ownSeat.sittingOut && screen->seat(c.ownSeat)->sittingOut; }));
+        look(at + QStringLiteral("_sitting_out"), all, looks);
+
+        TextRecorder recorder(screen->seatWidget(c.ownSeat)->size());
+        {
+            QPainter p(&recorder);
+            SeatPainter::paint(p, screen->seatWidget(c.ownSeat)->paintInput(), screen->seatWidget(c.ownSeat)->size());
+        }
+        bool chipShown = false;
+        for (const TextRecorder::Text &t : recorder.texts())
+            chipShown = chipShown || t.text == QStringLiteral("sitting out");
+        if (!chipShown)
+            all << at + QStringLiteral(": the own seat's \"sitting out\" chip is cut");
+
+        // The hole cards hidden in the bottom bar.
+        if (looks == Looks::everything) {
+            screen->holeCardsControl()->toggle()->click();
+            ASSERT_TRUE(waitUntil([&] { return screen->holeCardsControl()->cardsHidden(); }));
+            look(at + QStringLiteral("_hidden_cards"), all, looks);
+            screen->holeCardsControl()->toggle()->click();
+            ASSERT_TRUE(waitUntil([&] { return !screen->holeCardsControl()->cardsHidden(); }));
+        }
+
+        screen.reset();
+        link.reset();
+        SeatValues::setSeatRequestInFlight(false);
+        pump(50);
     }
 
     ScopedManualClock time;
@@ -608,82 +831,35 @@ TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered
     for (const TableCase &c : kTables) {
         for (const QSize size : kSizes) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
-            const QString at =
-                QStringLiteral("%1_%2x%3").arg(QString::fromLatin1(c.name)).arg(size.width()).arg(size.height());
-            ASSERT_TRUE(open(c, size));
-            ASSERT_TRUE(dealToOwnTurn(c));
-            look(at + QStringLiteral("_turn"), all);
-
-            screen->seeTableButton()->click();
-            ASSERT_TRUE(waitUntil([&] { return screen->yourTurnButton()->isVisible(); }));
-            look(at + QStringLiteral("_collapsed"), all);
-
-            // Every table theme on a narrow screen, with the panel collapsed.
-            if (size.width() < 850) {
-                const TableThemeMode start = screen->tableThemeMode;
-                for (TableThemeMode mode : {TableThemeMode::responsive, TableThemeMode::classicGreen,
-                                            TableThemeMode::classicDark, TableThemeMode::sunset}) {
-                    screen->_setTableThemeMode(mode);
-                    const QString state = at + QStringLiteral("_collapsed_theme%1").arg(int(mode));
-                    look(state, all);
-                    all << classicPictureFaults(state);
-                }
-                screen->_setTableThemeMode(start);
-            }
-
-            // The own call from the panel; the turn moves on.
-            const int other = c.seats.value(c.seats.indexOf(c.ownSeat) == 0 ? 1 : 0);
-            screen->yourTurnButton()->click();
-            ASSERT_TRUE(waitUntil([&] { return screen->actionPanel()->isVisible(); }));
-            screen->actionPanel()->checkOrCallButton()->click();
-            server.broadcast({{"type", "players_turn"},
-                              {"seatNr", other},
-                              {"canOnlyCall", false},
-                              {"currentBet", 20},
-                              {"potsize", 50.0}});
-            ASSERT_TRUE(waitUntil(
-                [&] { return !TestDoubles::state(*screen).ownSeat.myTurnActive && screen->seat(other)->isTurn; }));
-            look(at + QStringLiteral("_after_call"), all);
-
-            // The showdown: two hands shown, the own among them.
-            server.broadcast({{"type", "showdown_cards"},
-                              {"hands",
-                               {{{"seatNr", c.ownSeat}, {"holeCards", {"Ah", "Kd"}}},
-                                {{"seatNr", other}, {"holeCards", {"7c", "7s"}}}}}});
-            ASSERT_TRUE(waitUntil([&] { return !screen->seat(other)->showdownCards.isEmpty(); }));
-            look(at + QStringLiteral("_showdown"), all);
-
-            // Sitting out: the banner over the bottom bar.
-            screen->_handleSitOutTap();
-            ASSERT_TRUE(waitUntil(
-                [&] { return TestDoubles::state(*screen).ownSeat.sittingOut && screen->seat(c.ownSeat)->sittingOut; }));
-            look(at + QStringLiteral("_sitting_out"), all);
-
-            TextRecorder recorder(screen->seatWidget(c.ownSeat)->size());
-            {
-                QPainter p(&recorder);
-                SeatPainter::paint(p, screen->seatWidget(c.ownSeat)->paintInput(),
-                                   screen->seatWidget(c.ownSeat)->size());
-            }
-            bool chipShown = false;
-            for (const TextRecorder::Text &t : recorder.texts())
-                chipShown = chipShown || t.text == QStringLiteral("sitting out");
-            if (!chipShown)
-                all << at + QStringLiteral(": the own seat's \"sitting out\" chip is cut");
-
-            // The hole cards hidden in the bottom bar.
-            screen->holeCardsControl()->toggle()->click();
-            ASSERT_TRUE(waitUntil([&] { return screen->holeCardsControl()->cardsHidden(); }));
-            look(at + QStringLiteral("_hidden_cards"), all);
-            screen->holeCardsControl()->toggle()->click();
-            ASSERT_TRUE(waitUntil([&] { return !screen->holeCardsControl()->cardsHidden(); }));
-
-            screen.reset();
-            link.reset();
-            SeatValues::setSeatRequestInFlight(false);
-            pump(50);
+            lookThroughAHand(c, size, all);
+            if (HasFatalFailure())
+                return;
         }
     }
+    EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
+}
+
+// The own turn on a private table at every height down to 480 logical pixels, and narrow: the clock
+// bar stays over the action panel and clear of it, the panel's rows give way (the figures, then the
+// board) and then scroll, and no card or button of the panel is cut. Run again by CTest at the scale
+// factors 1.5 and 2.
+TEST_F(TableGeometryTest, ThePanelAndTheClockShareEveryHeight)
+{
+    // At a scale factor, the logical sizes that the common windows give at it.
+    const bool scaled = !qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR");
+    const QList<QSize> sizes =
+        scaled ? QList<QSize>{QSize(853, 480), QSize(910, 512), QSize(960, 540)}
+               : QList<QSize>{QSize(1920, 1080), QSize(1280, 720), QSize(1000, 560), QSize(910, 520),
+                              QSize(853, 480),   QSize(600, 480),  QSize(420, 800),  QSize(420, 560)};
+    QStringList all;
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        lookThroughAHand(kTables[0], size, all, Looks::panelAndSeats);
+        if (HasFatalFailure())
+            return;
+    }
+    // A public table's own top controls keep the panel down as the clock bar does.
+    lookThroughAHand(kTables[1], QSize(853, 480), all, Looks::panelAndSeats);
     EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -924,6 +1100,215 @@ TEST_F(TableGeometryTest, LeaveAndProfileAreReachedWithoutAMouse)
         }
     }
     EXPECT_TRUE(tried) << "no card lies under a neighbour's view at this size";
+}
+
+// The raise is set through a screen reader: the "Raise to" slider tells its amount, its floor and
+// the stack as its range and its step; "Increase" and "Decrease" move it a step as the arrow keys
+// do, a value set lands on the nearest step, every move is announced, and the raise sent is the
+// amount the slider shows.
+TEST_F(TableGeometryTest, TheRaiseIsSetAndSentThroughAccessibility)
+{
+    const TableCase &c = kTables[0];
+    ASSERT_TRUE(open(c, QSize(1280, 720)));
+    ASSERT_TRUE(dealToOwnTurn(c));
+    ActionPanel *panel = screen->actionPanel();
+    QAccessibleInterface *slider = accessible(panel->betSlider());
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    EXPECT_EQ(slider->text(QAccessible::Name), QStringLiteral("Raise to"));
+    QAccessibleValueInterface *value = slider->valueInterface();
+    ASSERT_NE(value, nullptr) << "the slider tells no value";
+    // Facing a bet of 20 with 12500 behind: from 40 to 12500 in 40 steps of whole chips.
+    EXPECT_EQ(value->minimumValue().toLongLong(), 40);
+    EXPECT_EQ(value->maximumValue().toLongLong(), 12500);
+    EXPECT_EQ(value->currentValue().toLongLong(), 40);
+    const ActionFigures figures = panel->figures();
+    ASSERT_EQ(figures.divisions, 40);
+    EXPECT_EQ(value->minimumStepSize().toLongLong(), figures.amountAt(1) - figures.amountAt(0));
+    ASSERT_NE(slider->actionInterface(), nullptr);
+    const QStringList actions = slider->actionInterface()->actionNames();
+    EXPECT_TRUE(actions.contains(QAccessibleActionInterface::increaseAction())) << actions.join(", ").toStdString();
+    EXPECT_TRUE(actions.contains(QAccessibleActionInterface::decreaseAction())) << actions.join(", ").toStdString();
+
+    for (int i = 0; i < 3; ++i)
+        slider->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    const qint64 three = figures.amountAt(3);
+    EXPECT_EQ(value->currentValue().toLongLong(), three);
+    EXPECT_EQ(panel->betButton()->text(), QStringLiteral("Raise to %1").arg(three));
+    EXPECT_EQ(slider->text(QAccessible::Value), QString::number(three));
+    slider->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(value->currentValue().toLongLong(), figures.amountAt(2));
+    // A value between two steps lands on the nearer one; the arrow keys go on from there.
+    value->setCurrentValue(figures.amountAt(5) + 3);
+    EXPECT_EQ(value->currentValue().toLongLong(), figures.amountAt(5));
+    panel->betSlider()->setFocus();
+    sendKey(panel->betSlider(), Qt::Key_Right);
+    const qint64 chosen = figures.amountAt(6);
+    EXPECT_EQ(value->currentValue().toLongLong(), chosen);
+    // The whole stack reads as the all-in.
+    value->setCurrentValue(12500);
+    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("All-in 12500"));
+    value->setCurrentValue(double(chosen));
+
+    // The raise goes out with the amount the slider tells.
+    accessible(panel->betButton())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "raise").size() == 1; }));
+    EXPECT_EQ(server.receivedOfType("game_action", "raise").front()["amount"], chosen);
+}
+
+// The keyboard on the own turn: it starts at check or call and goes round the panel's own
+// controls in their reading order (the hole cards' toggle, the slider, the bet, check or call,
+// fold, "See table") both ways, passing the board by; "See table" lets it out to the table. Where
+// the panel's middle rows scroll, the control the keyboard reaches is brought into view.
+TEST_F(TableGeometryTest, TheKeyboardGoesRoundThePanelInReadingOrder)
+{
+    const TableCase &c = kTables[0];
+    for (const QSize size : {QSize(1280, 720), QSize(853, 480)}) {
+        SCOPED_TRACE(std::to_string(size.height()));
+        ASSERT_TRUE(open(c, size));
+        ASSERT_TRUE(dealToOwnTurn(c));
+        QApplication::setActiveWindow(screen.get());
+        ActionPanel *panel = screen->actionPanel();
+        ASSERT_TRUE(waitUntil([&] { return screen->focusWidget() == panel->checkOrCallButton(); }));
+        const QList<QWidget *> reading{panel->holeCardsToggle(),   panel->betSlider(),  panel->betButton(),
+                                       panel->checkOrCallButton(), panel->foldButton(), screen->seeTableButton()};
+        // No other stop in the panel: the board is read, not visited.
+        for (QWidget *w : panel->findChildren<QWidget *>())
+            if (w->isVisibleTo(panel) && (w->focusPolicy() & Qt::TabFocus) && !reading.contains(w))
+                ADD_FAILURE() << "a silent stop in the panel: " << w->metaObject()->className() << " "
+                              << w->objectName().toStdString();
+        EXPECT_TRUE(accessible(panel->boardStrip())->text(QAccessible::Name).startsWith(QStringLiteral("Board: ")));
+
+        const auto name = [](QWidget *w) {
+            return w ? (w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName()).toStdString()
+                     : std::string("none");
+        };
+        for (const bool forward : {true, false}) {
+            std::vector<std::string> seen;
+            std::vector<std::string> expected;
+            const int start = int(reading.indexOf(panel->checkOrCallButton()));
+            for (int i = 1; i <= 2 * int(reading.size()); ++i) {
+                QWidget *focused = screen->focusWidget();
+                if (forward)
+                    sendKey(focused, Qt::Key_Tab);
+                else
+                    sendKey(focused, Qt::Key_Backtab);
+                QWidget *now = screen->focusWidget();
+                seen.push_back(name(now));
+                const int at = (start + (forward ? i : -i) + 4 * int(reading.size())) % int(reading.size());
+                expected.push_back(name(reading[at]));
+                if (now && panel->middleScrollArea()->isAncestorOf(now)) {
+                    const QRect shown(panel->middleScrollArea()->viewport()->mapTo(screen.get(), QPoint()),
+                                      panel->middleScrollArea()->viewport()->size());
+                    EXPECT_TRUE(shown.contains(inRoot(now, screen.get())))
+                        << name(now) << " is reached but not brought into view";
+                }
+            }
+            EXPECT_EQ(seen, expected) << (forward ? "Tab" : "Shift+Tab");
+            ASSERT_TRUE(waitUntil([&] { return screen->focusWidget() == panel->checkOrCallButton(); }));
+        }
+
+        // Out through "See table": the panel goes down and "Your turn" has the keyboard.
+        sendKey(screen->focusWidget(), Qt::Key_Backtab);
+        sendKey(screen->focusWidget(), Qt::Key_Backtab);
+        sendKey(screen->focusWidget(), Qt::Key_Backtab);
+        sendKey(screen->focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(screen->focusWidget(), screen->seeTableButton());
+        sendKey(screen->focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return screen->yourTurnButton()->isVisible(); }));
+        EXPECT_EQ(screen->focusWidget(), screen->yourTurnButton());
+        picture(QStringLiteral("keyboard_see_table_%1").arg(size.height()));
+        screen.reset();
+        link.reset();
+        SeatValues::setSeatRequestInFlight(false);
+        pump(50);
+    }
+}
+
+// Animations that run only when the test moves them on, a frame at a time.
+class SteppedAnimations : public QAnimationDriver
+{
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    SteppedAnimations(const SteppedAnimations &) = delete;
+    SteppedAnimations &operator=(const SteppedAnimations &) = delete;
+
+    void step(int ms)
+    {
+        m_elapsed += ms;
+        advance();
+        QCoreApplication::sendPostedEvents();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+// A dozen sizes in a moment, as a window is dragged without a window manager, on a screen whose
+// layers slide and whose seats grow and shrink: right after the last size, before any frame, the
+// action panel and the clock bar are where that size puts them; as the seats finish growing, the
+// table places them at every step, so none is cut.
+TEST_F(TableGeometryTest, AFastRunOfResizesIsFollowedAtOnce)
+{
+    SteppedAnimations frames;
+    SeatState::setAnimationsEnabled(true);
+    struct Restore
+    {
+        ~Restore() { SeatState::setAnimationsEnabled(false); }
+    } restore;
+    const TableCase &c = kTables[0];
+    ASSERT_TRUE(open(c, QSize(1280, 720)));
+    screen->setAnimationsEnabled(true);
+    ASSERT_TRUE(dealToOwnTurn(c));
+    for (int i = 0; i < 40; ++i)
+        frames.step(16);
+    pump(20);
+    ActionPanel *panel = screen->actionPanel();
+    ASSERT_TRUE(panel->isVisible());
+
+    const QSize sizes[] = {QSize(1920, 1080), QSize(1000, 560), QSize(420, 800),  QSize(1366, 768),
+                           QSize(853, 480),   QSize(600, 900),  QSize(1280, 720), QSize(420, 560),
+                           QSize(1600, 900),  QSize(960, 540),  QSize(700, 700),  QSize(420, 800)};
+    for (const QSize size : sizes) {
+        screen->resize(size);
+        QCoreApplication::processEvents();
+        frames.step(80);
+    }
+    // The last size has come (one pass of the event loop), and no frame since.
+    const QSize last(420, 800);
+    ASSERT_EQ(screen->size(), last);
+    const int top = screen->appBar() && screen->appBar()->isVisible() ? screen->appBar()->height() : 0;
+    const QRect clock = screen->clockBar()->geometry();
+    EXPECT_TRUE(screen->clockBar()->isVisible());
+    EXPECT_EQ(clock.top(), top) << text(clock).toStdString();
+    EXPECT_EQ(clock.width(), last.width()) << text(clock).toStdString();
+    const QRect sheet = panel->geometry();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(sheet.left(), 0) << text(sheet).toStdString();
+    EXPECT_EQ(sheet.width(), last.width()) << text(sheet).toStdString();
+    EXPECT_EQ(sheet.bottom(), last.height() - 1) << text(sheet).toStdString();
+    EXPECT_GT(sheet.top(), clock.bottom()) << text(sheet).toStdString() << " under " << text(clock).toStdString();
+    picture(QStringLiteral("resized_at_once"));
+
+    // The seats grow to their narrow size over their animation; the table places them at the size
+    // of every step.
+    for (int i = 0; i < 20; ++i) {
+        frames.step(16);
+        for (int n : c.seats) {
+            SeatState *s = screen->seatWidget(n);
+            if (s->isVisible() && s->size() != s->sizeHint())
+                ADD_FAILURE() << "frame " << i << ": seat " << n << " is placed at " << s->width() << "x" << s->height()
+                              << ", drawn at " << s->sizeHint().width() << "x" << s->sizeHint().height();
+        }
+        if (HasFailure())
+            break;
+    }
+    const std::map<int, QRect> cards = seatCards();
+    for (auto a = cards.begin(); a != cards.end(); ++a)
+        EXPECT_TRUE(screen->rect().contains(a->second)) << "seat " << a->first << " leaves the window";
+    picture(QStringLiteral("resized_settled"));
 }
 
 } // namespace
