@@ -33,6 +33,9 @@ unset QT_QPA_PLATFORM
 export HOME="$work/home"
 export XDG_CONFIG_HOME="$work/home/.config"
 export XDG_DATA_HOME="$work/home/.local/share"
+# A runtime folder of its own: the program hands over to one already running in the same folder.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME"
 export FELTHAVEN_GAME_SERVER_URL="$url"
 export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"

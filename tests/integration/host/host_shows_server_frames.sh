@@ -29,6 +29,9 @@ set -euo pipefail
 program="$1"; work="$2"; url="$3"; certs="$4"; output="$5"; here="$6"
 unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config"
+# A runtime folder of its own: the program hands over to one already running in the same folder.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export FELTHAVEN_GAME_SERVER_URL="$url"
 export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

@@ -12,6 +12,9 @@ program="$1"; work="$2"; here="$3"
 source "$here/wait_for.sh"
 unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config"
+# A runtime folder of its own: the program hands over to one already running in the same folder.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export FELTHAVEN_GAME_SERVER_URL="wss://127.0.0.1:9/ws"
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
