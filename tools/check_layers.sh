@@ -4,13 +4,12 @@
 #   wire ← platform ← models ← engine ← views and pages ← startup
 #
 # Folders, lowest first; a file may include headers of its own folder and of the folders before it:
-#   wire, platform, ui, table, public, management, engine, startup
+#   wire, contract, platform, ui, table, public, management, engine, startup
+# (contract holds the start panel's contract, which the engine fills and the start-up calls)
 # so the view kit (ui) is below every screen folder, and table, public and management include one
 # another only downwards (what two of them share moves down to ui or a model). Besides:
 # - the models (the QtCore-only targets below) and the engine's logic include no header of a view:
 #   only headers of model targets (and of wire and platform);
-# - below startup, the one header of startup/ that is reached is the start panel's contract
-#   (startup/create_game.h, from the engine);
 # - the native plug-ins (plugins/) include only wire and platform, and only startup/ includes them;
 # - nothing below startup reaches for the link's or the store's application instance.
 set -euo pipefail
@@ -21,7 +20,7 @@ fail() {
   status=1
 }
 
-order=(wire platform ui table public management engine startup)
+order=(wire contract platform ui table public management engine startup)
 plugin_folders=(webrtc file_selector url_launcher)
 declare -A rank=()
 for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
@@ -45,9 +44,6 @@ while IFS=: read -r file line header; do
   fi
   [ -n "${rank[$target]:-}" ] || continue # a generated or external header
   [ -n "${rank[$folder]:-}" ] || { fail "$file: the folder app/$folder has no place in the order"; continue; }
-  if [ "$folder" = engine ] && [ "$header" = startup/create_game.h ]; then
-    continue
-  fi
   if ((rank[$target] > rank[$folder])); then
     fail "$file:$line includes $header: app/$folder is below app/$target"
   fi
@@ -84,7 +80,7 @@ model_targets=(
   app/management:felthaven_management_settings_core
   app/public:felthaven_public_core
   app/public:felthaven_public_lobby_core
-  app/startup:felthaven_start_panel_contract
+  app/contract:felthaven_start_panel_contract
 )
 declare -A model=()
 for entry in "${model_targets[@]}"; do

@@ -1,9 +1,9 @@
 #include "engine/chips_table_state_backend.h"
 
+#include "contract/create_game.h"
 #include "engine/engine_default_ports.h"
 #include "management/my_stopwatch.h"
 #include "platform/clock.h"
-#include "startup/create_game.h"
 #include "table/game_action_state.h"
 #include "table/seat_shared_values.h"
 

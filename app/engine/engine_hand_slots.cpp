@@ -1,8 +1,8 @@
 // The start panel's slots for the course of a hand: new rounds and the dealer, the cards, the
 // showdown and the results.
 
+#include "contract/create_game.h"
 #include "engine/chips_table_state_backend.h"
-#include "startup/create_game.h"
 
 #include <functional>
 

@@ -13,8 +13,8 @@
 // The lobby reset after leaving a game runs the server reset and resetAll, then empties the table
 // for the next game.
 
+#include "contract/create_game.h"
 #include "engine/chips_table_state_backend.h"
-#include "startup/create_game.h"
 #include "table/game_action_state.h"
 #include "table/seat_shared_values.h"
 

@@ -2,8 +2,8 @@
 // these. Slots whose operations the engine does not have yet stay unbound; the panel skips an
 // unbound slot and logs it.
 
+#include "contract/create_game.h"
 #include "engine/chips_table_state_backend.h"
-#include "startup/create_game.h"
 
 #include <functional>
 

@@ -4,10 +4,10 @@
 // on the engine of this moment. The operations another part of the table still has to bring are
 // stand-ins here: a page opens its placeholder, an action writes one line to the debug log.
 
+#include "contract/create_game.h"
 #include "engine/chips_table_state.h"
 #include "management/menu_glyphs.h"
 #include "management/table_menu_entries.h"
-#include "startup/create_game.h"
 #include "table/sit_out_bar.h"
 #include "ui/paint_cache.h"
 #include "ui/placeholder_page.h"

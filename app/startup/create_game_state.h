@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contract/create_game.h"
 #include "platform/lifecycle_observer.h"
 #include "platform/preference_store.h"
-#include "startup/create_game.h"
 #include "startup/start_panel_presenter.h"
 #include "startup/web_socket_manager.h"
 #include "table/player_settings.h"

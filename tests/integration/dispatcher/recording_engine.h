@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/create_game.h"
+#include "contract/create_game.h"
 #include "wire/wire_json.h"
 
 #include <QObject>

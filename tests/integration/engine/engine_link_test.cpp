@@ -1,13 +1,13 @@
 // From the game-server double through the link and the dispatcher to the table engine: this
 // device's raise goes out, and the server's raise, call and fold echoes reach the table.
 
+#include "contract/create_game.h"
 #include "engine/chips_table_state_backend.h"
 #include "engine/engine_default_ports.h"
 #include "engine_doubles.h"
 #include "game_server_double.h"
 #include "manual_clock.h"
 #include "platform_doubles.h"
-#include "startup/create_game.h"
 #include "startup/create_game_state.h"
 #include "startup/web_socket_manager.h"
 #include "test_support.h"

@@ -4,10 +4,10 @@
 // not the manager is stopped on the device itself, with the offer of the role.
 
 #include "composed_table.h"
+#include "contract/create_game.h"
 #include "engine/table_screen_dialogs.h"
 #include "management/stopwatch_state.h"
 #include "screen_ports.h"
-#include "startup/create_game.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 

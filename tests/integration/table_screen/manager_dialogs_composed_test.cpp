@@ -3,12 +3,12 @@
 // the dialogs' own controls, and a player removed from the table.
 
 #include "composed_table.h"
+#include "contract/create_game.h"
 #include "hand_scripts.h"
 #include "management/dialog_with_check_buttons.h"
 #include "management/player_ranking_dialog.h"
 #include "management/select_remove_player.h"
 #include "qt_print.h"
-#include "startup/create_game.h"
 #include "table/panel/action_panel.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"

@@ -2,8 +2,8 @@
 
 // Dialog and page ports that record what the engine opens, for the game manager's tests.
 
+#include "contract/create_game.h"
 #include "engine_fixture.h"
-#include "startup/create_game.h"
 
 #include <QCoroTask>
 

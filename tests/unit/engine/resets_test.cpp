@@ -1,10 +1,10 @@
 // The resets of a table: one table of what each reset changes and what it must leave alone, the
 // lobby reset after leaving a game, and where the start panel's reset callback leads.
 
+#include "contract/create_game.h"
 #include "engine/table_state_keys.h"
 #include "engine_fixture.h"
 #include "public_play_double.h"
-#include "startup/create_game.h"
 #include "table/seat_shared_values.h"
 
 #include <QMap>

@@ -1,8 +1,8 @@
 // Seat events as they reach the engine (players joining, leaving, removed, coming back under the
 // same name) and the standings, averages and chart rows they leave for the results page.
 
+#include "contract/create_game.h"
 #include "engine_fixture.h"
-#include "startup/create_game.h"
 #include "table/seat_shared_values.h"
 
 #include <variant>

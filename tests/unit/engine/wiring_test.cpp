@@ -1,6 +1,6 @@
+#include "contract/create_game.h"
 #include "engine_fixture.h"
 #include "management/my_stopwatch.h"
-#include "startup/create_game.h"
 #include "startup/create_game_state.h"
 #include "startup/web_socket_manager.h"
 
