@@ -362,27 +362,6 @@ void ChipsTableStateBackend::_resetTimeoutStrikeForSeat(int seatNr)
 
 // ---- one redraw per engine step ----
 
-ChipsTableStateBackend::RedrawBatch::RedrawBatch(ChipsTableStateBackend &engine)
-    : m_engine(&engine)
-    , m_alive(engine.m_lifetime.get())
-{
-    ++engine.m_batchDepth;
-}
-
-ChipsTableStateBackend::RedrawBatch::~RedrawBatch()
-{
-    // The step may have taken its table screen down.
-    if (!m_alive)
-        return;
-    try {
-        m_engine->endRedrawBatch();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "[table] redraw at the end of a step failed:" << e.what();
-    } catch (...) {
-        qWarning().noquote() << "[table] redraw at the end of a step failed";
-    }
-}
-
 void ChipsTableStateBackend::endRedrawBatch()
 {
     if (m_batchDepth > 1) {
@@ -423,6 +402,11 @@ bool ChipsTableStateBackend::deferRedraw()
 bool ChipsTableStateBackend::sendFrame(const QString &frame)
 {
     return link().sendData(frame);
+}
+
+bool ChipsTableStateBackend::linkConnected()
+{
+    return link().isConnected();
 }
 
 void ChipsTableStateBackend::tellLinkDown()

@@ -3,6 +3,7 @@
 #include "engine/engine_ports.h"
 #include "engine/engine_state.h"
 #include "engine/public_table_flow.h"
+#include "engine/table_context.h"
 #include "management/chart_data_holder.h"
 #include "management/game_status.h"
 #include "management/my_stopwatch.h"
@@ -50,7 +51,10 @@ struct ResetMatrixRow;
 //
 // The engine needs four things of the screen that carries it (the hooks below). The table screen
 // `ChipsTableState` is the real host; tests derive a small fake host.
-class ChipsTableStateBackend
+//
+// Its parts (the public table's flow) own their state and reach the engine only through the
+// narrow context it implements (TableContext).
+class ChipsTableStateBackend : public TableContext
 {
 public:
     explicit ChipsTableStateBackend(std::unique_ptr<ChipsTable> table, EnginePorts ports = {});
@@ -60,31 +64,19 @@ public:
 
     // ---- host hooks ----
     // Runs the change and schedules a redraw of the table screen.
-    virtual void setState(const std::function<void()> &change) = 0;
+    void setState(const std::function<void()> &change) override = 0;
     // Whether the table screen is still on screen (false once it is being disposed).
-    virtual bool isMounted() const = 0;
+    bool isMounted() const override = 0;
     // Runs the step after the next frame has been drawn.
     virtual void addPostFrameCallback(std::function<void()> step) = 0;
     // Drops the keyboard focus.
-    virtual void unfocus() = 0;
+    void unfocus() override = 0;
 
     // ---- one redraw per engine step ----
-    // One engine step: one slot call from the server, one timer, one button or input handler. While
-    // a step is open, a state change and a seat refresh only mark what is to be redrawn; when the
-    // outermost step ends, each marked seat view is refreshed once and the screen redraws once.
-    // Steps nest; a step whose engine went away meanwhile ends without touching it.
-    class RedrawBatch
-    {
-    public:
-        explicit RedrawBatch(ChipsTableStateBackend &engine);
-        ~RedrawBatch();
-        RedrawBatch(const RedrawBatch &) = delete;
-        RedrawBatch &operator=(const RedrawBatch &) = delete;
-
-    private:
-        ChipsTableStateBackend *m_engine;
-        QPointer<QObject> m_alive;
-    };
+    // One engine step (TableContext::RedrawBatch): one slot call from the server, one timer, one
+    // button or input handler. While a step is open, a state change and a seat refresh only mark
+    // what is to be redrawn; when the outermost step ends, each marked seat view is refreshed once
+    // and the screen redraws once. Steps nest.
     bool inRedrawBatch() const { return m_batchDepth > 0; }
     // The operation, made into one engine step per call.
     template <typename F>
@@ -97,20 +89,20 @@ public:
     }
 
     // ---- the models ----
-    ChipsTable &widget() { return *m_table; }
+    ChipsTable &widget() override { return *m_table; }
     const ChipsTable &widget() const { return *m_table; }
     // Seat n (1..10), or nullptr for any other number. Every lookup by seat number goes through here.
-    Seats *seat(int seatNr);
+    Seats *seat(int seatNr) override;
     const Seats *seat(int seatNr) const;
     // The attached view of seat n, or nullptr (no such seat, or no view attached).
-    SeatPort *seatView(int seatNr);
-    GameAction &gameAction();
+    SeatPort *seatView(int seatNr) override;
+    GameAction &gameAction() override;
     // The attached action panel, or nullptr.
     GameActionState *gameActionView();
     // The first clock, built at the start (`stopwatch`), and the current one (`notifier`).
     MyStopwatch &stopwatch();
     Observable<MyStopwatch *> &notifier();
-    MyStopwatch &currentClock() { return *notifier().value(); }
+    MyStopwatch &currentClock() override { return *notifier().value(); }
     // Puts a new clock with these settings into `notifier`; the engine keeps it and the clock it
     // replaces stops. `stopwatch` stays the first clock.
     MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
@@ -123,8 +115,8 @@ public:
 
     // ---- the ports ----
     GameLink &link() { return *m_ports.link; }
-    EngineNotices &notices() { return *m_ports.notices; }
-    EngineDialogs &dialogs() { return *m_ports.dialogs; }
+    EngineNotices &notices() override { return *m_ports.notices; }
+    EngineDialogs &dialogs() override { return *m_ports.dialogs; }
     EnginePages &pages() { return *m_ports.pages; }
     PublicWallet &publicWallet() { return m_publicFlow->wallet(); }
     PublicPresence &publicPresence() { return m_publicFlow->presence(); }
@@ -133,25 +125,25 @@ public:
     EngineAppShell &appShell() { return *m_ports.appShell; }
     PreferenceStore &store() { return *m_ports.store; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
-    Clock &clock() { return *m_ports.clock; }
+    Clock &clock() override { return *m_ports.clock; }
     ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
-    void debugLog(const QString &line) const;
+    void debugLog(const QString &line) const override;
     // Parent for the engine's timers and the owner of its start-panel slots: goes with the engine.
-    QObject *lifetime() const { return m_lifetime.get(); }
+    QObject *lifetime() const override { return m_lifetime.get(); }
 
     // ---- engine state and wiring ----
     void initState();
     QList<SeatKey> getChildKeys();
-    QList<Seats *> getNotifierSeatList();
+    QList<Seats *> getNotifierSeatList() override;
     QList<Seats *> getSeatList();
     TimerKey getTimerKey(int seatNr) const;
     void refreshChildStatesAll(const QList<SeatKey> &keys);
     void refreshChildStates(const SeatKey &key);
-    void refreshSeatsFun();
+    void refreshSeatsFun() override;
     // The clock's callback when it starts, stops or is reset.
     void refreshSeats();
-    void updatePublicSeatedCount();
-    void updateActivated();
+    void updatePublicSeatedCount() override;
+    void updateActivated() override;
     void refreshButtonStatesAll();
     void isGameManager(bool manager);
 
@@ -251,10 +243,10 @@ public:
 
     // ---- seats taken and left (engine_seats.cpp) ----
     void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username = {},
-                         bool bot = false);
+                         bool bot = false) override;
     // This device takes a seat. True when a public seat request went to the server and the seat is
     // confirmed later; false when the seat is taken now.
-    bool seatTakenFunc(int seatNr, bool serverConfirmed = false);
+    bool seatTakenFunc(int seatNr, bool serverConfirmed = false) override;
     // Sends "seat_taken" for this device's seat and adds its chart row. When the link dropped the
     // message the seat is given up again and the player is told; returns whether it went out.
     bool takeSeat(int seatNr);
@@ -319,7 +311,7 @@ public:
     // ---- leaving a game (engine_leave.cpp) ----
     // Gives up the seat and tells the server this device leaves the game: "seat_left" with leave
     // true, then "leave_game" with this device's seat. Frames are lost while the link is down.
-    QCoro::Task<> leaveGameServer();
+    QCoro::Task<> leaveGameServer() override;
     // Leaves the game: tells the server, clears the stored session, then returns to the public
     // lobby or the private home (public table) or resets the table and restarts the screen tree
     // (private table). Every step's failure is logged; the last step always runs: automatic
@@ -449,7 +441,7 @@ public:
     QCoro::Task<> loadData(const QString &gameCode, const QString &alias);
     // Zeroes them, all but the stack ("buyinchips" keeps the last stack), and drops the chip
     // check's figures.
-    QCoro::Task<> resetSharedPrefs();
+    QCoro::Task<> resetSharedPrefs() override;
     // Stores whether the game has started, as it changes (a start, the end of a game, a reset).
     void _storeGameStarted();
 
@@ -511,7 +503,7 @@ public:
     // ---- the public table (PublicTableFlow) ----
     // The public table's flow: seats asked of the server, the cashier and the cash-out, presence,
     // the camera and the moves to other screens. The named slot targets below forward to it.
-    PublicTableFlow &publicTableFlow() { return *m_publicFlow; }
+    PublicTableFlow &publicTableFlow() override { return *m_publicFlow; }
     void _onPublicSeatChanged(int oldSeat, int seatNr, const QString &playerName, double stack,
                               const std::optional<QString> &username)
     {
@@ -563,8 +555,8 @@ public:
         QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
 
     // ---- the engine's state, read by the table screen ----
-    const OwnSeat &ownSeat() const { return m_ownSeat; }
-    const GameRun &gameRun() const { return m_gameRun; }
+    const OwnSeat &ownSeat() const override { return m_ownSeat; }
+    const GameRun &gameRun() const override { return m_gameRun; }
     const HandCards &handCards() const { return m_handCards; }
     const BoardModels &boardModels() const { return m_boardModels; }
     const ChipCheck &chipCheck() const { return m_chipCheck; }
@@ -582,7 +574,7 @@ public:
     void setTableVisible(bool visible) { m_panelLayout.tableVisible = visible; }
     void setClockBarExpanded(bool expanded) { m_panelLayout.clockBarExpanded = expanded; }
     void setHoldsSeat(bool holds) { m_ownSeat.holdsSeat = holds; }
-    void setSittingOut(bool out) { m_ownSeat.sittingOut = out; }
+    void setSittingOut(bool out) override { m_ownSeat.sittingOut = out; }
 
 protected:
     // For the host's state change: true when the redraw waits for the end of the open step (it is
@@ -597,13 +589,12 @@ protected:
 private:
     // The engine fixture of the tests arranges and reads the state directly.
     friend struct EngineStateAccess;
-    // The public table's flow is a part of the engine.
-    friend class PublicTableFlow;
     using Busted = Eliminations::Busted;
     using LedgerSeat = ChipCheck::LedgerSeat;
     using PendingPublicTurn = GameRun::PendingPublicTurn;
 
-    void endRedrawBatch();
+    void beginRedrawBatch() override { ++m_batchDepth; }
+    void endRedrawBatch() override;
     void ensureSeats();
     void bindCreateGameSlots(CreateGame &panel);
     void bindHandSlots(CreateGame &panel);
@@ -625,7 +616,7 @@ private:
     // Keeps a snapshot of a player who leaves the game, replacing an older one of the same seat
     // number and name.
     void recordDeparture(const Seats &seat);
-    void refreshSeatViewOf(Seats &model);
+    void refreshSeatViewOf(Seats &model) override;
     void refreshActionPanel();
     // The change matrix of the resets: one row per item.
     static std::span<const ResetMatrixRow> resetMatrix();
@@ -633,8 +624,15 @@ private:
     void applyResetMatrix(ResetKind kind);
     // The redraws after a reset: the board views, the action panel and every seat view.
     void finishReset(ResetKind kind);
-    bool sendFrame(const QString &frame);
-    void tellLinkDown();
+    bool sendFrame(const QString &frame) override;
+    bool linkConnected() override;
+    void tellLinkDown() override;
+    std::shared_ptr<EngineDialogs> dialogsShared() const override { return m_ports.dialogs; }
+    std::function<void(const QString &)> debugLogger() const override { return m_ports.debugLog; }
+    // What a part asks of the engine's own state (see TableContext).
+    void endWaitIfOpponentSeated() override;
+    void waitIfAlone() override;
+    void releaseOwnSeat(bool spectating) override;
     // Shows why the game cannot be configured now (a game runs, or this device is not the manager,
     // with the offer of the role); false when it can.
     bool refuseConfiguration();

@@ -100,10 +100,24 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
             seatTakenFunc(seatNr, true);
     }
     updatePublicSeatedCount();
-    if (t.publicMode && _occupiedSeatCount() >= 2) {
-        _setWaitingForMorePlayers(false);
-        _replayPublicTurnIfOpponentArrived();
-    }
+    if (t.publicMode)
+        endWaitIfOpponentSeated();
+}
+
+void ChipsTableStateBackend::releaseOwnSeat(bool spectating)
+{
+    ChipsTable &t = widget();
+    setState([&] {
+        t.hasSeat = false;
+        t.seatNr = 0;
+        t.publicSeatNr = 0;
+        t.seatButtonsLocked = false;
+        m_ownSeat.holdsSeat = false;
+        m_ownSeat.sittingOut = spectating;
+        m_ownSeat.myTurnActive = false;
+        m_ownSeat.mySeatNotifier = nullptr;
+        gameAction().seatNr = 0;
+    });
 }
 
 bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
@@ -268,10 +282,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         _storeChipLedger();
 
     if (t.publicMode) {
-        if (_occupiedSeatCount() <= 1) {
-            _setWaitingForMorePlayers(true);
-            _hidePublicTurnUi();
-        }
+        waitIfAlone();
     } else if (m_gameRun.hasStarted && alone) {
         onePlayerLeft();
     }

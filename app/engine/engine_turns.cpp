@@ -151,6 +151,22 @@ void ChipsTableStateBackend::_setWaitingForMorePlayers(bool waiting)
         notices().showSnackBar(2, QStringLiteral("Waiting for more players to join."));
 }
 
+void ChipsTableStateBackend::endWaitIfOpponentSeated()
+{
+    if (_occupiedSeatCount() < 2)
+        return;
+    _setWaitingForMorePlayers(false);
+    _replayPublicTurnIfOpponentArrived();
+}
+
+void ChipsTableStateBackend::waitIfAlone()
+{
+    if (_occupiedSeatCount() > 1)
+        return;
+    _setWaitingForMorePlayers(true);
+    _hidePublicTurnUi();
+}
+
 void ChipsTableStateBackend::onePlayerError()
 {
     _setWaitingForMorePlayers(true);

@@ -10,16 +10,16 @@
 #include <memory>
 #include <optional>
 
-class ChipsTableStateBackend;
+class TableContext;
 
 // The flow of a public table: asking the server for a seat and following its answers, the cashier
 // with its two flows, the one cash-out of a table screen, the presence heartbeat, the table camera
 // and the moves from the table to the other screens. It owns this device's public seat state and
-// the public-play ports; the engine it belongs to forwards its named slot targets here.
+// the public-play ports, and reaches the rest of the engine through its context.
 class PublicTableFlow
 {
 public:
-    PublicTableFlow(ChipsTableStateBackend &engine, PublicPlayPorts ports);
+    PublicTableFlow(TableContext &context, PublicPlayPorts ports);
     ~PublicTableFlow();
     PublicTableFlow(const PublicTableFlow &) = delete;
     PublicTableFlow &operator=(const PublicTableFlow &) = delete;
@@ -98,7 +98,7 @@ private:
     // Forgets the start panel's stored game and the shared preferences; a failure is logged.
     QCoro::Task<void> clearStoredSession(std::shared_ptr<PublicNavigation> port, QPointer<QObject> alive);
 
-    ChipsTableStateBackend &m_engine;
+    TableContext &m_context;
     PublicPlayPorts m_ports;
     PublicSeat m_state;
 };

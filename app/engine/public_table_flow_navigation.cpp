@@ -2,9 +2,10 @@
 // back to the lobby, the private home table, the players' profiles, and signing out. Every move
 // that leaves a public table first settles its chips and tells the game server.
 
-#include "engine/chips_table_state_backend.h"
 #include "engine/public_table_flow.h"
+#include "engine/table_context.h"
 #include "platform/async.h"
+#include "table/chips_table.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
 
@@ -13,8 +14,8 @@
 
 QCoro::Task<void> PublicTableFlow::openPublicGames()
 {
-    m_engine.unfocus();
-    QPointer<QObject> alive(m_engine.lifetime());
+    m_context.unfocus();
+    QPointer<QObject> alive(m_context.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
     bool signedIn = port->isSignedIn();
     if (!signedIn) {
@@ -24,7 +25,7 @@ QCoro::Task<void> PublicTableFlow::openPublicGames()
             signedIn = false;
         }
     }
-    if (!alive || !m_engine.isMounted())
+    if (!alive || !m_context.isMounted())
         co_return;
     // No game-table frame reaches this table's start panel while public play is open.
     port->removeGameTableHandler();
@@ -34,13 +35,13 @@ QCoro::Task<void> PublicTableFlow::openPublicGames()
 
 QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
 {
-    if (!m_engine.isMounted() || !m_engine.widget().publicMode || m_state.returningToLobby)
+    if (!m_context.isMounted() || !m_context.widget().publicMode || m_state.returningToLobby)
         co_return;
     m_state.returningToLobby = true;
-    QPointer<QObject> alive(m_engine.lifetime());
+    QPointer<QObject> alive(m_context.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
-    co_await Async::sleepMs(kReturnToLobbyDelayMs, m_engine.clock());
-    if (!alive || !m_engine.isMounted())
+    co_await Async::sleepMs(kReturnToLobbyDelayMs, m_context.clock());
+    if (!alive || !m_context.isMounted())
         co_return;
     port->setManualReconnect(true);
     // Held by the lobby the port opens: a weak hold, so that the port and the lobby's callback do
@@ -55,16 +56,16 @@ QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
     try {
         const bool wanted = !m_state.cashedOut && _publicCashOutAmount().has_value();
         const bool credited = co_await cashOutIfPublic();
-        if (alive && wanted && !credited && m_engine.isMounted())
-            m_engine.notices().showSnackBar(3, kCashOutFailedNotice);
+        if (alive && wanted && !credited && m_context.isMounted())
+            m_context.notices().showSnackBar(3, kCashOutFailedNotice);
         if (alive) {
-            const ChipsTable &t = m_engine.widget();
-            m_engine.sendFrame(Wire::dumpQ(Outgoing::leaveGame(0, t.playerName, t.gameCode)));
+            const ChipsTable &t = m_context.widget();
+            m_context.sendFrame(Wire::dumpQ(Outgoing::leaveGame(0, t.playerName, t.gameCode)));
         }
         co_await clearStoredSession(port, alive);
-        if (alive && m_engine.isMounted()) {
+        if (alive && m_context.isMounted()) {
             port->removeGameTableHandler();
-            if (!m_engine.widget().publicResume && port->canGoBack())
+            if (!m_context.widget().publicResume && port->canGoBack())
                 port->goBack();
             else
                 lobbyOpened = port->openPublicLobby(restoreLink);
@@ -79,13 +80,13 @@ QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
 
 void PublicTableFlow::_openPrivateGameHome()
 {
-    if (m_engine.isMounted())
+    if (m_context.isMounted())
         navigation().openPrivateHome();
 }
 
 void PublicTableFlow::onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username)
 {
-    if (!m_engine.widget().publicMode)
+    if (!m_context.widget().publicMode)
         return;
     if (_isOwnPublicPlayer(playerName, username)) {
         openOwnPublicProfileFromTable();
@@ -96,28 +97,28 @@ void PublicTableFlow::onPublicOtherPlayerTap(const QString &playerName, const st
 
 QCoro::Task<void> PublicTableFlow::_openPublicPlayerProfile(std::optional<QString> username, QString playerName)
 {
-    QPointer<QObject> alive(m_engine.lifetime());
+    QPointer<QObject> alive(m_context.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
     const PublicNavigation::ProfileResult result =
-        co_await port->openPlayerSheet(username, playerName, m_engine.widget().gameCode);
-    if (alive && m_engine.isMounted())
+        co_await port->openPlayerSheet(username, playerName, m_context.widget().gameCode);
+    if (alive && m_context.isMounted())
         _noteFriendJoinFromTable(result);
 }
 
 void PublicTableFlow::_noteFriendJoinFromTable(const PublicNavigation::ProfileResult &result)
 {
-    if (!result.join || result.join->gameCode == m_engine.widget().gameCode)
+    if (!result.join || result.join->gameCode == m_context.widget().gameCode)
         return;
-    m_engine.notices().showSnackBar(
+    m_context.notices().showSnackBar(
         2, QStringLiteral("Leave this table first, then join %1 from your friends list.").arg(result.join->friendName));
 }
 
 QCoro::Task<void> PublicTableFlow::openOwnPublicProfileFromTable()
 {
-    QPointer<QObject> alive(m_engine.lifetime());
+    QPointer<QObject> alive(m_context.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
     const PublicNavigation::ProfileResult result = co_await port->openOwnProfile();
-    if (!alive || !m_engine.isMounted())
+    if (!alive || !m_context.isMounted())
         co_return;
     if (result.logout)
         co_await onPublicAccountLogOutFromTable();
@@ -127,7 +128,7 @@ QCoro::Task<void> PublicTableFlow::openOwnPublicProfileFromTable()
 
 QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
 {
-    QPointer<QObject> alive(m_engine.lifetime());
+    QPointer<QObject> alive(m_context.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
     const bool wanted = !m_state.cashedOut && _publicCashOutAmount().has_value();
     bool credited = false;
@@ -139,9 +140,9 @@ QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
     if (alive) {
         // After signing out a retry cannot succeed: no later caller tries again.
         m_state.cashedOut = true;
-        if (wanted && !credited && m_engine.isMounted())
-            m_engine.notices().showSnackBar(3, kCashOutFailedNotice);
-        co_await m_engine.leaveGameServer();
+        if (wanted && !credited && m_context.isMounted())
+            m_context.notices().showSnackBar(3, kCashOutFailedNotice);
+        co_await m_context.leaveGameServer();
     }
     co_await clearStoredSession(port, alive);
     try {
@@ -149,9 +150,9 @@ QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
     } catch (const std::exception &e) {
         qWarning().noquote() << "signing out failed:" << e.what();
     }
-    if (!alive || !m_engine.isMounted())
+    if (!alive || !m_context.isMounted())
         co_return;
-    if (m_engine.widget().publicResume)
+    if (m_context.widget().publicResume)
         _openPrivateGameHome();
     else if (port->canGoBack())
         port->goBackWithResult(QStringLiteral("logout"));
@@ -164,7 +165,7 @@ QCoro::Task<void> PublicTableFlow::clearStoredSession(std::shared_ptr<PublicNavi
     try {
         co_await port->clearStartPanelSession();
         if (alive)
-            co_await m_engine.resetSharedPrefs();
+            co_await m_context.resetSharedPrefs();
     } catch (const std::exception &e) {
         qWarning().noquote() << "clearing the stored session failed:" << e.what();
     }

@@ -1,9 +1,11 @@
 // Public seats belong to the server: the table asks for a seat with "public_change_seat" and moves
 // its players only when the server answers with a changed or released seat, or refuses.
 
-#include "engine/chips_table_state_backend.h"
 #include "engine/public_table_flow.h"
+#include "engine/table_context.h"
 #include "platform/clock.h"
+#include "table/chips_table.h"
+#include "table/game_action.h"
 #include "table/public_table_layout.h"
 #include "table/seat_shared_values.h"
 #include "table/table_text.h"
@@ -32,8 +34,8 @@ QList<int> publicSeatOrder(const ChipsTable &t)
 
 } // namespace
 
-PublicTableFlow::PublicTableFlow(ChipsTableStateBackend &engine, PublicPlayPorts ports)
-    : m_engine(engine)
+PublicTableFlow::PublicTableFlow(TableContext &context, PublicPlayPorts ports)
+    : m_context(context)
     , m_ports(std::move(ports))
 {}
 
@@ -46,7 +48,7 @@ bool PublicTableFlow::_isOwnPublicPlayer(const QString &playerName, const std::o
     const std::optional<QString> signedIn = m_ports.presence->signedInUsername();
     if (username && !username->isEmpty() && signedIn && !signedIn->isEmpty())
         return *username == *signedIn;
-    const ChipsTable &t = m_engine.widget();
+    const ChipsTable &t = m_context.widget();
     if (playerName.isEmpty())
         return false;
     return playerName == t.playerName || playerName == t.publicPlayerName;
@@ -61,25 +63,25 @@ void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
     m_state.publicSeatChoiceMode = on;
     if (on)
         SeatValues::setSeatRequestInFlight(false);
-    const ChipsTable &t = m_engine.widget();
+    const ChipsTable &t = m_context.widget();
     const bool seated = !on && t.hasSeat && t.seatNr > 0;
-    for (Seats *s : m_engine.getNotifierSeatList()) {
+    for (Seats *s : m_context.getNotifierSeatList()) {
         s->thisDeviceSeated = seated;
-        if (SeatPort *view = m_engine.seatView(s->seatNrInt))
+        if (SeatPort *view = m_context.seatView(s->seatNrInt))
             view->thisDeviceSitAlready(seated);
         else if (!seated)
             SeatValues::setSeatRequestInFlight(false);
         s->notifyChanged();
     }
-    m_engine.setState([this, seated] { m_engine.widget().seatButtonsLocked = seated; });
-    m_engine.refreshSeatsFun();
+    m_context.setState([this, seated] { m_context.widget().seatButtonsLocked = seated; });
+    m_context.refreshSeatsFun();
     if (!on)
         return;
-    m_state.publicSeatChoiceTimer = m_engine.clock().createTimer();
+    m_state.publicSeatChoiceTimer = m_context.clock().createTimer();
     m_state.publicSeatChoiceTimer->setSingleShot(true);
-    QObject::connect(m_state.publicSeatChoiceTimer.get(), &Timer::timeout, m_engine.lifetime(), [this] {
-        ChipsTableStateBackend::RedrawBatch batch(m_engine);
-        if (m_engine.isMounted() && m_state.publicSeatChoiceMode)
+    QObject::connect(m_state.publicSeatChoiceTimer.get(), &Timer::timeout, m_context.lifetime(), [this] {
+        TableContext::RedrawBatch batch(m_context);
+        if (m_context.isMounted() && m_state.publicSeatChoiceMode)
             _setPublicSeatChoiceMode(false);
     });
     m_state.publicSeatChoiceTimer->start(kPublicSeatChoiceMs);
@@ -87,10 +89,10 @@ void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
 
 void PublicTableFlow::_lockEmptySeatButtons()
 {
-    m_engine.setState([this] { m_engine.widget().seatButtonsLocked = true; });
-    for (Seats *s : m_engine.getNotifierSeatList()) {
+    m_context.setState([this] { m_context.widget().seatButtonsLocked = true; });
+    for (Seats *s : m_context.getNotifierSeatList()) {
         s->thisDeviceSeated = true;
-        if (SeatPort *view = m_engine.seatView(s->seatNrInt))
+        if (SeatPort *view = m_context.seatView(s->seatNrInt))
             view->thisDeviceSitAlready(true);
         s->notifyChanged();
     }
@@ -98,23 +100,23 @@ void PublicTableFlow::_lockEmptySeatButtons()
 
 bool PublicTableFlow::_sendPublicSeatAction(int seatNr)
 {
-    const ChipsTable &t = m_engine.widget();
+    const ChipsTable &t = m_context.widget();
     if (!t.publicMode)
         return false;
     const QString gameCode = t.publicGameCode.isEmpty() ? t.gameCode : t.publicGameCode;
     const QString playerName = t.publicPlayerName.isEmpty() ? t.playerName : t.publicPlayerName;
     const std::optional<QString> username = presence().signedInUsername();
     const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
-    return m_engine.sendFrame(Wire::dumpQ(
+    return m_context.sendFrame(Wire::dumpQ(
         Outgoing::publicChangeSeat(gameCode, playerName, name, seatNr, int(TableText::wholeChips(t.buyIn)))));
 }
 
 bool PublicTableFlow::_requestPublicSeat(int seatNr)
 {
     // A request on a dead link would be lost and leave every seat locked: ask nothing then.
-    if (!m_engine.link().isConnected()) {
+    if (!m_context.linkConnected()) {
         SeatValues::setSeatRequestInFlight(false);
-        m_engine.tellLinkDown();
+        m_context.tellLinkDown();
         return false;
     }
     SeatValues::setSeatRequestInFlight(true);
@@ -123,16 +125,16 @@ bool PublicTableFlow::_requestPublicSeat(int seatNr)
         return true;
     // The link went down in between: nothing went out, so no answer comes. Offer the seats again.
     SeatValues::setSeatRequestInFlight(false);
-    const ChipsTable &t = m_engine.widget();
+    const ChipsTable &t = m_context.widget();
     const bool seated = !m_state.publicSeatChoiceMode && t.hasSeat && t.seatNr > 0;
-    m_engine.setState([this, seated] { m_engine.widget().seatButtonsLocked = seated; });
-    for (Seats *s : m_engine.getNotifierSeatList()) {
+    m_context.setState([this, seated] { m_context.widget().seatButtonsLocked = seated; });
+    for (Seats *s : m_context.getNotifierSeatList()) {
         s->thisDeviceSeated = seated;
-        if (SeatPort *view = m_engine.seatView(s->seatNrInt))
+        if (SeatPort *view = m_context.seatView(s->seatNrInt))
             view->thisDeviceSitAlready(seated);
-        m_engine.refreshSeatViewOf(*s);
+        m_context.refreshSeatViewOf(*s);
     }
-    m_engine.tellLinkDown();
+    m_context.tellLinkDown();
     return false;
 }
 
@@ -141,23 +143,23 @@ void PublicTableFlow::_onPublicSeatChanged(int oldSeat, int seatNr, const QStrin
 {
     // The old seat is released by a message of its own.
     (void)oldSeat;
-    if (!m_engine.isMounted() || !isTableSeat(seatNr))
+    if (!m_context.isMounted() || !isTableSeat(seatNr))
         return;
-    ChipsTable &t = m_engine.widget();
+    ChipsTable &t = m_context.widget();
     const bool mine = _isOwnPublicPlayer(playerName, username);
     if (mine) {
         _setPublicSeatChoiceMode(false);
         m_state.lastPublicSeatNr = seatNr;
-        m_engine.setState([&] {
+        m_context.setState([&] {
             t.publicSeatNr = seatNr;
-            m_engine.m_ownSeat.sittingOut = false;
+            m_context.setSittingOut(false);
         });
-        m_engine.seatTakenFunc(seatNr, true);
+        m_context.seatTakenFunc(seatNr, true);
     }
     if (!mine && !playerName.isEmpty() && playerName == t.playerName) {
         // Another player whose name reads like this device's (the username tells them apart): the
         // seat is shown as theirs, never taken as this device's.
-        Seats *s = m_engine.seat(seatNr);
+        Seats *s = m_context.seat(seatNr);
         s->occupied = true;
         s->buyInChips = double(TableText::wholeChips(stack));
         s->eliminated = false;
@@ -165,31 +167,28 @@ void PublicTableFlow::_onPublicSeatChanged(int oldSeat, int seatNr, const QStrin
         s->username = username;
         s->bot = false;
         s->isMine = false;
-        m_engine.refreshSeatViewOf(*s);
-        m_engine.updateActivated();
-        m_engine.updatePublicSeatedCount();
-        if (m_engine._occupiedSeatCount() >= 2) {
-            m_engine._setWaitingForMorePlayers(false);
-            m_engine._replayPublicTurnIfOpponentArrived();
-        }
+        m_context.refreshSeatViewOf(*s);
+        m_context.updateActivated();
+        m_context.updatePublicSeatedCount();
+        m_context.endWaitIfOpponentSeated();
         return;
     }
     // The seat shows the table's own name for this device, so that it is recognised as its own.
     const QString shownName = mine && !t.playerName.isEmpty() ? t.playerName : playerName;
-    m_engine.listenSeatTaken(seatNr, shownName, int(TableText::wholeChips(stack)), username);
+    m_context.listenSeatTaken(seatNr, shownName, int(TableText::wholeChips(stack)), username);
     if (!mine)
         return;
-    m_engine.notices().showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
+    m_context.notices().showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
     syncPublicCameraInBackground(true);
     presence().saveResumeSeatNr(seatNr);
 }
 
 void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerName, const QString &reason, double stack)
 {
-    if (!m_engine.isMounted() || !isTableSeat(seatNr))
+    if (!m_context.isMounted() || !isTableSeat(seatNr))
         return;
-    ChipsTable &t = m_engine.widget();
-    Seats *s = m_engine.seat(seatNr);
+    ChipsTable &t = m_context.widget();
+    Seats *s = m_context.seat(seatNr);
     // The release carries no username: the name decides, and only for the seat this device holds
     // or asked for, so that a longer name cut to the same twelve characters frees nothing here.
     const bool ownSeatNumber = t.seatNr == seatNr || t.publicSeatNr == seatNr || s->isMine;
@@ -202,27 +201,17 @@ void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerNam
     s->sittingOut = false;
     s->thisDeviceSeated = false;
     s->notifyChanged();
-    if (SeatPort *view = m_engine.seatView(seatNr))
+    if (SeatPort *view = m_context.seatView(seatNr))
         view->resetAll(false, mine);
     else
         s->resetAll(false, mine);
 
     if (mine) {
         m_state.lastPublicSeatNr = seatNr;
-        m_engine.setState([&] {
-            t.hasSeat = false;
-            t.seatNr = 0;
-            t.publicSeatNr = 0;
-            t.seatButtonsLocked = false;
-            m_engine.m_ownSeat.holdsSeat = false;
-            m_engine.m_ownSeat.sittingOut = reason == QLatin1String("spectate");
-            m_engine.m_ownSeat.myTurnActive = false;
-            m_engine.m_ownSeat.mySeatNotifier = nullptr;
-            m_engine.gameAction().seatNr = 0;
-        });
-        for (Seats *each : m_engine.getNotifierSeatList()) {
+        m_context.releaseOwnSeat(reason == QLatin1String("spectate"));
+        for (Seats *each : m_context.getNotifierSeatList()) {
             each->thisDeviceSeated = false;
-            if (SeatPort *view = m_engine.seatView(each->seatNrInt))
+            if (SeatPort *view = m_context.seatView(each->seatNrInt))
                 view->thisDeviceSitAlready(false);
             else
                 each->thisDeviceSitAlready(false);
@@ -230,40 +219,38 @@ void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerNam
         notePublicStack(stack);
         if (reason == QLatin1String("change_seat")) {
             _setPublicSeatChoiceMode(true);
-            m_engine.notices().showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
+            m_context.notices().showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
         } else if (reason == QLatin1String("afk_timeout")) {
-            m_engine.notices().showSnackBar(
+            m_context.notices().showSnackBar(
                 4, QStringLiteral("You were inactive for 10 minutes and were returned to the lobby."));
         } else if (reason == QLatin1String("spectate")) {
-            m_engine.notices().showSnackBar(2, QStringLiteral("You are now spectating."));
+            m_context.notices().showSnackBar(2, QStringLiteral("You are now spectating."));
         }
         syncPublicCameraInBackground(false);
         presence().saveResumeSeatNr(0);
         if (reason == QLatin1String("afk_timeout"))
             _returnToPublicLobby();
     }
-    m_engine.refreshSeatsFun();
-    if (t.publicMode && m_engine._occupiedSeatCount() <= 1) {
-        m_engine._setWaitingForMorePlayers(true);
-        m_engine._hidePublicTurnUi();
-    }
+    m_context.refreshSeatsFun();
+    if (t.publicMode)
+        m_context.waitIfAlone();
 }
 
 void PublicTableFlow::_onPublicSeatActionError(const QString &message)
 {
-    const ChipsTable &t = m_engine.widget();
+    const ChipsTable &t = m_context.widget();
     _setPublicSeatChoiceMode(!(t.hasSeat && t.seatNr > 0));
     // The request is answered: a seated player can ask again too.
     SeatValues::setSeatRequestInFlight(false);
-    if (m_engine.isMounted())
-        m_engine.notices().showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
+    if (m_context.isMounted())
+        m_context.notices().showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
 }
 
 QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
 {
-    if (!m_engine.widget().publicMode)
+    if (!m_context.widget().publicMode)
         co_return;
-    ChipsTable &t = m_engine.widget();
+    ChipsTable &t = m_context.widget();
     int candidate = m_state.lastPublicSeatNr;
     if (candidate < 1)
         candidate = t.publicSeatNr;
@@ -273,25 +260,25 @@ QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
         candidate = presence().storedResumeSeatNr().value_or(0);
     const int picked = _pickAvailablePublicSeat(candidate);
     if (picked > 0) {
-        if (!m_engine.link().isConnected()) {
-            m_engine.tellLinkDown();
+        if (!m_context.linkConnected()) {
+            m_context.tellLinkDown();
             co_return;
         }
         m_state.lastPublicSeatNr = picked;
-        m_engine.setState([this] { m_engine.m_ownSeat.sittingOut = false; });
+        m_context.setState([this] { m_context.setSittingOut(false); });
         _requestPublicSeat(picked);
         co_return;
     }
     _setPublicSeatChoiceMode(true);
-    if (m_engine.isMounted())
-        m_engine.notices().showSnackBar(3, QStringLiteral("Tap an empty seat to rejoin the table."));
+    if (m_context.isMounted())
+        m_context.notices().showSnackBar(3, QStringLiteral("Tap an empty seat to rejoin the table."));
 }
 
 int PublicTableFlow::_pickAvailablePublicSeat(int preferredSeat)
 {
     if (_isPublicSeatAvailableLocally(preferredSeat))
         return preferredSeat;
-    const QList<int> order = publicSeatOrder(m_engine.widget());
+    const QList<int> order = publicSeatOrder(m_context.widget());
     for (const int n : order) {
         if (_isPublicSeatAvailableLocally(n))
             return n;
@@ -307,7 +294,7 @@ bool PublicTableFlow::_isPublicSeatAvailableLocally(int seatNr)
 {
     if (seatNr < 1 || !PublicTableLayout::publicSeatVisible(seatNr))
         return false;
-    const Seats *s = m_engine.seat(seatNr);
+    const Seats *s = m_context.seat(seatNr);
     return s && !s->occupied;
 }
 
@@ -321,6 +308,6 @@ void PublicTableFlow::disposePublicSeatChoiceTimer()
         m_state.presenceTimer->stop();
         m_state.presenceTimer.reset();
     }
-    if (m_engine.widget().publicMode)
+    if (m_context.widget().publicMode)
         presence().clearPresence();
 }
