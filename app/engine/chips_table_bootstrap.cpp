@@ -116,7 +116,7 @@ QCoro::Task<> ChipsTableState::_runPublicBootstrap()
     // 8. Joined.
     m_startUp->clearGameCodeField(t.publicGameCode);
     const double buyIn = std::round(t.buyIn);
-    notePublicStack(buyIn >= 1 ? buyIn : std::round(t.startingChips));
+    publicTableFlow().notePublicStack(buyIn >= 1 ? buyIn : std::round(t.startingChips));
     if (!t.publicResume && t.publicSeatNr > 0) {
         if (t.seatNr < 1)
             t.seatNr = t.publicSeatNr;
@@ -124,7 +124,7 @@ QCoro::Task<> ChipsTableState::_runPublicBootstrap()
     }
     _persistPublicTableSession();
     if (t.publicWithFaces)
-        publicCamera().bindCamera(false, t.gameCode, t.playerName);
+        publicTableFlow().camera().bindCamera(false, t.gameCode, t.playerName);
     m_bootstrap = BootstrapOutcome::joined;
     setState([this] {
         setTableVisible(true);
@@ -149,7 +149,7 @@ void ChipsTableState::bootstrapFailed(const QString &notice)
     [](QPointer<ChipsTableState> self) -> QCoro::Task<> {
         if (!self)
             co_return;
-        co_await self->cashOutIfPublic();
+        co_await self->publicTableFlow().cashOutIfPublic();
         if (!self || self->m_disposed)
             co_return;
         NavigationStack::popPage(self);

@@ -149,11 +149,11 @@ void ChipsTableState::initScreenState()
     _maybePublicBootstrap();
     // 14. At a public table: presence, the resume record and the tap on another player.
     if (t.publicMode) {
-        startPublicPresenceHeartbeat();
+        publicTableFlow().startPublicPresenceHeartbeat();
         _persistPublicTableSession();
         for (Seats *s : getNotifierSeatList()) {
             s->onProfileTap = [this](const QString &name, const std::optional<QString> &username) {
-                onPublicOtherPlayerTap(name, username);
+                publicTableFlow().onPublicOtherPlayerTap(name, username);
             };
         }
     }
@@ -171,10 +171,10 @@ void ChipsTableState::dispose()
         source->removeObserver(this);
     // 4. The engine's timers.
     disposeEliminationTimer();
-    disposePublicSeatChoiceTimer();
+    publicTableFlow().disposePublicSeatChoiceTimer();
     // 5. A public stack not yet credited back goes back now, in the public session.
-    if (t.publicMode && !publicSeat().cashedOut)
-        cashOutAfterTable(cashOutIfPublic(), publicPresenceShared());
+    if (t.publicMode && !publicTableFlow().state().cashedOut)
+        cashOutAfterTable(publicTableFlow().cashOutIfPublic(), publicTableFlow().presenceShared());
     // 7. The sounds.
     disposeActionSounds();
     // 8. The shared values of a public table, and the camera.
@@ -182,7 +182,7 @@ void ChipsTableState::dispose()
         SeatValues::publicTableSeatLimit().set(10);
         SeatValues::publicSeatedCount().set(0);
         PublicTableLayout::resetPublicTableLayout();
-        publicCamera().unbindCamera();
+        publicTableFlow().camera().unbindCamera();
     }
     // The views go before the engine's models they show.
     delete m_actionPanel;
@@ -599,7 +599,7 @@ QCoro::Task<> ChipsTableState::_persistPublicTableSession()
     seat.smallBlind = int(t.smallBlind);
     seat.buyIn = t.buyIn;
     try {
-        publicPresence().saveTableResume(seat);
+        publicTableFlow().presence().saveTableResume(seat);
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Error saving to storage: ") + QString::fromUtf8(e.what()));
     }

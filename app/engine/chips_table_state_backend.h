@@ -118,10 +118,6 @@ public:
     EngineNotices &notices() override { return *m_ports.notices; }
     EngineDialogs &dialogs() override { return *m_ports.dialogs; }
     EnginePages &pages() { return *m_ports.pages; }
-    PublicWallet &publicWallet() { return m_publicFlow->wallet(); }
-    PublicPresence &publicPresence() { return m_publicFlow->presence(); }
-    PublicNavigation &publicNavigation() { return m_publicFlow->navigation(); }
-    PublicCamera &publicCamera() { return m_publicFlow->camera(); }
     EngineAppShell &appShell() { return *m_ports.appShell; }
     PreferenceStore &store() { return *m_ports.store; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
@@ -502,38 +498,9 @@ public:
 
     // ---- the public table (PublicTableFlow) ----
     // The public table's flow: seats asked of the server, the cashier and the cash-out, presence,
-    // the camera and the moves to other screens. The named slot targets below forward to it.
+    // the camera and the moves to other screens, with its ports and its state. The start panel's
+    // public-seat slots are bound to it.
     PublicTableFlow &publicTableFlow() override { return *m_publicFlow; }
-    void _onPublicSeatChanged(int oldSeat, int seatNr, const QString &playerName, double stack,
-                              const std::optional<QString> &username)
-    {
-        m_publicFlow->_onPublicSeatChanged(oldSeat, seatNr, playerName, stack, username);
-    }
-    void _onPublicSeatReleased(int seatNr, const QString &playerName, const QString &reason, double stack)
-    {
-        m_publicFlow->_onPublicSeatReleased(seatNr, playerName, reason, stack);
-    }
-    void _onPublicSeatActionError(const QString &message) { m_publicFlow->_onPublicSeatActionError(message); }
-    void _setPublicSeatChoiceMode(bool on) { m_publicFlow->_setPublicSeatChoiceMode(on); }
-    bool _requestPublicSeat(int seatNr) { return m_publicFlow->_requestPublicSeat(seatNr); }
-    QCoro::Task<void> _publicReclaimSeatAndRejoin() { return m_publicFlow->_publicReclaimSeatAndRejoin(); }
-    void disposePublicSeatChoiceTimer() { m_publicFlow->disposePublicSeatChoiceTimer(); }
-    void showPublicCashier() { m_publicFlow->showPublicCashier(); }
-    QCoro::Task<void> _publicAddChipsFlow() { return m_publicFlow->_publicAddChipsFlow(); }
-    QCoro::Task<bool> cashOutIfPublic() { return m_publicFlow->cashOutIfPublic(); }
-    void startPublicPresenceHeartbeat() { m_publicFlow->startPublicPresenceHeartbeat(); }
-    QCoro::Task<void> _syncPublicCamera(bool force = false) { return m_publicFlow->_syncPublicCamera(force); }
-    void notePublicStack(double stack) { m_publicFlow->notePublicStack(stack); }
-    QCoro::Task<void> openPublicGames() { return m_publicFlow->openPublicGames(); }
-    void _openPrivateGameHome() { m_publicFlow->_openPrivateGameHome(); }
-    void onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username)
-    {
-        m_publicFlow->onPublicOtherPlayerTap(playerName, username);
-    }
-    QCoro::Task<void> openOwnPublicProfileFromTable() { return m_publicFlow->openOwnPublicProfileFromTable(); }
-    // The presence port, shared with the work that outlives the table (the closing cash-out clears
-    // the resume record once the chips are back).
-    std::shared_ptr<PublicPresence> publicPresenceShared() const { return m_publicFlow->presenceShared(); }
 
     // ---- action sounds ----
     void initActionSounds();
@@ -565,7 +532,6 @@ public:
     const Standings &standings() const { return m_standings; }
     const TableKeys &tableKeys() const { return m_tableKeys; }
     const SoundState &soundState() const { return m_soundState; }
-    const PublicSeat &publicSeat() const { return m_publicFlow->state(); }
 
     // ---- what the table screen and the start-up decide ----
     void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }

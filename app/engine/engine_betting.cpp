@@ -303,7 +303,7 @@ void ChipsTableStateBackend::stacksSyncFromServer(const QMap<int, double> &seatS
         return;
     ChipsTable &t = widget();
     if (t.publicMode && t.seatNr > 0 && seatStacks.contains(t.seatNr))
-        notePublicStack(seatStacks.value(t.seatNr));
+        m_publicFlow->notePublicStack(seatStacks.value(t.seatNr));
     debugLog(QStringLiteral("[stacksSync] Updating seat stacks: ") + logMap(seatStacks, logNumber)
              + QStringLiteral(", chipsPutIn: ") + logMap(putIns, [](int v) { return QString::number(v); }));
 

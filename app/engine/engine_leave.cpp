@@ -50,7 +50,7 @@ QCoro::Task<> ChipsTableStateBackend::leaveGame(QString reason, QObject *context
 
     // A failed cash-out is handled inside the cash-out; anything else it throws is logged here.
     try {
-        co_await cashOutIfPublic();
+        co_await m_publicFlow->cashOutIfPublic();
     } catch (...) {
         log(kLeaveLog + QStringLiteral("cash-out failed: ") + describe(std::current_exception()));
     }
@@ -75,10 +75,10 @@ QCoro::Task<> ChipsTableStateBackend::leaveGame(QString reason, QObject *context
     if (alive && !failure && isMounted()) {
         try {
             if (widget().publicMode) {
-                if (!widget().publicResume && publicNavigation().canGoBack())
-                    publicNavigation().goBack();
+                if (!widget().publicResume && m_publicFlow->navigation().canGoBack())
+                    m_publicFlow->navigation().goBack();
                 else
-                    _openPrivateGameHome();
+                    m_publicFlow->_openPrivateGameHome();
             } else {
                 ++m_panelLayout.panelGeneration;
                 _resetLobbyAfterLeave();

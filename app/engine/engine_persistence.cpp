@@ -65,7 +65,7 @@ QCoro::Task<> ChipsTableStateBackend::saveData()
             seat.smallBlind = t.smallBlind;
             seat.buyIn = t.buyIn;
             seat.withFaces = t.publicWithFaces;
-            publicPresence().saveTableResume(seat);
+            m_publicFlow->presence().saveTableResume(seat);
         }
     });
     co_return;
@@ -127,7 +127,7 @@ QCoro::Task<> ChipsTableStateBackend::resetSharedPrefs()
         keys.saveBoolToStorage(TableStateKeys::hasStarted, false);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, false);
         keys.removeFromStorage(TableStateKeys::chipLedger);
-        publicPresence().clearTableResume();
+        m_publicFlow->presence().clearTableResume();
     });
     co_return;
 }

@@ -178,7 +178,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     if (t.publicMode) {
         t.publicSeatNr = seatNr;
         // The camera feed follows whether a seat is held.
-        _syncPublicCamera(seatNr > 0);
+        m_publicFlow->_syncPublicCamera(seatNr > 0);
     }
 
     // A hand is under way: the clock shows as running and the turn is shown again, with the action

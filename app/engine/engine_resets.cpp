@@ -395,14 +395,14 @@ void ChipsTableStateBackend::resetLobbyAfterLeaveSlot()
 {
     _resetLobbyAfterLeave();
     const bool publicResume = widget().publicResume;
-    if (!publicResume && publicNavigation().canGoBack()) {
+    if (!publicResume && m_publicFlow->navigation().canGoBack()) {
         _reopenCreateGamePanel();
         return;
     }
     // A resumed public seat, or nothing to go back to: the stored public seat is forgotten and the
     // private home table takes every route's place.
     try {
-        publicPresence().clearTableResume();
+        m_publicFlow->presence().clearTableResume();
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Could not clear the public table record: ") + QString::fromUtf8(e.what()));
     }
@@ -411,5 +411,5 @@ void ChipsTableStateBackend::resetLobbyAfterLeaveSlot()
         _reopenCreateGamePanel();
         return;
     }
-    _openPrivateGameHome();
+    m_publicFlow->_openPrivateGameHome();
 }

@@ -44,7 +44,7 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
             stack = double(TableText::wholeChips(t.buyIn));
         if (stack < 1)
             stack = double(TableText::wholeChips(t.startingChips));
-        notePublicStack(stack);
+        m_publicFlow->notePublicStack(stack);
     }
 
     // A player the seat did not hold already is a newcomer: his first buy-in is what the server
@@ -126,9 +126,10 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
         return false;
     ChipsTable &t = widget();
 
-    if (t.publicMode && !serverConfirmed && (publicSeat().publicSeatChoiceMode || !t.hasSeat || t.seatNr == 0)) {
+    if (t.publicMode && !serverConfirmed
+        && (m_publicFlow->state().publicSeatChoiceMode || !t.hasSeat || t.seatNr == 0)) {
         // Public seats belong to the server: ask, and take the seat when it confirms.
-        _requestPublicSeat(seatNr);
+        m_publicFlow->_requestPublicSeat(seatNr);
         return true;
     }
 
@@ -176,7 +177,7 @@ bool ChipsTableStateBackend::takeSeat(int seatNr)
     if (!s)
         return false;
     ChipsTable &t = widget();
-    const std::optional<QString> username = publicPresence().signedInUsername();
+    const std::optional<QString> username = m_publicFlow->presence().signedInUsername();
     const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
     const QString frame = Wire::dumpQ(Outgoing::seatTaken(t.gameCode, s->playerName, seatNr, name));
     if (!sendFrame(frame)) {

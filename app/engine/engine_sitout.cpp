@@ -99,7 +99,7 @@ bool ChipsTableStateBackend::rejoinToServer()
     if (t.publicMode && t.seatNr < 1 && t.publicSeatNr < 1) {
         // Without a public seat there is nothing to rejoin: the seat is asked for again.
         debugLog(QStringLiteral("rejoinToServer: no public seat to rejoin"));
-        _publicReclaimSeatAndRejoin();
+        m_publicFlow->_publicReclaimSeatAndRejoin();
         return false;
     }
     const int seatNr = sitoutSeatNr();

@@ -51,10 +51,12 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.openRebuySettings = std::bind_front(&E::openRebuySettings, this);
     panel.resetFromServer = std::bind_front(&E::resetFromServer, this);
     panel.resetLobbyAfterLeave = std::bind_front(&E::resetLobbyAfterLeaveSlot, this);
-    // Public tables.
-    panel._onPublicSeatReleased = std::bind_front(&E::_onPublicSeatReleased, this);
-    panel._onPublicSeatChanged = std::bind_front(&E::_onPublicSeatChanged, this);
-    panel._onPublicSeatActionError = std::bind_front(&E::_onPublicSeatActionError, this);
-    panel.openPublicGames = [this] { openPublicGames(); };
+    // Public tables: the slots of the public table's flow.
+    using Flow = PublicTableFlow;
+    Flow *flow = m_publicFlow.get();
+    panel._onPublicSeatReleased = std::bind_front(&Flow::_onPublicSeatReleased, flow);
+    panel._onPublicSeatChanged = std::bind_front(&Flow::_onPublicSeatChanged, flow);
+    panel._onPublicSeatActionError = std::bind_front(&Flow::_onPublicSeatActionError, flow);
+    panel.openPublicGames = [flow] { flow->openPublicGames(); };
     bindHandSlots(panel);
 }

@@ -62,7 +62,7 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
     // A tap on another player opens that player's sheet; the own seat opens the own profile.
     for (Seats *s : m_screen.getNotifierSeatList()) {
         s->onProfileTap = [this](const QString &name, const std::optional<QString> &username) {
-            m_screen.onPublicOtherPlayerTap(name, username);
+            m_screen.publicTableFlow().onPublicOtherPlayerTap(name, username);
         };
         connect(s, &ChangeNotifier::changed, this, [this] {
             if (canvasActive())
@@ -131,7 +131,7 @@ bool PublicTableView::shownAtVisual(int visual) const
         return true;
     // Empty public seats are left out, except while the player chooses one: then they are the
     // places to tap.
-    return m_screen.publicSeat().publicSeatChoiceMode && PublicTableLayout::publicSeatVisible(logical);
+    return m_screen.publicTableFlow().state().publicSeatChoiceMode && PublicTableLayout::publicSeatVisible(logical);
 }
 
 Theme PublicTableView::theme() const

@@ -99,7 +99,7 @@ Meny::Operations ChipsTableState::menyOperations()
     // The app bar asked first; the leave is started and not awaited.
     ops.leaveGame = guard([this] { leaveGame(QStringLiteral("Left game")); });
     if (widget().publicMode) {
-        ops.profile = guard([this] { (void)openOwnPublicProfileFromTable(); });
+        ops.profile = guard([this] { (void)publicTableFlow().openOwnPublicProfileFromTable(); });
     }
     return ops;
 }
@@ -118,7 +118,7 @@ NavigationDrawerWidget::Fields ChipsTableState::drawerFields()
             rotate_turn();
     });
     f.publicMode = widget().publicMode;
-    f.publicCashier = guard([this] { showPublicCashier(); });
+    f.publicCashier = guard([this] { publicTableFlow().showPublicCashier(); });
     f.gameManager = ownSeat().gameManager;
     return f;
 }
@@ -133,7 +133,7 @@ PokerLobbyScreen::Fields ChipsTableState::menuCardFields()
     f.spectate = guard([this] { spectate(); });
     f.gameSettings = guard([this] { configureGameOnpressed2(); });
     if (widget().publicMode) {
-        f.cashier = guard([this] { showPublicCashier(); });
+        f.cashier = guard([this] { publicTableFlow().showPublicCashier(); });
     } else {
         f.cashier = guard([this] { showPlayerSettings(); });
     }

@@ -173,9 +173,9 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     panel->presenter = std::make_shared<StartPanelOverlays>();
     QPointer<ChipsTableState> host(screen);
     panel->signedInUsername = [host]() -> std::optional<QString> {
-        return host ? host->publicPresence().signedInUsername() : std::nullopt;
+        return host ? host->publicTableFlow().presence().signedInUsername() : std::nullopt;
     };
-    if (auto *play = dynamic_cast<PublicTablePlay *>(&screen->publicNavigation()))
+    if (auto *play = dynamic_cast<PublicTablePlay *>(&screen->publicTableFlow().navigation()))
         play->attach(screen, panel);
     panel->setLifecycleSource(ports.lifecycle);
     shell->setStartPanel(panel);

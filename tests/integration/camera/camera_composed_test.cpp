@@ -96,8 +96,8 @@ TEST_F(CameraComposedTest, AFaceTableCarriesTheCameraFromBindingToDisposal)
     ASSERT_TRUE(waitUntil([&] { return screen->seat(3)->occupied; }));
 
     // The engine's port binds the camera: Ann greets the table.
-    ASSERT_TRUE(TestingSupport::run(screen->publicCamera().bindCamera(false, "PUB42", "Ann")).done);
-    EXPECT_TRUE(screen->publicCamera().isCameraBound());
+    ASSERT_TRUE(TestingSupport::run(screen->publicTableFlow().camera().bindCamera(false, "PUB42", "Ann")).done);
+    EXPECT_TRUE(screen->publicTableFlow().camera().isCameraBound());
     ASSERT_TRUE(waitUntil([&] { return camFrames().size() == 1; }));
     EXPECT_EQ(camFrames().first().dump(),
               R"({"type":"public_cam","gameCode":"PUB42","playerName":"Ann","action":"hello"})");
@@ -146,7 +146,7 @@ TEST_F(CameraComposedTest, AFloodOfCandidatesFromASeatedPeerIsBounded)
 {
     server.broadcast({{"type", "player_taken_seat"}, {"seat_nr", 3}, {"playerName", "Bob"}, {"buyinchips", 500}});
     ASSERT_TRUE(waitUntil([&] { return screen->seat(3)->occupied; }));
-    ASSERT_TRUE(TestingSupport::run(screen->publicCamera().bindCamera(false, "PUB42", "Ann")).done);
+    ASSERT_TRUE(TestingSupport::run(screen->publicTableFlow().camera().bindCamera(false, "PUB42", "Ann")).done);
 
     // Bob's client sends candidates without ever offering, then finally an offer.
     const auto signal = [](const Json &body) {

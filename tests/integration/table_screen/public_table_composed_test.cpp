@@ -145,7 +145,7 @@ protected:
     void leaveAndClose(Composed::Device &d)
     {
         ChipsTableState &screen = *d.screen;
-        TestingSupport::run(screen.cashOutIfPublic());
+        TestingSupport::run(screen.publicTableFlow().cashOutIfPublic());
         TestingSupport::run(screen.leaveGameServer());
         d.screen.reset();
         TestingSupport::pump(100);
@@ -191,7 +191,7 @@ TEST_F(PublicTableComposed, TwoPlayersBuyInPlayAddChipsAndLeaveWithOneCashOutEac
     seats.setStack(3, 480);
 
     // Ava adds 500 chips from the cashier.
-    ava.screen->showPublicCashier();
+    ava.screen->publicTableFlow().showPublicCashier();
     BottomSheet *cashier = BottomSheet::openOver(ava.screen.get());
     ASSERT_NE(cashier, nullptr);
     cashier->content()->findChild<QAbstractButton *>(QStringLiteral("ChoiceRow0"))->click();
@@ -230,7 +230,7 @@ TEST_F(PublicTableComposed, ASeatChangeMovesThePlayerOnEveryDevice)
     ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied; }));
 
     // The table lets Ava choose; she taps the empty seat 4.
-    ava.screen->_setPublicSeatChoiceMode(true);
+    ava.screen->publicTableFlow()._setPublicSeatChoiceMode(true);
     SeatState *four = ava.screen->seatWidget(4);
     ASSERT_TRUE(four->isVisibleTo(ava.screen.get()));
     click(four);
@@ -244,7 +244,7 @@ TEST_F(PublicTableComposed, ASeatChangeMovesThePlayerOnEveryDevice)
 
     // A refusal shows the server's text and frees the seats again.
     seats.refuseNext(QStringLiteral("<b>Seat 6 is reserved.</b>"));
-    ava.screen->_setPublicSeatChoiceMode(true);
+    ava.screen->publicTableFlow()._setPublicSeatChoiceMode(true);
     click(ava.screen->seatWidget(6));
     ASSERT_TRUE(waitUntil([&] { return showsText(ava.screen.get(), QStringLiteral("<b>Seat 6 is reserved.</b>")); }));
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
@@ -285,14 +285,14 @@ TEST_F(PublicTableComposed, OnADeadLinkNoSeatIsAskedAndNoChipsAreBought)
     server.dropAll();
     ASSERT_TRUE(waitUntil([&] { return !ava.link->isConnected(); }));
     server.clearReceived();
-    ava.screen->_setPublicSeatChoiceMode(true);
+    ava.screen->publicTableFlow()._setPublicSeatChoiceMode(true);
     click(ava.screen->seatWidget(5));
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     EXPECT_FALSE(ava.screen->widget().seatButtonsLocked);
     EXPECT_TRUE(showsText(ava.screen.get(),
                           QStringLiteral("Not connected to the game server. Please wait a moment and try again.")));
 
-    ava.screen->_publicAddChipsFlow();
+    ava.screen->publicTableFlow()._publicAddChipsFlow();
     BottomSheet *amounts = BottomSheet::openOver(ava.screen.get());
     ASSERT_NE(amounts, nullptr);
     amounts->content()->findChild<QAbstractButton *>(QStringLiteral("ChoiceRow0"))->click();
@@ -312,7 +312,7 @@ TEST_F(PublicTableComposed, ChipsThatReachNeitherTheTableNorTheBalanceAreReporte
     accountServer.on("POST", QStringLiteral("/api/wallet/uid-ava/cashout"),
                      AccountServiceDouble::Response::json(503, {{"error", "The wallet is offline."}}));
     server.clearReceived();
-    ava.screen->_publicAddChipsFlow();
+    ava.screen->publicTableFlow()._publicAddChipsFlow();
     BottomSheet *amounts = BottomSheet::openOver(ava.screen.get());
     ASSERT_NE(amounts, nullptr);
     amounts->content()->findChild<QAbstractButton *>(QStringLiteral("ChoiceRow0"))->click();

@@ -76,7 +76,7 @@ public:
     // The server confirms a seat for this device.
     void confirmOwnSeat(int n, double stack = 500)
     {
-        engine->_onPublicSeatChanged(0, n, QStringLiteral("Ava"), stack, std::nullopt);
+        engine->publicTableFlow()._onPublicSeatChanged(0, n, QStringLiteral("Ava"), stack, std::nullopt);
     }
     // Runs the awaited steps that are ready (the ports answer at once).
     void settle() { QCoreApplication::processEvents(); }
@@ -114,12 +114,12 @@ TEST_F(PublicTableTest, ASignedInPlayerIsToldApartByUsername)
     engine->seatTakenFunc(3);
     EXPECT_EQ(link->last()["username"], "ava_77");
     // Another "Ava" (a long name cut to the same twelve characters) takes seat 7: not this device.
-    engine->_onPublicSeatChanged(0, 7, QStringLiteral("Ava"), 900, QStringLiteral("ava_99"));
+    engine->publicTableFlow()._onPublicSeatChanged(0, 7, QStringLiteral("Ava"), 900, QStringLiteral("ava_99"));
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_TRUE(seat(7).occupied);
     EXPECT_FALSE(seat(7).isMine);
     // The own username decides even when the name differs.
-    engine->_onPublicSeatChanged(0, 3, QStringLiteral("Ava Long Nam"), 500, QStringLiteral("ava_77"));
+    engine->publicTableFlow()._onPublicSeatChanged(0, 3, QStringLiteral("Ava Long Nam"), 500, QStringLiteral("ava_77"));
     EXPECT_EQ(table().seatNr, 3);
     EXPECT_TRUE(seat(3).isMine);
 }
@@ -128,8 +128,8 @@ TEST_F(PublicTableTest, RepliesForSeatsTheTableDoesNotHaveAreIgnored)
 {
     open({.maxSeats = 6});
     for (const int n : {0, -1, 11, 2, 4}) {
-        engine->_onPublicSeatChanged(0, n, QStringLiteral("Ava"), 500, std::nullopt);
-        engine->_onPublicSeatReleased(n, QStringLiteral("Ava"), QStringLiteral("spectate"), 0);
+        engine->publicTableFlow()._onPublicSeatChanged(0, n, QStringLiteral("Ava"), 500, std::nullopt);
+        engine->publicTableFlow()._onPublicSeatReleased(n, QStringLiteral("Ava"), QStringLiteral("spectate"), 0);
     }
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_TRUE(port->of("saveSeat").isEmpty());
@@ -154,7 +154,7 @@ TEST_F(PublicTableTest, ASeatChangeReleasesTheSeatAndOpensTheChoiceForThirtySeco
 {
     confirmOwnSeat(4);
     notices->shown.clear();
-    engine->_onPublicSeatReleased(4, QStringLiteral("Ava"), QStringLiteral("change_seat"), 650);
+    engine->publicTableFlow()._onPublicSeatReleased(4, QStringLiteral("Ava"), QStringLiteral("change_seat"), 650);
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(seat(4).occupied);
     EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.publicSeatChoiceMode);
@@ -179,7 +179,7 @@ TEST_F(PublicTableTest, AnotherPlayersReleaseOnlyEmptiesTheirSeat)
     engine->listenSeatTaken(2, QStringLiteral("Bo"), 500);
     engine->listenSeatTaken(8, QStringLiteral("Cy"), 500);
     notices->shown.clear();
-    engine->_onPublicSeatReleased(2, QStringLiteral("Bo"), QStringLiteral("afk_timeout"), 0);
+    engine->publicTableFlow()._onPublicSeatReleased(2, QStringLiteral("Bo"), QStringLiteral("afk_timeout"), 0);
     EXPECT_FALSE(seat(2).occupied);
     EXPECT_EQ(table().seatNr, 5);
     EXPECT_TRUE(notices->shown.isEmpty());
@@ -188,14 +188,14 @@ TEST_F(PublicTableTest, AnotherPlayersReleaseOnlyEmptiesTheirSeat)
     EXPECT_TRUE(port->of("goBack|openPublicLobby").isEmpty());
 
     // The last opponent leaves: the table waits for more players.
-    engine->_onPublicSeatReleased(8, QStringLiteral("Cy"), QStringLiteral("spectate"), 0);
+    engine->publicTableFlow()._onPublicSeatReleased(8, QStringLiteral("Cy"), QStringLiteral("spectate"), 0);
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
 }
 
 TEST_F(PublicTableTest, ARefusalShowsTheServersTextAndFreesTheSeats)
 {
     engine->seatTakenFunc(4);
-    engine->_onPublicSeatActionError(QStringLiteral("<b>Seat taken</b>"));
+    engine->publicTableFlow()._onPublicSeatActionError(QStringLiteral("<b>Seat taken</b>"));
     EXPECT_EQ(notices->texts(), QStringList{"<b>Seat taken</b>"});
     EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.publicSeatChoiceMode);
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
@@ -205,10 +205,10 @@ TEST_F(PublicTableTest, ARefusalShowsTheServersTextAndFreesTheSeats)
 
     // Refused while seated: the choice closes, and the answered request no longer blocks a tap.
     confirmOwnSeat(2);
-    engine->_setPublicSeatChoiceMode(true);
+    engine->publicTableFlow()._setPublicSeatChoiceMode(true);
     engine->seatTakenFunc(7);
     ASSERT_TRUE(SeatValues::seatRequestInFlight());
-    engine->_onPublicSeatActionError(QString());
+    engine->publicTableFlow()._onPublicSeatActionError(QString());
     EXPECT_EQ(notices->texts().last(), "Could not change seat.");
     EXPECT_FALSE(TestDoubles::state(*engine).publicSeat.publicSeatChoiceMode);
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
@@ -246,7 +246,7 @@ TEST_F(PublicTableTest, PickingTheSeatToAskFor)
 TEST_F(PublicTableTest, AWatchingPlayerReclaimsTheLastSeatOrChoosesOne)
 {
     confirmOwnSeat(3);
-    engine->_onPublicSeatReleased(3, QStringLiteral("Ava"), QStringLiteral("spectate"), 500);
+    engine->publicTableFlow()._onPublicSeatReleased(3, QStringLiteral("Ava"), QStringLiteral("spectate"), 500);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.sittingOut);
     link->frames.clear();
     engine->rejoinToServer();
@@ -258,7 +258,7 @@ TEST_F(PublicTableTest, AWatchingPlayerReclaimsTheLastSeatOrChoosesOne)
     open({.maxSeats = 2});
     seat(1).occupied = true;
     seat(2).occupied = true;
-    engine->_publicReclaimSeatAndRejoin();
+    engine->publicTableFlow()._publicReclaimSeatAndRejoin();
     EXPECT_EQ(link->last()["seatNr"], 2) << "a full duel still asks for the middle seat";
 }
 
@@ -267,7 +267,7 @@ TEST_F(PublicTableTest, TheSeatedCountFollowsTheOccupiedSeats)
     engine->listenSeatTaken(1, QStringLiteral("Bo"), 500);
     engine->listenSeatTaken(9, QStringLiteral("Cy"), 500);
     EXPECT_EQ(SeatValues::publicSeatedCount().value(), 2);
-    engine->_onPublicSeatReleased(9, QStringLiteral("Cy"), QStringLiteral("spectate"), 0);
+    engine->publicTableFlow()._onPublicSeatReleased(9, QStringLiteral("Cy"), QStringLiteral("spectate"), 0);
     EXPECT_EQ(SeatValues::publicSeatedCount().value(), 1);
 }
 
@@ -291,7 +291,7 @@ TEST_F(PublicTableTest, TheAddChipsSheetOffersTheStakesTheBalanceCovers)
     for (const StakeCase &c : cases) {
         open({.smallBlind = c.smallBlind});
         port->walletBalance = c.balance;
-        engine->_publicAddChipsFlow();
+        engine->publicTableFlow()._publicAddChipsFlow();
         if (c.offered.isEmpty()) {
             EXPECT_TRUE(dialogs->sheets.isEmpty());
             EXPECT_EQ(notices->texts(), QStringList{"Not enough balance. Buy chips first."});
@@ -307,7 +307,7 @@ TEST_F(PublicTableTest, AddingChipsBuysInThenTellsTheTable)
 {
     confirmOwnSeat(5);
     port->walletBalance = 3000;
-    engine->showPublicCashier();
+    engine->publicTableFlow().showPublicCashier();
     ASSERT_EQ(dialogs->sheets.size(), 1);
     EXPECT_EQ(dialogs->sheets[0].title, "Cashier");
     EXPECT_EQ(dialogs->sheets[0].entries[0].subtitle, "From your balance (3000)");
@@ -327,7 +327,7 @@ TEST_F(PublicTableTest, ChipsTheTableCouldNotBeToldOfGoBackToTheBalance)
     port->walletBalance = 3000;
     // Down before the buy-in: nothing is bought.
     link->up = false;
-    engine->_publicAddChipsFlow();
+    engine->publicTableFlow()._publicAddChipsFlow();
     dialogs->answer(0);
     settle();
     EXPECT_TRUE(port->of("buyIn").isEmpty());
@@ -336,7 +336,7 @@ TEST_F(PublicTableTest, ChipsTheTableCouldNotBeToldOfGoBackToTheBalance)
     // Down after the buy-in (the link drops the frame): the amount is credited back at once.
     link->up = true;
     port->duringBuyIn = [this] { link->up = false; };
-    engine->_publicAddChipsFlow();
+    engine->publicTableFlow()._publicAddChipsFlow();
     dialogs->answer(0);
     settle();
     EXPECT_EQ(port->log.filter(QRegularExpression("^(buyIn|cashOut)")),
@@ -347,7 +347,7 @@ TEST_F(PublicTableTest, ChipsTheTableCouldNotBeToldOfGoBackToTheBalance)
     // The credit back fails too: the player is told, and the figures stay in the log.
     link->up = true;
     port->cashOutFailures = 1;
-    engine->_publicAddChipsFlow();
+    engine->publicTableFlow()._publicAddChipsFlow();
     dialogs->answer(0);
     settle();
     EXPECT_EQ(port->log.filter(QRegularExpression("^(buyIn|cashOut)")).mid(2),
@@ -363,7 +363,7 @@ TEST_F(PublicTableTest, ARefusedBuyInSendsNothingToTheTable)
 {
     port->walletBalance = 3000;
     port->buyInError = QStringLiteral("Not enough chips.");
-    engine->_publicAddChipsFlow();
+    engine->publicTableFlow()._publicAddChipsFlow();
     dialogs->answer(0);
     settle();
     EXPECT_TRUE(link->sentOfType("public_add_chips").isEmpty());
@@ -416,13 +416,13 @@ TEST_F(PublicTableTest, WhatTheCashOutCredits)
         {"the last stack noted after leaving the seat",
          [](PublicTableTest &t) {
              t.confirmOwnSeat(4, 700);
-             t.engine->_onPublicSeatReleased(4, "Ava", "spectate", 640);
+             t.engine->publicTableFlow()._onPublicSeatReleased(4, "Ava", "spectate", 640);
          },
          "cashOut:640:PUB-T1"},
         {"a bust",
          [](PublicTableTest &t) {
              t.confirmOwnSeat(4, 700);
-             t.engine->_onPublicSeatReleased(4, "Ava", "spectate", 0);
+             t.engine->publicTableFlow()._onPublicSeatReleased(4, "Ava", "spectate", 0);
          },
          "cashOut:0:bust:PUB-T1"},
         {"never seated: the buy-in", [](PublicTableTest &) {}, "cashOut:500:PUB-T1"},
@@ -430,7 +430,7 @@ TEST_F(PublicTableTest, WhatTheCashOutCredits)
     for (const CashOutCase &c : cases) {
         open({});
         c.arrange(*this);
-        engine->cashOutIfPublic();
+        engine->publicTableFlow().cashOutIfPublic();
         settle();
         EXPECT_EQ(port->of("cashOut"), QStringList{c.expected}) << c.name;
     }
@@ -440,8 +440,8 @@ TEST_F(PublicTableTest, OneCashOutPerTableAndAFailedOneIsTriedOnceMore)
 {
     confirmOwnSeat(4, 900);
     // Two callers in one turn: one call.
-    engine->cashOutIfPublic();
-    engine->cashOutIfPublic();
+    engine->publicTableFlow().cashOutIfPublic();
+    engine->publicTableFlow().cashOutIfPublic();
     settle();
     EXPECT_EQ(port->of("cashOut").size(), 1);
     EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.cashedOut);
@@ -449,11 +449,11 @@ TEST_F(PublicTableTest, OneCashOutPerTableAndAFailedOneIsTriedOnceMore)
     open({});
     confirmOwnSeat(4, 900);
     port->cashOutFailures = 1;
-    engine->cashOutIfPublic();
+    engine->publicTableFlow().cashOutIfPublic();
     settle();
     EXPECT_FALSE(TestDoubles::state(*engine).publicSeat.cashedOut);
     EXPECT_EQ(doubles->log.filter("[publicCashOut] failed").size(), 1);
-    engine->cashOutIfPublic();
+    engine->publicTableFlow().cashOutIfPublic();
     settle();
     EXPECT_EQ(port->of("cashOut"), (QStringList{"cashOut:900:PUB-T1", "cashOut:900:PUB-T1"}));
     EXPECT_TRUE(TestDoubles::state(*engine).publicSeat.cashedOut);
@@ -464,9 +464,9 @@ TEST_F(PublicTableTest, APrivateTableHasNoPublicMoney)
 {
     makeEngine(ChipsTable::homeTable());
     const int timers = clock.clock.activeTimers();
-    engine->cashOutIfPublic();
-    engine->showPublicCashier();
-    engine->startPublicPresenceHeartbeat();
+    engine->publicTableFlow().cashOutIfPublic();
+    engine->publicTableFlow().showPublicCashier();
+    engine->publicTableFlow().startPublicPresenceHeartbeat();
     settle();
     EXPECT_FALSE(TestDoubles::state(*engine).publicSeat.cashedOut);
     EXPECT_EQ(clock.clock.activeTimers(), timers);
@@ -477,7 +477,7 @@ TEST_F(PublicTableTest, APrivateTableHasNoPublicMoney)
 TEST_F(PublicTableTest, PresenceBeatsEveryTwentyFiveSecondsUntilDisposal)
 {
     open({.maxSeats = 6, .withFaces = true, .smallBlind = 5});
-    engine->startPublicPresenceHeartbeat();
+    engine->publicTableFlow().startPublicPresenceHeartbeat();
     EXPECT_EQ(port->of("presence"), QStringList{"presence:PUB-T1:5:6:faces"});
     clock.clock.advance(25000);
     clock.clock.advance(25000);
@@ -485,7 +485,7 @@ TEST_F(PublicTableTest, PresenceBeatsEveryTwentyFiveSecondsUntilDisposal)
     engine->mounted = false;
     clock.clock.advance(25000);
     EXPECT_EQ(port->of("presence").size(), 3);
-    engine->disposePublicSeatChoiceTimer();
+    engine->publicTableFlow().disposePublicSeatChoiceTimer();
     EXPECT_EQ(port->log.last(), "clearPresence");
     clock.clock.advance(100000);
     EXPECT_EQ(port->of("presence").size(), 3);
@@ -495,20 +495,20 @@ TEST_F(PublicTableTest, TheCameraFollowsTheSeatAtFaceTables)
 {
     open({.maxSeats = 6, .withFaces = true, .camera = true});
     // Never bound: losing the seat binds it with the camera off.
-    engine->_syncPublicCamera(false);
+    engine->publicTableFlow()._syncPublicCamera(false);
     EXPECT_EQ(port->of("bindCamera"), QStringList{"bindCamera:off:PUB-T1:Ava"});
-    engine->_syncPublicCamera(true);
-    engine->_syncPublicCamera(false);
+    engine->publicTableFlow()._syncPublicCamera(true);
+    engine->publicTableFlow()._syncPublicCamera(false);
     EXPECT_EQ(port->log.filter("Camera").mid(1), (QStringList{"enableCamera", "disableCamera"}));
 
     // Reopened after a restart: the camera is never switched on by itself.
     open({.maxSeats = 6, .withFaces = true, .resume = true, .camera = true});
-    engine->_syncPublicCamera(true);
+    engine->publicTableFlow()._syncPublicCamera(true);
     EXPECT_EQ(port->of("bindCamera"), QStringList{"bindCamera:off:PUB-T1:Ava"});
 
     // No faces: nothing.
     open({.camera = true});
-    engine->_syncPublicCamera(true);
+    engine->publicTableFlow()._syncPublicCamera(true);
     EXPECT_TRUE(port->log.filter("Camera").isEmpty());
 }
 
@@ -517,8 +517,8 @@ TEST_F(PublicTableTest, TheCameraFollowsTheSeatAtFaceTables)
 TEST_F(PublicTableTest, AnIdlePlayerReturnsToTheLobbyOnce)
 {
     confirmOwnSeat(4, 720);
-    engine->_onPublicSeatReleased(4, "Ava", "afk_timeout", 720);
-    engine->_onPublicSeatReleased(4, "Ava", "afk_timeout", 720);
+    engine->publicTableFlow()._onPublicSeatReleased(4, "Ava", "afk_timeout", 720);
+    engine->publicTableFlow()._onPublicSeatReleased(4, "Ava", "afk_timeout", 720);
     EXPECT_EQ(notices->texts().filter("inactive").size(), 2);
     clock.clock.advance(899);
     EXPECT_TRUE(port->of("cashOut").isEmpty());
@@ -568,7 +568,7 @@ TEST_F(PublicTableTest, LoggingOutFromTheTable)
         port->backAvailable = c.canGoBack;
         port->cashOutFailures = 1;
         port->profileResult.logout = true;
-        engine->openOwnPublicProfileFromTable();
+        engine->publicTableFlow().openOwnPublicProfileFromTable();
         settle();
         EXPECT_EQ(port->log.filter(QRegularExpression("^(openOwnProfile|cashOut|clearStartPanelSession|signOut|"
                                                       "openPrivateHome|goBack)")),
@@ -586,7 +586,7 @@ TEST_F(PublicTableTest, ProfilesFromTheTable)
     port->username = QStringLiteral("ava_77");
     // A friend's table elsewhere: the leave-first note, the table stays.
     port->profileResult.join = PublicNavigation::FriendJoin{QStringLiteral("PUB-T9"), QStringLiteral("<i>Bo</i>")};
-    engine->onPublicOtherPlayerTap(QStringLiteral("Bo"), QStringLiteral("bo_1"));
+    engine->publicTableFlow().onPublicOtherPlayerTap(QStringLiteral("Bo"), QStringLiteral("bo_1"));
     settle();
     EXPECT_EQ(port->log.first(), "openPlayerSheet:bo_1:Bo:PUB-T1");
     EXPECT_EQ(notices->texts().last(), "Leave this table first, then join <i>Bo</i> from your friends list.");
@@ -594,13 +594,13 @@ TEST_F(PublicTableTest, ProfilesFromTheTable)
     // The same table: nothing.
     notices->shown.clear();
     port->profileResult.join->gameCode = QStringLiteral("PUB-T1");
-    engine->onPublicOtherPlayerTap(QStringLiteral("Bo"), QStringLiteral("bo_1"));
+    engine->publicTableFlow().onPublicOtherPlayerTap(QStringLiteral("Bo"), QStringLiteral("bo_1"));
     settle();
     EXPECT_TRUE(notices->shown.isEmpty());
 
     // The own seat opens the own profile.
     port->log.clear();
-    engine->onPublicOtherPlayerTap(QStringLiteral("Ava"), QStringLiteral("ava_77"));
+    engine->publicTableFlow().onPublicOtherPlayerTap(QStringLiteral("Ava"), QStringLiteral("ava_77"));
     settle();
     EXPECT_EQ(port->log, QStringList{"openOwnProfile"});
 }
@@ -614,7 +614,7 @@ TEST_F(PublicTableTest, OpeningPublicPlayFromTheHomeTable)
     play->restores = false;
     ports.publicPlay = PublicPlayPorts::of(play);
     engine = std::make_unique<FakeHost>(ChipsTable::homeTable(), std::move(ports));
-    engine->openPublicGames();
+    engine->publicTableFlow().openPublicGames();
     settle();
     EXPECT_EQ(play->log, (QStringList{"tryRestore", "removeHandler", "openPublicGames:signIn", "restoreHandler"}));
     EXPECT_EQ(engine->unfocused, 1);

@@ -149,7 +149,7 @@ TEST_F(PublicTableScreenTest, ATenSeatTableShowsOnlyItsPlayersWithTheOwnSeatAtTh
     shoot(QStringLiteral("ten_seat_classic.png"));
 
     // A seat that empties vanishes with its chip marker.
-    screen->_onPublicSeatReleased(9, QStringLiteral("Cyd"), QStringLiteral("spectate"), 0);
+    screen->publicTableFlow()._onPublicSeatReleased(9, QStringLiteral("Cyd"), QStringLiteral("spectate"), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(visibleSeats().size(), 2);
     EXPECT_FALSE(screen->markerWidget(9)->isVisibleTo(screen.get()));
@@ -160,7 +160,7 @@ TEST_F(PublicTableScreenTest, InTheSeatChoiceTheEmptySeatsCanBeTapped)
     open({.ownSeat = 3});
     seatPlayer(3, QStringLiteral("Ava"), 500);
     seatPlayer(7, QStringLiteral("Bo"), 820);
-    screen->_onPublicSeatReleased(3, QStringLiteral("Ava"), QStringLiteral("change_seat"), 500);
+    screen->publicTableFlow()._onPublicSeatReleased(3, QStringLiteral("Ava"), QStringLiteral("change_seat"), 500);
     QCoreApplication::processEvents();
     ASSERT_TRUE(TestDoubles::state(*screen).publicSeat.publicSeatChoiceMode);
     // Every seat of the table is drawn: the nine empty ones are there to choose from.
@@ -319,7 +319,7 @@ TEST_F(PublicTableScreenTest, TheCashierOpensAsASheetOverTheTable)
     seatPlayer(3, QStringLiteral("Ava"), 500);
     QCoreApplication::processEvents();
     EXPECT_EQ(visibleSeats().size(), 1);
-    screen->showPublicCashier();
+    screen->publicTableFlow().showPublicCashier();
     BottomSheet *sheet = BottomSheet::openOver(screen.get());
     ASSERT_NE(sheet, nullptr);
     QCoreApplication::processEvents();
