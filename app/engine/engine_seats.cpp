@@ -47,6 +47,15 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         notePublicStack(stack);
     }
 
+    // The seat holds this player already, as the frame says: it repeats what the table holds.
+    const Seats *held = seat(seatNr);
+    const bool sameOccupant = held && held->occupied && held->playerName == name && held->username == username
+                              && held->bot == bot && held->isMine == mine && !held->eliminated;
+    const bool ownSeatHeld = !mine || (t.seatNr == seatNr && t.hasSeat && m_ownSeat.holdsSeat);
+    if (sameOccupant && held->buyInChips == stack && ownSeatHeld && !m_chipCheck.restoredLedger.contains(seatNr)
+        && m_standings.chartData.row(name))
+        return;
+
     const auto applyFields = [=](Seats &s) {
         s.occupied = true;
         s.buyInChips = stack;
