@@ -95,6 +95,11 @@ public:
 
     QVariant value(const QString &key) const { return m_memoryOnly ? m_memory.value(key) : m_settings->value(key); }
 
+    bool contains(const QString &key) const
+    {
+        return m_memoryOnly ? m_memory.contains(key) : m_settings->contains(key);
+    }
+
     void setValue(const QString &key, const QVariant &value)
     {
         if (m_memoryOnly)

@@ -25,7 +25,7 @@ constexpr int kBurst = 10'000;
 constexpr int kBurstWaitMs = 120'000;
 
 // Seats 1 and 3 are played on the two devices' screens, seat 5 by the server itself.
-HandScript::Script threeHanded()
+HandScript::Script floodedThreeHanded()
 {
     HandScript::Script s;
     s.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Cy", 500}};
@@ -110,7 +110,7 @@ TEST_F(ComposedFloodTest, AJoinAnsweredTenThousandTimesIsTakenOnceAndTheGamePlay
 
     // The game goes on as if the burst had not been.
     ASSERT_TRUE(seatAndStart(ava, bo));
-    const HandScript::Script script = threeHanded();
+    const HandScript::Script script = floodedThreeHanded();
     HandScript::HandPlayer player(server, script);
     ASSERT_TRUE(play(player));
     ASSERT_TRUE(stacks(script.expected));
