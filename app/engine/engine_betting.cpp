@@ -21,7 +21,7 @@ using TableText::wholeChips;
 
 namespace {
 
-int toWireInt(qint64 v)
+int betToWireInt(qint64 v)
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -165,8 +165,9 @@ bool ChipsTableStateBackend::raise(int seatNr, qint64 amount, qint64 stackAfter,
 bool ChipsTableStateBackend::action_call(bool allIn, qint64 amount, qint64 remaining, bool /*sb*/, bool bb, qint64 pot)
 {
     ChipsTable &t = widget();
-    const Wire::Json message = Outgoing::GameActionMessage::call(t.seatNr, t.gameCode, t.playerName, toWireInt(amount),
-                                                                 toWireInt(remaining), allIn, bb, toWireInt(pot));
+    const Wire::Json message =
+        Outgoing::GameActionMessage::call(t.seatNr, t.gameCode, t.playerName, betToWireInt(amount),
+                                          betToWireInt(remaining), allIn, bb, betToWireInt(pot));
     if (!sendFrame(Wire::dumpQ(message)))
         return false;
     t.potSize += double(amount);
@@ -177,8 +178,9 @@ bool ChipsTableStateBackend::action_raise(bool allIn, int seatNr, qint64 amount,
                                           qint64 pot)
 {
     ChipsTable &t = widget();
-    const Wire::Json message = Outgoing::GameActionMessage::raise(
-        seatNr, toWireInt(amount), allIn, t.gameCode, toWireInt(remaining), t.playerName, sb, bb, toWireInt(pot));
+    const Wire::Json message =
+        Outgoing::GameActionMessage::raise(seatNr, betToWireInt(amount), allIn, t.gameCode, betToWireInt(remaining),
+                                           t.playerName, sb, bb, betToWireInt(pot));
     debugLog(QStringLiteral("action_raise:%1").arg(seatNr));
     if (!sendFrame(Wire::dumpQ(message)))
         return false;

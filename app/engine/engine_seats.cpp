@@ -51,11 +51,19 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
     // seats him with, and nothing of an earlier occupant's book is his. So is this device's player
     // when the server seats him where he asked to sit (the seat shows him already). A repeat of the
     // seat's own player (a rejoin) keeps the seat's book.
-    const Seats *before = seat(seatNr);
+    const Seats *held = seat(seatNr);
     const bool askedHere = mine && m_ownSeat.seatTakeSent == seatNr;
-    const bool newcomer = before && (askedHere || !(before->occupied && before->playerName == name));
+    const bool newcomer = held && (askedHere || !(held->occupied && held->playerName == name));
     if (mine)
         m_ownSeat.seatTakeSent = 0;
+    // The seat holds this player already, as the frame says: it repeats what the table holds.
+    const bool sameOccupant = held && held->occupied && held->playerName == name && held->username == username
+                              && held->bot == bot && held->isMine == mine && !held->eliminated;
+    const bool ownSeatHeld = !mine || (t.seatNr == seatNr && t.hasSeat && m_ownSeat.holdsSeat);
+    if (!newcomer && sameOccupant && held->buyInChips == stack && ownSeatHeld
+        && !m_chipCheck.restoredLedger.contains(seatNr) && m_standings.chartData.row(name))
+        return;
+
     const auto applyFields = [=](Seats &s) {
         if (newcomer) {
             s.initialBuyIn = TableText::wholeChips(stack);

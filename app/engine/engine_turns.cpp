@@ -14,7 +14,7 @@
 
 namespace {
 
-int toWireInt(qint64 v)
+int turnToWireInt(qint64 v)
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -295,8 +295,8 @@ bool ChipsTableStateBackend::rotate_turn()
     } else {
         // The seat owes nothing: check for it rather than forfeit what it has put in.
         message = Outgoing::GameActionMessage::call(turnSeat, t.gameCode, t.playerName, 0,
-                                                    toWireInt(TableText::wholeChips(s->buyInChips)), false,
-                                                    s->isBigBlind, toWireInt(TableText::truncatedChips(t.potSize)));
+                                                    turnToWireInt(TableText::wholeChips(s->buyInChips)), false,
+                                                    s->isBigBlind, turnToWireInt(TableText::truncatedChips(t.potSize)));
     }
     if (!sendFrame(Wire::dumpQ(message))) {
         tellLinkDown();

@@ -60,7 +60,8 @@ void TableScreenDialogs::showSelectRemovePlayer(const QList<Seats *> &players, c
 
 void TableScreenDialogs::showConfirmDialog(const EngineConfirm &dialog, std::function<void(bool confirmed)> onAnswer)
 {
-    if (!m_screen)
+    // The same dialog already open is not shown twice: that one answers.
+    if (!m_screen || ClockOverlayDialog::openAlike(m_screen, dialog.title, dialog.text))
         return;
     QList<ClockOverlayDialog::Button> buttons{{dialog.cancelLabel, 0, false, dialog.confirmLabel.isEmpty()}};
     if (!dialog.confirmLabel.isEmpty())

@@ -28,7 +28,7 @@ bool &animationsEnabled()
 
 constexpr int kSlideMs = 250;
 
-MenuGlyph glyphFor(int index)
+MenuGlyph glyphForEntry(int index)
 {
     switch (index) {
     case TableMenuEntries::kDrawerGameStatus:
@@ -88,7 +88,7 @@ void NavigationDrawerWidget::build()
         }
         const int index = e.index;
         column->addWidget(buildMenuItem(
-            int(glyphFor(index)), [this, index] { selectedItem(m_host, index); }, e.title));
+            int(glyphForEntry(index)), [this, index] { selectedItem(m_host, index); }, e.title));
     }
     column->addStretch(1);
     m_version = new QLabel(AppIdentity::versionText(), m_panel);

@@ -16,7 +16,7 @@
 
 namespace {
 
-MenuGlyph glyphFor(const QString &title)
+MenuGlyph glyphForTitle(const QString &title)
 {
     static const QList<QPair<QString, MenuGlyph>> glyphs{
         {QStringLiteral("Become gamemanager"), MenuGlyph::shieldSlash},
@@ -111,7 +111,7 @@ PokerLobbyScreen::PokerLobbyScreen(Fields fields, QWidget *parent)
             action = f.gameSettings;
         else if (title == QLatin1String("Leave game"))
             action = f.leave;
-        flow->addWidget(_lobbyButton(int(glyphFor(title)), title, std::move(action)));
+        flow->addWidget(_lobbyButton(int(glyphForTitle(title)), title, std::move(action)));
     }
     column->addWidget(flowBox);
 

@@ -11,7 +11,7 @@
 namespace {
 WakeLock *g_lock = nullptr;
 
-const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kScreenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 } // namespace
@@ -19,7 +19,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 WakeLock::~WakeLock()
 {
     if (m_haveCookie && QDBusConnection::sessionBus().isConnected()) {
-        QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
+        QDBusMessage msg =
+            QDBusMessage::createMethodCall(kScreenSaverService, kPath, kInterface, QStringLiteral("UnInhibit"));
         msg << m_cookie;
         QDBusConnection::sessionBus().call(msg, QDBus::NoBlock);
     }
@@ -55,7 +56,8 @@ void WakeLock::apply()
     const bool enabled = m_enabled;
     const int serial = ++m_requestSerial;
     if (enabled) {
-        QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
+        QDBusMessage msg =
+            QDBusMessage::createMethodCall(kScreenSaverService, kPath, kInterface, QStringLiteral("Inhibit"));
         msg << QStringLiteral("Felthaven") << QStringLiteral("A game is on the table");
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(msg), this);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher *w) {
@@ -65,7 +67,7 @@ void WakeLock::apply()
                 return; // no screen saver on this desktop: nothing to inhibit
             if (serial != m_requestSerial || !m_enabled) {
                 QDBusMessage undo =
-                    QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
+                    QDBusMessage::createMethodCall(kScreenSaverService, kPath, kInterface, QStringLiteral("UnInhibit"));
                 undo << reply.value();
                 QDBusConnection::sessionBus().call(undo, QDBus::NoBlock);
                 return;
@@ -74,7 +76,8 @@ void WakeLock::apply()
             m_haveCookie = true;
         });
     } else if (m_haveCookie) {
-        QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
+        QDBusMessage msg =
+            QDBusMessage::createMethodCall(kScreenSaverService, kPath, kInterface, QStringLiteral("UnInhibit"));
         msg << m_cookie;
         m_haveCookie = false;
         bus.call(msg, QDBus::NoBlock);

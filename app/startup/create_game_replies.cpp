@@ -25,7 +25,7 @@ void CreateGameState::installReplies()
 {
     replies.onGameCreated = [this](const Incoming::GameCreated &reply) { gameCreated(reply); };
     replies.onJoinedGame = [this](const Incoming::JoinedGame &reply) { joinedGame(reply); };
-    replies.onGameCodeNotFound = [this](bool wasRejoin) { gameCodeNotFound(wasRejoin); };
+    replies.onGameCodeNotFound = [this](bool wasRejoin, bool duringGame) { gameCodeNotFound(wasRejoin, duringGame); };
     replies.onRecreateApp = [this] { return _handleRecreateApp(); };
     replies.onUsernameTaken = [this](QObject *context) { usernameTaken(context); };
     replies.onGameCodeExists = [this] { gameExists(); };
@@ -100,7 +100,7 @@ void CreateGameState::joinedGame(const Incoming::JoinedGame &reply)
         Qt::QueuedConnection);
 }
 
-void CreateGameState::gameCodeNotFound(bool wasRejoin)
+void CreateGameState::gameCodeNotFound(bool wasRejoin, bool duringGame)
 {
     resetSharedPreferences();
     // Of all refusals only this one takes the typed code away: it names no game.
@@ -121,6 +121,10 @@ void CreateGameState::gameCodeNotFound(bool wasRejoin)
         m_panel->resetLobbyAfterLeave();
         return;
     }
+    // The game this device was in is gone: it ends here as after leaving it, with the table emptied
+    // and the start panel back.
+    if (duringGame)
+        m_panel->resetLobbyAfterLeave();
     shown().showNotice(m_installationContext, 3, QStringLiteral("Game code not found."));
     m_panel->gameCodeNotFound();
 }

@@ -261,6 +261,7 @@ bool CreateGameState::joinGame(bool rejoin)
     }
     if (rejoin)
         GameShell::noteRejoinSent(socket, m_clock, code, name);
+    noteRequestSent();
     return true;
 }
 
@@ -282,6 +283,7 @@ bool CreateGameState::sendCreateGame()
         forgetUnconfirmedSession();
         return false;
     }
+    noteRequestSent();
     return true;
 }
 
@@ -406,6 +408,7 @@ void CreateGameState::resetAfterLeave()
     alias.clear();
     playerName.clear();
     gameCodeReceived = false;
+    m_gameConfirmed = false;
     privatePageOpen = false;
     publicSignInOpen = false;
     playerNameController().set(QString());

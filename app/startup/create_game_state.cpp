@@ -16,6 +16,7 @@ CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketMan
     , m_clock(clock)
 {
     installReplies();
+    QObject::connect(&socket, &WebSocketManager::oversizedFrameRefused, this, [this] { frameTooLarge(); });
 }
 
 CreateGameState::~CreateGameState()

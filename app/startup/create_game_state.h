@@ -170,8 +170,9 @@ public:
         // "joined_game" (the engine is out of manager mode, the join guard is off and the game code
         // is stored).
         std::function<void(const Incoming::JoinedGame &)> onJoinedGame;
-        // "game_code_not_found": wasRejoin is the link's lastJoinReconnect when the reply arrived.
-        std::function<void(bool wasRejoin)> onGameCodeNotFound;
+        // "game_code_not_found": wasRejoin is the link's lastJoinReconnect when the reply arrived,
+        // duringGame whether a game was held on this device then.
+        std::function<void(bool wasRejoin, bool duringGame)> onGameCodeNotFound;
         // "recreate_app": the server no longer holds this client's game (`_handleRecreateApp`).
         std::function<QCoro::Task<>()> onRecreateApp;
         // "username_taken", shown on the installation context.
@@ -193,6 +194,11 @@ public:
     using CameraHandler = std::function<void(const Wire::Json &message)>;
     static void setPublicCameraHandler(CameraHandler handler);
 
+    // The notice of a frame the link refused for its size.
+    static inline const QString kFrameTooLargeNotice =
+        QStringLiteral("The game server sent a message that was too large.");
+    static constexpr int kFrameTooLargeSeconds = 4;
+
     // The game-start replay guard: a start that arrives within this time after a reconnect while
     // the game is paused is a replay and is ignored. Measured on the monotonic clock of this run.
     static constexpr qint64 kReplayWindowMs = 2500;
@@ -205,6 +211,17 @@ signals:
 
 private:
     void dispatch(Incoming::Type type, const Wire::Json &message);
+    // Whether a frame is dropped before its branch: a frame of a game this device no longer holds,
+    // or one that repeats what the table already holds.
+    bool dropsAtOnce(Incoming::Type type, const QString &frame);
+    // Notes a frame that went through its branch.
+    void noteTaken(Incoming::Type type, const QString &frame);
+    // A create or join request went out: the next answer is a new one.
+    void noteRequestSent();
+    // Whether a game is held on this device: its creation or join was confirmed.
+    bool holdsGame() const { return m_gameConfirmed || gameCodeReceived; }
+    // The link closed its channel for a frame over the size limit.
+    void frameTooLarge();
     void defer(Incoming::Type type, std::function<void()> step);
     void logFrame(const std::string &type, bool hasType, const Wire::Json &message);
     void clientGameStart();
@@ -214,7 +231,7 @@ private:
     void installReplies();
     void gameCreated(const Incoming::GameCreated &reply);
     void joinedGame(const Incoming::JoinedGame &reply);
-    void gameCodeNotFound(bool wasRejoin);
+    void gameCodeNotFound(bool wasRejoin, bool duringGame);
     void clientGameReset(const Incoming::ClientGameReset &reply);
     void rebuyPrompt(int seatNr);
     StartPanelPresenter &shown();
@@ -228,6 +245,34 @@ private:
     void forgetUnconfirmedSession();
     // Clears the game-code field when it holds `code` (blanks aside).
     static void clearCodeFieldOf(const QString &code);
+
+    // A frame taken, to tell one that repeats it: its type and text, the channel it came on, and how
+    // many frames this device had sent by then. A frame that is the same as one of these, on the same
+    // channel with nothing sent since, repeats what the table holds.
+    struct Taken
+    {
+        Incoming::Type type;
+        QString text;
+        quint64 channel = 0;
+        quint64 sent = 0;
+    };
+    bool repeats(const std::optional<Taken> &taken, Incoming::Type type, const QString &frame) const;
+    // The frame taken last, whatever its type.
+    std::optional<Taken> m_previous;
+    // The last answer about the game the table holds: created, joined, or refused.
+    std::optional<Taken> m_lastAnswer;
+    // The last "reconnect": this device's own seat and state after a rejoin.
+    std::optional<Taken> m_lastOwnState;
+    // A creation or join was confirmed ("game_created", "joined_game") and the game has not ended
+    // on this device since.
+    bool m_gameConfirmed = false;
+    // The server said the game this device held does not exist: frames of that game are not taken
+    // until a new game is confirmed.
+    bool m_heldGameGone = false;
+    // A fresh start the server asked for ("recreate_app") is queued.
+    bool m_freshStartQueued = false;
+    // The game whose player was told that the server sent a frame over the size limit.
+    std::optional<QString> m_toldFrameTooLargeFor;
 
     LifecycleSource *m_lifecycle = nullptr;
     quint64 m_joinGuard = 0;

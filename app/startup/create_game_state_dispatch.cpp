@@ -88,6 +88,87 @@ bool beginsANewSession(Type type, const Wire::Json &message)
     return type == Type::joined_game && !Incoming::JoinedGame::fromJson(message).reconnect;
 }
 
+// A fresh start the server asked for has been made in this run, and no game was created or joined
+// since: another request for one changes nothing.
+bool &freshStartHeld()
+{
+    static bool held = false;
+    return held;
+}
+
+// The answers to a create or join request: the game created or joined, or the request refused.
+bool isAnswer(Type type)
+{
+    switch (type) {
+    case Type::game_created:
+    case Type::joined_game:
+    case Type::game_code_not_found:
+    case Type::username_taken:
+    case Type::game_code_exists:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Messages whose work sets what the table shows and holds, whatever it held before: the same
+// message twice in a row leaves the table as once. (A turn told again would only start the drawn
+// countdown afresh; a turn told again after this device acted is a new one, as something was sent
+// in between.) Messages that add to the table (a bet, a payout, a correction of chips, a rebuy, a
+// fold that counts a time-out), start something (a hand, a round) or ask the player something are
+// not among them. A start of the game clock that the replay guard held back is not taken, and the
+// same start later counts again.
+bool setsWhatItSays(Type type)
+{
+    switch (type) {
+    case Type::player_left_seat:
+    case Type::client_game_start:
+    case Type::client_game_pause:
+    case Type::late_reg_player:
+    case Type::client_game_reset:
+    case Type::max_connections_reached:
+    case Type::waiting_for_rebuy:
+    case Type::game_reset_client:
+    case Type::configuration:
+    case Type::board_cards:
+    case Type::hole_cards:
+    case Type::showdown_cards:
+    case Type::with_cards:
+    case Type::players_turn:
+    case Type::public_chips_added:
+    case Type::current_dealer:
+    case Type::public_seat_action_error:
+    case Type::one_player_error:
+    case Type::sitout:
+    case Type::rejoin:
+    case Type::new_gamemanager:
+    case Type::new_small_blind:
+    case Type::error:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a frame belongs to the game this device is in; the rest answer requests or speak of the
+// link and the session as a whole.
+bool belongsToAGame(Type type)
+{
+    switch (type) {
+    case Type::game_created:
+    case Type::joined_game:
+    case Type::game_code_not_found:
+    case Type::recreate_app:
+    case Type::username_taken:
+    case Type::game_code_exists:
+    case Type::max_connections_reached:
+    case Type::error:
+        return false;
+    default:
+        return true;
+    }
+}
+
 QString renderBorrowMap(const QMap<QString, double> &borrow)
 {
     QString out = QStringLiteral("{");
@@ -205,17 +286,92 @@ void CreateGameState::handleFrame(const QString &frame)
     }
     if (!type)
         return; // no type, or a type the table does not handle
+    if (dropsAtOnce(*type, frame))
+        return;
     // The stored session ends here: its keys go first, before the reply's own steps run.
     if (*type == Type::game_code_not_found || *type == Type::recreate_app)
         defer(*type, [this] { forgetStoredSession(store); });
     try {
         dispatch(*type, message);
+        noteTaken(*type, frame);
         if (beginsANewSession(*type, message))
             defer(*type, [this] { forgetReplayGuard(store); });
     } catch (const std::exception &e) {
         // A failed read: the frame is dropped and no step runs; the link carries on.
         UncaughtError::report(where(*type), e);
     }
+}
+
+bool CreateGameState::repeats(const std::optional<Taken> &taken, Type type, const QString &frame) const
+{
+    return taken && taken->type == type && taken->channel == socket.channelId() && taken->sent == socket.framesSent()
+           && taken->text == frame;
+}
+
+bool CreateGameState::dropsAtOnce(Type type, const QString &frame)
+{
+    if (m_heldGameGone && belongsToAGame(type)) {
+        qCDebug(lcServerMessages).noquote() << QStringLiteral("Ignoring %1: the game it belongs to has ended")
+                                                   .arg(Wire::toQString(std::string(Incoming::nameOf(type))));
+        return true;
+    }
+    if (type == Type::recreate_app)
+        return m_freshStartQueued || (freshStartHeld() && !holdsGame() && gameCode.isEmpty());
+    // One request, one answer: the same answer again changes nothing.
+    if (isAnswer(type))
+        return repeats(m_lastAnswer, type, frame);
+    if (type == Type::reconnect)
+        return repeats(m_lastOwnState, type, frame);
+    return setsWhatItSays(type) && repeats(m_previous, type, frame);
+}
+
+void CreateGameState::noteTaken(Type type, const QString &frame)
+{
+    const Taken taken{type, frame, socket.channelId(), socket.framesSent()};
+    m_previous = taken;
+    // A new answer about the game starts the device's own state afresh.
+    if (isAnswer(type)) {
+        m_lastAnswer = taken;
+        m_lastOwnState.reset();
+    }
+    if (type == Type::reconnect)
+        m_lastOwnState = taken;
+    switch (type) {
+    case Type::game_created:
+    case Type::joined_game:
+        m_gameConfirmed = true;
+        m_heldGameGone = false;
+        freshStartHeld() = false;
+        break;
+    case Type::recreate_app:
+        m_freshStartQueued = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void CreateGameState::noteRequestSent()
+{
+    freshStartHeld() = false;
+}
+
+void CreateGameState::frameTooLarge()
+{
+    // The panel that listens on the link tells the player, once for each game, after the steps of
+    // the frames that came before the refused one.
+    if (!serverHandler || socket.gameTableHandler != serverHandler)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QString game = m_panel->gameCode.isEmpty() ? gameCode : m_panel->gameCode;
+            if (m_toldFrameTooLargeFor == game)
+                return;
+            m_toldFrameTooLargeFor = game;
+            shown().showNotice(m_installationContext, kFrameTooLargeSeconds, kFrameTooLargeNotice);
+        },
+        Qt::QueuedConnection);
 }
 
 void CreateGameState::dispatch(Type type, const Wire::Json &m)
@@ -257,14 +413,21 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::game_code_not_found: {
         joinInProgress = false;
         const bool wasRejoin = socket.lastJoinReconnect;
-        defer(type, [this, wasRejoin] {
+        // The game this device held ends here: frames of it that follow are not taken.
+        const bool duringGame = holdsGame();
+        m_gameConfirmed = false;
+        m_heldGameGone = duringGame;
+        defer(type, [this, wasRejoin, duringGame] {
             if (replies.onGameCodeNotFound)
-                replies.onGameCodeNotFound(wasRejoin);
+                replies.onGameCodeNotFound(wasRejoin, duringGame);
         });
         break;
     }
     case Type::recreate_app:
         defer(type, [this] {
+            m_freshStartQueued = false;
+            m_gameConfirmed = false;
+            freshStartHeld() = true;
             if (!replies.onRecreateApp)
                 return;
             // Started and followed: a failure of the reset is reported like any other.
@@ -555,16 +718,20 @@ void CreateGameState::clientGameStart()
         const qint64 elapsed = m_clock.monotonicMs() - *lastReconnectAt();
         if (elapsed >= 0 && elapsed < kReplayWindowMs) {
             qCDebug(lcServerMessages).noquote() << "Ignoring client_game_start (likely reconnect replay while paused)";
+            m_previous.reset();
             return;
         }
     }
-    GuardedStore::saveBool(store, SessionKeys::gamePaused, false);
+    // A flag that holds its value already is not written again.
+    if (paused)
+        GuardedStore::saveBool(store, SessionKeys::gamePaused, false);
     m_panel->stopwatchListenStart();
 }
 
 void CreateGameState::clientGamePause()
 {
-    GuardedStore::saveBool(store, SessionKeys::gamePaused, true);
+    if (!GuardedStore::getBool(store, SessionKeys::gamePaused))
+        GuardedStore::saveBool(store, SessionKeys::gamePaused, true);
     m_panel->stopwatchListenPause();
 }
 

@@ -33,7 +33,8 @@ void StartPanelOverlays::showNoticeWithAction(QObject *context, int seconds, con
 void StartPanelOverlays::showDialog(QObject *context, const Dialog &dialog, std::function<void(int)> onAnswer)
 {
     QWidget *screen = screenOf(context);
-    if (!screen)
+    // The same dialog already open is not shown twice: that one answers.
+    if (!screen || ClockOverlayDialog::openAlike(screen, dialog.title, dialog.text))
         return;
     QList<ClockOverlayDialog::Button> buttons;
     for (const Button &b : dialog.buttons)

@@ -95,6 +95,11 @@ public:
 
     QVariant value(const QString &key) const { return m_memoryOnly ? m_memory.value(key) : m_settings->value(key); }
 
+    bool contains(const QString &key) const
+    {
+        return m_memoryOnly ? m_memory.contains(key) : m_settings->contains(key);
+    }
+
     void setValue(const QString &key, const QVariant &value)
     {
         if (m_memoryOnly)
@@ -207,6 +212,14 @@ bool isSessionKey(const QString &key)
            || key == publicMode || key == gamePaused || key == lastReconnectMs;
 }
 
+// Whether the store holds this value under the key already: writing it again changes nothing, and
+// is not done (a burst of messages that repeat a value does not rewrite the file for each).
+bool holds(const QString &key, const QVariant &value)
+{
+    const QVariant stored = store().value(key);
+    return stored.isValid() && stored.toString() == value.toString();
+}
+
 // After a write: the session keys go to disk now; the rest waits for the end of the turn, when
 // QSettings writes all that changed at once. A failure of an earlier write is reported here.
 void commit(const QString &key)
@@ -234,6 +247,8 @@ std::optional<QString> StorageService::getFromStorage(const QString &key) const
 
 void StorageService::saveToStorage(const QString &key, const QString &value)
 {
+    if (holds(key, QVariant(value)))
+        return;
     store().setValue(key, value);
     commit(key);
 }
@@ -249,6 +264,8 @@ bool StorageService::getBoolFromStorage(const QString &key) const
 
 void StorageService::saveBoolToStorage(const QString &key, bool value)
 {
+    if (holds(key, QVariant(value)))
+        return;
     store().setValue(key, value);
     commit(key);
 }
@@ -267,12 +284,16 @@ std::optional<qint64> StorageService::getIntFromStorage(const QString &key) cons
 
 void StorageService::saveIntToStorage(const QString &key, qint64 value)
 {
+    if (holds(key, QVariant(value)))
+        return;
     store().setValue(key, value);
     commit(key);
 }
 
 void StorageService::removeFromStorage(const QString &key)
 {
+    if (!store().contains(key))
+        return;
     store().remove(key);
     commit(key);
 }

@@ -14,6 +14,18 @@
 
 namespace {
 
+// Whether the socket closed its channel because the server sent a message over the size limit (the
+// frames before it have been handed on already). The socket closes with "message too big"; a message
+// sent in fragments can instead end in a protocol error about the fragments that follow the ones it
+// dropped.
+bool closedForSize(const QWebSocket &socket)
+{
+    if (socket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+        return true;
+    return socket.closeCode() == QWebSocketProtocol::CloseCodeProtocolError
+           && socket.closeReason().startsWith(QLatin1String("Received Continuation frame"));
+}
+
 QString socketErrorText(QWebSocket *socket)
 {
     const QString text = socket ? socket->errorString() : QString();
@@ -229,20 +241,11 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
 
     // Events of a socket that is no longer the current one are ignored.
     QWebSocket *current = socket;
-    QObject::connect(current, &QWebSocket::disconnected, this, [this, current] {
-        if (current != m_channel)
-            return;
-        QObject::disconnect(current, nullptr, this, nullptr);
-        isConnecting = false;
-        handleSocketClosed(QStringLiteral("Connection closed unexpectedly"));
-    });
+    QObject::connect(current, &QWebSocket::disconnected, this,
+                     [this, current] { channelEnded(current, QStringLiteral("Connection closed unexpectedly")); });
     QObject::connect(current, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, current](QAbstractSocket::SocketError) {
-                         if (current != m_channel)
-                             return;
-                         QObject::disconnect(current, nullptr, this, nullptr);
-                         isConnecting = false;
-                         handleSocketClosed(QStringLiteral("Connection error: ") + socketErrorText(current));
+                         channelEnded(current, QStringLiteral("Connection error: ") + socketErrorText(current));
                      });
 
     const quint64 channel = m_channelId;
@@ -295,6 +298,18 @@ void WebSocketManager::dropSocket(QWebSocket *socket)
     socket->deleteLater();
 }
 
+void WebSocketManager::channelEnded(QWebSocket *socket, const QString &reason)
+{
+    if (socket != m_channel)
+        return;
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    isConnecting = false;
+    const bool oversized = closedForSize(*socket);
+    handleSocketClosed(oversized ? QStringLiteral("The server sent a message over the size limit") : reason);
+    if (oversized)
+        emit oversizedFrameRefused();
+}
+
 void WebSocketManager::handleSocketClosed(const QString &reason)
 {
     setConnected(false);
@@ -337,6 +352,7 @@ bool WebSocketManager::sendData(const QString &frame)
         handleSocketClosed(QStringLiteral("Error sending data"));
         return false;
     }
+    ++m_framesSent;
     return true;
 }
 

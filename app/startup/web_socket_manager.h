@@ -81,6 +81,8 @@ public:
     // Tells the channels of this link apart: a new number for every channel that comes up, 0
     // before the first.
     quint64 channelId() const { return m_channelId; }
+    // How many frames this device has handed to the link in this run.
+    quint64 framesSent() const { return m_framesSent; }
     const QUrl &uri() const { return m_uri; }
     bool pingActive() const;
 
@@ -93,12 +95,17 @@ signals:
     void channelOpened();
     // The link came back through the automatic reconnect (not through a resume or a request).
     void reconnectedAutomatically();
+    // The channel was closed because the server sent a message over the size limit; the frames
+    // before it were handed on, and the link reconnects as after any drop.
+    void oversizedFrameRefused();
 
 private:
     QCoro::Task<> openChannel(bool automatic);
     void startPingTimer();
     void stopPingTimer();
     void handleSocketClosed(const QString &reason);
+    // The current channel ended (closed, or an error); its late events are not heard.
+    void channelEnded(QWebSocket *socket, const QString &reason);
     void dispatchIncomingMessage(const QString &frame);
     // Forgets the current channel and closes it; its late events are not heard.
     void dropChannel();
@@ -116,6 +123,7 @@ private:
     // Counts opens; an open whose number is no longer the latest was replaced or given up.
     quint64 m_attempt = 0;
     quint64 m_channelId = 0;
+    quint64 m_framesSent = 0;
     QPointer<SignalWaiter> m_pendingOpen;
     // The scheduled reconnects live as long as this object.
     QObject *m_reconnects = nullptr;

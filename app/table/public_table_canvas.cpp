@@ -14,41 +14,41 @@
 #include <algorithm>
 #include <limits>
 
-using namespace PublicTableGeometry;
+namespace Geometry = PublicTableGeometry;
 
 namespace TablePictures {
 
 namespace {
 
-TableFeltArt::Style styleOf(const Picture &picture)
+TableFeltArt::Style styleOf(const Geometry::Picture &picture)
 {
-    if (picture.path == classicGreenTable().path)
+    if (picture.path == Geometry::classicGreenTable().path)
         return TableFeltArt::Style::Green;
-    if (picture.path == classicDarkTable().path)
+    if (picture.path == Geometry::classicDarkTable().path)
         return TableFeltArt::Style::Noir;
-    if (picture.path == sunsetTable().path)
+    if (picture.path == Geometry::sunsetTable().path)
         return TableFeltArt::Style::Sunset;
     return TableFeltArt::Style::Tropical;
 }
 
 } // namespace
 
-QColor screenColour(Theme theme)
+QColor screenColour(Geometry::Theme theme)
 {
     // One colour shared by Tropical and Green, one each for Noir and Sunset.
     switch (theme) {
-    case Theme::ClassicDark:
+    case Geometry::Theme::ClassicDark:
         return QColor(0x14, 0x17, 0x1B);
-    case Theme::Sunset:
+    case Geometry::Theme::Sunset:
         return QColor(0x2A, 0x16, 0x22);
-    case Theme::Responsive:
-    case Theme::ClassicGreen:
+    case Geometry::Theme::Responsive:
+    case Geometry::Theme::ClassicGreen:
         break;
     }
     return QColor(0x0B, 0x24, 0x1C);
 }
 
-QImage picture(const Picture &picture)
+QImage picture(const Geometry::Picture &picture)
 {
     static QHash<QString, QImage> cache;
     if (auto it = cache.constFind(picture.path); it != cache.cend())
@@ -68,9 +68,10 @@ QImage picture(const Picture &picture)
 
 namespace {
 
-const Picture *pictureAt(const QString &path)
+const Geometry::Picture *pictureAt(const QString &path)
 {
-    for (const Picture *p : {&modernTable(), &sunsetTable(), &classicGreenTable(), &classicDarkTable()}) {
+    for (const Geometry::Picture *p : {&Geometry::modernTable(), &Geometry::sunsetTable(),
+                                       &Geometry::classicGreenTable(), &Geometry::classicDarkTable()}) {
         if (p->path == path)
             return p;
     }
@@ -80,7 +81,7 @@ const Picture *pictureAt(const QString &path)
 // A picture scaled once per size: painting a scaled copy is a plain blit.
 void drawPicture(QPainter &painter, const QString &path, const QRectF &target)
 {
-    const Picture *picture = pictureAt(path);
+    const Geometry::Picture *picture = pictureAt(path);
     if (!picture || target.isEmpty())
         return;
     static QHash<QString, QImage> scaled;
@@ -118,7 +119,7 @@ void PublicTableCanvas::setKind(Kind kind)
     relayout();
 }
 
-void PublicTableCanvas::setTheme(Theme theme)
+void PublicTableCanvas::setTheme(Geometry::Theme theme)
 {
     if (m_theme == theme)
         return;
@@ -140,18 +141,18 @@ void PublicTableCanvas::setDrawsBackground(bool draws)
     update();
 }
 
-PublicTableCanvas::Kind PublicTableCanvas::kindFor(int maxSeats, bool faces, Theme theme)
+PublicTableCanvas::Kind PublicTableCanvas::kindFor(int maxSeats, bool faces, Geometry::Theme theme)
 {
     if (maxSeats == 2)
         return Kind::Duel;
     if (faces || maxSeats == 6) {
         switch (theme) {
-        case Theme::Responsive:
+        case Geometry::Theme::Responsive:
             return Kind::SixSeatRows;
-        case Theme::Sunset:
+        case Geometry::Theme::Sunset:
             return Kind::SunsetSixSeat;
-        case Theme::ClassicGreen:
-        case Theme::ClassicDark:
+        case Geometry::Theme::ClassicGreen:
+        case Geometry::Theme::ClassicDark:
             return Kind::ClassicSixSeatBox;
         }
     }
@@ -161,29 +162,29 @@ PublicTableCanvas::Kind PublicTableCanvas::kindFor(int maxSeats, bool faces, The
 QSizeF PublicTableCanvas::seatSizeFor(int visual) const
 {
     (void)visual;
-    return QSizeF(kSlotWidth, kPlaceholderHeight);
+    return QSizeF(Geometry::kSlotWidth, Geometry::kPlaceholderHeight);
 }
 
-Layout PublicTableCanvas::currentLayout() const
+Geometry::Layout PublicTableCanvas::currentLayout() const
 {
     const QSizeF size = QSizeF(this->size());
     const QSizeF seat = seatSizeFor(0);
     switch (m_kind) {
     case Kind::TenSeat:
-        return tenSeat(size, m_theme);
+        return Geometry::tenSeat(size, m_theme);
     case Kind::SixSeatRows:
-        return sixSeatRows(388, seat);
+        return Geometry::sixSeatRows(388, seat);
     case Kind::SunsetSixSeat:
-        return sunsetSixSeat(size, seat);
+        return Geometry::sunsetSixSeat(size, seat);
     case Kind::ClassicSixSeatBox:
-        return classicSixSeatBox(seat);
+        return Geometry::classicSixSeatBox(seat);
     case Kind::Duel:
-        return duel(size, m_theme, seat);
+        return Geometry::duel(size, m_theme, seat);
     }
-    return tenSeat(size, m_theme);
+    return Geometry::tenSeat(size, m_theme);
 }
 
-double PublicTableCanvas::fitScale(const Layout &layout) const
+double PublicTableCanvas::fitScale(const Geometry::Layout &layout) const
 {
     if (m_kind != Kind::SixSeatRows && m_kind != Kind::ClassicSixSeatBox)
         return 1.0;
@@ -194,7 +195,7 @@ double PublicTableCanvas::fitScale(const Layout &layout) const
     return std::min({1.0, width() / box.width(), height() / box.height()});
 }
 
-QPointF PublicTableCanvas::fitOffset(const Layout &layout, double scale) const
+QPointF PublicTableCanvas::fitOffset(const Geometry::Layout &layout, double scale) const
 {
     if (m_kind != Kind::SixSeatRows && m_kind != Kind::ClassicSixSeatBox)
         return QPointF(0, 0);
@@ -297,7 +298,7 @@ void PublicTableCanvas::relayout()
     // table's then.
     if (!isVisibleTo(window()))
         return;
-    const Layout layout = currentLayout();
+    const Geometry::Layout layout = currentLayout();
     const double fit = fitScale(layout);
     const QPointF origin = fitOffset(layout, fit);
     const auto place = [&](const QRectF &r) {
@@ -327,7 +328,7 @@ void PublicTableCanvas::relayout()
     // Every chip marker, then every seat over them; the cards keep their size and make room.
     QList<SeatPlacement::Slot> seatSlots;
     QList<QWidget *> seats;
-    for (const Pad &pad : layout.pads) {
+    for (const Geometry::Pad &pad : layout.pads) {
         const bool shown = !m_slots.shown || m_slots.shown(pad.visual);
         SeatPlacement::Slot slot;
         QWidget *chips = m_slots.chipsAt ? m_slots.chipsAt(pad.visual) : nullptr;
@@ -336,9 +337,9 @@ void PublicTableCanvas::relayout()
             const QRectF box = place(pad.chips);
             const QSizeF hint = QSizeF(chips->sizeHint()).boundedTo(box.size());
             double top = box.top() + (box.height() - hint.height()) / 2;
-            if (pad.chipAlign == ChipAlign::Top)
+            if (pad.chipAlign == Geometry::ChipAlign::Top)
                 top = box.top();
-            else if (pad.chipAlign == ChipAlign::Bottom)
+            else if (pad.chipAlign == Geometry::ChipAlign::Bottom)
                 top = box.bottom() - hint.height();
             chips->setVisible(shown);
             chips->raise();
@@ -390,26 +391,27 @@ QRectF PublicTableCanvas::classicPictureRect() const
 {
     if (m_drawsBackground && m_kind == Kind::ClassicSixSeatBox) {
         // The classic six-seat box stands on its table picture, contained in the screen.
-        const QSizeF fitted = classicTable(m_theme).pixels.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QSizeF fitted = Geometry::classicTable(m_theme).pixels.scaled(QSizeF(size()), Qt::KeepAspectRatio);
         return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     }
-    const Layout layout = currentLayout();
+    const Geometry::Layout layout = currentLayout();
     return layout.picturePath.isEmpty() ? QRectF() : layout.picture;
 }
 
 void PublicTableCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const Layout layout = currentLayout();
+    const Geometry::Layout layout = currentLayout();
     if (m_drawsBackground && m_kind == Kind::ClassicSixSeatBox) {
         p.fillRect(rect(), TablePictures::screenColour(m_theme));
-        drawPicture(p, classicTable(m_theme).path, classicPictureRect());
+        drawPicture(p, Geometry::classicTable(m_theme).path, classicPictureRect());
     } else if (m_drawsBackground && layout.picturePath.isEmpty()) {
         // The modern picture the screen would draw behind the canvas, covering it: the sunset
         // table belongs to the six-seat sunset canvas; the ten-seat canvas stands on the modern
         // table in both modern themes (its felt fractions are that picture's).
-        const Picture &picture = m_kind == Kind::SunsetSixSeat ? sunsetTable() : modernTable();
-        drawPicture(p, picture.path, coverRect(picture, QSizeF(size())));
+        const Geometry::Picture &picture =
+            m_kind == Kind::SunsetSixSeat ? Geometry::sunsetTable() : Geometry::modernTable();
+        drawPicture(p, picture.path, Geometry::coverRect(picture, QSizeF(size())));
     } else if (m_drawsBackground) {
         p.fillRect(rect(), TablePictures::screenColour(m_theme));
     }

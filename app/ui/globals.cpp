@@ -17,13 +17,26 @@ QPointer<TopNotice> &currentNoticeRef()
     return current;
 }
 
+// What the notice on screen says: its text, and its action's label and hint.
+QStringList &currentNoticeWords()
+{
+    static QStringList words;
+    return words;
+}
+
 void showTopNotice(QWidget *context, int seconds, const QString &text, const std::optional<TopNotice::Action> &action,
                    std::function<void()> run)
 {
     QWidget *window = context ? context->window() : nullptr;
     if (!window)
         return;
+    const QStringList words = action ? QStringList{text, action->label, action->hint} : QStringList{text};
+    // The same notice again over the same window changes nothing: the one on screen stays as it is.
+    if (TopNotice *current = currentNoticeRef();
+        current && current->parentWidget() == window && currentNoticeWords() == words)
+        return;
     Globals::_hideTopNotice();
+    currentNoticeWords() = words;
     auto *notice = new TopNotice(window, text, action, AppConstants::appBarColor(), action ? 0.5 : 0.45);
     currentNoticeRef() = notice;
     QObject::connect(notice, &TopNotice::dismissRequested, notice, [] { Globals::_hideTopNotice(); });

@@ -151,6 +151,21 @@ OverlayDialog *OverlayDialog::openOver(QWidget *host)
     return nullptr;
 }
 
+OverlayDialog *OverlayDialog::openAlike(QWidget *host, const QString &title, const QString &text)
+{
+    if (!host)
+        return nullptr;
+    const QString name = title.isEmpty() ? text : title;
+    const auto dialogs =
+        host->window()->findChildren<OverlayDialog *>(QLatin1String(kOverlayName), Qt::FindDirectChildrenOnly);
+    for (OverlayDialog *d : dialogs) {
+        if (!d->m_answered && d->m_card && d->m_card->accessibleName() == name
+            && d->m_card->accessibleDescription() == text)
+            return d;
+    }
+    return nullptr;
+}
+
 QPushButton *OverlayDialog::button(const QString &label) const
 {
     for (QPushButton *b : m_buttons) {

@@ -56,6 +56,9 @@ public:
 
     // The dialog currently open over `host`'s window, if any.
     static OverlayDialog *openOver(QWidget *host);
+    // A dialog with this title and text that is open over `host`'s window, if any: a caller that
+    // would show the same dialog again leaves that one to answer.
+    static OverlayDialog *openAlike(QWidget *host, const QString &title, const QString &text);
 
     QPushButton *button(const QString &label) const;
     void addButton(QPushButton *button) { m_buttons.append(button); }

@@ -12,15 +12,72 @@
 // "username_taken"; a rejoin under that name is the player coming back), and a "seat_taken" seats its
 // player for everyone with 500 chips.
 #include "game_server_double.h"
+#include "hand_script.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace {
+
+struct Seated
+{
+    int seat;
+    std::string name;
+    qint64 chips;
+};
+
+// One hand at the held game: the dealer is the lowest seat, the blinds the next two (10 and 20); the
+// players call preflop and check every later street, and the client's seat wins.
+HandScript::Script everyoneChecks(const QString &gameCode, std::vector<Seated> seats, int clientSeat)
+{
+    using HandScript::Move;
+    std::sort(seats.begin(), seats.end(), [](const Seated &a, const Seated &b) { return a.seat < b.seat; });
+    HandScript::Script s;
+    s.gameCode = gameCode;
+    s.smallBlind = 10;
+    const int n = int(seats.size());
+    const QStringList cards = {"Ah", "Kd", "Qs", "Jc", "9h", "8d", "7s", "6c", "5h", "4d", "3s", "2c"};
+    std::vector<int> order;
+    std::vector<int> others;
+    for (int i = 0; i < n; ++i) {
+        const Seated &p = seats[std::size_t(i)];
+        s.seats.push_back({p.seat, QString::fromStdString(p.name), p.chips});
+        s.holeCards[p.seat] = {cards[(2 * i) % cards.size()], cards[(2 * i + 1) % cards.size()]};
+        order.push_back(p.seat);
+        if (p.seat != clientSeat)
+            others.push_back(p.seat);
+    }
+    s.dealer = order[0];
+    s.smallBlindSeat = order[std::size_t(1 % n)];
+    s.bigBlindSeat = order[std::size_t(2 % n)];
+    s.board = {"Tc", "8h", "4s", "3d", "2h"};
+    HandScript::Street preflop{QStringLiteral("preflop"), {}};
+    const int bigBlindAt = 2 % n;
+    for (int i = 1; i <= n; ++i) {
+        const int seat = order[std::size_t((bigBlindAt + i) % n)];
+        preflop.steps.push_back({seat, seat == s.bigBlindSeat ? Move::Check : Move::Call, 0});
+    }
+    s.streets.push_back(preflop);
+    for (const char *name : {"flop", "turn", "river"}) {
+        HandScript::Street street{QString::fromLatin1(name), {}};
+        for (int i = 1; i <= n; ++i)
+            street.steps.push_back({order[std::size_t(i % n)], Move::Check, 0});
+        s.streets.push_back(street);
+    }
+    s.ranking = {{clientSeat}, others};
+    return s;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -37,6 +94,8 @@ int main(int argc, char **argv)
     const QCommandLineOption seatOption(QStringLiteral("seat"),
                                         QStringLiteral("A player seated in the held game (N:NAME:CHIPS)."),
                                         QStringLiteral("seat"));
+    const QCommandLineOption handOption(QStringLiteral("hand"),
+                                        QStringLiteral("Play one hand once a client takes a seat in the held game."));
     const QCommandLineOption scriptAfterOption(QStringLiteral("script-after"),
                                                QStringLiteral("Send the script when a frame of this type arrives."),
                                                QStringLiteral("type"));
@@ -45,14 +104,9 @@ int main(int argc, char **argv)
     parser.addOption(scriptAfterOption);
     parser.addOption(gameOption);
     parser.addOption(seatOption);
+    parser.addOption(handOption);
     parser.process(app);
 
-    struct Seated
-    {
-        int seat;
-        std::string name;
-        qint64 chips;
-    };
     std::vector<Seated> seated;
     for (const QString &seatText : parser.values(seatOption)) {
         const QStringList parts = seatText.split(QLatin1Char(':'));
@@ -112,6 +166,39 @@ int main(int argc, char **argv)
                                   {"buyinchips", 500}});
         });
     }
+    std::unique_ptr<HandScript::HandPlayer> hand;
+    if (parser.isSet(gameOption) && parser.isSet(handOption)) {
+        const QString code = parser.value(gameOption);
+        server.addObserver([&server, &hand, code, seated](int from, const GameServerDouble::Json &m) {
+            if (hand || m.value("type", "") != "seat_taken")
+                return;
+            const int seat = m.value("seat_nr", 0);
+            std::vector<Seated> players = seated;
+            players.push_back({seat, m.value("playerName", ""), 500});
+            server.broadcast({{"type", "client_game_start"}});
+            hand = std::make_unique<HandScript::HandPlayer>(server, everyoneChecks(code, players, seat));
+            hand->bindClient(seat, from);
+            QObject::connect(hand.get(), &HandScript::HandPlayer::handFinished, hand.get(), [&hand] {
+                std::printf("hand finished%s\n",
+                            hand->errors().isEmpty() ? "" : qPrintable(": " + hand->errors().join("; ")));
+                std::fflush(stdout);
+            });
+            // Each turn of the client is announced once the double waits for it (heard after the
+            // hand's own handling of every frame).
+            auto turns = std::make_shared<int>(0);
+            auto announcedAt = std::make_shared<int>(-1);
+            auto announce = [&hand, turns, announcedAt, seat] {
+                if (!hand || hand->waitingForSeat() != seat || hand->stepsPlayed() == *announcedAt)
+                    return;
+                *announcedAt = hand->stepsPlayed();
+                std::printf("client turn %d\n", ++*turns);
+                std::fflush(stdout);
+            };
+            server.addObserver([announce](int, const GameServerDouble::Json &) { announce(); });
+            hand->start();
+            announce();
+        });
+    }
     if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "cannot listen\n");
         return 1;
@@ -119,10 +206,14 @@ int main(int argc, char **argv)
     const std::string scriptAfter = parser.value(scriptAfterOption).toStdString();
     if (!scriptAfter.empty()) {
         server.addObserver([&server, frames, scriptAfter](int, const GameServerDouble::Json &m) {
-            if (m.value("type", "") == scriptAfter) {
+            if (m.value("type", "") != scriptAfter)
+                return;
+            // Observers hear a frame before the double answers it: the script goes out once the
+            // answers have, in the same burst.
+            QTimer::singleShot(0, &server, [&server, frames] {
                 for (const QString &frame : frames)
                     server.send(frame);
-            }
+            });
         });
     }
     QObject::connect(&server, &GameServerDouble::clientConnected, &server, [&server, frames, scriptAfter] {

@@ -272,20 +272,22 @@ void compareWithReferenceParser(const std::string &utf8, const Wire::ParsedFrame
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// What one run of the check made of the frame.
+struct Decoded
 {
-    Fuzz::ensureApplication();
-    const std::string_view input(reinterpret_cast<const char *>(data), size);
-    Fuzz::Violations v;
-    const double started = Fuzz::threadCpuMs();
+    std::string utf8;
+    Wire::ParsedFrame parsed;
+};
 
+// Decodes the frame and reads it with every reader, collecting what breaks.
+void checkFrame(std::string_view input, Decoded &out, Fuzz::Violations &v)
+{
     // The link hands frames on as text; what it decodes is the UTF-8 of that text.
     const QString frame = QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size()));
     const QByteArray bytes = frame.toUtf8();
-    const std::string utf8(bytes.constData(), static_cast<size_t>(bytes.size()));
-    const Wire::ParsedFrame parsed = Wire::parseFrame(utf8);
+    out.utf8.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    out.parsed = Wire::parseFrame(out.utf8);
+    const Wire::ParsedFrame &parsed = out.parsed;
     if (parsed.type.size() > 64)
         v.add(QStringLiteral("the refused frame's type is longer than 64 bytes"));
     if (parsed.status == Wire::ParsedFrame::Status::ok && parsed.value.is_object())
@@ -294,13 +296,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (Wire::parseObject(frame).has_value()
         != (parsed.status == Wire::ParsedFrame::Status::ok && parsed.value.is_object()))
         v.add(QStringLiteral("parseObject and parseFrame disagree"));
+}
 
-    const double spent = Fuzz::threadCpuMs() - started;
+// The CPU time of one run of checkFrame.
+double timedCheck(std::string_view input, Decoded &out, Fuzz::Violations &v)
+{
+    const double started = Fuzz::threadCpuMs();
+    checkFrame(input, out, v);
+    return Fuzz::threadCpuMs() - started;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Fuzz::ensureApplication();
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    Fuzz::Violations v;
+    Decoded decoded;
+    // The invariants are those of the first run; a run over the time bound is tried again.
+    const double spent = Fuzz::settledFrameTime(timedCheck(input, decoded, v), [&] {
+        Fuzz::Violations again;
+        Decoded other;
+        return timedCheck(input, other, again);
+    });
     if (spent > Fuzz::kFrameTimeBoundMs)
-        v.add(QStringLiteral("the frame took %1 ms, over the bound of %2 ms").arg(spent).arg(Fuzz::kFrameTimeBoundMs));
+        v.add(QStringLiteral("the frame took %1 ms, over the bound of %2 ms, in each of its runs")
+                  .arg(spent)
+                  .arg(Fuzz::kFrameTimeBoundMs));
     // nlohmann's parser ends the text at a NUL byte, where the frame parser (rightly) reads on.
-    if (utf8.size() < 64 * 1024 && utf8.find('\0') == std::string::npos)
-        compareWithReferenceParser(utf8, parsed, v);
+    if (decoded.utf8.size() < 64 * 1024 && decoded.utf8.find('\0') == std::string::npos)
+        compareWithReferenceParser(decoded.utf8, decoded.parsed, v);
     if (!v.empty())
         Fuzz::fail(QStringLiteral("catalogue"), v, input);
     return 0;

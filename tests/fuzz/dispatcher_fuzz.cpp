@@ -12,7 +12,8 @@
 // One engine serves many inputs: rebuilding it for each would cost more than the input itself. It
 // is rebuilt after every input that failed a check (and every few hundred inputs), and an input that
 // fails on a reused engine is run again on a fresh one: only a failure that the input causes by
-// itself is reported, so that a reported input always reproduces.
+// itself is reported, so that a reported input always reproduces. A frame over the time bound is
+// played again before it counts: only a frame that stays over fails.
 
 #include "engine_doubles.h"
 #include "fuzz_support.h"
@@ -269,23 +270,64 @@ struct Table
     int inputs = 0;
 };
 
-// Runs the input on the table and returns its breaks.
-Fuzz::Violations play(Table &table, std::string_view input)
+// What one play of an input showed: the breaks of the models' invariants, and each frame's time.
+struct Played
+{
+    Fuzz::Violations invariants;
+    std::vector<double> frameMs;
+};
+
+// Runs the input on the table.
+Played play(Table &table, std::string_view input)
 {
     table.violations = {};
+    Played played;
     const std::vector<std::string_view> frames = Fuzz::splitFrames(input);
     for (size_t i = 0; i < frames.size(); ++i) {
         if (i > 0)
             table.clock.advance(kMsBetweenFrames);
-        const double spent = table.handle(frames[i], int(i));
-        if (spent > Fuzz::kFrameTimeBoundMs)
-            table.violations.add(QStringLiteral("frame %1 took %2 ms, over the bound of %3 ms")
-                                     .arg(i)
-                                     .arg(spent)
-                                     .arg(Fuzz::kFrameTimeBoundMs));
+        played.frameMs.push_back(table.handle(frames[i], int(i)));
         ModelCheck(*table.engine, table.violations).run("after frame", int(i));
     }
-    return table.violations;
+    played.invariants = table.violations;
+    return played;
+}
+
+bool anyOverBound(const Played &played)
+{
+    for (double ms : played.frameMs)
+        if (ms > Fuzz::kFrameTimeBoundMs)
+            return true;
+    return false;
+}
+
+// Plays the input on a table of its own.
+Played playFresh(bool publicTable, std::string_view input)
+{
+    Table table(publicTable);
+    return play(table, input);
+}
+
+// The breaks of a play. A frame over the time bound is played again, on a fresh table after the
+// frames before it, and counts only when it stays over in every run (the least time is kept); the
+// other invariants are those of the first play.
+Fuzz::Violations verdict(Played played, bool publicTable, std::string_view input)
+{
+    for (size_t i = 0; i < played.frameMs.size(); ++i) {
+        played.frameMs[i] = Fuzz::settledFrameTime(played.frameMs[i], [&] {
+            const Played again = playFresh(publicTable, input);
+            return i < again.frameMs.size() ? again.frameMs[i] : 0.0;
+        });
+    }
+    Fuzz::Violations v = played.invariants;
+    for (size_t i = 0; i < played.frameMs.size(); ++i) {
+        if (played.frameMs[i] > Fuzz::kFrameTimeBoundMs)
+            v.add(QStringLiteral("frame %1 took %2 ms, over the bound of %3 ms, in each of its runs")
+                      .arg(i)
+                      .arg(played.frameMs[i])
+                      .arg(Fuzz::kFrameTimeBoundMs));
+    }
+    return v;
 }
 
 std::unique_ptr<Table> &reused(bool publicTable)
@@ -316,8 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The replay builds a fresh table for every input: what it reports depends on the input alone.
     const bool reuse = Fuzz::underLibFuzzer && !std::getenv("FELTHAVEN_FUZZ_FRESH");
     if (!reuse) {
-        Table table(publicTable);
-        const Fuzz::Violations v = play(table, input);
+        const Fuzz::Violations v = verdict(playFresh(publicTable, input), publicTable, input);
         if (!v.empty())
             Fuzz::fail(QStringLiteral("dispatcher"), v, input);
         return 0;
@@ -332,13 +373,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Each input starts from a table reset by the server, as a new game would.
     table->panel->handleFrame(QStringLiteral(R"({"type":"game_reset_client"})"));
     QCoreApplication::sendPostedEvents();
-    Fuzz::Violations v = play(*table, input);
-    if (v.empty())
+    const Played played = play(*table, input);
+    if (played.invariants.empty() && !anyOverBound(played))
         return 0;
     // Broken on a reused table: report it only if a fresh table breaks too.
     table.reset();
-    Table fresh(publicTable);
-    v = play(fresh, input);
+    const Fuzz::Violations v = verdict(playFresh(publicTable, input), publicTable, input);
     if (!v.empty())
         Fuzz::fail(QStringLiteral("dispatcher"), v, input);
     return 0;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -47,8 +48,33 @@ void ensureApplication()
     (void)app;
 }
 
+namespace {
+
+std::function<double()> &cpuClock()
+{
+    static std::function<double()> clock;
+    return clock;
+}
+
+} // namespace
+
+void setCpuClock(std::function<double()> clock)
+{
+    cpuClock() = std::move(clock);
+}
+
+double settledFrameTime(double firstMs, const std::function<double()> &runAgain)
+{
+    double least = firstMs;
+    for (int run = 0; run < kFrameTimeReruns && least > kFrameTimeBoundMs; ++run)
+        least = std::min(least, runAgain());
+    return least;
+}
+
 double threadCpuMs()
 {
+    if (cpuClock())
+        return cpuClock()();
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace Fuzz {
 // its queued steps. Ordinary frames take microseconds and the largest hostile frame the link lets
 // through a few milliseconds; a frame near this bound would stall the table's redraws.
 inline constexpr double kFrameTimeBoundMs = 100.0;
+// A frame over the bound is run again, up to this many times, before it counts: a machine busy with
+// other work can hold back one run of a frame, not every run of it. Only a frame that stays over fails.
+inline constexpr int kFrameTimeReruns = 2;
 
 // Frames of a sequence are separated by a line holding "=" alone. No JSON text contains it: a
 // line break cannot stand inside a JSON text and "=" cannot stand outside one.
@@ -33,6 +37,14 @@ void ensureApplication();
 
 // CPU time of the calling thread, in milliseconds.
 double threadCpuMs();
+// Puts another clock in the place of the thread's CPU time (a test of the bound); an empty one
+// brings the thread's own back.
+void setCpuClock(std::function<double()> clock);
+
+// The time a frame counts for the bound: `firstMs`, or, when that is over the bound, the least time
+// of it and of up to kFrameTimeReruns further runs (`runAgain` runs the frame once more and returns
+// its time), stopping at the first run within the bound.
+double settledFrameTime(double firstMs, const std::function<double()> &runAgain);
 
 // Collects the invariant breaks of one check.
 class Violations

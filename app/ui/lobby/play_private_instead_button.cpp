@@ -12,10 +12,10 @@
 namespace {
 
 constexpr int kHeight = 48;
-constexpr double kRadius = 12;
+constexpr double kButtonRadius = 12;
 constexpr double kIcon = 20;
 constexpr double kGap = 10;
-constexpr double kPadX = 18;
+constexpr double kButtonPadX = 18;
 
 QFont labelFont()
 {
@@ -82,7 +82,7 @@ QColor PlayPrivateInsteadButton::iconColor() const
 QSize PlayPrivateInsteadButton::sizeHint() const
 {
     const QFontMetricsF fm(labelFont());
-    return QSize(int(std::ceil(2 * kPadX + kIcon + kGap + fm.horizontalAdvance(label()))), kHeight);
+    return QSize(int(std::ceil(2 * kButtonPadX + kIcon + kGap + fm.horizontalAdvance(label()))), kHeight);
 }
 
 QSize PlayPrivateInsteadButton::minimumSizeHint() const
@@ -98,21 +98,22 @@ void PlayPrivateInsteadButton::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(QPen(borderColor(), hasFocus() ? 2.0 : 1.2));
     p.setBrush(fillColor());
-    p.drawRoundedRect(box, kRadius, kRadius);
+    p.drawRoundedRect(box, kButtonRadius, kButtonRadius);
     if (isDown() || m_hovered) {
         p.setPen(Qt::NoPen);
         p.setBrush(isDown() ? QColor(255, 255, 255, 34) : QColor(255, 255, 255, 18));
-        p.drawRoundedRect(box, kRadius, kRadius);
+        p.drawRoundedRect(box, kButtonRadius, kButtonRadius);
     }
     if (hasFocus()) {
         p.setPen(QPen(QColor(255, 255, 255, 200), 1.0));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(3, 3, -3, -3), kRadius - 3, kRadius - 3);
+        p.drawRoundedRect(box.adjusted(3, 3, -3, -3), kButtonRadius - 3, kButtonRadius - 3);
     }
 
     const QFont f = labelFont();
     const QFontMetricsF fm(f);
-    const QString text = fm.elidedText(label(), Qt::ElideRight, std::max(0.0, width() - 2 * kPadX - kIcon - kGap));
+    const QString text =
+        fm.elidedText(label(), Qt::ElideRight, std::max(0.0, width() - 2 * kButtonPadX - kIcon - kGap));
     const double rowWidth = kIcon + kGap + fm.horizontalAdvance(text);
     double x = box.center().x() - rowWidth / 2;
     const double midY = box.center().y();

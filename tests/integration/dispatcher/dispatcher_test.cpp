@@ -92,7 +92,8 @@ protected:
     // turn (a reply that closes the start panel a step later). The marker's own call is removed.
     void settle()
     {
-        server.send(QStringLiteral("{\"type\":\"late_reg_player\"}"));
+        // Numbered, so that no marker repeats the one before it (a repeat would change nothing).
+        server.send(QStringLiteral("{\"type\":\"late_reg_player\",\"marker\":%1}").arg(++markers));
         ASSERT_TRUE(waitUntil([&] { return engine->calls.contains("lateRegPlayer()"); }));
         QCoreApplication::sendPostedEvents();
         engine->calls.removeAt(engine->calls.lastIndexOf("lateRegPlayer()"));
@@ -113,6 +114,7 @@ protected:
     std::unique_ptr<Recording::RecordingEngine> engine;
     std::unique_ptr<CreateGameState> state;
     QStringList errors;
+    int markers = 0;
 };
 
 struct Case
@@ -593,13 +595,26 @@ TEST_F(DispatcherTest, TheReplayGuardEndsWithItsSession)
     }
 
     // A rejoin of the same game keeps its guard: a start replayed right after the reconnect is
-    // still held back.
+    // still held back, however often it is told.
     run(QStringLiteral(R"({"type":"client_game_pause"})"));
     run(QStringLiteral(R"({"type":"joined_game","playerName":"Ava","gameCode":"NEW2","reconnect":true})"));
     run(reconnect);
     clock.advance(1'000);
-    EXPECT_EQ(run(start), QStringList{});
+    engine->calls.clear();
+    {
+        LogCapture log;
+        server.send(start);
+        server.send(start);
+        ASSERT_TRUE(waitUntil([&] { return log.any(QStringLiteral("Ignoring client_game_start")); }));
+    }
+    EXPECT_EQ(engine->calls, QStringList{});
     EXPECT_TRUE(StorageService().getBoolFromStorage(SessionKeys::gamePaused));
+    // The same start told right after, once the guard is over, is taken: the held-back one changed
+    // nothing for it to repeat.
+    clock.advance(3'000);
+    server.send(start);
+    settle();
+    EXPECT_EQ(engine->calls, QStringList{"stopwatchListenStart()"});
 }
 
 TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
@@ -610,8 +625,9 @@ TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
                          .arg(r.gameCode, r.reconnect ? "true" : "false",
                               r.withCards ? (*r.withCards ? "cards" : "real") : "unchanged"));
     };
-    state->replies.onGameCodeNotFound = [&](bool wasRejoin) {
-        hooks.append(wasRejoin ? "notFound(rejoin)" : "notFound(join)");
+    state->replies.onGameCodeNotFound = [&](bool wasRejoin, bool duringGame) {
+        hooks.append(
+            QStringLiteral("notFound(%1%2)").arg(wasRejoin ? "rejoin" : "join", duringGame ? ", during a game" : ""));
     };
     state->replies.onGameCreated = [&](const Incoming::GameCreated &r) { hooks.append("created(" + r.gameCode + ")"); };
     state->replies.onClientGameReset = [&](const Incoming::ClientGameReset &r) {
@@ -627,6 +643,18 @@ TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
     EXPECT_TRUE(state->joinInProgress);
     EXPECT_TRUE(hooks.isEmpty());
 
+    state->joinInProgress = true;
+    link->lastJoinReconnect = true;
+    run(QStringLiteral(R"({"type":"game_code_not_found"})"));
+    EXPECT_FALSE(state->joinInProgress);
+    // A new request, answered the same way: a new answer.
+    CreateGameState::playerNameController().set(QStringLiteral("Ava"));
+    CreateGameState::gameCodeController().set(QStringLiteral("NOPE1"));
+    ASSERT_TRUE(state->joinGame(false));
+    run(QStringLiteral(R"({"type":"game_code_not_found"})"));
+    // The same answer again, with nothing asked since, changes nothing.
+    run(QStringLiteral(R"({"type":"game_code_not_found"})"));
+
     // A rejoin keeps the manager role the device had; a first join (below) ends it.
     EXPECT_EQ(run(QStringLiteral(
                   R"({"type":"joined_game","playerName":"Ava","gameCode":"AB12","reconnect":true,"withCards":false})")),
@@ -634,13 +662,6 @@ TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
     EXPECT_FALSE(state->joinInProgress);
     EXPECT_EQ(state->gameCode, QStringLiteral("AB12"));
     EXPECT_EQ(engine->panel->gameCode, QStringLiteral("AB12"));
-
-    state->joinInProgress = true;
-    link->lastJoinReconnect = true;
-    run(QStringLiteral(R"({"type":"game_code_not_found"})"));
-    EXPECT_FALSE(state->joinInProgress);
-    link->lastJoinReconnect = false;
-    run(QStringLiteral(R"({"type":"game_code_not_found"})"));
 
     run(QStringLiteral(R"({"type":"game_created","gameCode":"ZX9"})"));
     run(QStringLiteral(R"({"type":"game_created","gameCode":9})"));
@@ -653,9 +674,72 @@ TEST_F(DispatcherTest, RepliesRunTheDispatchersShareThenTheHooks)
     run(QStringLiteral(R"({"type":"username_taken"})"));
     EXPECT_EQ(run(QStringLiteral(R"({"type":"joined_game","playerName":"Ava","gameCode":"AB12","reconnect":false})")),
               QStringList{"isGameManager(false)"});
-    EXPECT_EQ(hooks, (QStringList{"joined(AB12, true, real)", "notFound(rejoin)", "notFound(join)", "created(ZX9)",
+    EXPECT_EQ(hooks, (QStringList{"notFound(rejoin)", "notFound(join)", "joined(AB12, true, real)", "created(ZX9)",
                                   "reset(Bo)", "rebuy(0)", "rebuy(4)", "gone", "usernameTaken",
                                   "joined(AB12, false, unchanged)"}));
+}
+
+// A confirmation that repeats the last one on the same channel, with no request sent in between,
+// changes nothing and queues nothing; after the server said that the game held here does not exist,
+// frames of that game are not taken until a new game is confirmed.
+TEST_F(DispatcherTest, RepeatsChangeNothingAndAnEndedGameTakesNoMoreFrames)
+{
+    QStringList hooks;
+    state->replies.onJoinedGame = [&](const Incoming::JoinedGame &r) { hooks.append("joined(" + r.gameCode + ")"); };
+    state->replies.onGameCreated = [&](const Incoming::GameCreated &r) { hooks.append("created(" + r.gameCode + ")"); };
+    state->replies.onGameCodeNotFound = [&](bool, bool duringGame) {
+        hooks.append(duringGame ? "notFound(during a game)" : "notFound");
+    };
+    const QString joined =
+        QStringLiteral(R"({"type":"joined_game","playerName":"Ava","gameCode":"AB12","reconnect":false})");
+
+    EXPECT_EQ(run(joined), QStringList{"isGameManager(false)"});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(run(joined), QStringList{});
+    run(QStringLiteral(R"({"type":"game_created","gameCode":"ZX9"})"));
+    run(QStringLiteral(R"({"type":"game_created","gameCode":"ZX9"})"));
+    // Another confirmation in between: the same one again is a new answer.
+    EXPECT_EQ(run(joined), QStringList{"isGameManager(false)"});
+    EXPECT_EQ(hooks, (QStringList{"joined(AB12)", "created(ZX9)", "joined(AB12)"}));
+
+    // A message that sets what the table holds, again right after itself, changes nothing; after
+    // another message, or once this device has sent something, it counts again. A message that adds
+    // to the table counts every time.
+    const QString board =
+        QStringLiteral(R"({"type":"board_cards","flop":["Ah","Kd","7c"],"turn":"","river":"","street":"flop"})");
+    const QString boardCall = QStringLiteral(R"(updateBoardCards(["Ah", "Kd", "7c"], "", "", "flop"))");
+    engine->calls.clear();
+    for (const QString &frame : {board, board, board})
+        server.send(frame);
+    settle();
+    EXPECT_EQ(engine->calls, QStringList{boardCall});
+    EXPECT_EQ(run(board), QStringList{boardCall}); // the marker came in between
+    ASSERT_TRUE(link->sendData(QStringLiteral(R"({"type":"ping"})")));
+    engine->calls.clear();
+    server.send(board);
+    server.send(board);
+    settle();
+    EXPECT_EQ(engine->calls, QStringList{boardCall});
+    const QString correction = QStringLiteral(R"({"type":"chipsPutInDifference","seatNr":2,"amount":5.0})");
+    engine->calls.clear();
+    server.send(correction);
+    server.send(correction);
+    settle();
+    EXPECT_EQ(engine->calls.size(), 2);
+
+    // The game ends: its frames that follow are not taken, the answers to requests are.
+    hooks.clear();
+    engine->calls.clear();
+    server.send(QStringLiteral(R"({"type":"game_code_not_found"})"));
+    server.send(QStringLiteral(R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Bo","buyinchips":500})"));
+    server.send(QStringLiteral(R"({"type":"late_reg_player"})"));
+    server.send(QStringLiteral(R"({"type":"game_created","gameCode":"NEW1"})"));
+    settle();
+    EXPECT_EQ(hooks, (QStringList{"notFound(during a game)", "created(NEW1)"}));
+    EXPECT_EQ(engine->calls, QStringList{});
+    // The new game's frames are taken.
+    EXPECT_EQ(run(QStringLiteral(R"({"type":"player_taken_seat","seat_nr":3,"playerName":"Bo","buyinchips":500})")),
+              QStringList{R"(listenSeatTaken(3, "Bo", 500, none, false))"});
 }
 
 TEST_F(DispatcherTest, WithCardsAndReconnectNeedAMountedPanel)

@@ -665,7 +665,11 @@ TEST_F(PrivateSessionTest, AFreshStartFromTheServerClearsTheSessionAndOpensTheSt
     };
     NavigationStack stack;
     stack.resize(1280, 720);
-    stack.setRoutes({{QStringLiteral("/play"), [&] { return static_cast<QWidget *>(buildHomeTableScreen(ports())); }}});
+    int screensBuilt = 0;
+    stack.setRoutes({{QStringLiteral("/play"), [&] {
+                          ++screensBuilt;
+                          return static_cast<QWidget *>(buildHomeTableScreen(ports()));
+                      }}});
     stack.pushNamed(QStringLiteral("/play"));
     stack.show();
     pump(20);
@@ -677,8 +681,14 @@ TEST_F(PrivateSessionTest, AFreshStartFromTheServerClearsTheSessionAndOpensTheSt
     store->values[QStringLiteral("totalTime")] = 99;
 
     QPointer<QWidget> old(first);
-    server.send(Json{{"type", "recreate_app"}});
+    // The server asks a thousand times over: the first request is the one that counts.
+    for (int i = 0; i < 1000; ++i)
+        server.send(Json{{"type", "recreate_app"}});
     ASSERT_TRUE(waitUntil([&] { return stack.top() != first; }));
+    // A frame behind the burst reaches the fresh screen once the burst has been handled.
+    server.send(Json{{"type", "player_taken_seat"}, {"seat_nr", 4}, {"playerName", "Bo"}, {"buyinchips", 500}});
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChipsTableState *>(stack.top())->seat(4)->occupied; }, 60'000));
+    EXPECT_EQ(screensBuilt, 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
     auto *fresh = qobject_cast<ChipsTableState *>(stack.top());

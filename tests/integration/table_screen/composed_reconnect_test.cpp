@@ -12,6 +12,8 @@
 #include "startup/table_screen_builder.h"
 #include "table/panel/action_panel.h"
 #include "test_support.h"
+#include "ui/globals.h"
+#include "ui/top_notice.h"
 
 #include <QPushButton>
 
@@ -292,6 +294,64 @@ TEST_F(ComposedReconnectTest, AProgramRestartedMidHandComesBackToItsSeatRoleAndH
     for (const auto &d : devices)
         EXPECT_TRUE(d->log.filter("invariant broken").isEmpty())
             << d->log.filter("invariant broken").join("\n").toStdString();
+}
+
+// A message over the size limit right behind the server's answer to a join: the answer is taken and
+// the game stored, the link closes and comes back by itself two seconds later and rejoins the stored
+// game, and the player is told once, however often the server does it again.
+TEST_F(ComposedReconnectTest, AMessageOverTheSizeLimitAfterTheJoinKeepsTheJoinAndIsToldOnce)
+{
+    join(QStringLiteral("Ava"));
+    const Json tooLarge = {{"type", "public_seat_action_error"}, {"message", std::string(2 * 1024 * 1024, 'x')}};
+    server.onType("join_game", [tooLarge](const Json &m) {
+        return std::vector<Json>{{{"type", "joined_game"},
+                                  {"playerName", m["playerName"]},
+                                  {"gameCode", m["gameCode"]},
+                                  {"reconnect", m["reconnect"]}},
+                                 tooLarge};
+    });
+    auto device = std::make_unique<Composed::Device>();
+    Composed::Device &bo = *device;
+    bo.connection = server.connectionCount();
+    openLink(bo);
+    bo.screen.reset(buildScreen(bo, true));
+    bo.screen->resize(1280, 720);
+    bo.screen->show();
+    devices.push_back(std::move(device));
+    ASSERT_TRUE(waitUntil([&] { return bo.link->isConnected(); }));
+    CreateGameState::playerNameController().set(QStringLiteral("Bo"));
+    CreateGameState::gameCodeController().set(QStringLiteral("HAND01"));
+    ASSERT_TRUE(startPanelStateOf(bo.screen.get())->joinGame(false));
+
+    // The answer before the refused message is taken: the table shows the game, and it is stored.
+    ASSERT_TRUE(waitUntil([&] {
+        return !bo.link->isConnected() && bo.screen->widget().gameCode == QStringLiteral("HAND01")
+               && TestDoubles::state(*bo.screen).panelLayout.createPanelClosed;
+    }));
+    EXPECT_EQ(storage.getFromStorage(QStringLiteral("game_code")), QStringLiteral("HAND01"));
+    EXPECT_EQ(storage.getFromStorage(QStringLiteral("playerName")), QStringLiteral("Bo"));
+    const auto notice = [] { return Globals::currentNotice() ? Globals::currentNotice()->message() : QString(); };
+    ASSERT_TRUE(
+        waitUntil([&] { return notice() == QStringLiteral("The game server sent a message that was too large."); }));
+    grab(bo.screen.get(), QStringLiteral("message_too_large.png"));
+    Globals::_hideTopNotice();
+
+    // The link comes back after its usual two seconds and rejoins; the server does it again.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const int connection = server.connectionCount();
+        time.clock.advance(WebSocketManager::kReconnectDelayMs - 1);
+        pump(20);
+        EXPECT_EQ(server.connectionCount(), connection);
+        time.clock.advance(1);
+        ASSERT_TRUE(waitUntil([&] { return rejoinsOn(connection) == 1; }));
+        EXPECT_EQ(server.receivedOfType("join_game").last().dump(),
+                  R"({"type":"join_game","gameCode":"HAND01","playerName":"Bo","reconnect":true})");
+        ASSERT_TRUE(waitUntil([&] { return !bo.link->isConnected() && server.openConnections() == 1; }));
+        pump(50);
+        EXPECT_NE(notice(), QStringLiteral("The game server sent a message that was too large."));
+        EXPECT_EQ(bo.screen->widget().gameCode, QStringLiteral("HAND01"));
+    }
 }
 
 } // namespace

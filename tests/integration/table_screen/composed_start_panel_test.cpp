@@ -355,3 +355,45 @@ TEST_F(ComposedStartPanelTest, TheActionPanelCarriesTheNameThePlayerJoinedWith)
 }
 
 } // namespace
+
+// The server no longer knows the game while it is played: the game ends on the device as after
+// leaving it (its seats go, the start panel comes back), frames of that game that follow are not
+// taken, and a new join opens the table to the frames of the game joined.
+TEST_F(ComposedStartPanelTest, AGameTheServerNoLongerKnowsEndsOnTheDevice)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = joinFromStartPanel(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    ASSERT_FALSE(bo.store.values.value(QStringLiteral("game_code")).toString().isEmpty());
+
+    server.sendTo(bo.connection, {{"type", "game_code_not_found"}});
+    server.sendTo(bo.connection,
+                  {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}});
+    // A notice that belongs to no game: once it shows, every frame before it has been handled.
+    server.sendTo(bo.connection, {{"type", "max_connections_reached"}});
+    ASSERT_TRUE(waitUntil([&] { return notice() == QStringLiteral("max_connections_reached"); }));
+
+    for (int seat = 1; seat <= 10; ++seat)
+        EXPECT_FALSE(bo.screen->seat(seat)->occupied) << "seat " << seat;
+    EXPECT_TRUE(bo.screen->widget().gameCode.isEmpty());
+    EXPECT_EQ(bo.screen->widget().seatNr, 0);
+    EXPECT_TRUE(bo.store.values.value(QStringLiteral("game_code")).toString().isEmpty());
+    ClockOverlayDialog *dialog = ClockOverlayDialog::openOver(bo.screen.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->card()->accessibleName(), QStringLiteral("Game Code Not Found"));
+    dialog->button(QStringLiteral("Close"))->click();
+    time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
+    ASSERT_TRUE(waitUntil([&] { return panelOf(bo)->isVisible(); }));
+    grab(bo.screen.get(), QStringLiteral("game_gone_during_play.png"));
+
+    // Joined again: the frames of the game joined are taken.
+    openForm(bo, QStringLiteral("Join with game code"));
+    type(panelOf(bo)->nameField(), QStringLiteral("Bo"));
+    type(panelOf(bo)->codeField(), QStringLiteral("HAND01"));
+    panelOf(bo)->button(QStringLiteral("Join table"))->click();
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->widget().gameCode == QStringLiteral("HAND01"); }));
+    server.sendTo(bo.connection,
+                  {{"type", "player_taken_seat"}, {"seat_nr", 1}, {"playerName", "Ava"}, {"buyinchips", 500}});
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(1)->occupied; }));
+}

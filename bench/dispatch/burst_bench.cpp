@@ -1,0 +1,334 @@
+// A burst of 10,000 frames of one kind from the game server, for every kind the server sends: the
+// frames come from the game-server double over loopback with TLS, through the link and the start
+// panel's dispatcher, into the table screen as the program builds it (offscreen), at a table in a
+// game with three players and a hand running, its preferences in a file as the program keeps them.
+// Each burst is one frame repeated, as a server stuck in a loop would send it. Reported for each kind:
+//   time           from the burst's first frame sent until the window answers again
+//   answer_ms      from the burst's last frame handed on by the link until the window takes its next
+//                  event, the queued work of the burst done (goal: within 100 ms)
+//   rss_growth_mb  resident memory once the burst is over, less what it was before (goal: within 50 MB)
+#include "engine/chips_table_state.h"
+#include "game_server_double.h"
+#include "platform/clock.h"
+#include "platform_doubles.h"
+#include "screen_ports.h"
+#include "startup/create_game_state.h"
+#include "startup/start_panel_placement.h"
+#include "startup/storage_service.h"
+#include "startup/table_screen_builder.h"
+#include "startup/web_socket_manager.h"
+#include "test_support.h"
+#include "ui/globals.h"
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QWebSocket>
+
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kBurst = 10'000;
+constexpr double kAnswerGoalMs = 100.0;
+constexpr double kMemoryGoalMb = 50.0;
+
+using Json = GameServerDouble::Json;
+
+// One frame of each kind the server sends, as it would send it at this table.
+const std::vector<std::pair<const char *, Json>> &kinds()
+{
+    static const Json stacks = {{"1", 480}, {"3", 490}, {"5", 500}};
+    static const Json putIns = {{"1", 10}, {"3", 20}, {"5", 0}};
+    static const std::vector<std::pair<const char *, Json>> all = {
+        {"game_created", {{"type", "game_created"}, {"gameCode", "BENCH1"}}},
+        {"player_taken_seat",
+         {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}}},
+        {"player_left_seat",
+         {{"type", "player_left_seat"},
+          {"playerName", "Cy"},
+          {"seat_nr", 5},
+          {"newGameManager", false},
+          {"newGameManagerInt", 0},
+          {"alone", false},
+          {"leave", false}}},
+        {"client_game_start", {{"type", "client_game_start"}}},
+        {"client_game_pause", {{"type", "client_game_pause"}}},
+        {"game_code_not_found", {{"type", "game_code_not_found"}}},
+        {"recreate_app", {{"type", "recreate_app"}}},
+        {"username_taken", {{"type", "username_taken"}}},
+        {"game_code_exists", {{"type", "game_code_exists"}}},
+        {"late_reg_player", {{"type", "late_reg_player"}}},
+        {"client_game_reset", {{"type", "client_game_reset"}, {"resetBy", "Ava"}}},
+        {"max_connections_reached", {{"type", "max_connections_reached"}}},
+        {"waiting_for_rebuy", {{"type", "waiting_for_rebuy"}}},
+        {"rebuy_prompt", {{"type", "rebuy_prompt"}, {"seatNr", 5}}},
+        {"game_reset_client", {{"type", "game_reset_client"}}},
+        {"joined_game", {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "BENCH1"}, {"reconnect", false}}},
+        {"configuration",
+         {{"type", "configuration"},
+          {"blindIncrease", 2.0},
+          {"blindIncreaseInterval", 20},
+          {"startingChips", 500},
+          {"smallBlind", 10},
+          {"duration", 5},
+          {"cashGame", false},
+          {"automatically", false},
+          {"individualConfig", true},
+          {"withCards", true}}},
+        {"board_cards",
+         {{"type", "board_cards"}, {"flop", {"Ah", "Kd", "7c"}}, {"turn", "2s"}, {"river", ""}, {"street", "turn"}}},
+        {"hole_cards", {{"type", "hole_cards"}, {"seatNr", 3}, {"cards", {"Qs", "Qh"}}}},
+        {"showdown_cards",
+         {{"type", "showdown_cards"},
+          {"hands", {{{"seatNr", 1}, {"holeCards", {"Ac", "Jd"}}}, {{"seatNr", 3}, {"holeCards", {"Qs", "Qh"}}}}}}},
+        {"with_cards", {{"type", "with_cards"}, {"withCards", true}}},
+        {"configure_player",
+         {{"type", "configure_player"},
+          {"seatNr", 5},
+          {"rebuyChips", 500},
+          {"buyinchips", 500},
+          {"borrowList", Json::object()},
+          {"eliminated", false}}},
+        {"players_turn",
+         {{"type", "players_turn"},
+          {"seatNr", 5},
+          {"canOnlyCall", false},
+          {"currentBet", 20},
+          {"potsize", 30},
+          {"seatStacks", stacks},
+          {"chipsPutInBySeat", putIns}}},
+        {"public_chips_added", {{"type", "public_chips_added"}, {"seatStacks", stacks}, {"chipsPutInBySeat", putIns}}},
+        {"current_dealer", {{"type", "current_dealer"}, {"seatNr", 5}}},
+        {"call",
+         {{"type", "call"},
+          {"me", false},
+          {"seatNr", 5},
+          {"amount", 20},
+          {"chipStack", 480},
+          {"allIn", false},
+          {"sb", false},
+          {"bb", false},
+          {"potsize", 50.0},
+          {"currentBet", 20},
+          {"seatStacks", stacks},
+          {"chipsPutInBySeat", putIns}}},
+        {"fold", {{"type", "fold"}, {"seatNr", 5}, {"timedOut", false}}},
+        {"raise",
+         {{"type", "raise"},
+          {"allIn", false},
+          {"seatNr", 5},
+          {"amount", 40},
+          {"chipStack", 460},
+          {"sb", false},
+          {"bb", false},
+          {"potsize", 70},
+          {"currentBet", 40},
+          {"seatStacks", stacks},
+          {"chipsPutInBySeat", putIns}}},
+        {"chipsPutInDifference", {{"type", "chipsPutInDifference"}, {"seatNr", 5}, {"amount", 1.0}}},
+        {"new_round",
+         {{"type", "new_round"},
+          {"subtype", "flop"},
+          {"currentDealerSeatNr", 5},
+          {"smallBlindSeatNr", 1},
+          {"smallBlind", 10},
+          {"bigBlindSeatNr", 3},
+          {"bigBlind", 20},
+          {"currentTurnseatNr", 1},
+          {"currentBetSize", 0},
+          {"potsize", 60},
+          {"playersTotal", 3},
+          {"seatStacks", stacks},
+          {"chipsPutInBySeat", putIns}}},
+        {"winners",
+         {{"type", "winners"},
+          {"seatChipsMap", {{"1", 480}, {"3", 550}, {"5", 480}}},
+          {"winnersNoSplitPot", {3}},
+          {"winningsBySeat", {{"3", 60}}},
+          {"potSize", 60},
+          {"amount", 60},
+          {"splitPot", false}}},
+        {"showdown",
+         {{"type", "showdown"},
+          {"splitPots", {{{"players", {1, 3}}, {"potSize", 60}}}},
+          {"playersInHand", {1, 3}},
+          {"potSize", 60},
+          {"splitPot", false}}},
+        {"one_player_wins", {{"type", "one_player_wins"}, {"seatNr", 3}, {"potSize", 60}}},
+        {"selected_winners_splitpot",
+         {{"type", "selected_winners_splitpot"}, {"seatNrToPrize", {{"3", 60}}}, {"seatChipsMap", {{"3", 550}}}}},
+        {"public_cam", {{"type", "public_cam"}, {"from", "Cy"}, {"to", "Bo"}, {"signal", Json::object()}}},
+        {"public_seat_released",
+         {{"type", "public_seat_released"},
+          {"seatNr", 5},
+          {"playerName", "Cy"},
+          {"reason", "spectate"},
+          {"stack", 500}}},
+        {"public_seat_changed",
+         {{"type", "public_seat_changed"}, {"oldSeat", 5}, {"seatNr", 6}, {"playerName", "Cy"}, {"stack", 500}}},
+        {"public_seat_action_error", {{"type", "public_seat_action_error"}, {"message", "Could not change seat."}}},
+        {"remove_players", {{"type", "remove_players"}, {"seatNrs", {5}}, {"alone", false}}},
+        {"1_player_error", {{"type", "1_player_error"}}},
+        {"sitout", {{"type", "sitout"}, {"seatNr", 5}, {"alone", false}}},
+        {"rejoin", {{"type", "rejoin"}, {"seatNr", 5}}},
+        {"new_gamemanager", {{"type", "new_gamemanager"}, {"seatNr", 3}}},
+        {"new_small_blind", {{"type", "new_small_blind"}, {"smallBlind", 20}}},
+        {"reconnect",
+         {{"type", "reconnect"},
+          {"gameCode", "BENCH1"},
+          {"playerName", "Bo"},
+          {"seatNr", 3},
+          {"manager", false},
+          {"buyinchips", 490},
+          {"eliminated", false},
+          {"isRunning", true},
+          {"sittingOut", false}}},
+        {"error", {{"type", "error"}, {"message", "gamecode"}}},
+        {"public_tables", {{"type", "public_tables"}, {"tables", Json::array()}}},
+        {"public_join_assigned", {{"type", "public_join_assigned"}, {"gameCode", "PUB6A1"}, {"seatNr", 3}}},
+    };
+    return all;
+}
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
+}
+
+// Bo's device at the game BENCH1 in the middle of a hand: Ava in seat 1, Bo (this device) in seat 3,
+// Cy in seat 5, the flop to come; its link up to the double.
+struct Table
+{
+    GameServerDouble server;
+    WebSocketManager link{QUrl()};
+    // The preference file, as the program keeps it (in a folder of the run's own).
+    StorageService store;
+    TestDoubles::FakeLifecycle lifecycle;
+    std::unique_ptr<ChipsTableState> screen;
+
+    Table()
+        : link(listening(server))
+    {
+        link.establishConnection();
+        TestingSupport::waitUntil([&] { return link.isConnected() && server.openConnections() == 1; }, 20000);
+        screen.reset(buildHomeTableScreen(TestDoubles::screenPorts(&link, &store, &lifecycle, Clock::instance())));
+        screen->resize(1280, 720);
+        screen->show();
+        QCoreApplication::processEvents();
+        const std::vector<Json> start = {
+            {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "BENCH1"}, {"reconnect", false}},
+            {{"type", "player_taken_seat"}, {"seat_nr", 1}, {"playerName", "Ava"}, {"buyinchips", 500}},
+            {{"type", "player_taken_seat"}, {"seat_nr", 3}, {"playerName", "Bo"}, {"buyinchips", 500}},
+            {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}},
+            {{"type", "client_game_start"}},
+            {{"type", "current_dealer"}, {"seatNr", 5}},
+            {{"type", "new_round"},
+             {"subtype", "preflop"},
+             {"currentDealerSeatNr", 5},
+             {"smallBlindSeatNr", 1},
+             {"smallBlind", 10},
+             {"bigBlindSeatNr", 3},
+             {"bigBlind", 20},
+             {"currentTurnseatNr", 5},
+             {"currentBetSize", 20},
+             {"potsize", 30},
+             {"playersTotal", 3}},
+            {{"type", "hole_cards"}, {"seatNr", 3}, {"cards", {"Qs", "Qh"}}},
+            {{"type", "players_turn"}, {"seatNr", 5}, {"canOnlyCall", false}, {"currentBet", 20}, {"potsize", 30}},
+        };
+        for (const Json &frame : start)
+            server.send(frame);
+        TestingSupport::waitUntil([&] { return screen->widget().currentTurnseatNr == 5; }, 20000);
+        TestingSupport::pump(100);
+    }
+
+    ~Table()
+    {
+        Globals::_hideTopNotice();
+        screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QUrl listening(GameServerDouble &server)
+    {
+        server.listen();
+        return server.url();
+    }
+};
+
+void BM_Burst(benchmark::State &state, const Json *frame)
+{
+    const QString text = QString::fromStdString(frame->dump());
+    for (auto _ : state) {
+        auto table = std::make_unique<Table>();
+        QWebSocket *channel = table->link.channel();
+        const double before = residentMb();
+        QElapsedTimer clock;
+        qint64 lastFrameAt = -1;
+        qint64 answeredAt = -1;
+        int received = 0;
+        QObject probe;
+        // Heard after the link's own handling of each frame; the probe queued behind the last frame's
+        // work runs once that work is done and the window takes its next event.
+        QObject::connect(channel, &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
+            if (++received < kBurst)
+                return;
+            lastFrameAt = clock.nsecsElapsed();
+            QMetaObject::invokeMethod(
+                &probe, [&] { answeredAt = clock.nsecsElapsed(); }, Qt::QueuedConnection);
+        });
+        clock.start();
+        for (int i = 0; i < kBurst; ++i)
+            table->server.send(text);
+        TestingSupport::waitUntil([&] { return answeredAt >= 0; }, 600'000);
+        state.SetIterationTime(double(answeredAt) / 1e9);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double growth = residentMb() - before;
+        const double answerMs = double(answeredAt - lastFrameAt) / 1e6;
+        state.counters["answer_ms"] = answerMs;
+        state.counters["rss_growth_mb"] = growth;
+        state.counters["within_goals"] = (answerMs <= kAnswerGoalMs && growth <= kMemoryGoalMb) ? 1 : 0;
+        state.counters["frames_received"] = received;
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("FELTHAVEN_EXTRA_CA_CERTS", QByteArray(FELTHAVEN_TEST_CERT_DIR) + "/ca.pem");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    // The console itself is not what is measured.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    CreateGameState::setInitialPrefsLoaded(true);
+    StartPanelPlacement::setAnimationsEnabled(false);
+    for (const auto &[name, frame] : kinds())
+        benchmark::RegisterBenchmark((std::string("BM_Burst/") + name).c_str(), BM_Burst, &frame)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/python3
+# Drives the running program through accessibility (AT-SPI) to a private game the game-server double
+# answers with a burst of frames, then plays one hand from the action panel:
+#   drive_burst_hand.py APP_NAME DOUBLE_LOG PLAYER GAME_CODE OPEN_SEAT CHECKS FINAL_SEAT_NAME SEATED...
+# The player joins from the start panel, sees the SEATED seats (accessible names as "Seat 1, Ava, 500
+# chips"), takes OPEN_SEAT, presses "Check" on each of its CHECKS turns (the double announces each in
+# DOUBLE_LOG as "client turn N" and logs each action it receives), and waits until its seat reads
+# FINAL_SEAT_NAME. Every step must come within its time; the slowest is printed. Exits 1 with what it
+# saw when a step does not come.
+import sys
+import time
+
+from drive_start_panel import named, press, type_into
+
+
+def timed(what, step):
+    started = time.monotonic()
+    result = step()
+    spent = time.monotonic() - started
+    print("%.2f s: %s" % (spent, what))
+    return spent, result
+
+
+def log_count(path, text):
+    with open(path, encoding="utf-8", errors="replace") as log:
+        return sum(1 for line in log if text in line)
+
+
+def until_logged(path, text, count, timeout=30.0):
+    """Waits until DOUBLE_LOG holds `count` lines with `text`; False when they do not come in time."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if log_count(path, text) >= count:
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def play_turn(app_name, log, player, seat, turn):
+    """Checks on the client's turn `turn` (1-based) until the double has the action."""
+    if not until_logged(log, "client turn %d" % turn, 1):
+        print("the double never gave the client turn %d" % turn, file=sys.stderr)
+        sys.exit(1)
+    action = '"subtype":"call","gameCode"'
+    for _ in range(3):
+        named(app_name, "Seat %s, %s" % (seat, player), exact=False)
+        press(app_name, "Check")
+        if until_logged(log, action, turn, timeout=10.0):
+            return
+    print("the check of turn %d never reached the double" % turn, file=sys.stderr)
+    sys.exit(1)
+
+
+def main():
+    app_name, log, player, code, open_seat, checks, final_seat = sys.argv[1:8]
+    seated = sys.argv[8:]
+    spent = []
+    spent.append(timed("Not now", lambda: press(app_name, "Not now"))[0])
+    spent.append(timed("Private games", lambda: press(app_name, "Private games"))[0])
+    spent.append(timed("Join with game code", lambda: press(app_name, "Join with game code"))[0])
+    type_into(app_name, "Your username", player)
+    type_into(app_name, "Game code", code)
+    spent.append(timed("Join table", lambda: press(app_name, "Join table"))[0])
+    for name in seated:
+        spent.append(timed("sees " + name, lambda: named(app_name, name, exact=False))[0])
+    spent.append(timed("takes seat " + open_seat,
+                       lambda: press(app_name, "Seat %s, empty, press to take this seat" % open_seat))[0])
+    for turn in range(1, int(checks) + 1):
+        spent.append(timed("check %d" % turn, lambda: play_turn(app_name, log, player, open_seat, turn))[0])
+    spent.append(timed("sees " + final_seat, lambda: named(app_name, final_seat, exact=False))[0])
+    print("slowest step: %.2f s" % max(spent))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

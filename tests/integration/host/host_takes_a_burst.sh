@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program against a game server that answers a join with a burst of ten thousand
+# "joined_game" frames, on a virtual X server, driven through accessibility: the user joins the game
+# the double holds, the window keeps answering, the user takes a seat and plays a whole hand from the
+# action panel, and the program ends at once when told to.
+set -euo pipefail
+source "$(dirname "$0")/game_double_session.sh"
+program="$1"
+double="$2"
+certs="$3"
+output="$4"
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$output"
+
+for _ in $(seq 10000); do
+  echo '{"type":"joined_game","playerName":"Cyra","gameCode":"4711XY","reconnect":false}'
+done > "$work/burst.jsonl"
+start_game_double "$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 --hand \
+  --script "$work/burst.jsonl" --script-after join_game
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+program="$1"; work="$2"; url="$3"; certs="$4"; output="$5"; here="$6"
+unset QT_QPA_PLATFORM
+# A user of its own: nothing of the real home folder is read or written.
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$work/home/.config"
+export XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$HOME"
+export FELTHAVEN_GAME_SERVER_URL="$url"
+export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export NO_AT_BRIDGE=0
+launcher=""
+for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+  [ -x "$candidate" ] && { launcher=$candidate; break; }
+done
+[ -n "$launcher" ] || { echo "no AT-SPI bus launcher"; exit 1; }
+"$launcher" --launch-immediately &
+source "$here/wait_for.sh"
+wait_for_accessibility_bus || { echo "the accessibility bus did not start"; exit 1; }
+"$program" >"$work/out.log" 2>&1 &
+pid=$!
+status=0
+/usr/bin/python3 "$here/drive_burst_hand.py" felthaven "$work/double.log" Cyra 4711XY 3 4 "Seat 3, Cyra, 540 chips" \
+  "Seat 1, Ava, 500 chips" "Seat 2, Bo, 500 chips" || status=1
+grep -q '^hand finished$' "$work/double.log" || { echo "the hand did not finish cleanly"; status=1; }
+echo "resident memory: $(grep VmRSS /proc/$pid/status 2>/dev/null || echo gone)"
+wid=$(xdotool search --onlyvisible --name '^Felthaven$' 2>/dev/null | tail -n1 || true)
+if [ -n "$wid" ]; then
+  xwd -id "$wid" -silent > "$work/window.xwd" && /usr/bin/convert "$work/window.xwd" "$output/host_after_burst_hand.png" || true
+fi
+# Told to end, the program ends at once.
+kill -TERM "$pid" 2>/dev/null || true
+wait_for 20 bash -c "! kill -0 $pid" || { echo "the program did not end when told to"; kill -KILL "$pid"; status=1; }
+wait "$pid" || true
+if [ "$status" -ne 0 ]; then tail -n 100 "$work/out.log"; fi
+exit $status
+INSIDE
+
+run_in_session "$work/inside.sh" "$program" "$work" "$double_url" "$certs" "$output" "$here"
+# The join went out once; the burst and the hand reached the client.
+[ "$(grep -c '"type":"join_game"' "$work/double.log")" -eq 1 ] || { echo "expected one join_game"; cat "$work/double.log" | grep -v '"type":"ping"' | head -50; exit 1; }
+grep -q '"type":"seat_taken","gameCode":"4711XY","playerName":"Cyra","seat_nr":3' "$work/double.log" \
+  || { echo "no seat_taken for seat 3"; exit 1; }

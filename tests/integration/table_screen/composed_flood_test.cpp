@@ -1,0 +1,150 @@
+// A game server that floods or contradicts the table, against the table screens as the running
+// program builds them, on real links to the game-server double: a join answered ten thousand times
+// over is taken once and the game plays on; a burst of seat frames that the table holds already
+// changes nothing; and a server that no longer knows the game during play ends it on the device,
+// after which frames of that game are not taken.
+
+#include "composed_table.h"
+#include "startup/create_game_state.h"
+#include "test_support.h"
+#include "ui/clock_overlay_dialog.h"
+#include "ui/globals.h"
+#include "ui/top_notice.h"
+
+#include <QEvent>
+
+using Composed::Device;
+using HandScript::Move;
+using Json = GameServerDouble::Json;
+using TestingSupport::waitUntil;
+
+namespace {
+
+constexpr int kBurst = 10'000;
+// A burst takes its time under the sanitizers; nothing here waits for a clock.
+constexpr int kBurstWaitMs = 120'000;
+
+// Seats 1 and 3 are played on the two devices' screens, seat 5 by the server itself.
+HandScript::Script floodedThreeHanded()
+{
+    HandScript::Script s;
+    s.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Cy", 500}};
+    s.smallBlind = 10;
+    s.dealer = 5;
+    s.smallBlindSeat = 1;
+    s.bigBlindSeat = 3;
+    s.holeCards = {{1, {"Ah", "Kh"}}, {3, {"9c", "9d"}}, {5, {"2s", "7d"}}};
+    s.board = {"Kd", "7h", "2c", "Th", "3s"};
+    s.streets = {
+        {"preflop", {{5, Move::Call}, {1, Move::Call}, {3, Move::Check}}},
+        {"flop", {{1, Move::BetTo, 40}, {3, Move::Call}, {5, Move::Fold}}},
+        {"turn", {{1, Move::Check}, {3, Move::Check}}},
+        {"river", {{1, Move::Check}, {3, Move::Check}}},
+    };
+    s.ranking = {{3}, {1}};
+    s.expected = {{1, 440}, {3, 580}, {5, 480}};
+    return s;
+}
+
+// A frame after a burst whose effect shows once every frame before it has been handled: Cy, the
+// server's own player, sits down in seat 5.
+const Json kCySits = {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}};
+
+// Counts the calls queued to an object (each arrives as a meta-call event).
+class QueuedCalls : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+class ComposedFloodTest : public Composed::ComposedTable
+{
+protected:
+    void TearDown() override
+    {
+        Globals::_hideTopNotice();
+        ComposedTable::TearDown();
+    }
+
+    static int noticesOver(const Device &d) { return int(d.screen->window()->findChildren<TopNotice *>().size()); }
+    static int dialogsOver(const Device &d)
+    {
+        int open = 0;
+        for (auto *dialog : d.screen->window()->findChildren<ClockOverlayDialog *>())
+            open += dialog->isVisible() ? 1 : 0;
+        return open;
+    }
+};
+
+TEST_F(ComposedFloodTest, AJoinAnsweredTenThousandTimesIsTakenOnceAndTheGamePlaysOn)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    // The server answers Bo's join ten thousand times over, then seats its own player.
+    server.onType("join_game", [](const Json &m) {
+        std::vector<Json> frames(kBurst, {{"type", "joined_game"},
+                                          {"playerName", m["playerName"]},
+                                          {"gameCode", m["gameCode"]},
+                                          {"reconnect", m["reconnect"]}});
+        frames.push_back(kCySits);
+        return frames;
+    });
+    Device &bo = joinFromStartPanel(QStringLiteral("Bo"));
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(5)->occupied; }, kBurstWaitMs));
+
+    // The join was taken once: one welcome, the session stored once, a handful of redraws.
+    EXPECT_EQ(Globals::currentNotice() ? Globals::currentNotice()->message() : QString(),
+              QStringLiteral("Welcome to the game, good luck!"));
+    EXPECT_LE(noticesOver(bo), 1);
+    EXPECT_EQ(dialogsOver(bo), 0);
+    EXPECT_LT(bo.store.writes, 100);
+    EXPECT_LT(bo.screen->redrawCount(), 200);
+    EXPECT_EQ(bo.store.values.value(QStringLiteral("game_code")).toString(), gameCode);
+
+    // The game goes on as if the burst had not been.
+    ASSERT_TRUE(seatAndStart(ava, bo));
+    const HandScript::Script script = floodedThreeHanded();
+    HandScript::HandPlayer player(server, script);
+    ASSERT_TRUE(play(player));
+    ASSERT_TRUE(stacks(script.expected));
+    EXPECT_TRUE(bo.log.filter("[chip-check][ERROR]").isEmpty()) << bo.log.join('\n').toStdString();
+}
+
+TEST_F(ComposedFloodTest, SeatFramesThatRepeatWhatTheTableHoldsChangeNothing)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
+    const int redraws = bo.screen->redrawCount();
+    const int writes = bo.store.writes;
+    QueuedCalls queued;
+    bo.screen->installEventFilter(&queued);
+
+    for (int i = 0; i < kBurst; ++i)
+        server.sendTo(bo.connection,
+                      {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}});
+    // Then the blinds rise: once they show, the burst has been handled.
+    server.sendTo(bo.connection, {{"type", "new_small_blind"}, {"smallBlind", 9}});
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->widget().smallBlind == 9; }, kBurstWaitMs));
+    EXPECT_LT(bo.screen->redrawCount() - redraws, 20);
+    EXPECT_LT(bo.store.writes - writes, 20);
+    EXPECT_LT(queued.count, 20);
+    bo.screen->removeEventFilter(&queued);
+    EXPECT_TRUE(bo.screen->seat(5)->occupied);
+    EXPECT_EQ(bo.screen->seat(5)->playerName, QStringLiteral("Cy"));
+
+    // A frame that does change the seat is taken.
+    server.sendTo(bo.connection,
+                  {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 650}});
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(5)->buyInChips == 650.0; }));
+}
+
+} // namespace
