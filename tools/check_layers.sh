@@ -118,16 +118,17 @@ done < <(grep -rn --include='*.h' --include='*.cpp' -E 'WebSocketManager::instan
   app/engine app/table app/management app/public app/ui app/platform app/wire || true)
 
 # 4. The engine's parts reach the engine through its narrow context (engine/table_context.h) alone:
-# no file of a part includes the engine's class, and the engine befriends none of them (only the
-# tests' accessor of its state).
-engine_parts=(public_table_flow)
+# no file of a part includes or names the engine's class, and the engine befriends none of them
+# (only the tests' accessor of its state).
+engine_parts=(public_table_flow table_standings table_persistence table_chip_check)
 for part in "${engine_parts[@]}"; do
   part_files=(app/engine/"$part".h app/engine/"$part"_*.cpp app/engine/"$part".cpp)
   for f in "${part_files[@]}"; do
     [ -e "$f" ] || continue
     while IFS= read -r hit; do
       fail "$hit: a part of the engine reaches it through TableContext, not through its class"
-    done < <(grep -n -E '#\s*include\s+"engine/chips_table_state(_backend)?\.h"' "$f" | sed "s|^|$f:|" || true)
+    done < <(grep -n -E '#\s*include\s+"engine/chips_table_state(_backend)?\.h"|\bChipsTableState(Backend)?\b' "$f" \
+      | grep -v -E '^[0-9]+:\s*//' | sed "s|^|$f:|" || true)
   done
 done
 while IFS= read -r hit; do

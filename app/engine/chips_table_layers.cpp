@@ -310,7 +310,7 @@ void ChipsTableState::layoutLayers()
     // Before building: the action bar follows the turn, and the chip total is noted.
     _syncActionBarWithTurn();
     ChipsTable &t = widget();
-    t.chipsPool = totalChips();
+    t.chipsPool = tableStandings().totalChips();
     const bool faces = PublicTableLayout::publicFacesMode().value();
     double hud = 1.0;
     if (_publicMobileSixMaxLayout())

@@ -19,6 +19,7 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
 {
     EngineDefaults::fillDefaults(m_ports);
     m_publicFlow = std::make_unique<PublicTableFlow>(*this, std::move(m_ports.publicPlay));
+    m_tableStandings = std::make_unique<TableStandings>(*this);
     m_ownSeat.mySeatKey = ViewKey<SeatPort>::create();
     m_tableKeys.gameActionKey = ViewKey<GameActionState>::create();
     m_tableKeys.createGameKey = ViewKey<CreateGameState>::create();
@@ -69,7 +70,7 @@ void ChipsTableStateBackend::ensureSeats()
         init.nameController = m_tableKeys.seatControllers[i];
         init.updateActivated = [this] { updateActivated(); };
         init.addChartData = [this](const QString &name, qint64 chips, int unused, qint64 buyIns) {
-            addChartData(name, chips, unused, buyIns);
+            m_tableStandings->addChartData(name, chips, unused, buyIns);
         };
         // The seat view's presses are engine steps.
         init.seatTakenFunc = batched([this](int seat) { return seatTakenFunc(seat); });

@@ -4,6 +4,7 @@
 #include "engine/engine_state.h"
 #include "engine/public_table_flow.h"
 #include "engine/table_context.h"
+#include "engine/table_standings.h"
 #include "management/chart_data_holder.h"
 #include "management/game_status.h"
 #include "management/my_stopwatch.h"
@@ -208,34 +209,10 @@ public:
     void configPlayer(int seatNr, double rebuyChips, double buyInChips, double buyInChipsWhole,
                       const QMap<QString, double> &borrowList, bool eliminated);
 
-    // ---- standings and status data (engine_standings.cpp) ----
-    // Every figure is taken afresh from the ten seats and the departed players on each call.
-    // The chips in play: the stacks of the occupied seats plus the pot.
-    double totalChips();
-    // The number of occupied seats.
-    int getPLayersInGame();
-    // The chips in play per occupied seat; 0 when no seat is occupied (or nothing is in play).
-    double getAvgStackChips();
-    // Rank (1 upwards) to seat: the occupied seats in seat order, then the departed players in order
-    // of departure, sorted by stack, largest first (a stable sort). The pointers are the engine's own
-    // models and snapshots: valid until the next seat message.
-    QMap<int, Seats *> getSeatRank3();
-    // The report's standings, position (0 upwards) to seat: the occupied seats that are not
-    // eliminated, highest seat number first, then the eliminated seats in `eliminatedSeats`, the last
-    // eliminated first. Departed players are not listed.
-    QMap<int, Seats *> getSeatRank2();
-    // A detached copy of a seat for the standings (see Seats::snapshot).
-    std::unique_ptr<Seats> _snapshotSeatForStatus(const Seats &seat) const;
-    // A seat's figures as the results page and the report read them.
-    static StandingsSeat standingsSeatOf(const Seats &seat, bool departed);
-    // How the game stands now (the chart rows as they are; see gameStatus).
-    GameStatus takeGameStatus();
-    // The results page: refreshes the chart row of every occupied seat and every departed player
-    // (a departed player's row replaces a seated player's row of the same name), then opens the page
-    // with takeGameStatus(). Also the game clock's stop.
-    void gameStatus();
-    // The seats' chart callback: (name, chips, not used, total buy-ins).
-    void addChartData(const QString &playerName, qint64 chips, int unused, qint64 totalBuyIns);
+    // ---- standings and status data (TableStandings) ----
+    // The chips in play, the rankings, the results page and the chart rows, with the departed
+    // players and the chart rows they read.
+    TableStandings &tableStandings() override { return *m_tableStandings; }
 
     // ---- seats taken and left (engine_seats.cpp) ----
     void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username = {},
@@ -529,7 +506,7 @@ public:
     const ChipCheck &chipCheck() const { return m_chipCheck; }
     const PanelLayout &panelLayout() const { return m_panelLayout; }
     const Eliminations &eliminations() const { return m_eliminations; }
-    const Standings &standings() const { return m_standings; }
+    const Standings &standings() const { return m_tableStandings->state(); }
     const TableKeys &tableKeys() const { return m_tableKeys; }
     const SoundState &soundState() const { return m_soundState; }
 
@@ -579,9 +556,6 @@ private:
     // Makes a clock with the engine's callbacks, registered for the app's pause and resume.
     std::unique_ptr<MyStopwatch> makeClock(MyStopwatch::Settings settings);
     void applySeatToChild(int seatNr, const std::function<void(Seats &)> &apply);
-    // Keeps a snapshot of a player who leaves the game, replacing an older one of the same seat
-    // number and name.
-    void recordDeparture(const Seats &seat);
     void refreshSeatViewOf(Seats &model) override;
     void refreshActionPanel();
     // The change matrix of the resets: one row per item.
@@ -621,7 +595,7 @@ private:
     ChipCheck m_chipCheck;
     PanelLayout m_panelLayout;
     Eliminations m_eliminations;
-    Standings m_standings;
+    std::unique_ptr<TableStandings> m_tableStandings;
     TableKeys m_tableKeys;
     SoundState m_soundState;
     std::unique_ptr<PublicTableFlow> m_publicFlow;

@@ -145,7 +145,7 @@ void ChipsTableStateBackend::_storeChipLedger()
     }
     // The players who left this game, for its standings.
     QJsonArray departed;
-    for (const auto &d : m_standings.departedSeats) {
+    for (const auto &d : m_tableStandings->state().departedSeats) {
         QJsonObject entry = ledgerEntry(d->playerName, d->initialBuyIn, d->rebuyChips, d->borrowList);
         entry.insert(QStringLiteral("seat"), d->seatNrInt);
         entry.insert(QStringLiteral("stack"), d->buyInChips);
@@ -198,7 +198,7 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         m_chipCheck.restoredLedger.insert(seatNr, seat);
     }
     // The players who had left the game before the restart are ranked again.
-    m_standings.departedSeats.clear();
+    m_tableStandings->clearDepartures();
     for (const QJsonValue value : ledger.value(QStringLiteral("departed")).toArray()) {
         const QJsonObject entry = value.toObject();
         const int seatNr = entry.value(QStringLiteral("seat")).toInt();
@@ -206,7 +206,7 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         const QJsonValue money = entry.value(QStringLiteral("money"));
         const QString player = entry.value(QStringLiteral("player")).toString();
         if (seatNr < 1 || seatNr > 10 || player.isEmpty() || !stack.isDouble() || !std::isfinite(stack.toDouble())
-            || m_standings.departedSeats.size() >= kMaxStoredDeparted)
+            || m_tableStandings->state().departedSeats.size() >= kMaxStoredDeparted)
             continue;
         Seats::Init init;
         init.seatNr = QStringLiteral("Player %1").arg(seatNr);
@@ -222,7 +222,7 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         gone->borrowList = storedLoans(entry.value(QStringLiteral("borrowed")));
         gone->eliminated = entry.value(QStringLiteral("eliminated")).toBool();
         gone->occupied = true;
-        m_standings.departedSeats.push_back(std::move(gone));
+        m_tableStandings->restoreDeparture(std::move(gone));
     }
 }
 
@@ -259,7 +259,7 @@ void ChipsTableStateBackend::_restoreStoredGame(const QJsonObject &game)
         settings.withCards = t.withCards;
         settings.configured = true;
         setCurrentClock(settings);
-        t.chipsPool = totalChips();
+        t.chipsPool = m_tableStandings->totalChips();
     });
 }
 

@@ -105,7 +105,7 @@ QCoro::Task<bool> ChipsTableStateBackend::ConfigureGameOnpressed(QString gameCod
         setCurrentClock(configuredClock(t, m_ownSeat.gameManager, saved->smallBlind, saved->automatically,
                                         saved->blindIncreaseInterval, saved->blindIncrease, saved->duration,
                                         saved->cashGame, t.withCards));
-        t.chipsPool = totalChips();
+        t.chipsPool = m_tableStandings->totalChips();
     });
     _applyWithCardsMode(t.withCards);
     setState([this] { refreshChildStatesAll(getChildKeys()); });
@@ -156,7 +156,7 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
             currentClock().applySettings(settings);
         else
             setCurrentClock(settings);
-        t.chipsPool = totalChips();
+        t.chipsPool = m_tableStandings->totalChips();
     });
     // Everyone starts again from the configured stack.
     if (!running)

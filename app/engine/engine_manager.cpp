@@ -79,5 +79,5 @@ void ChipsTableStateBackend::removeAppBar()
 
 void ChipsTableStateBackend::stopGame()
 {
-    gameStatus();
+    m_tableStandings->gameStatus();
 }

@@ -338,7 +338,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
         m_ownSeat.seatTakeSent = 0;
         m_ownSeat.gameManager = true;
         m_panelLayout.tableVisible = false;
-        m_standings.departedSeats.clear();
+        m_tableStandings->clearDepartures();
         m_chipCheck.restoredLedger.clear();
         SeatValues::setSeatRequestInFlight(false);
         for (MyStopwatch *clock : {&stopwatch(), &currentClock()}) {

@@ -61,7 +61,7 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
                               && held->bot == bot && held->isMine == mine && !held->eliminated;
     const bool ownSeatHeld = !mine || (t.seatNr == seatNr && t.hasSeat && m_ownSeat.holdsSeat);
     if (!newcomer && sameOccupant && held->buyInChips == stack && ownSeatHeld
-        && !m_chipCheck.restoredLedger.contains(seatNr) && m_standings.chartData.row(name))
+        && !m_chipCheck.restoredLedger.contains(seatNr) && m_tableStandings->hasChartRow(name))
         return;
 
     const auto applyFields = [=](Seats &s) {
@@ -87,7 +87,7 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         _storeChipLedger();
     // The newcomer's chart row starts from the table's starting chips.
     const qint64 starting = TableText::truncatedChips(t.startingChips);
-    addChartData(name, starting, 0, starting);
+    m_tableStandings->addChartData(name, starting, 0, starting);
     // The seat is drawn again after the next frame, in case a layout built during this one missed it.
     addPostFrameCallback([this, seatNr] {
         if (!isMounted())
@@ -261,7 +261,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         _noteChipsLeftBehind(*s);
         // Only a player who sat there becomes a departed player.
         if (leave && s->occupied)
-            recordDeparture(*s);
+            m_tableStandings->recordDeparture(*s);
         s->occupied = false;
         s->playerName.clear();
         s->username.reset();
@@ -313,15 +313,6 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
     updatePublicSeatedCount();
 }
 
-void ChipsTableStateBackend::recordDeparture(const Seats &s)
-{
-    const int n = s.seatNrInt;
-    const QString player = s.playerName;
-    std::erase_if(m_standings.departedSeats,
-                  [&](const std::unique_ptr<Seats> &d) { return d->seatNrInt == n && d->playerName == player; });
-    m_standings.departedSeats.push_back(_snapshotSeatForStatus(s));
-}
-
 void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
 {
     ChipsTable &t = widget();
@@ -336,7 +327,7 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
     for (Seats *s : listed) {
         _noteChipsLeftBehind(*s);
         if (s->occupied)
-            recordDeparture(*s);
+            m_tableStandings->recordDeparture(*s);
     }
     // Every listed seat is emptied, also those after this device's own.
     for (Seats *s : listed) {

@@ -26,8 +26,9 @@ class Timer;
 class TimerBarPort;
 using TimerKey = std::shared_ptr<ViewKey<TimerBarPort>>;
 
-// The table engine's state, grouped by what it is about. The engine owns one of each and is the
-// only writer; the table screen reads them through the engine's const accessors.
+// The table engine's state, grouped by what it is about. The engine owns one of each, or the part of
+// the engine that does the work on it does; the owner is the only writer, and the table screen reads
+// them through the engine's const accessors.
 
 // This device at the table: its seat, its turn and its role.
 struct OwnSeat

@@ -326,3 +326,9 @@ void ChipsTableStateBackend::_syncGameActionTimerKey(int seatNr)
     if (GameActionState *panel = gameActionView())
         panel->updateTimerKey(key);
 }
+
+void ChipsTableStateBackend::_forgetEndedGame()
+{
+    m_tableStandings->forgetEndedGame();
+    _clearChipsLeftBehind();
+}

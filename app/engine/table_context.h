@@ -20,7 +20,9 @@ class PreferenceStore;
 class PublicTableFlow;
 class QObject;
 class SeatPort;
+class TableStandings;
 class Seats;
+struct ChipCheck;
 struct GameRun;
 struct OwnSeat;
 
@@ -45,6 +47,8 @@ public:
     // What the engine keeps of this device at the table and of the game's run, to read.
     virtual const OwnSeat &ownSeat() const = 0;
     virtual const GameRun &gameRun() const = 0;
+    // The chip check's figures, to read (whether the pot has been paid out).
+    virtual const ChipCheck &chipCheck() const = 0;
 
     // ---- the lifetime ----
     // Goes with the engine: the parent of a part's timers, and what its late steps check first.
@@ -60,6 +64,8 @@ public:
     virtual void tellLinkDown() = 0;
     virtual EngineNotices &notices() = 0;
     virtual EngineDialogs &dialogs() = 0;
+    // The pages the table opens (the results page).
+    virtual EnginePages &pages() = 0;
     // The dialogs, for work that waits on an answer.
     virtual std::shared_ptr<EngineDialogs> dialogsShared() const = 0;
     virtual Clock &clock() = 0;
@@ -68,6 +74,9 @@ public:
     virtual std::function<void(const QString &)> debugLogger() const = 0;
     // Drops the keyboard focus.
     virtual void unfocus() = 0;
+    // The loading overlay, shown and hidden around work that opens a page.
+    virtual void setLoadingTrue() = 0;
+    virtual void setLoadingFalse() = 0;
 
     // ---- one redraw per engine step ----
     // Runs the change and marks the table screen to be redrawn (at once outside a step).
@@ -94,6 +103,8 @@ public:
 
     // ---- the other parts ----
     virtual PublicTableFlow &publicTableFlow() = 0;
+    // The standings: the chips in play, the rankings, the departed players and the chart rows.
+    virtual TableStandings &tableStandings() = 0;
 
     // ---- the seats ----
     // The server seats a player (see the start panel's slot of the same name).

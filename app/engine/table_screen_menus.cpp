@@ -93,7 +93,7 @@ bool ChipsTableState::inGame()
 Meny::Operations ChipsTableState::menyOperations()
 {
     Meny::Operations ops;
-    ops.gameStatus = guard([this] { gameStatus(); });
+    ops.gameStatus = guard([this] { tableStandings().gameStatus(); });
     ops.gameSettings = guard([this] { configureGameOnpressed2(); });
     ops.cashier = guard([this] { showPlayerSettings(); });
     // The app bar asked first; the leave is started and not awaited.
@@ -107,7 +107,7 @@ Meny::Operations ChipsTableState::menyOperations()
 NavigationDrawerWidget::Fields ChipsTableState::drawerFields()
 {
     NavigationDrawerWidget::Fields f;
-    f.gameStatus = guard([this] { gameStatus(); });
+    f.gameStatus = guard([this] { tableStandings().gameStatus(); });
     f.pdf = guard([this] { (void)generateAndDownloadPDF(); });
     f.playerSettings = guard([this] { showPlayerSettings(); });
     f.removePlayers = guard([this] { removePlayers(); });
@@ -137,7 +137,7 @@ PokerLobbyScreen::Fields ChipsTableState::menuCardFields()
     } else {
         f.cashier = guard([this] { showPlayerSettings(); });
     }
-    f.gameStatus = guard([this] { gameStatus(); });
+    f.gameStatus = guard([this] { tableStandings().gameStatus(); });
     f.pdf = guard([this] { (void)generateAndDownloadPDF(); });
     f.gameManager = ownSeat().gameManager;
     f.leave = guard([this] { leaveGame3(); });

@@ -19,14 +19,14 @@ QCoro::Task<> ChipsTableState::generateAndDownloadPDF()
     figures.cashGame = t.cashGame;
     figures.gameCode = t.gameCode;
     // The standings count places from 0; the report prints them as ranks from 1.
-    const QMap<int, Seats *> standings = getSeatRank2();
+    const QMap<int, Seats *> standings = tableStandings().getSeatRank2();
     for (auto it = standings.cbegin(); it != standings.cend(); ++it)
-        figures.ranking.insert(it.key() + 1, standingsSeatOf(*it.value(), false));
+        figures.ranking.insert(it.key() + 1, TableStandings::standingsSeatOf(*it.value(), false));
     figures.publicMode = t.publicMode;
     for (Seats *s : getSeatList())
-        figures.seatList.append(standingsSeatOf(*s, false));
+        figures.seatList.append(TableStandings::standingsSeatOf(*s, false));
     figures.standardBuyInMoney = t.buyIn;
-    figures.chipsPool = totalChips();
+    figures.chipsPool = tableStandings().totalChips();
     figures.standardBuyInChips = t.startingChips;
     figures.smallBlind = t.smallBlind;
     co_await generateGameReportPdf(this, std::move(figures));

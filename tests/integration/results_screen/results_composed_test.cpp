@@ -276,7 +276,7 @@ TEST_F(ResultsComposedTest, LongAndRightToLeftNamesKeepToTheirColumns)
 
     // The results page: the stack column stays in sight, the long name is cut in its cell and in the
     // loans, and each loan's amount stays after the lender's name.
-    ava.screen->gameStatus();
+    ava.screen->tableStandings().gameStatus();
     DetailedStatus *results = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (results = qobject_cast<DetailedStatus *>(ava.window->top())) != nullptr; }));
     for (ResultsPage::ExpandableListSection *section : results->detailSections())

@@ -93,7 +93,7 @@ TEST_F(ComposedStandingsTest, APlayerRemovedInOneGameIsRankedInNoLaterGame)
     ASSERT_GT(ava.screen->widget().potSize, 0.0);
 
     // The standings count the paid-out pot once: in Cy's stack.
-    DetailedStatus *page = results(ava, [&] { ava.screen->gameStatus(); });
+    DetailedStatus *page = results(ava, [&] { ava.screen->tableStandings().gameStatus(); });
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(tile(page, QStringLiteral("Chips pool")), QStringLiteral("1500"));
     EXPECT_EQ(tile(page, QStringLiteral("Avg stack")), QStringLiteral("500"));
@@ -129,7 +129,7 @@ TEST_F(ComposedStandingsTest, APlayerRemovedInOneGameIsRankedInNoLaterGame)
         return TestDoubles::state(*ava.screen).gameRun.hasStarted && TestDoubles::state(*bo.screen).gameRun.hasStarted;
     }));
     for (auto &d : devices) {
-        page = results(*d, [&] { d->screen->gameStatus(); });
+        page = results(*d, [&] { d->screen->tableStandings().gameStatus(); });
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(rankedNames(page), (QStringList{"Ava", "Bo"})) << d->connection;
         EXPECT_FALSE(page->chart()->shownCategoryLabels().contains(QStringLiteral("Cy"))) << d->connection;
@@ -174,7 +174,7 @@ TEST_F(ComposedStandingsTest, TheReportKeepsEveryEntry)
                       {"leave", true}});
     ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(5)->occupied; }));
 
-    DetailedStatus *page = results(ava, [&] { ava.screen->gameStatus(); });
+    DetailedStatus *page = results(ava, [&] { ava.screen->tableStandings().gameStatus(); });
     ASSERT_NE(page, nullptr);
     const QString text = report(page);
     ASSERT_FALSE(text.isEmpty());

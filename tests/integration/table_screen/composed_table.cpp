@@ -385,7 +385,7 @@ DetailedStatus *ComposedTable::results(Device &d, const std::function<void()> &o
     if (open)
         open();
     else
-        d.screen->gameStatus();
+        d.screen->tableStandings().gameStatus();
     DetailedStatus *page = nullptr;
     waitUntil([&] { return (page = root->findChild<DetailedStatus *>()) != nullptr; });
     return page;

@@ -237,7 +237,7 @@ TEST_F(Eliminations, TheOrderOfEliminationsReachesTheReport)
 {
     const auto standings = [&] {
         QStringList out;
-        const QMap<int, Seats *> r = engine->getSeatRank2();
+        const QMap<int, Seats *> r = engine->tableStandings().getSeatRank2();
         for (auto it = r.cbegin(); it != r.cend(); ++it)
             out.append(it.value()->playerName);
         return out;

@@ -359,7 +359,7 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     engine->cg()->gameManager = false;
     engine->dealerAndChips(4).dealerButton = true;
     engine->dealerAndChips(5).chips = true;
-    engine->addChartData(QStringLiteral("Bo"), 300, 0, 500);
+    engine->tableStandings().addChartData(QStringLiteral("Bo"), 300, 0, 500);
     HoleCardsVisibility::holeCardsHidden().set(true);
     SeatValues::setSeatRequestInFlight(true);
     FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[4], engine->seat(5));

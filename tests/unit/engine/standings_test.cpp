@@ -45,7 +45,7 @@ protected:
     QStringList ranking()
     {
         QStringList out;
-        const QMap<int, Seats *> r = engine->getSeatRank3();
+        const QMap<int, Seats *> r = engine->tableStandings().getSeatRank3();
         int expected = 1;
         for (auto it = r.cbegin(); it != r.cend(); ++it, ++expected) {
             EXPECT_EQ(it.key(), expected);
@@ -155,7 +155,7 @@ TEST_F(StandingsTest, SeatEventsAndTheStandingsTheyLeave)
         }
         EXPECT_EQ(ranking(), c.ranking) << c.what;
         EXPECT_EQ(departed(), c.departed) << c.what;
-        engine->gameStatus();
+        engine->tableStandings().gameStatus();
         ASSERT_EQ(pages->opened.size(), 1) << c.what;
         EXPECT_EQ(chartRows(pages->opened[0].chartData), c.chart) << c.what;
         // The page gets the ten seats, then the departed players.
@@ -182,7 +182,7 @@ TEST_F(StandingsTest, TheResultsPageGetsTheFiguresAsTheyStand)
     seat(4).buyInChips = 1200.0;
     engine->listenSeatLeft(false, 0, 4, "Di", false, true);
 
-    engine->gameStatus();
+    engine->tableStandings().gameStatus();
     ASSERT_EQ(pages->opened.size(), 1);
     const GameStatus &status = pages->opened[0];
     EXPECT_EQ(status.blindIncreaseInterval, 15);
@@ -254,9 +254,9 @@ TEST_F(StandingsTest, ChipsInPlayAndTheAverageStack)
         for (int i = 0; i < c.stacks.size(); ++i)
             sit(i + 1, QStringLiteral("P%1").arg(i + 1), c.stacks[i]);
         table().potSize = c.pot;
-        EXPECT_EQ(engine->getPLayersInGame(), c.stacks.size()) << c.what;
-        EXPECT_EQ(engine->totalChips(), c.total) << c.what;
-        EXPECT_EQ(engine->getAvgStackChips(), c.average) << c.what;
+        EXPECT_EQ(engine->tableStandings().getPLayersInGame(), c.stacks.size()) << c.what;
+        EXPECT_EQ(engine->tableStandings().totalChips(), c.total) << c.what;
+        EXPECT_EQ(engine->tableStandings().getAvgStackChips(), c.average) << c.what;
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(StandingsTest, TheReportsStandingsListTheEliminatedLast)
     sit(9, "Ivy", 0);
     const auto names = [&] {
         QStringList out;
-        const QMap<int, Seats *> r = engine->getSeatRank2();
+        const QMap<int, Seats *> r = engine->tableStandings().getSeatRank2();
         for (auto it = r.cbegin(); it != r.cend(); ++it)
             out.append(QStringLiteral("%1=%2").arg(it.key()).arg(it.value()->playerName));
         return out;

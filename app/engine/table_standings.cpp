@@ -2,7 +2,12 @@
 // settings flows, the results page and the report read. Nothing is cached: every figure walks the
 // ten seats and the departed players afresh.
 
-#include "engine/chips_table_state_backend.h"
+#include "engine/table_standings.h"
+
+#include "engine/engine_ports.h"
+#include "engine/table_context.h"
+#include "table/chips_table.h"
+#include "table/seats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,26 +41,30 @@ void setChartRow(ChartDataHolder &chart, const Seats &s)
 
 } // namespace
 
-double ChipsTableStateBackend::totalChips()
+TableStandings::TableStandings(TableContext &context)
+    : m_context(context)
+{}
+
+double TableStandings::totalChips()
 {
     double total = 0.0;
-    for (Seats *s : getNotifierSeatList()) {
+    for (Seats *s : m_context.getNotifierSeatList()) {
         if (s->occupied)
             total += s->buyInChips;
     }
     // A pot already paid out is in the winners' stacks.
-    return m_chipCheck.potPaidOut ? total : total + widget().potSize;
+    return m_context.chipCheck().potPaidOut ? total : total + m_context.widget().potSize;
 }
 
-int ChipsTableStateBackend::getPLayersInGame()
+int TableStandings::getPLayersInGame()
 {
     int count = 0;
-    for (Seats *s : getNotifierSeatList())
+    for (Seats *s : m_context.getNotifierSeatList())
         count += s->occupied ? 1 : 0;
     return count;
 }
 
-double ChipsTableStateBackend::getAvgStackChips()
+double TableStandings::getAvgStackChips()
 {
     const double total = totalChips();
     const int players = getPLayersInGame();
@@ -65,14 +74,14 @@ double ChipsTableStateBackend::getAvgStackChips()
     return total / players;
 }
 
-QMap<int, Seats *> ChipsTableStateBackend::getSeatRank3()
+QMap<int, Seats *> TableStandings::getSeatRank3()
 {
     QList<Seats *> order;
-    for (Seats *s : getNotifierSeatList()) {
+    for (Seats *s : m_context.getNotifierSeatList()) {
         if (s->occupied)
             order.append(s);
     }
-    for (const auto &departed : m_standings.departedSeats)
+    for (const auto &departed : m_state.departedSeats)
         order.append(departed.get());
     std::stable_sort(order.begin(), order.end(),
                      [](const Seats *a, const Seats *b) { return a->buyInChips > b->buyInChips; });
@@ -82,35 +91,35 @@ QMap<int, Seats *> ChipsTableStateBackend::getSeatRank3()
     return ranking;
 }
 
-QMap<int, Seats *> ChipsTableStateBackend::getSeatRank2()
+QMap<int, Seats *> TableStandings::getSeatRank2()
 {
     // The order of eliminations first; a seat that came back with a rebuy is listed with the
     // players still in the game instead, never twice.
     QList<int> seatNrs;
-    for (int seatNr : widget().eliminatedSeats) {
-        const Seats *s = seat(seatNr);
+    for (int seatNr : m_context.widget().eliminatedSeats) {
+        const Seats *s = m_context.seat(seatNr);
         if (s && s->occupied && s->eliminated && !seatNrs.contains(seatNr))
             seatNrs.append(seatNr);
     }
-    for (Seats *s : getNotifierSeatList()) {
+    for (Seats *s : m_context.getNotifierSeatList()) {
         if (s->occupied && !s->eliminated)
             seatNrs.append(s->seatNrInt);
     }
     std::reverse(seatNrs.begin(), seatNrs.end());
     QMap<int, Seats *> standings;
     for (int k = 0; k < seatNrs.size(); ++k) {
-        if (Seats *s = seat(seatNrs[k]))
+        if (Seats *s = m_context.seat(seatNrs[k]))
             standings.insert(k, s);
     }
     return standings;
 }
 
-std::unique_ptr<Seats> ChipsTableStateBackend::_snapshotSeatForStatus(const Seats &s) const
+std::unique_ptr<Seats> TableStandings::_snapshotSeatForStatus(const Seats &s) const
 {
     return s.snapshot();
 }
 
-StandingsSeat ChipsTableStateBackend::standingsSeatOf(const Seats &s, bool departed)
+StandingsSeat TableStandings::standingsSeatOf(const Seats &s, bool departed)
 {
     StandingsSeat out;
     out.seatNrInt = s.seatNrInt;
@@ -128,17 +137,17 @@ StandingsSeat ChipsTableStateBackend::standingsSeatOf(const Seats &s, bool depar
     return out;
 }
 
-GameStatus ChipsTableStateBackend::takeGameStatus()
+GameStatus TableStandings::takeGameStatus()
 {
-    const ChipsTable &t = widget();
+    const ChipsTable &t = m_context.widget();
     GameStatus status;
     status.blindIncreaseInterval = t.blindIncreaseInterval;
     status.cashGame = t.cashGame;
-    status.chartData = m_standings.chartData;
+    status.chartData = m_state.chartData;
     status.gameCode = t.gameCode;
     const QMap<int, Seats *> ranking = getSeatRank3();
     for (auto it = ranking.cbegin(); it != ranking.cend(); ++it) {
-        const bool departed = std::any_of(m_standings.departedSeats.cbegin(), m_standings.departedSeats.cend(),
+        const bool departed = std::any_of(m_state.departedSeats.cbegin(), m_state.departedSeats.cend(),
                                           [&](const std::unique_ptr<Seats> &d) { return d.get() == it.value(); });
         status.ranking.insert(it.key(), standingsSeatOf(*it.value(), departed));
     }
@@ -147,42 +156,65 @@ GameStatus ChipsTableStateBackend::takeGameStatus()
     status.chipsPool = totalChips();
     status.startingChips = t.startingChips;
     status.publicMode = t.publicMode;
-    for (Seats *s : getNotifierSeatList())
+    for (Seats *s : m_context.getNotifierSeatList())
         status.seatList.append(standingsSeatOf(*s, false));
-    for (const auto &departed : m_standings.departedSeats)
+    for (const auto &departed : m_state.departedSeats)
         status.seatList.append(standingsSeatOf(*departed, true));
     status.smallBlind = t.smallBlind;
     return status;
 }
 
-void ChipsTableStateBackend::gameStatus()
+void TableStandings::gameStatus()
 {
-    setLoadingTrue();
-    for (Seats *s : getNotifierSeatList()) {
+    m_context.setLoadingTrue();
+    for (Seats *s : m_context.getNotifierSeatList()) {
         if (s->occupied)
-            setChartRow(m_standings.chartData, *s);
+            setChartRow(m_state.chartData, *s);
     }
-    for (const auto &departed : m_standings.departedSeats)
-        setChartRow(m_standings.chartData, *departed);
-    pages().openGameStatus(takeGameStatus());
-    setLoadingFalse();
+    for (const auto &departed : m_state.departedSeats)
+        setChartRow(m_state.chartData, *departed);
+    m_context.pages().openGameStatus(takeGameStatus());
+    m_context.setLoadingFalse();
 }
 
-void ChipsTableStateBackend::_forgetEndedGame()
+void TableStandings::forgetEndedGame()
 {
     // Only the names at the table keep a chart row.
     QStringList seated;
-    for (const Seats *s : getNotifierSeatList())
+    for (const Seats *s : m_context.getNotifierSeatList())
         if (s->occupied)
             seated.append(s->playerName);
-    for (const ChartSampleData &row : m_standings.chartData.getChartDataList())
+    for (const ChartSampleData &row : m_state.chartData.getChartDataList())
         if (!seated.contains(row.playerName))
-            m_standings.chartData.removeChartData(row.playerName);
-    m_standings.departedSeats.clear();
-    _clearChipsLeftBehind();
+            m_state.chartData.removeChartData(row.playerName);
+    m_state.departedSeats.clear();
 }
 
-void ChipsTableStateBackend::addChartData(const QString &playerName, qint64 chips, int /*unused*/, qint64 totalBuyIns)
+void TableStandings::addChartData(const QString &playerName, qint64 chips, int /*unused*/, qint64 totalBuyIns)
 {
-    m_standings.chartData.addChartData(playerName, clampedInt(chips), clampedInt(totalBuyIns));
+    m_state.chartData.addChartData(playerName, clampedInt(chips), clampedInt(totalBuyIns));
+}
+
+bool TableStandings::hasChartRow(const QString &playerName) const
+{
+    return m_state.chartData.row(playerName) != nullptr;
+}
+
+void TableStandings::recordDeparture(const Seats &s)
+{
+    const int n = s.seatNrInt;
+    const QString player = s.playerName;
+    std::erase_if(m_state.departedSeats,
+                  [&](const std::unique_ptr<Seats> &d) { return d->seatNrInt == n && d->playerName == player; });
+    m_state.departedSeats.push_back(_snapshotSeatForStatus(s));
+}
+
+void TableStandings::restoreDeparture(std::unique_ptr<Seats> departed)
+{
+    m_state.departedSeats.push_back(std::move(departed));
+}
+
+void TableStandings::clearDepartures()
+{
+    m_state.departedSeats.clear();
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/engine_state.h"
+#include "management/game_status.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class Seats;
+class TableContext;
+
+// How the game stands: the chips in play, the averages, the rankings and the chart rows that the
+// settings flows, the results page and the report read. It owns what the standings read besides
+// the seats (the departed players and the chart rows) and reaches the rest of the engine through
+// its context. Nothing is cached: every figure walks the ten seats and the departed players afresh.
+class TableStandings
+{
+public:
+    explicit TableStandings(TableContext &context);
+    TableStandings(const TableStandings &) = delete;
+    TableStandings &operator=(const TableStandings &) = delete;
+
+    const Standings &state() const { return m_state; }
+
+    // The chips in play: the stacks of the occupied seats plus the pot.
+    double totalChips();
+    // The number of occupied seats.
+    int getPLayersInGame();
+    // The chips in play per occupied seat; 0 when no seat is occupied (or nothing is in play).
+    double getAvgStackChips();
+    // Rank (1 upwards) to seat: the occupied seats in seat order, then the departed players in order
+    // of departure, sorted by stack, largest first (a stable sort). The pointers are the engine's own
+    // models and snapshots: valid until the next seat message.
+    QMap<int, Seats *> getSeatRank3();
+    // The report's standings, position (0 upwards) to seat: the occupied seats that are not
+    // eliminated, highest seat number first, then the eliminated seats in `eliminatedSeats`, the last
+    // eliminated first. Departed players are not listed.
+    QMap<int, Seats *> getSeatRank2();
+    // A detached copy of a seat for the standings (see Seats::snapshot).
+    std::unique_ptr<Seats> _snapshotSeatForStatus(const Seats &seat) const;
+    // A seat's figures as the results page and the report read them.
+    static StandingsSeat standingsSeatOf(const Seats &seat, bool departed);
+    // How the game stands now (the chart rows as they are; see gameStatus).
+    GameStatus takeGameStatus();
+    // The results page: refreshes the chart row of every occupied seat and every departed player
+    // (a departed player's row replaces a seated player's row of the same name), then opens the page
+    // with takeGameStatus(). Also the game clock's stop.
+    void gameStatus();
+    // The seats' chart callback: (name, chips, not used, total buy-ins).
+    void addChartData(const QString &playerName, qint64 chips, int unused, qint64 totalBuyIns);
+    // Whether the chart has a row for this player.
+    bool hasChartRow(const QString &playerName) const;
+
+    // ---- the players who left ----
+    // Keeps a snapshot of a player who leaves the game, replacing an older one of the same seat
+    // number and name.
+    void recordDeparture(const Seats &seat);
+    // A player who had left before a restart, ranked again.
+    void restoreDeparture(std::unique_ptr<Seats> departed);
+    void clearDepartures();
+    // A new game begins: the players who left the last one are no longer ranked, and only the names
+    // at the table keep a chart row.
+    void forgetEndedGame();
+
+private:
+    // The tests' accessor of the engine's state reaches this part's state too.
+    friend struct EngineStateAccess;
+
+    TableContext &m_context;
+    Standings m_state;
+};
