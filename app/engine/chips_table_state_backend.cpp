@@ -20,6 +20,7 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
     EngineDefaults::fillDefaults(m_ports);
     m_publicFlow = std::make_unique<PublicTableFlow>(*this, std::move(m_ports.publicPlay));
     m_tableStandings = std::make_unique<TableStandings>(*this);
+    m_tableChipCheck = std::make_unique<TableChipCheck>(*this);
     m_ownSeat.mySeatKey = ViewKey<SeatPort>::create();
     m_tableKeys.gameActionKey = ViewKey<GameActionState>::create();
     m_tableKeys.createGameKey = ViewKey<CreateGameState>::create();

@@ -3,6 +3,7 @@
 #include "engine/engine_ports.h"
 #include "engine/engine_state.h"
 #include "engine/public_table_flow.h"
+#include "engine/table_chip_check.h"
 #include "engine/table_context.h"
 #include "engine/table_standings.h"
 #include "management/chart_data_holder.h"
@@ -339,34 +340,9 @@ public:
     void _syncGameActionTimerKey(int seatNr);
     void _resetTimeoutStrikeForSeat(int seatNr);
 
-    // ---- chip-conservation check ----
-    void _logChipInvariant(const QString &reason);
-    // The chip check of a call or raise echo runs once the step that delivered the echo is over:
-    // when the same message also carried the seat maps, their sync has run by then and the echo's
-    // own check (which would see the actor's old stack) is dropped in favour of the sync's.
-    void _logChipInvariantAfterEcho(const QString &reason);
-    qint64 _computeStacksSum();
-    qint64 _computePutInSum();
-    // The chips brought to the table: each occupied seat's first buy-in and rebuys, and what the
-    // players who left during this game brought and lost to the others.
-    qint64 _computeExpectedChipsInGame();
-    // A player leaves the seat: the chips the player brought and does not take away stay in play.
-    void _noteChipsLeftBehind(const Seats &leaving);
-    // A new game (or new stacks for everyone): nobody has left anything behind yet.
-    void _clearChipsLeftBehind();
-    // The game's book kept across a restart (a configured game's settings, the first buy-ins, rebuys
-    // and loans of the seats, the players who left and what they left behind), stored with the game
-    // code; a restored seat takes its own back when the server seats the same player there again,
-    // the settings and the players who left come back at once.
-    void _storeChipLedger();
-    void _loadChipLedger(const QString &gameCode);
-    // The stored settings of a configured game back on the table and its clock.
-    void _restoreStoredGame(const QJsonObject &game);
-    void _restoreChipLedgerSeat(Seats &s);
-    // A result paid the pot out to the winners: until the next pot figure arrives the chip check and
-    // the standings count the pot as 0 (its label may still show what was won). The result handlers
-    // call this after their own pot update.
-    void _markPotPaidOut() { m_chipCheck.potPaidOut = true; }
+    // ---- chip-conservation check (TableChipCheck) ----
+    // The chip check and the game's book kept across a restart, with their figures.
+    TableChipCheck &tableChipCheck() override { return *m_tableChipCheck; }
 
     // ---- new round, dealer and blinds (engine_round.cpp) ----
     void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr, int smallBlind,
@@ -492,7 +468,6 @@ public:
     static inline const QString kCallSound = QStringLiteral("soundFiles2/call.mp3");
     static inline const QString kCheckSound = QStringLiteral("soundFiles2/check.mp3");
     static inline const QString kFoldSound = QStringLiteral("soundFiles2/fold.mp3");
-    static constexpr qint64 kChipCheckIntervalMs = 800;
     static constexpr qint64 kPublicTurnReplayMs = 3000;
     static constexpr int kStartPanelDelayMs = 250;
     static inline const QString kLinkDownNotice =
@@ -503,7 +478,7 @@ public:
     const GameRun &gameRun() const override { return m_gameRun; }
     const HandCards &handCards() const { return m_handCards; }
     const BoardModels &boardModels() const { return m_boardModels; }
-    const ChipCheck &chipCheck() const { return m_chipCheck; }
+    const ChipCheck &chipCheck() const { return m_tableChipCheck->state(); }
     const PanelLayout &panelLayout() const { return m_panelLayout; }
     const Eliminations &eliminations() const { return m_eliminations; }
     const Standings &standings() const { return m_tableStandings->state(); }
@@ -533,7 +508,6 @@ private:
     // The engine fixture of the tests arranges and reads the state directly.
     friend struct EngineStateAccess;
     using Busted = Eliminations::Busted;
-    using LedgerSeat = ChipCheck::LedgerSeat;
     using PendingPublicTurn = GameRun::PendingPublicTurn;
 
     void beginRedrawBatch() override { ++m_batchDepth; }
@@ -592,7 +566,7 @@ private:
     GameRun m_gameRun;
     HandCards m_handCards;
     BoardModels m_boardModels;
-    ChipCheck m_chipCheck;
+    std::unique_ptr<TableChipCheck> m_tableChipCheck;
     PanelLayout m_panelLayout;
     Eliminations m_eliminations;
     std::unique_ptr<TableStandings> m_tableStandings;

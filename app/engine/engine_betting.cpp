@@ -242,7 +242,7 @@ void ChipsTableStateBackend::callFromServer(int seatNr, int amount, int /*chipSt
     if (amount > 0 && t.currentBet > 0)
         addChips(seatNr);
     t.notifyChanged();
-    _logChipInvariantAfterEcho(QStringLiteral("call_from_server"));
+    m_tableChipCheck->_logChipInvariantAfterEcho(QStringLiteral("call_from_server"));
 }
 
 void ChipsTableStateBackend::raiseFromServer(bool allIn, int seatNr, int amount, int /*chipStack*/, bool /*sb*/,
@@ -271,21 +271,7 @@ void ChipsTableStateBackend::raiseFromServer(bool allIn, int seatNr, int amount,
         addChips(seatNr);
     _updateGameActionPot(pot);
     t.notifyChanged();
-    _logChipInvariantAfterEcho(QStringLiteral("raise_from_server"));
-}
-
-void ChipsTableStateBackend::_logChipInvariantAfterEcho(const QString &reason)
-{
-    m_chipCheck.pendingEchoCheck = reason;
-    QMetaObject::invokeMethod(
-        lifetime(),
-        [this, reason] {
-            if (m_chipCheck.pendingEchoCheck != reason)
-                return;
-            m_chipCheck.pendingEchoCheck.clear();
-            _logChipInvariant(reason);
-        },
-        Qt::QueuedConnection);
+    m_tableChipCheck->_logChipInvariantAfterEcho(QStringLiteral("raise_from_server"));
 }
 
 void ChipsTableStateBackend::chipsPutInDifference(int seatNr, double amount)
@@ -296,7 +282,7 @@ void ChipsTableStateBackend::chipsPutInDifference(int seatNr, double amount)
         setState([&] { s->buyInChips = std::max(0.0, s->buyInChips + amount); });
         refreshSeatViewOf(*s);
     }
-    _logChipInvariant(QStringLiteral("chips_put_in_diff"));
+    m_tableChipCheck->_logChipInvariant(QStringLiteral("chips_put_in_diff"));
 }
 
 void ChipsTableStateBackend::stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns)
@@ -310,7 +296,7 @@ void ChipsTableStateBackend::stacksSyncFromServer(const QMap<int, double> &seatS
              + QStringLiteral(", chipsPutIn: ") + logMap(putIns, [](int v) { return QString::number(v); }));
 
     // This sync's own check supersedes the check of the echo it came with.
-    m_chipCheck.pendingEchoCheck.clear();
+    m_tableChipCheck->_dropEchoCheck();
     const bool ownSeat = t.seatNr >= 1 && t.seatNr <= 10;
     setState([&] {
         for (Seats *s : getNotifierSeatList()) {
@@ -335,7 +321,7 @@ void ChipsTableStateBackend::stacksSyncFromServer(const QMap<int, double> &seatS
     });
     refreshSeatsFun();
     t.notifyChanged();
-    _logChipInvariant(QStringLiteral("stacks_sync"));
+    m_tableChipCheck->_logChipInvariant(QStringLiteral("stacks_sync"));
 }
 
 // ---- chip markers and pot ----
@@ -360,7 +346,7 @@ void ChipsTableStateBackend::_updateGameActionPot(std::optional<double> pot)
     t.potSize = value;
     t.potInt = wholeChips(value);
     gameAction().pot = t.potInt;
-    m_chipCheck.potPaidOut = false;
+    m_tableChipCheck->_markPotInPlay();
     try {
         currentClock().setPot(value);
     } catch (...) {

@@ -160,9 +160,9 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
     });
     // Everyone starts again from the configured stack.
     if (!running)
-        _clearChipsLeftBehind();
+        m_tableChipCheck->_clearChipsLeftBehind();
     // A restart finds the game's settings again.
-    _storeChipLedger();
+    m_tableChipCheck->_storeChipLedger();
     _applyWithCardsMode(withCards);
     setState([this] {
         if (clockViewMounted())
@@ -211,5 +211,5 @@ void ChipsTableStateBackend::configPlayer(int seatNr, double rebuyChips, double 
             s->rebuyChips.append(rebuy);
     });
     refreshSeatViewOf(*s);
-    _storeChipLedger();
+    m_tableChipCheck->_storeChipLedger();
 }

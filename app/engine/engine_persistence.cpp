@@ -54,7 +54,7 @@ QCoro::Task<> ChipsTableStateBackend::saveData()
         keys.saveBoolToStorage(TableStateKeys::gameManager, m_ownSeat.gameManager);
         keys.saveBoolToStorage(TableStateKeys::hasStarted, m_gameRun.hasStarted);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, m_ownSeat.sittingOut);
-        _storeChipLedger();
+        m_tableChipCheck->_storeChipLedger();
         if (t.publicMode) {
             PublicPresence::ResumeSeat seat;
             seat.cameraEnabled = t.publicCameraEnabled;
@@ -93,7 +93,7 @@ QCoro::Task<> ChipsTableStateBackend::loadData(const QString &gameCode, const QS
         GuardedStore::logLoadError(e);
         co_return;
     }
-    _loadChipLedger(gameCode);
+    m_tableChipCheck->_loadChipLedger(gameCode);
     // A game that had started runs on: every seat is in a running game again, as on the devices that
     // never stopped (the buy-in is locked, settings apply as in a running game).
     if (m_gameRun.hasStarted)

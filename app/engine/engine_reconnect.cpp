@@ -148,7 +148,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
         own->occupied = true;
         if (own->playerName.isEmpty())
             own->playerName = t.playerName;
-        _restoreChipLedgerSeat(*own);
+        m_tableChipCheck->_restoreChipLedgerSeat(*own);
         own->buyInChips = stack;
         own->eliminated = gone;
         if (!gone)

@@ -312,7 +312,7 @@ void ChipsTableStateBackend::resetFromServer()
     _applyServerReset();
     // A restart from here finds the new book, and no game running.
     _storeGameStarted();
-    _storeChipLedger();
+    m_tableChipCheck->_storeChipLedger();
 }
 
 void ChipsTableStateBackend::resetAll()
@@ -339,7 +339,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
         m_ownSeat.gameManager = true;
         m_panelLayout.tableVisible = false;
         m_tableStandings->clearDepartures();
-        m_chipCheck.restoredLedger.clear();
+        m_tableChipCheck->forgetRestoredLedger();
         SeatValues::setSeatRequestInFlight(false);
         for (MyStopwatch *clock : {&stopwatch(), &currentClock()}) {
             clock->setGameManager(true);

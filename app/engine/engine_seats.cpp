@@ -61,7 +61,7 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
                               && held->bot == bot && held->isMine == mine && !held->eliminated;
     const bool ownSeatHeld = !mine || (t.seatNr == seatNr && t.hasSeat && m_ownSeat.holdsSeat);
     if (!newcomer && sameOccupant && held->buyInChips == stack && ownSeatHeld
-        && !m_chipCheck.restoredLedger.contains(seatNr) && m_tableStandings->hasChartRow(name))
+        && !m_tableChipCheck->hasRestoredLedger(seatNr) && m_tableStandings->hasChartRow(name))
         return;
 
     const auto applyFields = [=](Seats &s) {
@@ -82,9 +82,9 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
     applySeatToChild(seatNr, applyFields);
     // After a restart the seat's first buy-in, rebuys and loans come back with its player.
     if (Seats *s = seat(seatNr))
-        _restoreChipLedgerSeat(*s);
+        m_tableChipCheck->_restoreChipLedgerSeat(*s);
     if (newcomer)
-        _storeChipLedger();
+        m_tableChipCheck->_storeChipLedger();
     // The newcomer's chart row starts from the table's starting chips.
     const qint64 starting = TableText::truncatedChips(t.startingChips);
     m_tableStandings->addChartData(name, starting, 0, starting);
@@ -258,7 +258,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         if (!matches(*s))
             continue;
         freed.append(s->seatNrInt);
-        _noteChipsLeftBehind(*s);
+        m_tableChipCheck->_noteChipsLeftBehind(*s);
         // Only a player who sat there becomes a departed player.
         if (leave && s->occupied)
             m_tableStandings->recordDeparture(*s);
@@ -288,7 +288,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
     }
     updateActivated();
     if (!freed.isEmpty())
-        _storeChipLedger();
+        m_tableChipCheck->_storeChipLedger();
 
     if (t.publicMode) {
         waitIfAlone();
@@ -325,7 +325,7 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
     }();
     // The removed players are kept for the standings; an empty seat in the list is no player.
     for (Seats *s : listed) {
-        _noteChipsLeftBehind(*s);
+        m_tableChipCheck->_noteChipsLeftBehind(*s);
         if (s->occupied)
             m_tableStandings->recordDeparture(*s);
     }
@@ -352,7 +352,7 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
     }
     updateActivated();
     updatePublicSeatedCount();
-    _storeChipLedger();
+    m_tableChipCheck->_storeChipLedger();
     if (m_gameRun.hasStarted && alone)
         onePlayerLeft();
 }

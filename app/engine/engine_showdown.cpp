@@ -151,8 +151,8 @@ void ChipsTableStateBackend::onePlayerWins(double potSize, int seatNr)
     }
     refreshSeatsFun();
     if (paid)
-        _markPotPaidOut();
-    _logChipInvariant(QStringLiteral("one_player_wins"));
+        m_tableChipCheck->_markPotPaidOut();
+    m_tableChipCheck->_logChipInvariant(QStringLiteral("one_player_wins"));
 }
 
 void ChipsTableStateBackend::splitPotWinners(const QMap<int, int> &seatNrToPrize,
@@ -203,6 +203,6 @@ void ChipsTableStateBackend::settleResult(const Busted &busts, const QString &re
     applyEliminations();
     refreshSeatsFun();
     setState([] {});
-    _markPotPaidOut();
-    _logChipInvariant(reason);
+    m_tableChipCheck->_markPotPaidOut();
+    m_tableChipCheck->_logChipInvariant(reason);
 }

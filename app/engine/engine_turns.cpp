@@ -221,7 +221,7 @@ void ChipsTableStateBackend::newBlinds(int smallBlind)
     refreshActionPanel();
     // A restart finds the blinds of the moment.
     if (changed)
-        _storeChipLedger();
+        m_tableChipCheck->_storeChipLedger();
     notices().showSnackBar(
         3, QStringLiteral("New blinds are now %1 and %2").arg(smallBlind).arg(TableText::doubled(smallBlind)));
 }
@@ -234,7 +234,7 @@ void ChipsTableStateBackend::stopwatchListenStart()
     const bool newGame = !m_gameRun.hasStarted;
     if (newGame) {
         _forgetEndedGame();
-        _storeChipLedger();
+        m_tableChipCheck->_storeChipLedger();
     }
     // The clock runs whether or not its view is on screen: blind levels and the automatic stop
     // belong to the clock.
@@ -330,5 +330,5 @@ void ChipsTableStateBackend::_syncGameActionTimerKey(int seatNr)
 void ChipsTableStateBackend::_forgetEndedGame()
 {
     m_tableStandings->forgetEndedGame();
-    _clearChipsLeftBehind();
+    m_tableChipCheck->_clearChipsLeftBehind();
 }

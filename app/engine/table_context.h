@@ -1,5 +1,7 @@
 #pragma once
 
+#include "management/my_stopwatch.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -15,11 +17,11 @@ class EngineDialogs;
 class EngineNotices;
 class EnginePages;
 class GameAction;
-class MyStopwatch;
 class PreferenceStore;
 class PublicTableFlow;
 class QObject;
 class SeatPort;
+class TableChipCheck;
 class TableStandings;
 class Seats;
 struct ChipCheck;
@@ -44,6 +46,8 @@ public:
     virtual GameAction &gameAction() = 0;
     // The clock on show (`notifier`).
     virtual MyStopwatch &currentClock() = 0;
+    // Puts a new clock with these settings on show; the one it replaces stops.
+    virtual MyStopwatch &setCurrentClock(MyStopwatch::Settings settings) = 0;
     // What the engine keeps of this device at the table and of the game's run, to read.
     virtual const OwnSeat &ownSeat() const = 0;
     virtual const GameRun &gameRun() const = 0;
@@ -66,6 +70,8 @@ public:
     virtual EngineDialogs &dialogs() = 0;
     // The pages the table opens (the results page).
     virtual EnginePages &pages() = 0;
+    // The table state kept across a restart.
+    virtual PreferenceStore &store() = 0;
     // The dialogs, for work that waits on an answer.
     virtual std::shared_ptr<EngineDialogs> dialogsShared() const = 0;
     virtual Clock &clock() = 0;
@@ -105,6 +111,8 @@ public:
     virtual PublicTableFlow &publicTableFlow() = 0;
     // The standings: the chips in play, the rankings, the departed players and the chart rows.
     virtual TableStandings &tableStandings() = 0;
+    // The chip check, with the game's book kept across a restart.
+    virtual TableChipCheck &tableChipCheck() = 0;
 
     // ---- the seats ----
     // The server seats a player (see the start panel's slot of the same name).

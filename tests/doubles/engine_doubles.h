@@ -38,9 +38,17 @@ struct EngineStateAccess
     };
     static Refs of(ChipsTableStateBackend &engine)
     {
-        return {engine.m_ownSeat,   engine.m_gameRun,     engine.m_handCards,          engine.m_boardModels,
-                engine.m_chipCheck, engine.m_panelLayout, engine.m_eliminations,       engine.m_tableStandings->m_state,
-                engine.m_tableKeys, engine.m_soundState,  engine.m_publicFlow->m_state};
+        return {engine.m_ownSeat,
+                engine.m_gameRun,
+                engine.m_handCards,
+                engine.m_boardModels,
+                engine.m_tableChipCheck->m_state,
+                engine.m_panelLayout,
+                engine.m_eliminations,
+                engine.m_tableStandings->m_state,
+                engine.m_tableKeys,
+                engine.m_soundState,
+                engine.m_publicFlow->m_state};
     }
 };
 

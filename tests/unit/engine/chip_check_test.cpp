@@ -19,7 +19,7 @@ protected:
 
 TEST_F(ChipCheckTest, NoOccupiedSeatLogsNothing)
 {
-    engine->_logChipInvariant("stacks_sync");
+    engine->tableChipCheck()._logChipInvariant("stacks_sync");
     EXPECT_TRUE(checks().isEmpty());
 }
 
@@ -27,26 +27,26 @@ TEST_F(ChipCheckTest, BalancedTableLogsOneLine)
 {
     twoSeats(480, 500, 20);
     seat(2).chipsPutIn = 20;
-    engine->_logChipInvariant("call_from_server");
+    engine->tableChipCheck()._logChipInvariant("call_from_server");
     EXPECT_EQ(checks(), QStringList{"[chip-check] reason=call_from_server expected=1000 stacks=980 pot=20 "
                                     "putInSum=20 total=1000 delta=0"});
-    engine->_logChipInvariant("call_from_server"); // same figures
+    engine->tableChipCheck()._logChipInvariant("call_from_server"); // same figures
     clock.clock.advance(5000);
-    engine->_logChipInvariant("stacks_sync");
+    engine->tableChipCheck()._logChipInvariant("stacks_sync");
     EXPECT_EQ(checks().size(), 1);
 }
 
 TEST_F(ChipCheckTest, ThrottleKeepsTheOlderFiguresForComparison)
 {
     twoSeats(480, 500, 20);
-    engine->_logChipInvariant("a");
+    engine->tableChipCheck()._logChipInvariant("a");
     clock.clock.advance(300);
     seat(2).buyInChips = 470; // second figures, within 800 ms: not logged, not remembered
     engine->_updateGameActionPot(30);
-    engine->_logChipInvariant("b");
+    engine->tableChipCheck()._logChipInvariant("b");
     EXPECT_EQ(checks().size(), 1);
     clock.clock.advance(600); // 900 ms after the first
-    engine->_logChipInvariant("c");
+    engine->tableChipCheck()._logChipInvariant("c");
     ASSERT_EQ(checks().size(), 2);
     EXPECT_TRUE(checks().last().startsWith("[chip-check] reason=c expected=1000 stacks=970 pot=30"));
     EXPECT_EQ(TestDoubles::state(*engine).chipCheck.lastCheckStacks, 970);
@@ -56,9 +56,9 @@ TEST_F(ChipCheckTest, RebuysAreSummedThenRounded)
 {
     twoSeats(500, 999.6, 0);
     seat(5).rebuyChips = {250.0, 249.6};
-    engine->_logChipInvariant("stacks_sync");
-    EXPECT_EQ(engine->_computeExpectedChipsInGame(), 1500);
-    EXPECT_EQ(engine->_computeStacksSum(), 1500);
+    engine->tableChipCheck()._logChipInvariant("stacks_sync");
+    EXPECT_EQ(engine->tableChipCheck()._computeExpectedChipsInGame(), 1500);
+    EXPECT_EQ(engine->tableChipCheck()._computeStacksSum(), 1500);
     EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
 }
 
@@ -67,7 +67,7 @@ TEST_F(ChipCheckTest, ABrokenInvariantListsTheOccupiedSeatsInOrder)
     twoSeats(480, 520, 40);
     seat(5).rebuyChips = {100.0};
     seat(5).chipsPutIn = 40;
-    engine->_logChipInvariant("raise_from_server");
+    engine->tableChipCheck()._logChipInvariant("raise_from_server");
     const QStringList errors = linesWith("[chip-check][ERROR]");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first(),
@@ -82,8 +82,8 @@ TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
 {
     twoSeats(1000, 0, 1000); // the winner's stack already holds the pot
     seat(5).occupied = true;
-    engine->_markPotPaidOut();
-    engine->_logChipInvariant("winners");
+    engine->tableChipCheck()._markPotPaidOut();
+    engine->tableChipCheck()._logChipInvariant("winners");
     EXPECT_TRUE(checks().first().contains("pot=0 putInSum=0 total=1000 delta=0"));
     EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
     engine->_updateGameActionPot(30);
@@ -93,11 +93,11 @@ TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
 TEST_F(ChipCheckTest, AWallClockJumpDoesNotSilenceTheCheck)
 {
     twoSeats(480, 500, 20);
-    engine->_logChipInvariant("a");
+    engine->tableChipCheck()._logChipInvariant("a");
     clock.clock.setEpochBase(clock.clock.epochMs() - 3'600'000); // the wall clock goes back an hour
     clock.clock.advance(900);
     seat(2).buyInChips = 460;
-    engine->_logChipInvariant("b");
+    engine->tableChipCheck()._logChipInvariant("b");
     EXPECT_EQ(checks().size(), 2);
 }
 
@@ -127,7 +127,7 @@ TEST_F(ChipCheckTest, EachNewcomerBringsWhatTheServerSeatsHimWith)
     EXPECT_EQ(seat(4).initialBuyIn, 1200);
     engine->listenSeatTaken(4, QStringLiteral("Ava"), 900);
     EXPECT_EQ(seat(4).initialBuyIn, 1200);
-    EXPECT_EQ(engine->_computeExpectedChipsInGame(), 1900);
+    EXPECT_EQ(engine->tableChipCheck()._computeExpectedChipsInGame(), 1900);
 }
 
 // The check's figures stored with one game come back only for that game, and a seat takes its own
@@ -139,7 +139,7 @@ TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
     seat(2).rebuyChips = {500.0};
     sit(7, "Cy", 300);
     engine->listenSeatLeft(false, 0, 7, QStringLiteral("Cy"), false, true); // takes 300, leaves 200
-    EXPECT_EQ(engine->_computeExpectedChipsInGame(), 1700);
+    EXPECT_EQ(engine->tableChipCheck()._computeExpectedChipsInGame(), 1700);
     const QMap<QString, QVariant> kept = store->values;
 
     for (const QString &code : {QStringLiteral("OTHER1"), QStringLiteral("QX7K2P")}) {
@@ -153,7 +153,7 @@ TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
         const bool same = code == QStringLiteral("QX7K2P");
         EXPECT_EQ(seat(2).rebuyChips, same ? QList<double>{500.0} : QList<double>{});
         // In another game each player brought what the server seated him with.
-        EXPECT_EQ(engine->_computeExpectedChipsInGame(), same ? 1700 : 1480);
+        EXPECT_EQ(engine->tableChipCheck()._computeExpectedChipsInGame(), same ? 1700 : 1480);
     }
     // Another player in the stored seat does not take its figures.
     makeEngine(ChipsTable::homeTable());

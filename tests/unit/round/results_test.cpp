@@ -77,7 +77,7 @@ TEST_F(Results, ThePotOfAResultCountsAsPaidOut)
     // The next pot figure counts again.
     clock.clock.advance(900);
     engine->_updateGameActionPot(30.0);
-    engine->_logChipInvariant("stacks_sync");
+    engine->tableChipCheck()._logChipInvariant("stacks_sync");
     EXPECT_FALSE(linesWith("[chip-check][ERROR]").isEmpty());
 }
 

@@ -2,16 +2,23 @@
 // the occupied seats are compared with the chips brought to the table. It only writes to the
 // developer log, at most once per 800 ms and only when the figures changed.
 
-#include "engine/chips_table_state_backend.h"
+#include "engine/table_chip_check.h"
+
+#include "engine/table_context.h"
+#include "engine/table_standings.h"
 #include "engine/table_state_keys.h"
+#include "management/my_stopwatch.h"
 #include "platform/clock.h"
 #include "platform/guarded_store.h"
+#include "table/chips_table.h"
 #include "table/game_action.h"
+#include "table/seats.h"
 #include "table/table_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QObject>
 
 #include <cmath>
 #include <limits>
@@ -19,20 +26,24 @@
 using TableText::saturatingAdd;
 using TableText::wholeChips;
 
-qint64 ChipsTableStateBackend::_computeStacksSum()
+TableChipCheck::TableChipCheck(TableContext &context)
+    : m_context(context)
+{}
+
+qint64 TableChipCheck::_computeStacksSum()
 {
     qint64 sum = 0;
-    for (Seats *s : getNotifierSeatList()) {
+    for (Seats *s : m_context.getNotifierSeatList()) {
         if (s->occupied)
             sum = saturatingAdd(sum, wholeChips(s->buyInChips));
     }
     return sum;
 }
 
-qint64 ChipsTableStateBackend::_computePutInSum()
+qint64 TableChipCheck::_computePutInSum()
 {
     qint64 sum = 0;
-    for (Seats *s : getNotifierSeatList()) {
+    for (Seats *s : m_context.getNotifierSeatList()) {
         if (s->occupied)
             sum = saturatingAdd(sum, s->chipsPutIn);
     }
@@ -60,28 +71,28 @@ qint64 rebuySum(const Seats &s)
 
 } // namespace
 
-qint64 ChipsTableStateBackend::_computeExpectedChipsInGame()
+qint64 TableChipCheck::_computeExpectedChipsInGame()
 {
-    qint64 sum = m_chipCheck.chipsLeftBehind;
-    for (Seats *s : getNotifierSeatList()) {
+    qint64 sum = m_state.chipsLeftBehind;
+    for (Seats *s : m_context.getNotifierSeatList()) {
         if (s->occupied)
             sum = saturatingAdd(sum, saturatingAdd(s->initialBuyIn, rebuySum(*s)));
     }
     return sum;
 }
 
-void ChipsTableStateBackend::_noteChipsLeftBehind(const Seats &leaving)
+void TableChipCheck::_noteChipsLeftBehind(const Seats &leaving)
 {
     if (!leaving.occupied)
         return;
     const qint64 brought = saturatingAdd(leaving.initialBuyIn, rebuySum(leaving));
-    m_chipCheck.chipsLeftBehind =
-        saturatingAdd(m_chipCheck.chipsLeftBehind, TableText::saturatingSub(brought, wholeChips(leaving.buyInChips)));
+    m_state.chipsLeftBehind =
+        saturatingAdd(m_state.chipsLeftBehind, TableText::saturatingSub(brought, wholeChips(leaving.buyInChips)));
 }
 
-void ChipsTableStateBackend::_clearChipsLeftBehind()
+void TableChipCheck::_clearChipsLeftBehind()
 {
-    m_chipCheck.chipsLeftBehind = 0;
+    m_state.chipsLeftBehind = 0;
 }
 
 namespace {
@@ -127,25 +138,25 @@ constexpr qsizetype kMaxStoredDeparted = 100;
 
 } // namespace
 
-void ChipsTableStateBackend::_storeChipLedger()
+void TableChipCheck::_storeChipLedger()
 {
-    const ChipsTable &t = widget();
+    const ChipsTable &t = m_context.widget();
     if (t.publicMode || t.gameCode.isEmpty())
         return;
     QJsonObject seats;
-    for (Seats *s : getNotifierSeatList()) {
+    for (Seats *s : m_context.getNotifierSeatList()) {
         const QString key = QString::number(s->seatNrInt);
         if (s->occupied)
             seats.insert(key, ledgerEntry(s->playerName, s->initialBuyIn, s->rebuyChips, s->borrowList));
-        else if (const auto restored = m_chipCheck.restoredLedger.constFind(s->seatNrInt);
-                 restored != m_chipCheck.restoredLedger.cend())
+        else if (const auto restored = m_state.restoredLedger.constFind(s->seatNrInt);
+                 restored != m_state.restoredLedger.cend())
             // A seat the server has not given back yet keeps what was stored for it.
             seats.insert(key, ledgerEntry(restored->playerName, restored->initialBuyIn, restored->rebuyChips,
                                           restored->borrowList));
     }
     // The players who left this game, for its standings.
     QJsonArray departed;
-    for (const auto &d : m_tableStandings->state().departedSeats) {
+    for (const auto &d : m_context.tableStandings().state().departedSeats) {
         QJsonObject entry = ledgerEntry(d->playerName, d->initialBuyIn, d->rebuyChips, d->borrowList);
         entry.insert(QStringLiteral("seat"), d->seatNrInt);
         entry.insert(QStringLiteral("stack"), d->buyInChips);
@@ -154,7 +165,7 @@ void ChipsTableStateBackend::_storeChipLedger()
         departed.append(entry);
     }
     // The game's settings the book is read against: the standard buy-in, the mode and the blinds.
-    const MyStopwatch::Settings clock = currentClock().settings();
+    const MyStopwatch::Settings clock = m_context.currentClock().settings();
     const QJsonObject game{{QStringLiteral("configured"), t.configured},
                            {QStringLiteral("startingChips"), t.startingChips},
                            {QStringLiteral("individualConfig"), t.individualConfig},
@@ -166,23 +177,23 @@ void ChipsTableStateBackend::_storeChipLedger()
                            {QStringLiteral("automatically"), clock.automatically}};
     const QJsonObject ledger{{QStringLiteral("gameCode"), t.gameCode},
                              {QStringLiteral("game"), game},
-                             {QStringLiteral("leftBehind"), m_chipCheck.chipsLeftBehind},
+                             {QStringLiteral("leftBehind"), m_state.chipsLeftBehind},
                              {QStringLiteral("seats"), seats},
                              {QStringLiteral("departed"), departed}};
-    GuardedStore::saveText(store(), TableStateKeys::chipLedger,
+    GuardedStore::saveText(m_context.store(), TableStateKeys::chipLedger,
                            QString::fromUtf8(QJsonDocument(ledger).toJson(QJsonDocument::Compact)));
 }
 
-void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
+void TableChipCheck::_loadChipLedger(const QString &gameCode)
 {
-    m_chipCheck.restoredLedger.clear();
-    const QString text = GuardedStore::getText(store(), TableStateKeys::chipLedger).value_or(QString());
+    m_state.restoredLedger.clear();
+    const QString text = GuardedStore::getText(m_context.store(), TableStateKeys::chipLedger).value_or(QString());
     const QJsonObject ledger = QJsonDocument::fromJson(text.toUtf8()).object();
     // Only the figures of the game being rejoined count.
     if (gameCode.isEmpty() || ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
         return;
     _restoreStoredGame(ledger.value(QStringLiteral("game")).toObject());
-    m_chipCheck.chipsLeftBehind = storedChips(ledger.value(QStringLiteral("leftBehind")));
+    m_state.chipsLeftBehind = storedChips(ledger.value(QStringLiteral("leftBehind")));
     const QJsonObject seats = ledger.value(QStringLiteral("seats")).toObject();
     for (auto it = seats.begin(); it != seats.end(); ++it) {
         bool number = false;
@@ -195,10 +206,10 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         seat.initialBuyIn = storedChips(entry.value(QStringLiteral("initialBuyIn")));
         seat.rebuyChips = storedRebuys(entry.value(QStringLiteral("rebuys")));
         seat.borrowList = storedLoans(entry.value(QStringLiteral("borrowed")));
-        m_chipCheck.restoredLedger.insert(seatNr, seat);
+        m_state.restoredLedger.insert(seatNr, seat);
     }
     // The players who had left the game before the restart are ranked again.
-    m_tableStandings->clearDepartures();
+    m_context.tableStandings().clearDepartures();
     for (const QJsonValue value : ledger.value(QStringLiteral("departed")).toArray()) {
         const QJsonObject entry = value.toObject();
         const int seatNr = entry.value(QStringLiteral("seat")).toInt();
@@ -206,7 +217,7 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         const QJsonValue money = entry.value(QStringLiteral("money"));
         const QString player = entry.value(QStringLiteral("player")).toString();
         if (seatNr < 1 || seatNr > 10 || player.isEmpty() || !stack.isDouble() || !std::isfinite(stack.toDouble())
-            || m_tableStandings->state().departedSeats.size() >= kMaxStoredDeparted)
+            || m_context.tableStandings().state().departedSeats.size() >= kMaxStoredDeparted)
             continue;
         Seats::Init init;
         init.seatNr = QStringLiteral("Player %1").arg(seatNr);
@@ -222,11 +233,11 @@ void ChipsTableStateBackend::_loadChipLedger(const QString &gameCode)
         gone->borrowList = storedLoans(entry.value(QStringLiteral("borrowed")));
         gone->eliminated = entry.value(QStringLiteral("eliminated")).toBool();
         gone->occupied = true;
-        m_tableStandings->restoreDeparture(std::move(gone));
+        m_context.tableStandings().restoreDeparture(std::move(gone));
     }
 }
 
-void ChipsTableStateBackend::_restoreStoredGame(const QJsonObject &game)
+void TableChipCheck::_restoreStoredGame(const QJsonObject &game)
 {
     // Only a configured game's settings are kept; a table that was never configured stays as it is.
     const double startingChips = game.value(QStringLiteral("startingChips")).toDouble();
@@ -239,16 +250,16 @@ void ChipsTableStateBackend::_restoreStoredGame(const QJsonObject &game)
         || interval > std::numeric_limits<int>::max() || !std::isfinite(blindIncrease) || duration < 0
         || duration > std::numeric_limits<int>::max())
         return;
-    ChipsTable &t = widget();
-    setState([&] {
+    ChipsTable &t = m_context.widget();
+    m_context.setState([&] {
         t.startingChips = startingChips;
         t.individualConfig = game.value(QStringLiteral("individualConfig")).toBool();
         t.cashGame = game.value(QStringLiteral("cashGame")).toBool();
         t.smallBlind = smallBlind;
         t.blindIncreaseInterval = int(interval);
         t.configured = true;
-        MyStopwatch::Settings settings = currentClock().settings();
-        settings.gameManager = m_ownSeat.gameManager;
+        MyStopwatch::Settings settings = m_context.currentClock().settings();
+        settings.gameManager = m_context.ownSeat().gameManager;
         settings.gameCode = t.gameCode;
         settings.smallBlind = int(smallBlind);
         settings.blindIncreaseInterval = int(interval);
@@ -258,26 +269,26 @@ void ChipsTableStateBackend::_restoreStoredGame(const QJsonObject &game)
         settings.cashGame = t.cashGame;
         settings.withCards = t.withCards;
         settings.configured = true;
-        setCurrentClock(settings);
-        t.chipsPool = m_tableStandings->totalChips();
+        m_context.setCurrentClock(settings);
+        t.chipsPool = m_context.tableStandings().totalChips();
     });
 }
 
-void ChipsTableStateBackend::_restoreChipLedgerSeat(Seats &s)
+void TableChipCheck::_restoreChipLedgerSeat(Seats &s)
 {
-    const auto it = m_chipCheck.restoredLedger.constFind(s.seatNrInt);
-    if (it == m_chipCheck.restoredLedger.cend() || it->playerName.isEmpty() || it->playerName != s.playerName)
+    const auto it = m_state.restoredLedger.constFind(s.seatNrInt);
+    if (it == m_state.restoredLedger.cend() || it->playerName.isEmpty() || it->playerName != s.playerName)
         return;
     s.initialBuyIn = it->initialBuyIn;
     s.rebuyChips = it->rebuyChips;
     s.borrowList = it->borrowList;
-    m_chipCheck.restoredLedger.erase(it);
+    m_state.restoredLedger.erase(it);
 }
 
-void ChipsTableStateBackend::_logChipInvariant(const QString &reason)
+void TableChipCheck::_logChipInvariant(const QString &reason)
 {
     // A pot that a result has paid out is in the winners' stacks already.
-    const qint64 pot = m_chipCheck.potPaidOut ? 0 : gameAction().pot;
+    const qint64 pot = m_state.potPaidOut ? 0 : m_context.gameAction().pot;
     const qint64 stacks = _computeStacksSum();
     const qint64 putInSum = _computePutInSum();
     const qint64 expected = _computeExpectedChipsInGame();
@@ -286,32 +297,33 @@ void ChipsTableStateBackend::_logChipInvariant(const QString &reason)
     const qint64 total = saturatingAdd(pot, stacks);
     const qint64 delta = TableText::saturatingSub(total, expected);
 
-    const bool changed = !(stacks == m_chipCheck.lastCheckStacks && pot == m_chipCheck.lastCheckPot
-                           && expected == m_chipCheck.lastCheckExpected && delta == m_chipCheck.lastCheckDelta);
+    const bool changed = !(stacks == m_state.lastCheckStacks && pot == m_state.lastCheckPot
+                           && expected == m_state.lastCheckExpected && delta == m_state.lastCheckDelta);
     // Measured on the monotonic clock, so that a jump of the wall clock cannot silence the check.
-    const qint64 now = clock().monotonicMs();
-    const bool due = !m_chipCheck.lastCheckTime || now - *m_chipCheck.lastCheckTime > kChipCheckIntervalMs;
+    const qint64 now = m_context.clock().monotonicMs();
+    const bool due = !m_state.lastCheckTime || now - *m_state.lastCheckTime > kChipCheckIntervalMs;
     if (!changed || !due)
         return;
-    m_chipCheck.lastCheckStacks = stacks;
-    m_chipCheck.lastCheckPot = pot;
-    m_chipCheck.lastCheckExpected = expected;
-    m_chipCheck.lastCheckDelta = delta;
-    m_chipCheck.lastCheckTime = now;
+    m_state.lastCheckStacks = stacks;
+    m_state.lastCheckPot = pot;
+    m_state.lastCheckExpected = expected;
+    m_state.lastCheckDelta = delta;
+    m_state.lastCheckTime = now;
 
-    debugLog(QStringLiteral("[chip-check] reason=%1 expected=%2 stacks=%3 pot=%4 putInSum=%5 total=%6 delta=%7")
-                 .arg(reason)
-                 .arg(expected)
-                 .arg(stacks)
-                 .arg(pot)
-                 .arg(putInSum)
-                 .arg(total)
-                 .arg(delta));
+    m_context.debugLog(
+        QStringLiteral("[chip-check] reason=%1 expected=%2 stacks=%3 pot=%4 putInSum=%5 total=%6 delta=%7")
+            .arg(reason)
+            .arg(expected)
+            .arg(stacks)
+            .arg(pot)
+            .arg(putInSum)
+            .arg(total)
+            .arg(delta));
     if (total == expected)
         return;
 
     QStringList seats;
-    for (Seats *s : getNotifierSeatList()) {
+    for (Seats *s : m_context.getNotifierSeatList()) {
         if (!s->occupied)
             continue;
         seats.append(QStringLiteral("seat=%1 name=%2 stack=%3 putIn=%4 init=%5 rebuys=%6")
@@ -322,14 +334,28 @@ void ChipsTableStateBackend::_logChipInvariant(const QString &reason)
                          .arg(s->initialBuyIn)
                          .arg(rebuySum(*s)));
     }
-    debugLog(QStringLiteral("[chip-check][ERROR] invariant broken (delta=%1). Seats: ").arg(delta)
-             + seats.join(QStringLiteral(" | "))
-             + QStringLiteral(" | [chip-check] totals: stacks=%1 pot=%2 putInSum=%3 stacks+putIn=%4 "
-                              "stacks+pot+putIn=%5 expected=%6")
-                   .arg(stacks)
-                   .arg(pot)
-                   .arg(putInSum)
-                   .arg(saturatingAdd(stacks, putInSum))
-                   .arg(saturatingAdd(total, putInSum))
-                   .arg(expected));
+    m_context.debugLog(QStringLiteral("[chip-check][ERROR] invariant broken (delta=%1). Seats: ").arg(delta)
+                       + seats.join(QStringLiteral(" | "))
+                       + QStringLiteral(" | [chip-check] totals: stacks=%1 pot=%2 putInSum=%3 stacks+putIn=%4 "
+                                        "stacks+pot+putIn=%5 expected=%6")
+                             .arg(stacks)
+                             .arg(pot)
+                             .arg(putInSum)
+                             .arg(saturatingAdd(stacks, putInSum))
+                             .arg(saturatingAdd(total, putInSum))
+                             .arg(expected));
+}
+
+void TableChipCheck::_logChipInvariantAfterEcho(const QString &reason)
+{
+    m_state.pendingEchoCheck = reason;
+    QMetaObject::invokeMethod(
+        m_context.lifetime(),
+        [this, reason] {
+            if (m_state.pendingEchoCheck != reason)
+                return;
+            m_state.pendingEchoCheck.clear();
+            _logChipInvariant(reason);
+        },
+        Qt::QueuedConnection);
 }

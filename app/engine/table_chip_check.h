@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/engine_state.h"
+
+#include <QString>
+
+class QJsonObject;
+class Seats;
+class TableContext;
+
+// The chip-conservation check: after each server event that moves chips, the pot and the stacks of
+// the occupied seats are compared with the chips brought to the table. It only writes to the
+// developer log, at most once per 800 ms and only when the figures changed. It also keeps the
+// game's book across a restart. It owns its figures (ChipCheck) and reaches the rest of the engine
+// through its context.
+class TableChipCheck
+{
+public:
+    explicit TableChipCheck(TableContext &context);
+    TableChipCheck(const TableChipCheck &) = delete;
+    TableChipCheck &operator=(const TableChipCheck &) = delete;
+
+    const ChipCheck &state() const { return m_state; }
+
+    void _logChipInvariant(const QString &reason);
+    // The chip check of a call or raise echo runs once the step that delivered the echo is over:
+    // when the same message also carried the seat maps, their sync has run by then and the echo's
+    // own check (which would see the actor's old stack) is dropped in favour of the sync's.
+    void _logChipInvariantAfterEcho(const QString &reason);
+    // A sync of the seat maps checks the chips itself: the check of the echo it came with is dropped.
+    void _dropEchoCheck() { m_state.pendingEchoCheck.clear(); }
+    qint64 _computeStacksSum();
+    qint64 _computePutInSum();
+    // The chips brought to the table: each occupied seat's first buy-in and rebuys, and what the
+    // players who left during this game brought and lost to the others.
+    qint64 _computeExpectedChipsInGame();
+    // A player leaves the seat: the chips the player brought and does not take away stay in play.
+    void _noteChipsLeftBehind(const Seats &leaving);
+    // A new game (or new stacks for everyone): nobody has left anything behind yet.
+    void _clearChipsLeftBehind();
+    // The game's book kept across a restart (a configured game's settings, the first buy-ins, rebuys
+    // and loans of the seats, the players who left and what they left behind), stored with the game
+    // code; a restored seat takes its own back when the server seats the same player there again,
+    // the settings and the players who left come back at once.
+    void _storeChipLedger();
+    void _loadChipLedger(const QString &gameCode);
+    // The stored settings of a configured game back on the table and its clock.
+    void _restoreStoredGame(const QJsonObject &game);
+    void _restoreChipLedgerSeat(Seats &s);
+    // Whether a stored book waits for the player of this seat.
+    bool hasRestoredLedger(int seatNr) const { return m_state.restoredLedger.contains(seatNr); }
+    // The table forgets its game: no stored book waits for a seat any more.
+    void forgetRestoredLedger() { m_state.restoredLedger.clear(); }
+    // A result paid the pot out to the winners: until the next pot figure arrives the chip check and
+    // the standings count the pot as 0 (its label may still show what was won). The result handlers
+    // call this after their own pot update.
+    void _markPotPaidOut() { m_state.potPaidOut = true; }
+    // A new pot figure arrived: the pot is in play again.
+    void _markPotInPlay() { m_state.potPaidOut = false; }
+
+    static constexpr qint64 kChipCheckIntervalMs = 800;
+
+private:
+    // The tests' accessor of the engine's state reaches this part's state too.
+    friend struct EngineStateAccess;
+    using LedgerSeat = ChipCheck::LedgerSeat;
+
+    TableContext &m_context;
+    ChipCheck m_state;
+};
