@@ -21,6 +21,7 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
     m_publicFlow = std::make_unique<PublicTableFlow>(*this, std::move(m_ports.publicPlay));
     m_tableStandings = std::make_unique<TableStandings>(*this);
     m_tableChipCheck = std::make_unique<TableChipCheck>(*this);
+    m_tablePersistence = std::make_unique<TablePersistence>(*this);
     m_ownSeat.mySeatKey = ViewKey<SeatPort>::create();
     m_tableKeys.gameActionKey = ViewKey<GameActionState>::create();
     m_tableKeys.createGameKey = ViewKey<CreateGameState>::create();
@@ -354,6 +355,13 @@ void ChipsTableStateBackend::isGameManager(bool manager)
         // The clock the table shows follows the role too, or it would go on acting for the manager.
         currentClock().setGameManager(manager);
     });
+}
+
+void ChipsTableStateBackend::restoreGameManager(bool manager)
+{
+    m_ownSeat.gameManager = manager;
+    stopwatch().setGameManager(manager);
+    currentClock().setGameManager(manager);
 }
 
 void ChipsTableStateBackend::_resetTimeoutStrikeForSeat(int seatNr)

@@ -5,6 +5,7 @@
 #include "engine/public_table_flow.h"
 #include "engine/table_chip_check.h"
 #include "engine/table_context.h"
+#include "engine/table_persistence.h"
 #include "engine/table_standings.h"
 #include "management/chart_data_holder.h"
 #include "management/game_status.h"
@@ -378,21 +379,9 @@ public:
     void onePlayerWins(double potSize, int seatNr);
     void splitPotWinners(const QMap<int, int> &seatNrToPrize, const std::optional<QMap<int, double>> &seatChipsMap);
 
-    // ---- the table state kept across a restart (engine_persistence.cpp) ----
-    // Stores the own seat, the turn, the current bet, the own stack as it stands now, the manager
-    // role, whether the game has started, whether this device sits out and the chip check's
-    // figures. The store is written before the task is returned; a failure is logged and ends the
-    // writes.
-    QCoro::Task<> saveData();
-    // Restores them (the chip check's figures only when stored for `gameCode`; the alias is not
-    // used) and gives the stored seat back to this device's model; a stored seat outside 1..10 is
-    // no seat. A failure is logged.
-    QCoro::Task<> loadData(const QString &gameCode, const QString &alias);
-    // Zeroes them, all but the stack ("buyinchips" keeps the last stack), and drops the chip
-    // check's figures.
-    QCoro::Task<> resetSharedPrefs() override;
-    // Stores whether the game has started, as it changes (a start, the end of a game, a reset).
-    void _storeGameStarted();
+    // ---- the table state kept across a restart (TablePersistence) ----
+    // Saving, restoring and clearing it; the start panel's slots of the same names are bound to it.
+    TablePersistence &tablePersistence() override { return *m_tablePersistence; }
 
     // ---- session metadata and reconnect (engine_reconnect.cpp) ----
     // The game code and this device's player name after the server confirmed the game. A fresh
@@ -547,6 +536,9 @@ private:
     void endWaitIfOpponentSeated() override;
     void waitIfAlone() override;
     void releaseOwnSeat(bool spectating) override;
+    void setMyBuyInChips(int chips) override { m_ownSeat.myBuyInChips = chips; }
+    void setGameStarted(bool started) override { m_gameRun.hasStarted = started; }
+    void restoreGameManager(bool manager) override;
     // Shows why the game cannot be configured now (a game runs, or this device is not the manager,
     // with the offer of the role); false when it can.
     bool refuseConfiguration();
@@ -567,6 +559,7 @@ private:
     HandCards m_handCards;
     BoardModels m_boardModels;
     std::unique_ptr<TableChipCheck> m_tableChipCheck;
+    std::unique_ptr<TablePersistence> m_tablePersistence;
     PanelLayout m_panelLayout;
     Eliminations m_eliminations;
     std::unique_ptr<TableStandings> m_tableStandings;

@@ -66,7 +66,7 @@ QCoro::Task<> ChipsTableStateBackend::leaveGame(QString reason, QObject *context
             if (appShell().startPanelMounted())
                 co_await appShell().resetStartPanelSession();
             if (alive)
-                co_await resetSharedPrefs();
+                co_await m_tablePersistence->resetSharedPrefs();
         } catch (...) {
             failure = std::current_exception();
         }

@@ -173,7 +173,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
         if (!out)
             m_ownSeat.timeoutStrikes = 0;
     });
-    saveData();
+    m_tablePersistence->saveData();
 
     if (t.publicMode) {
         t.publicSeatNr = seatNr;

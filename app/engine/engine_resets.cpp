@@ -295,7 +295,7 @@ void ChipsTableStateBackend::_resetGameRuntimeKeepStatusData()
     setState([this] { applyResetMatrix(ResetKind::Runtime); });
     finishReset(ResetKind::Runtime);
     // The game is over: a restart from here does not bring it back as running.
-    _storeGameStarted();
+    m_tablePersistence->_storeGameStarted();
 }
 
 void ChipsTableStateBackend::_applyServerReset()
@@ -311,7 +311,7 @@ void ChipsTableStateBackend::resetFromServer()
 {
     _applyServerReset();
     // A restart from here finds the new book, and no game running.
-    _storeGameStarted();
+    m_tablePersistence->_storeGameStarted();
     m_tableChipCheck->_storeChipLedger();
 }
 

@@ -172,7 +172,7 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
     updateActivated();
     _applySessionMetadataToSeats(t.playerName, t.gameCode, seatNr);
     // The seat is kept across a restart.
-    saveData();
+    m_tablePersistence->saveData();
 
     if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr)
         playersTurnFunc(seatNr, m_ownSeat.canOnlyCall);

@@ -142,7 +142,7 @@ void ChipsTableStateBackend::sitoutFromServer(int seatNr, bool alone)
             m_panelLayout.menuCardOpen = false;
         });
         m_ownSeat.timeoutStrikes = 0;
-        saveData();
+        m_tablePersistence->saveData();
     }
     if (t.publicMode && (alone || _occupiedSeatCount() <= 1))
         _setWaitingForMorePlayers(true);
@@ -156,7 +156,7 @@ void ChipsTableStateBackend::rejoinFromServer(int seatNr)
     if (seatNr > 0 && seatNr == t.seatNr) {
         setState([this] { m_ownSeat.sittingOut = false; });
         m_ownSeat.timeoutStrikes = 0;
-        saveData();
+        m_tablePersistence->saveData();
     }
     if (t.publicMode) {
         int active = 0;

@@ -259,7 +259,7 @@ void ChipsTableStateBackend::stopwatchListenStart()
     });
     // A restart from here comes back to a running game.
     if (newGame)
-        _storeGameStarted();
+        m_tablePersistence->_storeGameStarted();
 }
 
 void ChipsTableStateBackend::stopwatchListenPause()

@@ -43,9 +43,11 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.ConfigureGameOnpressed = std::bind_front(&E::ConfigureGameOnpressed, this);
     panel.configureGameFromServer = std::bind_front(&E::configureGameFromServer, this);
     panel.configPlayer = std::bind_front(&E::configPlayer, this);
-    panel.saveData = std::bind_front(&E::saveData, this);
-    panel.loadData = std::bind_front(&E::loadData, this);
-    panel.resetSharedPrefs = std::bind_front(&E::resetSharedPrefs, this);
+    // The table state kept across a restart: the slots of its part.
+    TablePersistence *persistence = m_tablePersistence.get();
+    panel.saveData = std::bind_front(&TablePersistence::saveData, persistence);
+    panel.loadData = std::bind_front(&TablePersistence::loadData, persistence);
+    panel.resetSharedPrefs = std::bind_front(&TablePersistence::resetSharedPrefs, persistence);
     panel.updateAliasAndGameCode = std::bind_front(&E::updateAliasAndGameCode, this);
     panel.reconnect = std::bind_front(&E::reconnect, this);
     panel.openRebuySettings = std::bind_front(&E::openRebuySettings, this);

@@ -4,6 +4,7 @@
 
 #include "engine/public_table_flow.h"
 #include "engine/table_context.h"
+#include "engine/table_persistence.h"
 #include "platform/async.h"
 #include "table/chips_table.h"
 #include "wire/outgoing.h"
@@ -165,7 +166,7 @@ QCoro::Task<void> PublicTableFlow::clearStoredSession(std::shared_ptr<PublicNavi
     try {
         co_await port->clearStartPanelSession();
         if (alive)
-            co_await m_context.resetSharedPrefs();
+            co_await m_context.tablePersistence().resetSharedPrefs();
     } catch (const std::exception &e) {
         qWarning().noquote() << "clearing the stored session failed:" << e.what();
     }

@@ -21,9 +21,10 @@ class PreferenceStore;
 class PublicTableFlow;
 class QObject;
 class SeatPort;
-class TableChipCheck;
-class TableStandings;
 class Seats;
+class TableChipCheck;
+class TablePersistence;
+class TableStandings;
 struct ChipCheck;
 struct GameRun;
 struct OwnSeat;
@@ -113,6 +114,8 @@ public:
     virtual TableStandings &tableStandings() = 0;
     // The chip check, with the game's book kept across a restart.
     virtual TableChipCheck &tableChipCheck() = 0;
+    // The table state kept across a restart: saving, restoring and clearing it.
+    virtual TablePersistence &tablePersistence() = 0;
 
     // ---- the seats ----
     // The server seats a player (see the start panel's slot of the same name).
@@ -138,8 +141,12 @@ public:
     virtual void releaseOwnSeat(bool spectating) = 0;
     // Gives up the seat and leaves the game on the server.
     virtual QCoro::Task<> leaveGameServer() = 0;
-    // Zeroes the table state kept across a restart.
-    virtual QCoro::Task<> resetSharedPrefs() = 0;
+    // The own stack as the table state keeps it ("buyinchips").
+    virtual void setMyBuyInChips(int chips) = 0;
+    // Whether the game has started, as the table state kept it across a restart.
+    virtual void setGameStarted(bool started) = 0;
+    // The game-manager role as the table state kept it: on this device and on its clocks.
+    virtual void restoreGameManager(bool manager) = 0;
 
 protected:
     TableContext() = default;

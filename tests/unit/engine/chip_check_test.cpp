@@ -147,7 +147,7 @@ TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
         makeEngine(ChipsTable::homeTable());
         store->values = kept;
         table().gameCode = code;
-        (void)engine->loadData(code, QString());
+        (void)engine->tablePersistence().loadData(code, QString());
         engine->listenSeatTaken(5, QStringLiteral("Bo"), 480);
         engine->listenSeatTaken(2, QStringLiteral("Ava"), 1000);
         const bool same = code == QStringLiteral("QX7K2P");
@@ -159,7 +159,7 @@ TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
     makeEngine(ChipsTable::homeTable());
     store->values = kept;
     table().gameCode = QStringLiteral("QX7K2P");
-    (void)engine->loadData(QStringLiteral("QX7K2P"), QString());
+    (void)engine->tablePersistence().loadData(QStringLiteral("QX7K2P"), QString());
     engine->listenSeatTaken(2, QStringLiteral("Dee"), 1000);
     EXPECT_TRUE(seat(2).rebuyChips.isEmpty());
 }
@@ -199,7 +199,7 @@ TEST_F(ChipCheckTest, AStoredBookComesBackOnlyWithWhatHolds)
                            R"("seats":{"2":{"player":"Ava","initialBuyIn":800,"rebuys":[],)"
                            R"("borrowed":{"Bo":50,"Cy":"much"}}},"departed":%2})")
                 .arg(QString::fromLatin1(c.game), QString::fromLatin1(c.departed));
-        (void)engine->loadData(QStringLiteral("QX7K2P"), QString());
+        (void)engine->tablePersistence().loadData(QStringLiteral("QX7K2P"), QString());
         EXPECT_EQ(table().startingChips, c.startingChips);
         // A configured game's table and its clock are set up as they were.
         EXPECT_EQ(table().configured, c.startingChips == 1000.0);

@@ -91,7 +91,7 @@ protected:
         engine->seatTakenFunc(3);
         seat(3).buyInChips = 620;
         TestDoubles::state(*engine).gameRun.hasStarted = true;
-        engine->saveData();
+        engine->tablePersistence().saveData();
         link->frames.clear();
     }
 

@@ -294,7 +294,7 @@ TEST_F(ResetsTest, EachResetChangesItsItemsAndLeavesTheRestAlone)
             item.dirty(*engine);
         for (const Item &item : items())
             ASSERT_FALSE(item.atResetValue(*engine)) << item.name << " is not dirty";
-        engine->saveData();
+        engine->tablePersistence().saveData();
         store->values[QStringLiteral("game_code")] = QStringLiteral("QX7K2P");
         const QMap<QString, QVariant> before = storedTableAndSession();
         FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[2], engine->seat(3));

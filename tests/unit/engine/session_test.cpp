@@ -47,12 +47,12 @@ TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
     table().currentTurnseatNr = 5;
     table().currentBet = 40;
     TestDoubles::state(*engine).gameRun.hasStarted = true;
-    engine->saveData();
+    engine->tablePersistence().saveData();
     EXPECT_EQ(stored(Keys::buyinchips).toInt(), 500);
 
     // The seat wins chips: the next save writes what it holds now, its fraction dropped.
     seat(3).buyInChips = 740.9;
-    engine->saveData();
+    engine->tablePersistence().saveData();
     EXPECT_EQ(stored(Keys::seatTaken).toInt(), 3);
     EXPECT_EQ(stored(Keys::currentTurn).toInt(), 5);
     EXPECT_EQ(stored(Keys::currentBet).toInt(), 40);
@@ -63,7 +63,7 @@ TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
 
     restart();
     TestDoubles::state(*engine).ownSeat.gameManager = false;
-    engine->loadData(QString(), QString());
+    engine->tablePersistence().loadData(QString(), QString());
     EXPECT_EQ(table().seatNr, 3);
     EXPECT_EQ(table().currentTurnseatNr, 5);
     EXPECT_EQ(table().currentBet, 40);
@@ -86,7 +86,7 @@ TEST_F(SessionTest, ARestoredSeatOutsideTheTableIsNoSeat)
         restart();
         store->values[Keys::seatTaken] = stored;
         store->values[Keys::sittingOut] = true;
-        engine->loadData(QString(), QString());
+        engine->tablePersistence().loadData(QString(), QString());
         EXPECT_EQ(table().seatNr, 0);
         for (int n = 1; n <= 10; ++n)
             EXPECT_FALSE(seat(n).isMine) << n;
@@ -98,7 +98,7 @@ TEST_F(SessionTest, AnEmptyStoreRestoresAnEmptyTable)
 {
     restart();
     store->values.clear();
-    engine->loadData(QString(), QString());
+    engine->tablePersistence().loadData(QString(), QString());
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_EQ(table().currentTurnseatNr, 0);
     EXPECT_EQ(table().currentBet, 0);
@@ -114,8 +114,8 @@ TEST_F(SessionTest, AResetKeepsOnlyTheStack)
 {
     own(2, 620);
     TestDoubles::state(*engine).ownSeat.sittingOut = true;
-    engine->saveData();
-    engine->resetSharedPrefs();
+    engine->tablePersistence().saveData();
+    engine->tablePersistence().resetSharedPrefs();
     EXPECT_EQ(stored(Keys::seatTaken).toInt(), 0);
     EXPECT_EQ(stored(Keys::currentTurn).toInt(), 0);
     EXPECT_EQ(stored(Keys::currentBet).toInt(), 0);
@@ -125,7 +125,7 @@ TEST_F(SessionTest, AResetKeepsOnlyTheStack)
     EXPECT_EQ(stored(Keys::buyinchips).toInt(), 620);
 
     restart();
-    engine->loadData(QString(), QString());
+    engine->tablePersistence().loadData(QString(), QString());
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.myBuyInChips, 620);
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).isMine) << n;
@@ -134,14 +134,14 @@ TEST_F(SessionTest, AResetKeepsOnlyTheStack)
 TEST_F(SessionTest, SavingWithoutASeatKeepsTheLastStack)
 {
     TestDoubles::state(*engine).ownSeat.myBuyInChips = 333;
-    engine->saveData();
+    engine->tablePersistence().saveData();
     EXPECT_EQ(stored(Keys::seatTaken).toInt(), 0);
     EXPECT_EQ(stored(Keys::buyinchips).toInt(), 333);
 
     // A stack that is not a number is not written over the last good one (the 500 of the seat
     // when it was taken).
     own(4, std::numeric_limits<double>::quiet_NaN());
-    engine->saveData();
+    engine->tablePersistence().saveData();
     EXPECT_EQ(stored(Keys::buyinchips).toInt(), 500);
 }
 
@@ -149,11 +149,11 @@ TEST_F(SessionTest, AStoreThatFailsNeverFailsTheTable)
 {
     own(4, 500);
     store->failWrites = true;
-    EXPECT_NO_THROW(engine->saveData());
-    EXPECT_NO_THROW(engine->resetSharedPrefs());
+    EXPECT_NO_THROW(engine->tablePersistence().saveData());
+    EXPECT_NO_THROW(engine->tablePersistence().resetSharedPrefs());
     store->failWrites = false;
     store->values[Keys::seatTaken] = QStringLiteral("not a number");
-    EXPECT_NO_THROW(engine->loadData(QString(), QString()));
+    EXPECT_NO_THROW(engine->tablePersistence().loadData(QString(), QString()));
     EXPECT_EQ(table().seatNr, 0);
 }
 

@@ -1,12 +1,16 @@
-// The table's share of a private game's memory across a restart: the own seat, the turn, the
-// current bet, the own stack, the manager role, whether the game has started, whether this device
-// sits out, and the game's book (the configured settings, every seat's first buy-in, rebuys and
-// loans, and the players who left). The start panel restores them at start and joins the game again;
-// the server's "reconnect" then corrects whatever changed in the meantime.
+// Saving, restoring and clearing the table state kept across a restart (see TablePersistence).
 
-#include "engine/chips_table_state_backend.h"
+#include "engine/table_persistence.h"
+
+#include "engine/engine_ports.h"
+#include "engine/engine_state.h"
+#include "engine/public_table_flow.h"
+#include "engine/table_chip_check.h"
+#include "engine/table_context.h"
 #include "engine/table_state_keys.h"
 #include "platform/guarded_store.h"
+#include "table/chips_table.h"
+#include "table/seats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,27 +38,31 @@ int storedInt(const PreferenceStore &store, const QString &key)
 
 } // namespace
 
-QCoro::Task<> ChipsTableStateBackend::saveData()
+TablePersistence::TablePersistence(TableContext &context)
+    : m_context(context)
+{}
+
+QCoro::Task<> TablePersistence::saveData()
 {
-    debugLog(QStringLiteral("saved data chipstable"));
-    ChipsTable &t = widget();
+    m_context.debugLog(QStringLiteral("saved data chipstable"));
+    ChipsTable &t = m_context.widget();
     // The own stack is the one the seat holds now, not a copy taken when the seat was first shown.
-    for (Seats *s : getNotifierSeatList()) {
+    for (Seats *s : m_context.getNotifierSeatList()) {
         if (!s->isMine)
             continue;
         if (const std::optional<int> stack = wholeStack(s->buyInChips))
-            m_ownSeat.myBuyInChips = *stack;
+            m_context.setMyBuyInChips(*stack);
     }
     GuardedStore::save([&] {
-        PreferenceStore &keys = store();
+        PreferenceStore &keys = m_context.store();
         keys.saveIntToStorage(TableStateKeys::seatTaken, t.seatNr);
         keys.saveIntToStorage(TableStateKeys::currentTurn, t.currentTurnseatNr);
         keys.saveIntToStorage(TableStateKeys::currentBet, t.currentBet);
-        keys.saveIntToStorage(TableStateKeys::buyinchips, m_ownSeat.myBuyInChips);
-        keys.saveBoolToStorage(TableStateKeys::gameManager, m_ownSeat.gameManager);
-        keys.saveBoolToStorage(TableStateKeys::hasStarted, m_gameRun.hasStarted);
-        keys.saveBoolToStorage(TableStateKeys::sittingOut, m_ownSeat.sittingOut);
-        m_tableChipCheck->_storeChipLedger();
+        keys.saveIntToStorage(TableStateKeys::buyinchips, m_context.ownSeat().myBuyInChips);
+        keys.saveBoolToStorage(TableStateKeys::gameManager, m_context.ownSeat().gameManager);
+        keys.saveBoolToStorage(TableStateKeys::hasStarted, m_context.gameRun().hasStarted);
+        keys.saveBoolToStorage(TableStateKeys::sittingOut, m_context.ownSeat().sittingOut);
+        m_context.tableChipCheck()._storeChipLedger();
         if (t.publicMode) {
             PublicPresence::ResumeSeat seat;
             seat.cameraEnabled = t.publicCameraEnabled;
@@ -65,61 +73,59 @@ QCoro::Task<> ChipsTableStateBackend::saveData()
             seat.smallBlind = t.smallBlind;
             seat.buyIn = t.buyIn;
             seat.withFaces = t.publicWithFaces;
-            m_publicFlow->presence().saveTableResume(seat);
+            m_context.publicTableFlow().presence().saveTableResume(seat);
         }
     });
     co_return;
 }
 
-QCoro::Task<> ChipsTableStateBackend::loadData(const QString &gameCode, const QString &alias)
+QCoro::Task<> TablePersistence::loadData(const QString &gameCode, const QString &alias)
 {
     (void)alias;
-    ChipsTable &t = widget();
+    ChipsTable &t = m_context.widget();
     try {
-        const PreferenceStore &keys = store();
+        const PreferenceStore &keys = m_context.store();
         t.currentTurnseatNr = storedInt(keys, TableStateKeys::currentTurn);
         t.currentBet = keys.getIntFromStorage(TableStateKeys::currentBet).value_or(0);
         // A seat number from another version or a damaged file is no seat.
         const int seatNr = storedInt(keys, TableStateKeys::seatTaken);
         t.seatNr = (seatNr >= 1 && seatNr <= 10) ? seatNr : 0;
-        m_ownSeat.myBuyInChips = storedInt(keys, TableStateKeys::buyinchips);
-        m_gameRun.hasStarted = keys.getBoolFromStorage(TableStateKeys::hasStarted);
-        const bool manager = keys.getBoolFromStorage(TableStateKeys::gameManager);
-        m_ownSeat.gameManager = manager;
-        stopwatch().setGameManager(manager);
-        currentClock().setGameManager(manager);
-        m_ownSeat.sittingOut = keys.getBoolFromStorage(TableStateKeys::sittingOut);
+        m_context.setMyBuyInChips(storedInt(keys, TableStateKeys::buyinchips));
+        m_context.setGameStarted(keys.getBoolFromStorage(TableStateKeys::hasStarted));
+        m_context.restoreGameManager(keys.getBoolFromStorage(TableStateKeys::gameManager));
+        m_context.setSittingOut(keys.getBoolFromStorage(TableStateKeys::sittingOut));
     } catch (const std::exception &e) {
         GuardedStore::logLoadError(e);
         co_return;
     }
-    m_tableChipCheck->_loadChipLedger(gameCode);
+    m_context.tableChipCheck()._loadChipLedger(gameCode);
     // A game that had started runs on: every seat is in a running game again, as on the devices that
     // never stopped (the buy-in is locked, settings apply as in a running game).
-    if (m_gameRun.hasStarted)
-        for (Seats *s : getNotifierSeatList())
+    if (m_context.gameRun().hasStarted)
+        for (Seats *s : m_context.getNotifierSeatList())
             s->isRunning = true;
     // The seat is this device's again; whether it is occupied, and with what, the server says.
-    if (Seats *own = seat(t.seatNr)) {
+    if (Seats *own = m_context.seat(t.seatNr)) {
         own->isMine = true;
-        own->buyInChips = double(m_ownSeat.myBuyInChips);
-        own->sittingOut = m_ownSeat.sittingOut;
-        refreshSeatViewOf(*own);
+        own->buyInChips = double(m_context.ownSeat().myBuyInChips);
+        own->sittingOut = m_context.ownSeat().sittingOut;
+        m_context.refreshSeatViewOf(*own);
         own->notifyChanged();
     }
-    setState([] {});
+    m_context.setState([] {});
     co_return;
 }
 
-void ChipsTableStateBackend::_storeGameStarted()
+void TablePersistence::_storeGameStarted()
 {
-    GuardedStore::save([&] { store().saveBoolToStorage(TableStateKeys::hasStarted, m_gameRun.hasStarted); });
+    GuardedStore::save(
+        [&] { m_context.store().saveBoolToStorage(TableStateKeys::hasStarted, m_context.gameRun().hasStarted); });
 }
 
-QCoro::Task<> ChipsTableStateBackend::resetSharedPrefs()
+QCoro::Task<> TablePersistence::resetSharedPrefs()
 {
     GuardedStore::save([&] {
-        PreferenceStore &keys = store();
+        PreferenceStore &keys = m_context.store();
         keys.saveIntToStorage(TableStateKeys::seatTaken, 0);
         keys.saveIntToStorage(TableStateKeys::currentTurn, 0);
         keys.saveIntToStorage(TableStateKeys::currentBet, 0);
@@ -127,7 +133,7 @@ QCoro::Task<> ChipsTableStateBackend::resetSharedPrefs()
         keys.saveBoolToStorage(TableStateKeys::hasStarted, false);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, false);
         keys.removeFromStorage(TableStateKeys::chipLedger);
-        m_publicFlow->presence().clearTableResume();
+        m_context.publicTableFlow().presence().clearTableResume();
     });
     co_return;
 }
