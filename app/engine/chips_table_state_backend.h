@@ -55,8 +55,8 @@ struct ResetMatrixRow;
 // The engine needs four things of the screen that carries it (the hooks below). The table screen
 // `ChipsTableState` is the real host; tests derive a small fake host.
 //
-// Its parts (the public table's flow) own their state and reach the engine only through the
-// narrow context it implements (TableContext).
+// Its parts (the public table's flow, the standings, the chip check and the table's persistence) own
+// their state and reach the engine only through the narrow context it implements (TableContext).
 class ChipsTableStateBackend : public TableContext
 {
 public:
