@@ -67,12 +67,15 @@ public:
     void setState(const std::function<void()> &change) override = 0;
     // Whether the table screen is still on screen (false once it is being disposed).
     bool isMounted() const override = 0;
+
+protected:
     // Runs the step after the next frame has been drawn.
     virtual void addPostFrameCallback(std::function<void()> step) = 0;
     // Drops the keyboard focus.
     void unfocus() override = 0;
 
     // ---- one redraw per engine step ----
+private:
     // One engine step (TableContext::RedrawBatch): one slot call from the server, one timer, one
     // button or input handler. While a step is open, a state change and a seat refresh only mark
     // what is to be redrawn; when the outermost step ends, each marked seat view is refreshed once
@@ -89,6 +92,7 @@ public:
     }
 
     // ---- the models ----
+public:
     ChipsTable &widget() override { return *m_table; }
     const ChipsTable &widget() const { return *m_table; }
     // Seat n (1..10), or nullptr for any other number. Every lookup by seat number goes through here.
@@ -97,23 +101,28 @@ public:
     // The attached view of seat n, or nullptr (no such seat, or no view attached).
     SeatPort *seatView(int seatNr) override;
     GameAction &gameAction() override;
-    // The attached action panel, or nullptr.
-    GameActionState *gameActionView();
     // The first clock, built at the start (`stopwatch`), and the current one (`notifier`).
     MyStopwatch &stopwatch();
-    Observable<MyStopwatch *> &notifier();
     MyStopwatch &currentClock() override { return *notifier().value(); }
+    // The start panel with the engine's callbacks (`cg`), built on first use.
+    std::shared_ptr<CreateGame> cg();
+
+protected:
+    Observable<MyStopwatch *> &notifier();
+    std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
+
+private:
+    // The attached action panel, or nullptr.
+    GameActionState *gameActionView();
     // Puts a new clock with these settings into `notifier`; the engine keeps it and the clock it
     // replaces stops. `stopwatch` stays the first clock.
     MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
     // Whether the game clock's view is attached to `stopwatchKey`.
     bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
-    // The start panel with the engine's callbacks (`cg`), built on first use.
-    std::shared_ptr<CreateGame> cg();
     DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
-    std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
 
     // ---- the ports ----
+public:
     GameLink &link() { return *m_ports.link; }
     EngineNotices &notices() override { return *m_ports.notices; }
     EngineDialogs &dialogs() override { return *m_ports.dialogs; }
@@ -122,28 +131,49 @@ public:
     PreferenceStore &store() { return *m_ports.store; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
     Clock &clock() override { return *m_ports.clock; }
-    ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
     void debugLog(const QString &line) const override;
     // Parent for the engine's timers and the owner of its start-panel slots: goes with the engine.
     QObject *lifetime() const override { return m_lifetime.get(); }
 
+private:
+    ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
+
     // ---- engine state and wiring ----
+public:
     void initState();
-    QList<SeatKey> getChildKeys();
-    QList<Seats *> getNotifierSeatList() override;
     QList<Seats *> getSeatList();
+    // The clock's callback when it starts, stops or is reset.
+    void refreshSeats();
+    void updateActivated() override;
+    void isGameManager(bool manager);
+
+protected:
+    QList<Seats *> getNotifierSeatList() override;
+
+private:
+    QList<SeatKey> getChildKeys();
     TimerKey getTimerKey(int seatNr) const;
     void refreshChildStatesAll(const QList<SeatKey> &keys);
     void refreshChildStates(const SeatKey &key);
     void refreshSeatsFun() override;
-    // The clock's callback when it starts, stops or is reset.
-    void refreshSeats();
     void updatePublicSeatedCount() override;
-    void updateActivated() override;
     void refreshButtonStatesAll();
-    void isGameManager(bool manager);
 
     // ---- the game manager's controls (engine_manager.cpp) ----
+public:
+    // The clock asks the table screen to redraw its app bar and clock area.
+    void applyAppBar();
+    void removeAppBar();
+    // The clock's stop: opens the results page (gameStatus).
+    void stopGame();
+
+protected:
+    // Takes the game-manager role at once: the flag on this device and on its clocks, the
+    // congratulation and "become_gamemanager". Returns whether the message went out; when the link
+    // dropped it the player is told so (the role stays this device's).
+    bool takeOwnershipGamemanager();
+
+private:
     // The game clock's callbacks, bound into every clock the engine makes.
     MyStopwatch::Callbacks clockCallbacks();
     // "game_start" (after saving the table state), "game_pause", "game_reset"; local state changes
@@ -151,52 +181,53 @@ public:
     bool start_game();
     bool pause_game();
     bool reset_game_server();
-    // Takes the game-manager role at once: the flag on this device and on its clocks, the
-    // congratulation and "become_gamemanager". Returns whether the message went out; when the link
-    // dropped it the player is told so (the role stays this device's).
-    bool takeOwnershipGamemanager();
-    // The clock asks the table screen to redraw its app bar and clock area.
-    void applyAppBar();
-    void removeAppBar();
-    // The clock's stop: opens the results page (gameStatus).
-    void stopGame();
 
     // ---- the game-manager role and administration (engine_administration.cpp) ----
+public:
     // "new_gamemanager": a device that held the role loses it, on its clocks too.
     void newGamemanager(int seatNr);
     // The manager's "Remove a player": the remove-players dialog; anyone else is offered the role
     // first and goes on once it is taken.
     void removePlayers();
-    void _openRemovePlayerDialog();
     // "remove_players" for these seats; returns whether it went out.
     bool remove_player_server(const QList<int> &seatNrs);
-    // The occupied seats that are not this device's, seat 1 first.
-    QList<Seats *> getPlayersInGameObjects();
     // Gives up the own seat to watch; the seat flag is cleared only once the server has been told.
     void spectate();
+    // The start panel and the menu card, slid out of view.
+    void closeCreateGameWithSlide();
+    // "game_code_not_found" outside a reconnect.
+    void gameCodeNotFound();
+    static constexpr int kPanelSlideMs = 520;
+
+protected:
     // Opens this device's player settings from its seat view.
     void showPlayerSettings();
-    // The start panel and the menu card: closed at once, or slid out of view.
+    // The start panel and the menu card, closed at once.
     void closeCreateGame();
-    void closeCreateGameWithSlide();
+
+private:
+    void _openRemovePlayerDialog();
+    // The occupied seats that are not this device's, seat 1 first.
+    QList<Seats *> getPlayersInGameObjects();
     void _closePanels(bool slide);
     void _reopenCreateGamePanel();
     void setLoadingTrue();
     void setLoadingFalse();
-    // "game_code_not_found" outside a reconnect.
-    void gameCodeNotFound();
     // A manager-only action on a device that is not the manager: the offer to take the role. When
     // the role is taken (its message went out), `goOn` runs.
     void offerManagerRole(const QString &reason, std::function<void()> goOn);
-    static constexpr int kPanelSlideMs = 520;
 
     // ---- game configuration (engine_configuration.cpp) ----
+protected:
+    // The app bar's and the menu card's "Game settings": opens the page as ConfigureGameOnpressed
+    // does, not awaited.
+    void configureGameOnpressed2();
+
+public:
     // Opens the game settings page and sends the saved configuration. True only when a
     // configuration went out; false when the game runs, when this device is not the manager, when
     // the page closed without saving or when the link dropped the message (nothing changes then).
     QCoro::Task<bool> ConfigureGameOnpressed(QString gameCode);
-    // The app bar's and the menu card's "Game settings": the same, not awaited.
-    void configureGameOnpressed2();
     // Offered right after a game was created.
     QCoro::Task<> configureGameOnCreate(QString gameCode);
     // A received "configuration". While a game runs the settings apply but the stacks and the
@@ -255,6 +286,17 @@ public:
     // first by the game manager's device); the players become departed players. A removed own seat
     // also ends this device's seat. With `alone`, a started game is down to one player.
     void resetSeats(const QList<int> &seatNrs, bool alone);
+    // The order of eliminations kept in the table's `eliminatedSeats` (for the report's standings).
+    void addEliminated(int seatNr);
+    // Removes the first occurrence; nothing when absent.
+    void removeEliminated(int seatNr);
+    void clearEliminated();
+
+protected:
+    bool iHaveASeat() const;
+    Seats &notifierForSeat(int seatNr);
+
+private:
     // A started game is down to one player: unless this device sits out, it reports its stack
     // ("update_lastplayers_chips"; null without a seat of its own) and ends the hand and the clock,
     // keeping everything the standings need.
@@ -263,17 +305,11 @@ public:
     void iHaveASeatFalse();
     void getMySeat(int seatNr);
     void getMySeatState(int seatNr);
-    bool iHaveASeat() const;
-    // The order of eliminations kept in the table's `eliminatedSeats` (for the report's standings).
-    void addEliminated(int seatNr);
-    // Removes the first occurrence; nothing when absent.
-    void removeEliminated(int seatNr);
-    void clearEliminated();
     // The dealer-and-blind marker and the model of seat n (1..10); any other number gives seat 1's.
     DealerAndChips &chipsForSeat(int seatNr);
-    Seats &notifierForSeat(int seatNr);
 
     // ---- the resets (engine_resets.cpp) ----
+public:
     // The three resets of a table are drawn from one change matrix (see ResetKind): each row names
     // an item and what every reset makes of it.
     enum class ResetKind {
@@ -281,10 +317,6 @@ public:
         Server,  // the game manager reset the game
         All,     // this device also forgets its seat, name and game code
     };
-    // Ends the hand and stops the clock when a started game is down to one player. Stacks, buy-ins,
-    // rebuys, eliminations, departed players and chart rows stay for the standings; nobody is
-    // unseated. The stored start flag is cleared.
-    void _resetGameRuntimeKeepStatusData();
     // The game back to its defaults (stacks 500, no configuration, the clock idle, the clock's mode
     // that of the table) and a new book: every first buy-in is the 500 each seat brings into the
     // next game, no rebuys, loans or departed players. The players stay seated, the hand's turn,
@@ -293,6 +325,12 @@ public:
     void resetFromServer();
     // The defaults of the server reset, and this device's seat, name and game code forgotten.
     void resetAll();
+
+private:
+    // Ends the hand and stops the clock when a started game is down to one player. Stacks, buy-ins,
+    // rebuys, eliminations, departed players and chart rows stay for the standings; nobody is
+    // unseated. The stored start flag is cleared.
+    void _resetGameRuntimeKeepStatusData();
     // After leaving a game: the server reset, resetAll, and the table emptied completely for the
     // next game (seats, markers, action panel, start panel).
     void _resetLobbyAfterLeave();
@@ -305,24 +343,28 @@ public:
     static QStringList resetMatrixItems(ResetKind kind);
 
     // ---- leaving a game (engine_leave.cpp) ----
-    // Gives up the seat and tells the server this device leaves the game: "seat_left" with leave
-    // true, then "leave_game" with this device's seat. Frames are lost while the link is down.
-    QCoro::Task<> leaveGameServer() override;
+public:
     // Leaves the game: tells the server, clears the stored session, then returns to the public
     // lobby or the private home (public table) or resets the table and restarts the screen tree
     // (private table). Every step's failure is logged; the last step always runs: automatic
     // reconnection on again and the link opened when it is down. The arguments are not read.
     QCoro::Task<> leaveGame(QString reason = QStringLiteral("Left game"), QObject *context = nullptr);
+
+protected:
     // Asks first ("Leaving Game"); "Leave Game" leaves, "Cancel" (or Escape) changes nothing.
     void leaveGame3();
 
+private:
+    // Gives up the seat and tells the server this device leaves the game: "seat_left" with leave
+    // true, then "leave_game" with this device's seat. Frames are lost while the link is down.
+    QCoro::Task<> leaveGameServer() override;
+
     // ---- betting actions and their echoes ----
+public:
     // The action panel's buttons. Nothing is applied locally when the link dropped the message:
     // the turn stays open, and the player is told the link is down. Returns whether it was sent.
     bool call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
     bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
-    bool action_call(bool allIn, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
-    bool action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
     // This device's fold (after the panel sent it) and the server's fold echo.
     void fold(int seatNr);
     void callFromServer(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
@@ -331,35 +373,44 @@ public:
                          int currentBet);
     void chipsPutInDifference(int seatNr, double amount);
     void stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns);
-    void addChips(int seatNr);
     void _updateGameActionPot(std::optional<double> pot = std::nullopt);
+
+private:
+    bool action_call(bool allIn, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
+    bool action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
+    void addChips(int seatNr);
     qint64 _currentPlayerStack();
 
     // ---- turns and the running state ----
-    void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
-    void playersTurnFunc(int seatNr, bool canOnlyCallFlag);
+protected:
+    // The game manager's "Rotate turn (AFK player)": a fold for the turn seat when it owes chips,
+    // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
+    // a message went out.
+    bool rotate_turn();
+
+private:
     void _bindHeroSeat(int seatNr);
     bool _publicTableTooEmptyForTurn();
     int _occupiedSeatCount();
     void _hidePublicTurnUi();
     void _replayPublicTurnIfOpponentArrived();
     void _setWaitingForMorePlayers(bool waiting);
+    // A new game begins: the players who left the last one are no longer ranked, only the names at
+    // the table keep a chart row, and nobody has left chips behind yet.
+    void _forgetEndedGame();
+    void _markStopwatchRunningUi();
+    void _setAllSeatsIsRunning(bool running);
+    void _syncGameActionTimerKey(int seatNr);
+
+public:
+    void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
+    void playersTurnFunc(int seatNr, bool canOnlyCallFlag);
     void onePlayerError();
     void lateRegPlayer();
     void waitingForRebuy();
     void newBlinds(int smallBlind);
     void stopwatchListenStart();
     void stopwatchListenPause();
-    // A new game begins: the players who left the last one are no longer ranked, only the names at
-    // the table keep a chart row, and nobody has left chips behind yet.
-    void _forgetEndedGame();
-    // The game manager's "Rotate turn (AFK player)": a fold for the turn seat when it owes chips,
-    // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
-    // a message went out.
-    bool rotate_turn();
-    void _markStopwatchRunningUi();
-    void _setAllSeatsIsRunning(bool running);
-    void _syncGameActionTimerKey(int seatNr);
     void _resetTimeoutStrikeForSeat(int seatNr);
 
     // ---- chip-conservation check ----
@@ -397,21 +448,28 @@ public:
                   int currentBetSize, int playersTotal, int pot);
     // "current_dealer": the button on the dealer's seat, the blind chips on the next two seats in play.
     void currentDealerAndBlinds(int seatNr);
+
+protected:
+    void disposeEliminationTimer();
+
+private:
     QList<std::shared_ptr<DealerAndChips>> generateDealerAndChipsList();
     QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> getDealerAndChipsKeys();
     // The occupied seats, ascending.
     QList<int> getPlayersInGame();
-    void disposeEliminationTimer();
 
     // ---- board, hole and showdown cards and the cards mode (engine_cards.cpp) ----
+public:
     void updateBoardCards(const QStringList &flop, const QString &turn, const QString &river, const QString &street);
     void updateHoleCards(int seatNr, const QStringList &cards);
     void applyShowdownCards(const QList<Incoming::ShowdownHand> &hands);
+    void refreshCards(const std::shared_ptr<ViewKey<TinyCardState>> &key);
+
+private:
     void _applyWithCardsMode(bool withCards);
     void _applyTableBoardForMode();
     void _refreshBoardWidgets();
     void refreshFlop(const std::shared_ptr<ViewKey<FlopState>> &key);
-    void refreshCards(const std::shared_ptr<ViewKey<TinyCardState>> &key);
     void resetCards();
     void _clearShowdownCards();
     void _setSeatShowdownCards(int seatNr, const QStringList &cards);
@@ -419,6 +477,7 @@ public:
     void _applyGameActionBoard(bool flopShown, bool turnShown, bool riverShown);
 
     // ---- showdown, winners and split pots (engine_showdown.cpp) ----
+public:
     void showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots, const QList<int> &playersInHand);
     void playerWins(bool splitPot, const QList<int> &winnersNoSplitPot, const QMap<int, SplitPot> &pots, double potSize,
                     int amount, const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat);
@@ -449,16 +508,24 @@ public:
     // outside 1..10 is no seat, a stack that is not a finite number is 0. `manager` is not used:
     // the role comes from the stored table state.
     void reconnect(int seatNr, bool manager, double buyInChips, bool eliminated, bool isRunning, bool sittingOut);
-    void _applySessionMetadataToSeats(const QString &playerName, const QString &gameCode, int seatNr);
+
+protected:
     // This device's player name on the table; the action panel's messages carry the same name.
     void setTablePlayerName(const QString &playerName);
 
+private:
+    void _applySessionMetadataToSeats(const QString &playerName, const QString &gameCode, int seatNr);
+
     // ---- the start panel's replies (engine_start_panel.cpp) ----
+public:
     // The rebuy prompt's "Yes": the player settings of the busted seat (this device's seat when the
     // prompt names none), where the rebuy is entered.
     void openRebuySettings(int seatNr);
 
     // ---- eliminations and rebuy (engine_eliminations.cpp) ----
+    static constexpr int kEliminationDisplayMs = 2800;
+
+private:
     // After a result has settled the seats (`lastBusts`): with real cards the busted seats are out
     // at once, the own player is offered a rebuy and the game manager's device reports them; with
     // in-app cards the same happens once the board has been on show for a while.
@@ -476,39 +543,38 @@ public:
     // rebuy pending are out. Runs when the display's time is up, and at once when a new hand starts
     // before that, so that no elimination is lost.
     void _confirmDeferredEliminations();
-    static constexpr int kEliminationDisplayMs = 2800;
 
     // ---- sit-out, rejoin and turn time-outs (engine_sitout.cpp) ----
+public:
     // This device's player sits out (true) or rejoins (false); the caller has set `sittingOut`.
     void sitout(bool out);
-    // Sends "sitout" for the own seat. When it cannot go out (no game, no seat, the link dropped it)
-    // the sit-out is undone and the player is told; returns whether it went out.
-    bool sitoutToServer(bool wasMyTurn);
-    // Sends "rejoin" for the own seat. When the link dropped it the player still sits out and is
-    // told; returns whether it went out.
-    bool rejoinToServer();
     // The server's "sitout" and "rejoin" of a seat; only a seat above 0 that is this device's
     // changes this device's own state.
     void sitoutFromServer(int seatNr, bool alone);
     void rejoinFromServer(int seatNr);
-    void _applySittingOutToSeat(int seatNr, bool sittingOutFlag);
     // A fold of the seat that the server forced when its turn ran out. Two in a row of this
     // device's seat sit the player out.
     void onTimeoutFoldFromServer(int seatNr);
 
+protected:
+    // Sends "rejoin" for the own seat. When the link dropped it the player still sits out and is
+    // told; returns whether it went out.
+    bool rejoinToServer();
+
+private:
+    // Sends "sitout" for the own seat. When it cannot go out (no game, no seat, the link dropped it)
+    // the sit-out is undone and the player is told; returns whether it went out.
+    bool sitoutToServer(bool wasMyTurn);
+    void _applySittingOutToSeat(int seatNr, bool sittingOutFlag);
+
     // ---- the public table (PublicTableFlow) ----
+public:
     // The public table's flow: seats asked of the server, the cashier and the cash-out, presence,
     // the camera and the moves to other screens, with its ports and its state. The start panel's
     // public-seat slots are bound to it.
     PublicTableFlow &publicTableFlow() override { return *m_publicFlow; }
 
     // ---- action sounds ----
-    void initActionSounds();
-    void playActionSound(const QString &path);
-    void _fixAudioCachePrefix();
-    void setSoundsMuted(bool muted);
-    void disposeActionSounds();
-
     // The sound assets.
     static inline const QString kBetSound = QStringLiteral("soundFiles2/bet.mp3");
     static inline const QString kRaiseSound = QStringLiteral("soundFiles2/raise.mp3");
@@ -520,8 +586,19 @@ public:
     static constexpr int kStartPanelDelayMs = 250;
     static inline const QString kLinkDownNotice =
         QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
+    // The table screen's mute toggles.
+    void setSoundsMuted(bool muted);
+
+protected:
+    void initActionSounds();
+    void disposeActionSounds();
+
+private:
+    void playActionSound(const QString &path);
+    void _fixAudioCachePrefix();
 
     // ---- the engine's state, read by the table screen ----
+public:
     const OwnSeat &ownSeat() const override { return m_ownSeat; }
     const GameRun &gameRun() const override { return m_gameRun; }
     const HandCards &handCards() const { return m_handCards; }
@@ -534,15 +611,16 @@ public:
     const SoundState &soundState() const { return m_soundState; }
 
     // ---- what the table screen and the start-up decide ----
-    void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }
     void setCreatePanelShown(bool shown) { m_panelLayout.createPanelShown = shown; }
-    void setMenuCardOpen(bool open) { m_panelLayout.menuCardOpen = open; }
-    void setTableVisible(bool visible) { m_panelLayout.tableVisible = visible; }
-    void setClockBarExpanded(bool expanded) { m_panelLayout.clockBarExpanded = expanded; }
     void setHoldsSeat(bool holds) { m_ownSeat.holdsSeat = holds; }
     void setSittingOut(bool out) override { m_ownSeat.sittingOut = out; }
+    void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }
+    void setMenuCardOpen(bool open) { m_panelLayout.menuCardOpen = open; }
 
 protected:
+    void setTableVisible(bool visible) { m_panelLayout.tableVisible = visible; }
+    void setClockBarExpanded(bool expanded) { m_panelLayout.clockBarExpanded = expanded; }
+
     // For the host's state change: true when the redraw waits for the end of the open step (it is
     // marked), false when the host redraws now.
     bool deferRedraw();

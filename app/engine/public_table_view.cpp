@@ -60,7 +60,8 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
     });
 
     // A tap on another player opens that player's sheet; the own seat opens the own profile.
-    for (Seats *s : m_screen.getNotifierSeatList()) {
+    TableContext &context = m_screen;
+    for (Seats *s : context.getNotifierSeatList()) {
         s->onProfileTap = [this](const QString &name, const std::optional<QString> &username) {
             m_screen.publicTableFlow().onPublicOtherPlayerTap(name, username);
         };

@@ -42,6 +42,58 @@ struct EngineStateAccess
                 engine.m_chipCheck, engine.m_panelLayout, engine.m_eliminations,       engine.m_standings,
                 engine.m_tableKeys, engine.m_soundState,  engine.m_publicFlow->m_state};
     }
+
+    // The engine's own operations, for a test that drives one of them directly: each member
+    // forwards to the engine's member of the same name (see TestDoubles::internals).
+    class Internals
+    {
+    public:
+        explicit Internals(ChipsTableStateBackend &engine)
+            : m_engine(engine)
+        {}
+
+#define FELTHAVEN_ENGINE_INTERNAL(name)                                                                                \
+    template <typename... Args>                                                                                        \
+    decltype(auto) name(Args &&...args)                                                                                \
+    {                                                                                                                  \
+        return m_engine.name(std::forward<Args>(args)...);                                                             \
+    }
+        FELTHAVEN_ENGINE_INTERNAL(_applyWithCardsMode)
+        FELTHAVEN_ENGINE_INTERNAL(chipsForSeat)
+        FELTHAVEN_ENGINE_INTERNAL(closeCreateGame)
+        FELTHAVEN_ENGINE_INTERNAL(configureGameOnpressed2)
+        FELTHAVEN_ENGINE_INTERNAL(_currentPlayerStack)
+        FELTHAVEN_ENGINE_INTERNAL(dealerAndChips)
+        FELTHAVEN_ENGINE_INTERNAL(disposeActionSounds)
+        FELTHAVEN_ENGINE_INTERNAL(disposeEliminationTimer)
+        FELTHAVEN_ENGINE_INTERNAL(generateDealerAndChipsList)
+        FELTHAVEN_ENGINE_INTERNAL(getDealerAndChipsKeys)
+        FELTHAVEN_ENGINE_INTERNAL(getTimerKey)
+        FELTHAVEN_ENGINE_INTERNAL(iHaveASeat)
+        FELTHAVEN_ENGINE_INTERNAL(initActionSounds)
+        FELTHAVEN_ENGINE_INTERNAL(leaveGame3)
+        FELTHAVEN_ENGINE_INTERNAL(leaveGameServer)
+        FELTHAVEN_ENGINE_INTERNAL(notifierForSeat)
+        FELTHAVEN_ENGINE_INTERNAL(playActionSound)
+        FELTHAVEN_ENGINE_INTERNAL(rejoinToServer)
+        FELTHAVEN_ENGINE_INTERNAL(_reopenCreateGamePanel)
+        FELTHAVEN_ENGINE_INTERNAL(_replayPublicTurnIfOpponentArrived)
+        FELTHAVEN_ENGINE_INTERNAL(_resetGameRuntimeKeepStatusData)
+        FELTHAVEN_ENGINE_INTERNAL(_resetLobbyAfterLeave)
+        FELTHAVEN_ENGINE_INTERNAL(resetMatrixItems)
+        FELTHAVEN_ENGINE_INTERNAL(rotate_turn)
+        FELTHAVEN_ENGINE_INTERNAL(setCurrentClock)
+        FELTHAVEN_ENGINE_INTERNAL(setLoadingFalse)
+        FELTHAVEN_ENGINE_INTERNAL(setLoadingTrue)
+        FELTHAVEN_ENGINE_INTERNAL(showPlayerSettings)
+        FELTHAVEN_ENGINE_INTERNAL(start_game)
+        FELTHAVEN_ENGINE_INTERNAL(_syncGameActionTimerKey)
+        FELTHAVEN_ENGINE_INTERNAL(takeOwnershipGamemanager)
+#undef FELTHAVEN_ENGINE_INTERNAL
+
+    private:
+        ChipsTableStateBackend &m_engine;
+    };
 };
 
 namespace TestDoubles {
@@ -50,6 +102,12 @@ namespace TestDoubles {
 inline EngineStateAccess::Refs state(ChipsTableStateBackend &engine)
 {
     return EngineStateAccess::of(engine);
+}
+
+// The engine's own operations of an engine or a table screen (see EngineStateAccess::Internals).
+inline EngineStateAccess::Internals internals(ChipsTableStateBackend &engine)
+{
+    return EngineStateAccess::Internals(engine);
 }
 
 class FakeNotices : public EngineNotices

@@ -132,7 +132,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
 
     // Alone at the table the manager cannot start: the server says so.
     ASSERT_TRUE(takeSeat(ava, 1));
-    ava.screen->start_game();
+    TestDoubles::internals(*ava.screen).start_game();
     ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*ava.screen).gameRun.waitingForMorePlayers; }));
     EXPECT_FALSE(TestDoubles::state(*ava.screen).gameRun.hasStarted);
 
@@ -157,7 +157,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     EXPECT_TRUE(seatShownEverywhere(1, "Ava"));
     pump(50);
     saveShot(cy.screen.get(), QStringLiteral("seats_three_players.png"));
-    ava.screen->start_game();
+    TestDoubles::internals(*ava.screen).start_game();
     ASSERT_TRUE(waitUntil([&] {
         return TestDoubles::state(*ava.screen).gameRun.hasStarted && TestDoubles::state(*bo.screen).gameRun.hasStarted
                && TestDoubles::state(*cy.screen).gameRun.hasStarted;

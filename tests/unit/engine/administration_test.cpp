@@ -30,7 +30,7 @@ TEST_F(AdministrationTest, LosingTheRoleClearsItOnBothClocks)
         // A configuration has put a later clock into the notifier: the table shows that one.
         MyStopwatch::Settings later;
         later.gameManager = c.manager;
-        engine->setCurrentClock(later);
+        TestDoubles::internals(*engine).setCurrentClock(later);
         engine->cg()->newGamemanager(4);
         EXPECT_EQ(TestDoubles::state(*engine).ownSeat.gameManager, c.stillManager);
         EXPECT_FALSE(engine->stopwatch().gameManager());
@@ -42,7 +42,7 @@ TEST_F(AdministrationTest, LosingTheRoleClearsItOnBothClocks)
 
 TEST_F(AdministrationTest, SettingTheRoleReachesTheClockOnShow)
 {
-    engine->setCurrentClock(MyStopwatch::Settings{});
+    TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     engine->cg()->isGameManager(true);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(engine->currentClock().gameManager());
@@ -251,7 +251,7 @@ TEST_F(AdministrationTest, PlayerSettingsOpenFromTheOwnSeatView)
         std::optional<SettingsSeatView> own;
         if (c.viewOnOwnSeat)
             own.emplace(seat(6).key, &seat(6));
-        engine->showPlayerSettings();
+        TestDoubles::internals(*engine).showPlayerSettings();
         EXPECT_EQ(notices->shown, c.notices);
         EXPECT_EQ(own ? own->opened : 0, c.opened);
         EXPECT_EQ(other.opened, 0);
@@ -264,9 +264,9 @@ TEST_F(AdministrationTest, PlayerSettingsOpenFromTheOwnSeatView)
 TEST_F(AdministrationTest, TheLoadingOverlayFollowsItsTwoSwitches)
 {
     const int redraws = engine->redraws;
-    engine->setLoadingTrue();
+    TestDoubles::internals(*engine).setLoadingTrue();
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.loading);
-    engine->setLoadingFalse();
+    TestDoubles::internals(*engine).setLoadingFalse();
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.loading);
     EXPECT_EQ(engine->redraws, redraws + 2);
 }
@@ -340,7 +340,7 @@ TEST_F(PanelTest, AReopenWithinTheSlideWins)
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     engine->closeCreateGameWithSlide();
     clock.clock.advance(300);
-    engine->_reopenCreateGamePanel();
+    TestDoubles::internals(*engine)._reopenCreateGamePanel();
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     clock.clock.advance(1000);
@@ -353,7 +353,7 @@ TEST_F(PanelTest, AReopenWithinTheSlideWins)
 TEST_F(PanelTest, ClosingAtOnceNeitherRevealsNorReopens)
 {
     table().gameCode.clear();
-    engine->closeCreateGame();
+    TestDoubles::internals(*engine).closeCreateGame();
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.panelSliding);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.menuCardOpen);
@@ -373,7 +373,7 @@ TEST_F(PanelTest, DelayedPanelStepsSkipAScreenThatIsGone)
 
     // An engine destroyed before its steps are due leaves nothing behind to run.
     engine->mounted = true;
-    engine->_reopenCreateGamePanel();
+    TestDoubles::internals(*engine)._reopenCreateGamePanel();
     engine.reset();
     clock.clock.advance(1000);
 }

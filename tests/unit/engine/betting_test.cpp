@@ -48,7 +48,7 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     EXPECT_EQ(engine->gameAction().chipsPutIn, paid);
     EXPECT_EQ(engine->gameAction().stack, qint64(c.stackAfter));
     EXPECT_EQ(table().currentBet, c.tableBetAfter);
-    EXPECT_EQ(engine->dealerAndChips(2).chips, c.marker);
+    EXPECT_EQ(TestDoubles::internals(*engine).dealerAndChips(2).chips, c.marker);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_EQ(link->frames.first(), c.frame);
@@ -163,10 +163,10 @@ TEST_F(EngineTest, TheLocalRaiseRefreshesAnAttachedSeatAndPanel)
 
 TEST_F(EngineTest, CurrentPlayerStack)
 {
-    EXPECT_EQ(engine->_currentPlayerStack(), 500); // no seat: the starting chips
+    EXPECT_EQ(TestDoubles::internals(*engine)._currentPlayerStack(), 500); // no seat: the starting chips
     makeOwnSeat(4);
     seat(4).buyInChips = 212.5;
-    EXPECT_EQ(engine->_currentPlayerStack(), 213);
+    EXPECT_EQ(TestDoubles::internals(*engine)._currentPlayerStack(), 213);
 }
 
 } // namespace

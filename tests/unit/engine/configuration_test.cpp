@@ -184,7 +184,7 @@ TEST_F(ConfigurationTest, TheStartPanelSlotsReachTheConfiguration)
     EXPECT_EQ(link->frames.size(), 1);
     engine->cg()->ConfigureGameOnpressed("QX7K2P");
     EXPECT_EQ(link->frames.size(), 2);
-    engine->configureGameOnpressed2();
+    TestDoubles::internals(*engine).configureGameOnpressed2();
     EXPECT_EQ(link->frames.size(), 3);
     const QStringList missing = engine->cg()->missingSlots();
     for (const char *slot : {"closeCreateGameWithSlide", "configureGameOnCreate", "configPlayer", "newGamemanager",

@@ -32,7 +32,7 @@ TEST_P(EchoTest, CallEchoOfAnotherSeat)
     EXPECT_EQ(table().currentBet, 40);
     EXPECT_EQ(engine->gameAction().currentBet, 40);
     EXPECT_EQ(engine->gameAction().pot, 60);
-    EXPECT_TRUE(engine->dealerAndChips(1).chips);
+    EXPECT_TRUE(TestDoubles::internals(*engine).dealerAndChips(1).chips);
     EXPECT_EQ(plays(), QStringList{"play:soundFiles2/call.mp3"});
     EXPECT_EQ(linesWith("[chip-check] reason=call_from_server").size(), 1);
     EXPECT_DOUBLE_EQ(seat(2).buyInChips, 500.0); // echoes leave the stack to the seat maps
@@ -50,7 +50,7 @@ TEST_P(EchoTest, OwnCallEchoAddsNoPutInAndACheckIsACheck)
     engine->callFromServer(2, 0, 500, false, false, false, false, 40.0, 0);
     EXPECT_EQ(seat(2).action, "Check");
     EXPECT_EQ(seat(2).chipsPutIn, 0);
-    EXPECT_FALSE(engine->dealerAndChips(1).chips);
+    EXPECT_FALSE(TestDoubles::internals(*engine).dealerAndChips(1).chips);
     EXPECT_EQ(plays().last(), "play:soundFiles2/check.mp3");
 }
 

@@ -212,7 +212,7 @@ TEST_F(Eliminations, DisposingTheScreenDropsThePendingDisplay)
     table().withCards = true;
     bust({4});
     engine->mounted = false;
-    engine->disposeEliminationTimer();
+    TestDoubles::internals(*engine).disposeEliminationTimer();
     clock.clock.advance(kDisplayMs);
     EXPECT_FALSE(seat(4).eliminated);
     EXPECT_TRUE(reports().isEmpty());

@@ -49,7 +49,7 @@ TEST_F(ManagerTest, TakingTheRoleIsImmediate)
 {
     engine->isGameManager(false);
     link->up = false;
-    EXPECT_FALSE(engine->takeOwnershipGamemanager());
+    EXPECT_FALSE(TestDoubles::internals(*engine).takeOwnershipGamemanager());
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(engine->currentClock().gameManager());
@@ -58,7 +58,7 @@ TEST_F(ManagerTest, TakingTheRoleIsImmediate)
 
     engine->isGameManager(false);
     link->up = true;
-    MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
+    MyStopwatch &later = TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     later.setGameManager(false);
     engine->currentClock().callbacks().takeOwnership();
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
@@ -88,7 +88,7 @@ TEST_F(ManagerTest, AReplacedClockStopsAndWritesNoMore)
     ASSERT_TRUE(first.tickerActive());
     EXPECT_EQ(doubles->lifecycle.observers.size(), 1);
 
-    MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
+    MyStopwatch &later = TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     EXPECT_TRUE(first.isRetired());
     EXPECT_FALSE(first.tickerActive());
     EXPECT_EQ(doubles->lifecycle.observers, QList<LifecycleObserver *>{&later});
@@ -112,7 +112,7 @@ TEST_F(ManagerTest, AReplacedClockStopsAndWritesNoMore)
 
 TEST_F(ManagerTest, TheClocksLeaveTheLifeCycleWithTheEngine)
 {
-    engine->setCurrentClock(MyStopwatch::Settings{});
+    TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     EXPECT_FALSE(doubles->lifecycle.observers.isEmpty());
     engine.reset();
     EXPECT_TRUE(doubles->lifecycle.observers.isEmpty());

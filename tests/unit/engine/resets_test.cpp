@@ -262,7 +262,7 @@ protected:
     {
         switch (kind) {
         case Kind::Runtime:
-            engine->_resetGameRuntimeKeepStatusData();
+            TestDoubles::internals(*engine)._resetGameRuntimeKeepStatusData();
             break;
         case Kind::Server:
             engine->resetFromServer();
@@ -317,10 +317,10 @@ TEST_F(ResetsTest, EachResetChangesItsItemsAndLeavesTheRestAlone)
 TEST_F(ResetsTest, TheMatrixNamesWhatEachResetChanges)
 {
     // The three resets differ: the server reset keeps the hand's turn and street, resetAll the board.
-    EXPECT_TRUE(ChipsTableStateBackend::resetMatrixItems(Kind::Runtime).contains("street"));
-    EXPECT_FALSE(ChipsTableStateBackend::resetMatrixItems(Kind::Server).contains("currentTurnseatNr"));
-    EXPECT_TRUE(ChipsTableStateBackend::resetMatrixItems(Kind::All).contains("own seat"));
-    EXPECT_FALSE(ChipsTableStateBackend::resetMatrixItems(Kind::All).contains("board views"));
+    EXPECT_TRUE(TestDoubles::internals(*engine).resetMatrixItems(Kind::Runtime).contains("street"));
+    EXPECT_FALSE(TestDoubles::internals(*engine).resetMatrixItems(Kind::Server).contains("currentTurnseatNr"));
+    EXPECT_TRUE(TestDoubles::internals(*engine).resetMatrixItems(Kind::All).contains("own seat"));
+    EXPECT_FALSE(TestDoubles::internals(*engine).resetMatrixItems(Kind::All).contains("board views"));
 }
 
 TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
@@ -357,14 +357,14 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     engine->stopwatch().setGameCode(QStringLiteral("QX7K2P"));
     engine->cg()->gameCode = QStringLiteral("QX7K2P");
     engine->cg()->gameManager = false;
-    engine->dealerAndChips(4).dealerButton = true;
-    engine->dealerAndChips(5).chips = true;
+    TestDoubles::internals(*engine).dealerAndChips(4).dealerButton = true;
+    TestDoubles::internals(*engine).dealerAndChips(5).chips = true;
     engine->addChartData(QStringLiteral("Bo"), 300, 0, 500);
     HoleCardsVisibility::holeCardsHidden().set(true);
     SeatValues::setSeatRequestInFlight(true);
     FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[4], engine->seat(5));
 
-    engine->_resetLobbyAfterLeave();
+    TestDoubles::internals(*engine)._resetLobbyAfterLeave();
 
     EXPECT_TRUE(table().gameCode.isEmpty());
     EXPECT_TRUE(table().playerName.isEmpty());
@@ -377,8 +377,8 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     EXPECT_TRUE(engine->stopwatch().gameCode().isEmpty());
     EXPECT_TRUE(engine->cg()->gameCode.isEmpty());
     EXPECT_TRUE(engine->cg()->gameManager);
-    EXPECT_FALSE(engine->dealerAndChips(4).dealerButton);
-    EXPECT_FALSE(engine->dealerAndChips(5).chips);
+    EXPECT_FALSE(TestDoubles::internals(*engine).dealerAndChips(4).dealerButton);
+    EXPECT_FALSE(TestDoubles::internals(*engine).dealerAndChips(5).chips);
     EXPECT_FALSE(HoleCardsVisibility::holeCardsHidden().value());
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     for (int n = 1; n <= 10; ++n) {

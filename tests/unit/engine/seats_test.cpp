@@ -46,10 +46,10 @@ TEST_F(SeatsTest, TakingASeatMakesItThisDevicesSeat)
     EXPECT_TRUE(t.hasSeat);
     EXPECT_TRUE(t.seatButtonsLocked);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
-    EXPECT_TRUE(engine->iHaveASeat());
+    EXPECT_TRUE(TestDoubles::internals(*engine).iHaveASeat());
     EXPECT_EQ(engine->gameAction().seatNr, 4);
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.mySeatNotifier, &seat(4));
-    EXPECT_EQ(engine->getTimerKey(4), engine->gameAction().timerKey);
+    EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(4), engine->gameAction().timerKey);
     for (int n = 1; n <= 10; ++n)
         EXPECT_TRUE(seat(n).thisDeviceSeated) << n;
     EXPECT_TRUE(seat(4).isMine);
@@ -193,7 +193,7 @@ TEST_F(SeatsTest, TheManagerHandOverReachesTheCurrentClockToo)
 {
     ASSERT_TRUE(press(4));
     engine->isGameManager(false);
-    MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
+    MyStopwatch &later = TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     engine->listenSeatLeft(true, 4, 1, QStringLiteral("Di"), false, true);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
@@ -356,12 +356,13 @@ TEST_F(SeatsTest, ADeviceSittingOutSendsNothingWhenOnePlayerIsLeft)
 TEST_F(SeatsTest, SeatLookupsForTheLayoutFallBackToSeatOne)
 {
     for (const int n : {0, 11, -3, 1})
-        EXPECT_EQ(&engine->chipsForSeat(n), &engine->dealerAndChips(0)) << n;
-    EXPECT_EQ(&engine->chipsForSeat(10), &engine->dealerAndChips(9));
-    EXPECT_EQ(engine->chipsForSeat(4).mySeat, 4);
+        EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(n), &TestDoubles::internals(*engine).dealerAndChips(0))
+            << n;
+    EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(10), &TestDoubles::internals(*engine).dealerAndChips(9));
+    EXPECT_EQ(TestDoubles::internals(*engine).chipsForSeat(4).mySeat, 4);
     for (const int n : {0, 11, -3})
-        EXPECT_EQ(&engine->notifierForSeat(n), &seat(1)) << n;
-    EXPECT_EQ(&engine->notifierForSeat(7), &seat(7));
+        EXPECT_EQ(&TestDoubles::internals(*engine).notifierForSeat(n), &seat(1)) << n;
+    EXPECT_EQ(&TestDoubles::internals(*engine).notifierForSeat(7), &seat(7));
 }
 
 } // namespace

@@ -212,7 +212,7 @@ TEST_F(SessionTest, ReconnectGivesTheSeatBackWithTheServersStack)
     EXPECT_TRUE(table().hasSeat);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
     EXPECT_EQ(engine->gameAction().seatNr, 4);
-    EXPECT_EQ(engine->gameAction().timerKey, engine->getTimerKey(4));
+    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::internals(*engine).getTimerKey(4));
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.mySeatNotifier, &seat(4));
     EXPECT_TRUE(seat(4).isMine);
     EXPECT_TRUE(seat(4).occupied);
@@ -336,7 +336,7 @@ TEST_F(SessionTest, ThePanelSlidesOutAndTheTableShowsUnlessANewerTransitionCame)
     // A reopen within the slide wins: the table is not revealed and the panel ends open.
     makeEngine(ChipsTable::homeTable());
     engine->closeCreateGameWithSlide();
-    engine->_reopenCreateGamePanel();
+    TestDoubles::internals(*engine)._reopenCreateGamePanel();
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);

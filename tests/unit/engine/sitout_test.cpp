@@ -205,7 +205,7 @@ TEST_F(Sitout, TheOwnRejoin)
     // Without a seat there is nothing to rejoin.
     link->up = true;
     makeOwnSeat(0);
-    EXPECT_FALSE(engine->rejoinToServer());
+    EXPECT_FALSE(TestDoubles::internals(*engine).rejoinToServer());
     EXPECT_EQ(sent("rejoin").size(), 1);
 }
 
@@ -295,7 +295,7 @@ TEST_F(Sitout, PublicTablesWaitWhileTooFewPlay)
 
     // A public table without any seat has nothing to rejoin here.
     table().publicSeatNr = 0;
-    EXPECT_FALSE(engine->rejoinToServer());
+    EXPECT_FALSE(TestDoubles::internals(*engine).rejoinToServer());
     EXPECT_EQ(sent("rejoin").size(), 1);
 }
 

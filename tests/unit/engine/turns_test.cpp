@@ -149,12 +149,12 @@ TEST_F(TurnTest, OnePlayerErrorWaitsOnce)
 
 TEST_F(TurnTest, TimerKeyFollowsTheSeat)
 {
-    engine->_syncGameActionTimerKey(3);
+    TestDoubles::internals(*engine)._syncGameActionTimerKey(3);
     EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::state(*engine).tableKeys.timerKeys[2]);
-    engine->_syncGameActionTimerKey(0);
+    TestDoubles::internals(*engine)._syncGameActionTimerKey(0);
     EXPECT_EQ(engine->gameAction().timerKey, nullptr);
-    EXPECT_EQ(engine->getTimerKey(11), nullptr);
-    EXPECT_EQ(engine->getTimerKey(0), nullptr);
+    EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(11), nullptr);
+    EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(0), nullptr);
 }
 
 // ---- the public table's held-back turn ----
@@ -183,7 +183,7 @@ TEST_F(PublicTurnTest, ATurnIsHeldBackUntilAnOpponentSits)
 
     clock.clock.advance(2000);
     sit(2, "Bo", 500);
-    engine->_replayPublicTurnIfOpponentArrived();
+    TestDoubles::internals(*engine)._replayPublicTurnIfOpponentArrived();
     EXPECT_TRUE(seat(1).isTurn);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(engine->gameAction().canOnlyCall);
@@ -195,7 +195,7 @@ TEST_F(PublicTurnTest, AnOldHeldBackTurnIsDropped)
     engine->playersTurnFunc(1, false);
     clock.clock.advance(4000);
     sit(2, "Bo", 500);
-    engine->_replayPublicTurnIfOpponentArrived();
+    TestDoubles::internals(*engine)._replayPublicTurnIfOpponentArrived();
     EXPECT_FALSE(seat(1).isTurn);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
@@ -211,7 +211,7 @@ TEST_F(TurnTest, RotateTurnFoldsOnlyASeatThatOwesChips)
     table().potSize = 30.7;
     table().currentTurnseatNr = 4;
 
-    ASSERT_TRUE(engine->rotate_turn());
+    ASSERT_TRUE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_EQ(link->frames.last(),
               R"({"type":"game_action","subtype":"fold","seatNr":4,"gameCode":"G1","playerName":"Mia","amount":0})");
 
@@ -219,14 +219,14 @@ TEST_F(TurnTest, RotateTurnFoldsOnlyASeatThatOwesChips)
     seat(4).chipsPutIn = 20;
     seat(4).isBigBlind = true;
     seat(4).buyInChips = 479.5;
-    ASSERT_TRUE(engine->rotate_turn());
+    ASSERT_TRUE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_EQ(
         link->frames.last(),
         R"({"seatNr":4,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Mia","amount":0,"chipStack":480,"allIn":false,"sb":false,"bb":true,"potsize":30})");
 
     table().currentBet = 0;
     seat(4).chipsPutIn = 0;
-    ASSERT_TRUE(engine->rotate_turn());
+    ASSERT_TRUE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_EQ(link->last()["subtype"], "call");
     EXPECT_EQ(link->frames.size(), 3);
 }
@@ -236,20 +236,20 @@ TEST_F(TurnTest, RotateTurnIsRefusedToOthersAndForNoSeat)
     table().currentTurnseatNr = 4;
     table().currentBet = 20;
     engine->isGameManager(false);
-    EXPECT_FALSE(engine->rotate_turn());
+    EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_EQ(notices->shown.last().second, "You need to be game manager to use this button.");
 
     engine->isGameManager(true);
     for (int turn : {0, 11, -1}) {
         table().currentTurnseatNr = turn;
-        EXPECT_FALSE(engine->rotate_turn());
+        EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
     }
     EXPECT_TRUE(link->frames.isEmpty());
 
     table().currentTurnseatNr = 4;
     link->up = false;
-    EXPECT_FALSE(engine->rotate_turn());
+    EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
 }
 
 // ---- the seats' running state from the clock ----

@@ -159,7 +159,7 @@ TEST_F(EngineTest, JoiningEndsTheManagerRoleBeforeAnyManagerAction)
     state.handleFrame(R"({"type":"joined_game","playerName":"Bo","gameCode":"QX7K2P","reconnect":false})");
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_FALSE(engine->stopwatch().gameManager());
-    EXPECT_FALSE(engine->rotate_turn());
+    EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_TRUE(link->frames.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
@@ -260,7 +260,7 @@ TEST_F(EngineTest, APublicTableRemembersItsSeat)
 TEST_F(EngineTest, ANewClockLeavesTheFirstInPlace)
 {
     MyStopwatch *first = &engine->stopwatch();
-    MyStopwatch *next = &engine->setCurrentClock(MyStopwatch::Settings{});
+    MyStopwatch *next = &TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     EXPECT_EQ(&engine->stopwatch(), first);
     EXPECT_EQ(&engine->currentClock(), next);
 }

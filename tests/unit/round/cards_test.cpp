@@ -139,7 +139,7 @@ TEST_F(Cards, HoleCardsOfTheOwnSeatFollowTheCardsMode)
     EXPECT_TRUE(engine->gameAction().holeCards.isEmpty());
     EXPECT_EQ(TestDoubles::state(*engine).handCards.serverHoleCards, (QStringList{"As", "Ks"}));
 
-    engine->_applyWithCardsMode(true);
+    TestDoubles::internals(*engine)._applyWithCardsMode(true);
     EXPECT_EQ(engine->gameAction().holeCards, (QStringList{"As", "Ks"}));
     EXPECT_EQ(TestDoubles::state(*engine).handCards.shownHoleCards, (QStringList{"As", "Ks"}));
     EXPECT_TRUE(panel.model()->withCards);
@@ -181,7 +181,7 @@ TEST_F(Cards, RealCardsOnATableWithoutAGame)
     table().gameCode.clear();
     GameActionState &panel = showPanel();
     engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "river");
-    engine->_applyWithCardsMode(false);
+    TestDoubles::internals(*engine)._applyWithCardsMode(false);
     EXPECT_FALSE(table().withCards);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
     EXPECT_TRUE(TestDoubles::state(*engine).handCards.shownFlop.isEmpty());
@@ -203,12 +203,12 @@ TEST_F(Cards, SwitchingToInAppCardsMidHandShowsTheBoardEverywhere)
     newRound("turn", 3, 1, 2, 1, 60);
     engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn"); // kept, not shown
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
-    engine->_applyWithCardsMode(true);
+    TestDoubles::internals(*engine)._applyWithCardsMode(true);
     EXPECT_EQ(board(), "F3 CTh c_ F3 CTh c_");
     EXPECT_EQ(panel.model()->boardStage, 4);
     EXPECT_EQ(engine->gameAction().turnCard, "Th");
     // And back: the backs of the street again, the panel cleared.
-    engine->_applyWithCardsMode(false);
+    TestDoubles::internals(*engine)._applyWithCardsMode(false);
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
     EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
     EXPECT_EQ(panel.model()->boardStage, 0);

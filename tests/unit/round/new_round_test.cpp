@@ -231,8 +231,8 @@ TEST_F(CurrentDealer, FallbackForADealerNotInPlay)
 
 TEST_F(CurrentDealer, MarkerModelsAndKeysInSeatOrder)
 {
-    const auto models = engine->generateDealerAndChipsList();
-    const auto keys = engine->getDealerAndChipsKeys();
+    const auto models = TestDoubles::internals(*engine).generateDealerAndChipsList();
+    const auto keys = TestDoubles::internals(*engine).getDealerAndChipsKeys();
     ASSERT_EQ(models.size(), 10);
     ASSERT_EQ(keys.size(), 10);
     for (int i = 0; i < 10; ++i) {

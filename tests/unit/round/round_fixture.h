@@ -71,7 +71,7 @@ protected:
 
     ChipsTable &table() { return engine->widget(); }
     Seats &seat(int n) { return *engine->seat(n); }
-    DealerAndChips &marker(int n) { return engine->dealerAndChips(n - 1); }
+    DealerAndChips &marker(int n) { return TestDoubles::internals(*engine).dealerAndChips(n - 1); }
 
     void sit(int n, const QString &name, double stack)
     {
@@ -103,7 +103,7 @@ protected:
         // "B" for the button, "C" for chips, per seat 1..10 ("-" for neither).
         QString out;
         for (int n = 1; n <= 10; ++n) {
-            const DealerAndChips &m = engine->dealerAndChips(n - 1);
+            const DealerAndChips &m = TestDoubles::internals(*engine).dealerAndChips(n - 1);
             out += m.dealerButton && m.chips ? QStringLiteral("X")
                    : m.dealerButton          ? QStringLiteral("B")
                    : m.chips                 ? QStringLiteral("C")
