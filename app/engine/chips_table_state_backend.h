@@ -63,16 +63,17 @@ public:
     ChipsTableStateBackend &operator=(const ChipsTableStateBackend &) = delete;
 
     // ---- host hooks ----
-    // Runs the change and schedules a redraw of the table screen.
-    void setState(const std::function<void()> &change) override = 0;
-    // Whether the table screen is still on screen (false once it is being disposed).
-    bool isMounted() const override = 0;
-
 protected:
     // Runs the step after the next frame has been drawn.
     virtual void addPostFrameCallback(std::function<void()> step) = 0;
     // Drops the keyboard focus.
     void unfocus() override = 0;
+
+public:
+    // Runs the change and schedules a redraw of the table screen.
+    void setState(const std::function<void()> &change) override = 0;
+    // Whether the table screen is still on screen (false once it is being disposed).
+    bool isMounted() const override = 0;
 
     // ---- one redraw per engine step ----
 private:
@@ -92,6 +93,20 @@ private:
     }
 
     // ---- the models ----
+protected:
+    Observable<MyStopwatch *> &notifier();
+    std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
+
+private:
+    // The attached action panel, or nullptr.
+    GameActionState *gameActionView();
+    // Puts a new clock with these settings into `notifier`; the engine keeps it and the clock it
+    // replaces stops. `stopwatch` stays the first clock.
+    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
+    // Whether the game clock's view is attached to `stopwatchKey`.
+    bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
+    DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
+
 public:
     ChipsTable &widget() override { return *m_table; }
     const ChipsTable &widget() const { return *m_table; }
@@ -107,21 +122,10 @@ public:
     // The start panel with the engine's callbacks (`cg`), built on first use.
     std::shared_ptr<CreateGame> cg();
 
-protected:
-    Observable<MyStopwatch *> &notifier();
-    std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
-
-private:
-    // The attached action panel, or nullptr.
-    GameActionState *gameActionView();
-    // Puts a new clock with these settings into `notifier`; the engine keeps it and the clock it
-    // replaces stops. `stopwatch` stays the first clock.
-    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
-    // Whether the game clock's view is attached to `stopwatchKey`.
-    bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
-    DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
-
     // ---- the ports ----
+private:
+    ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
+
 public:
     GameLink &link() { return *m_ports.link; }
     EngineNotices &notices() override { return *m_ports.notices; }
@@ -135,22 +139,15 @@ public:
     // Parent for the engine's timers and the owner of its start-panel slots: goes with the engine.
     QObject *lifetime() const override { return m_lifetime.get(); }
 
-private:
-    ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
-
     // ---- engine state and wiring ----
-public:
-    void initState();
-    QList<Seats *> getSeatList();
-    // The clock's callback when it starts, stops or is reset.
-    void refreshSeats();
-    void updateActivated() override;
-    void isGameManager(bool manager);
-
 protected:
     QList<Seats *> getNotifierSeatList() override;
 
 private:
+    // The clock's callback when it starts, stops or is reset.
+    void refreshSeats();
+    void isGameManager(bool manager);
+
     QList<SeatKey> getChildKeys();
     TimerKey getTimerKey(int seatNr) const;
     void refreshChildStatesAll(const QList<SeatKey> &keys);
@@ -159,14 +156,12 @@ private:
     void updatePublicSeatedCount() override;
     void refreshButtonStatesAll();
 
-    // ---- the game manager's controls (engine_manager.cpp) ----
 public:
-    // The clock asks the table screen to redraw its app bar and clock area.
-    void applyAppBar();
-    void removeAppBar();
-    // The clock's stop: opens the results page (gameStatus).
-    void stopGame();
+    void initState();
+    QList<Seats *> getSeatList();
+    void updateActivated() override;
 
+    // ---- the game manager's controls (engine_manager.cpp) ----
 protected:
     // Takes the game-manager role at once: the flag on this device and on its clocks, the
     // congratulation and "become_gamemanager". Returns whether the message went out; when the link
@@ -174,6 +169,10 @@ protected:
     bool takeOwnershipGamemanager();
 
 private:
+    // The clock asks the table screen to redraw its app bar and clock area.
+    void applyAppBar();
+    void removeAppBar();
+
     // The game clock's callbacks, bound into every clock the engine makes.
     MyStopwatch::Callbacks clockCallbacks();
     // "game_start" (after saving the table state), "game_pause", "game_reset"; local state changes
@@ -182,30 +181,33 @@ private:
     bool pause_game();
     bool reset_game_server();
 
-    // ---- the game-manager role and administration (engine_administration.cpp) ----
 public:
-    // "new_gamemanager": a device that held the role loses it, on its clocks too.
-    void newGamemanager(int seatNr);
+    // The clock's stop: opens the results page (gameStatus).
+    void stopGame();
+
+    // ---- the game-manager role and administration (engine_administration.cpp) ----
+protected:
     // The manager's "Remove a player": the remove-players dialog; anyone else is offered the role
     // first and goes on once it is taken.
     void removePlayers();
-    // "remove_players" for these seats; returns whether it went out.
-    bool remove_player_server(const QList<int> &seatNrs);
     // Gives up the own seat to watch; the seat flag is cleared only once the server has been told.
     void spectate();
-    // The start panel and the menu card, slid out of view.
-    void closeCreateGameWithSlide();
-    // "game_code_not_found" outside a reconnect.
-    void gameCodeNotFound();
-    static constexpr int kPanelSlideMs = 520;
 
-protected:
     // Opens this device's player settings from its seat view.
     void showPlayerSettings();
     // The start panel and the menu card, closed at once.
     void closeCreateGame();
 
 private:
+    // "new_gamemanager": a device that held the role loses it, on its clocks too.
+    void newGamemanager(int seatNr);
+    // "remove_players" for these seats; returns whether it went out.
+    bool remove_player_server(const QList<int> &seatNrs);
+    // The start panel and the menu card, slid out of view.
+    void closeCreateGameWithSlide();
+    // "game_code_not_found" outside a reconnect.
+    void gameCodeNotFound();
+
     void _openRemovePlayerDialog();
     // The occupied seats that are not this device's, seat 1 first.
     QList<Seats *> getPlayersInGameObjects();
@@ -217,13 +219,16 @@ private:
     // the role is taken (its message went out), `goOn` runs.
     void offerManagerRole(const QString &reason, std::function<void()> goOn);
 
+public:
+    static constexpr int kPanelSlideMs = 520;
+
     // ---- game configuration (engine_configuration.cpp) ----
 protected:
     // The app bar's and the menu card's "Game settings": opens the page as ConfigureGameOnpressed
     // does, not awaited.
     void configureGameOnpressed2();
 
-public:
+private:
     // Opens the game settings page and sends the saved configuration. True only when a
     // configuration went out; false when the game runs, when this device is not the manager, when
     // the page closed without saving or when the link dropped the message (nothing changes then).
@@ -240,6 +245,7 @@ public:
                       const QMap<QString, double> &borrowList, bool eliminated);
 
     // ---- standings and status data (engine_standings.cpp) ----
+public:
     // Every figure is taken afresh from the ten seats and the departed players on each call.
     // The chips in play: the stacks of the occupied seats plus the pot.
     double totalChips();
@@ -269,6 +275,27 @@ public:
     void addChartData(const QString &playerName, qint64 chips, int unused, qint64 totalBuyIns);
 
     // ---- seats taken and left (engine_seats.cpp) ----
+protected:
+    bool iHaveASeat() const;
+    Seats &notifierForSeat(int seatNr);
+
+private:
+    // Sends "seat_left" (leave: the player leaves the game, not only the seat).
+    void leaveSeat(bool leave);
+    void seatLeftFunc(int seatNr);
+
+    // A started game is down to one player: unless this device sits out, it reports its stack
+    // ("update_lastplayers_chips"; null without a seat of its own) and ends the hand and the clock,
+    // keeping everything the standings need.
+    void onePlayerLeft();
+    // Every seat may be offered to this device again.
+    void iHaveASeatFalse();
+    void getMySeat(int seatNr);
+    void getMySeatState(int seatNr);
+    // The dealer-and-blind marker and the model of seat n (1..10); any other number gives seat 1's.
+    DealerAndChips &chipsForSeat(int seatNr);
+
+public:
     void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username = {},
                          bool bot = false) override;
     // This device takes a seat. True when a public seat request went to the server and the seat is
@@ -277,9 +304,6 @@ public:
     // Sends "seat_taken" for this device's seat and adds its chart row. When the link dropped the
     // message the seat is given up again and the player is told; returns whether it went out.
     bool takeSeat(int seatNr);
-    // Sends "seat_left" (leave: the player leaves the game, not only the seat).
-    void leaveSeat(bool leave);
-    void seatLeftFunc(int seatNr);
     void listenSeatLeft(bool newManagerNamed, int newManagerSeat, int seatNr, const QString &name, bool alone,
                         bool leave);
     // "remove_players": the listed seats are emptied on this device (a listed turn seat is moved on
@@ -292,24 +316,7 @@ public:
     void removeEliminated(int seatNr);
     void clearEliminated();
 
-protected:
-    bool iHaveASeat() const;
-    Seats &notifierForSeat(int seatNr);
-
-private:
-    // A started game is down to one player: unless this device sits out, it reports its stack
-    // ("update_lastplayers_chips"; null without a seat of its own) and ends the hand and the clock,
-    // keeping everything the standings need.
-    void onePlayerLeft();
-    // Every seat may be offered to this device again.
-    void iHaveASeatFalse();
-    void getMySeat(int seatNr);
-    void getMySeatState(int seatNr);
-    // The dealer-and-blind marker and the model of seat n (1..10); any other number gives seat 1's.
-    DealerAndChips &chipsForSeat(int seatNr);
-
     // ---- the resets (engine_resets.cpp) ----
-public:
     // The three resets of a table are drawn from one change matrix (see ResetKind): each row names
     // an item and what every reset makes of it.
     enum class ResetKind {
@@ -317,16 +324,15 @@ public:
         Server,  // the game manager reset the game
         All,     // this device also forgets its seat, name and game code
     };
+
+private:
     // The game back to its defaults (stacks 500, no configuration, the clock idle, the clock's mode
     // that of the table) and a new book: every first buy-in is the 500 each seat brings into the
     // next game, no rebuys, loans or departed players. The players stay seated, the hand's turn,
     // street and board lists stay until the server sends new ones. The stored start flag and the
     // chip check's figures follow.
     void resetFromServer();
-    // The defaults of the server reset, and this device's seat, name and game code forgotten.
-    void resetAll();
 
-private:
     // Ends the hand and stops the clock when a started game is down to one player. Stacks, buy-ins,
     // rebuys, eliminations, departed players and chart rows stay for the standings; nobody is
     // unseated. The stored start flag is cleared.
@@ -342,15 +348,18 @@ private:
     // The change matrix: the names of the items each reset changes, in the matrix's order.
     static QStringList resetMatrixItems(ResetKind kind);
 
-    // ---- leaving a game (engine_leave.cpp) ----
 public:
+    // The defaults of the server reset, and this device's seat, name and game code forgotten.
+    void resetAll();
+
+    // ---- leaving a game (engine_leave.cpp) ----
+protected:
     // Leaves the game: tells the server, clears the stored session, then returns to the public
     // lobby or the private home (public table) or resets the table and restarts the screen tree
     // (private table). Every step's failure is logged; the last step always runs: automatic
     // reconnection on again and the link opened when it is down. The arguments are not read.
     QCoro::Task<> leaveGame(QString reason = QStringLiteral("Left game"), QObject *context = nullptr);
 
-protected:
     // Asks first ("Leaving Game"); "Leave Game" leaves, "Cancel" (or Escape) changes nothing.
     void leaveGame3();
 
@@ -360,6 +369,18 @@ private:
     QCoro::Task<> leaveGameServer() override;
 
     // ---- betting actions and their echoes ----
+    void callFromServer(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
+                        int currentBet);
+    void raiseFromServer(bool allIn, int seatNr, int amount, int chipStack, bool sb, bool bb, double pot,
+                         int currentBet);
+    void chipsPutInDifference(int seatNr, double amount);
+    void stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns);
+
+    bool action_call(bool allIn, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
+    bool action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
+    void addChips(int seatNr);
+    qint64 _currentPlayerStack();
+
 public:
     // The action panel's buttons. Nothing is applied locally when the link dropped the message:
     // the turn stays open, and the player is told the link is down. Returns whether it was sent.
@@ -367,19 +388,7 @@ public:
     bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
     // This device's fold (after the panel sent it) and the server's fold echo.
     void fold(int seatNr);
-    void callFromServer(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
-                        int currentBet);
-    void raiseFromServer(bool allIn, int seatNr, int amount, int chipStack, bool sb, bool bb, double pot,
-                         int currentBet);
-    void chipsPutInDifference(int seatNr, double amount);
-    void stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns);
     void _updateGameActionPot(std::optional<double> pot = std::nullopt);
-
-private:
-    bool action_call(bool allIn, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
-    bool action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
-    void addChips(int seatNr);
-    qint64 _currentPlayerStack();
 
     // ---- turns and the running state ----
 protected:
@@ -402,7 +411,6 @@ private:
     void _setAllSeatsIsRunning(bool running);
     void _syncGameActionTimerKey(int seatNr);
 
-public:
     void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
     void playersTurnFunc(int seatNr, bool canOnlyCallFlag);
     void onePlayerError();
@@ -414,6 +422,7 @@ public:
     void _resetTimeoutStrikeForSeat(int seatNr);
 
     // ---- chip-conservation check ----
+public:
     void _logChipInvariant(const QString &reason);
     // The chip check of a call or raise echo runs once the step that delivered the echo is over:
     // when the same message also carried the seat maps, their sync has run by then and the echo's
@@ -443,29 +452,27 @@ public:
     void _markPotPaidOut() { m_chipCheck.potPaidOut = true; }
 
     // ---- new round, dealer and blinds (engine_round.cpp) ----
+protected:
+    void disposeEliminationTimer();
+
+private:
     void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr, int smallBlind,
                   std::optional<int> bigBlindSeatNr, int bigBlind, std::optional<int> currentTurnseatNr,
                   int currentBetSize, int playersTotal, int pot);
     // "current_dealer": the button on the dealer's seat, the blind chips on the next two seats in play.
     void currentDealerAndBlinds(int seatNr);
 
-protected:
-    void disposeEliminationTimer();
-
-private:
     QList<std::shared_ptr<DealerAndChips>> generateDealerAndChipsList();
     QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> getDealerAndChipsKeys();
     // The occupied seats, ascending.
     QList<int> getPlayersInGame();
 
     // ---- board, hole and showdown cards and the cards mode (engine_cards.cpp) ----
-public:
     void updateBoardCards(const QStringList &flop, const QString &turn, const QString &river, const QString &street);
     void updateHoleCards(int seatNr, const QStringList &cards);
     void applyShowdownCards(const QList<Incoming::ShowdownHand> &hands);
     void refreshCards(const std::shared_ptr<ViewKey<TinyCardState>> &key);
 
-private:
     void _applyWithCardsMode(bool withCards);
     void _applyTableBoardForMode();
     void _refreshBoardWidgets();
@@ -477,12 +484,13 @@ private:
     void _applyGameActionBoard(bool flopShown, bool turnShown, bool riverShown);
 
     // ---- showdown, winners and split pots (engine_showdown.cpp) ----
-public:
-    void showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots, const QList<int> &playersInHand);
     void playerWins(bool splitPot, const QList<int> &winnersNoSplitPot, const QMap<int, SplitPot> &pots, double potSize,
                     int amount, const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat);
     void onePlayerWins(double potSize, int seatNr);
     void splitPotWinners(const QMap<int, int> &seatNrToPrize, const std::optional<QMap<int, double>> &seatChipsMap);
+
+public:
+    void showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots, const QList<int> &playersInHand);
 
     // ---- the table state kept across a restart (engine_persistence.cpp) ----
     // Stores the own seat, the turn, the current bet, the own stack as it stands now, the manager
@@ -501,31 +509,30 @@ public:
     void _storeGameStarted();
 
     // ---- session metadata and reconnect (engine_reconnect.cpp) ----
-    // The game code and this device's player name after the server confirmed the game. A fresh
-    // join (reconnect false) forgets any seat and start of an earlier game on this table.
-    void updateAliasAndGameCode(const QString &playerName, const QString &gameCode, bool reconnect);
-    // The server's "reconnect": the seat it holds for this device, with its stack and flags. A seat
-    // outside 1..10 is no seat, a stack that is not a finite number is 0. `manager` is not used:
-    // the role comes from the stored table state.
-    void reconnect(int seatNr, bool manager, double buyInChips, bool eliminated, bool isRunning, bool sittingOut);
-
 protected:
     // This device's player name on the table; the action panel's messages carry the same name.
     void setTablePlayerName(const QString &playerName);
 
 private:
+    // The game code and this device's player name after the server confirmed the game. A fresh
+    // join (reconnect false) forgets any seat and start of an earlier game on this table.
+    void updateAliasAndGameCode(const QString &playerName, const QString &gameCode, bool reconnect);
+
     void _applySessionMetadataToSeats(const QString &playerName, const QString &gameCode, int seatNr);
 
-    // ---- the start panel's replies (engine_start_panel.cpp) ----
 public:
+    // The server's "reconnect": the seat it holds for this device, with its stack and flags. A seat
+    // outside 1..10 is no seat, a stack that is not a finite number is 0. `manager` is not used:
+    // the role comes from the stored table state.
+    void reconnect(int seatNr, bool manager, double buyInChips, bool eliminated, bool isRunning, bool sittingOut);
+
+    // ---- the start panel's replies (engine_start_panel.cpp) ----
+private:
     // The rebuy prompt's "Yes": the player settings of the busted seat (this device's seat when the
     // prompt names none), where the rebuy is entered.
     void openRebuySettings(int seatNr);
 
     // ---- eliminations and rebuy (engine_eliminations.cpp) ----
-    static constexpr int kEliminationDisplayMs = 2800;
-
-private:
     // After a result has settled the seats (`lastBusts`): with real cards the busted seats are out
     // at once, the own player is offered a rebuy and the game manager's device reports them; with
     // in-app cards the same happens once the board has been on show for a while.
@@ -544,10 +551,16 @@ private:
     // before that, so that no elimination is lost.
     void _confirmDeferredEliminations();
 
-    // ---- sit-out, rejoin and turn time-outs (engine_sitout.cpp) ----
 public:
-    // This device's player sits out (true) or rejoins (false); the caller has set `sittingOut`.
-    void sitout(bool out);
+    static constexpr int kEliminationDisplayMs = 2800;
+
+    // ---- sit-out, rejoin and turn time-outs (engine_sitout.cpp) ----
+protected:
+    // Sends "rejoin" for the own seat. When the link dropped it the player still sits out and is
+    // told; returns whether it went out.
+    bool rejoinToServer();
+
+private:
     // The server's "sitout" and "rejoin" of a seat; only a seat above 0 that is this device's
     // changes this device's own state.
     void sitoutFromServer(int seatNr, bool alone);
@@ -556,25 +569,31 @@ public:
     // device's seat sit the player out.
     void onTimeoutFoldFromServer(int seatNr);
 
-protected:
-    // Sends "rejoin" for the own seat. When the link dropped it the player still sits out and is
-    // told; returns whether it went out.
-    bool rejoinToServer();
-
-private:
     // Sends "sitout" for the own seat. When it cannot go out (no game, no seat, the link dropped it)
     // the sit-out is undone and the player is told; returns whether it went out.
     bool sitoutToServer(bool wasMyTurn);
     void _applySittingOutToSeat(int seatNr, bool sittingOutFlag);
 
-    // ---- the public table (PublicTableFlow) ----
 public:
+    // This device's player sits out (true) or rejoins (false); the caller has set `sittingOut`.
+    void sitout(bool out);
+
+    // ---- the public table (PublicTableFlow) ----
     // The public table's flow: seats asked of the server, the cashier and the cash-out, presence,
     // the camera and the moves to other screens, with its ports and its state. The start panel's
     // public-seat slots are bound to it.
     PublicTableFlow &publicTableFlow() override { return *m_publicFlow; }
 
     // ---- action sounds ----
+protected:
+    void initActionSounds();
+    void disposeActionSounds();
+
+private:
+    void playActionSound(const QString &path);
+    void _fixAudioCachePrefix();
+
+public:
     // The sound assets.
     static inline const QString kBetSound = QStringLiteral("soundFiles2/bet.mp3");
     static inline const QString kRaiseSound = QStringLiteral("soundFiles2/raise.mp3");
@@ -589,16 +608,7 @@ public:
     // The table screen's mute toggles.
     void setSoundsMuted(bool muted);
 
-protected:
-    void initActionSounds();
-    void disposeActionSounds();
-
-private:
-    void playActionSound(const QString &path);
-    void _fixAudioCachePrefix();
-
     // ---- the engine's state, read by the table screen ----
-public:
     const OwnSeat &ownSeat() const override { return m_ownSeat; }
     const GameRun &gameRun() const override { return m_gameRun; }
     const HandCards &handCards() const { return m_handCards; }

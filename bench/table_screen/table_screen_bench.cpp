@@ -58,8 +58,8 @@ struct InHand
         }
         screen->setHoldsSeat(true);
         screen->gameAction().holeCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
-        screen->updateBoardCards({QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")}, QString(),
-                                 QString(), QStringLiteral("flop"));
+        screen->cg()->updateBoardCards({QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")}, QString(),
+                                       QString(), QStringLiteral("flop"));
         screen->resize(size);
         screen->show();
         screen->setState([] {});

@@ -95,7 +95,7 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
     table->withCards = script.withCards;
     d.engine = std::make_unique<Host>(std::move(table), std::move(ports));
     d.engine->initState();
-    d.engine->isGameManager(m_devices.empty());
+    TestDoubles::internals(*d.engine).isGameManager(m_devices.empty());
     TestDoubles::state(*d.engine).gameRun.hasStarted = true;
     for (const HandScript::SeatSpec &entry : script.seats) {
         Seats &s = *d.engine->seat(entry.seat);

@@ -183,7 +183,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     }));
 
     // The manager removes Cy: the seat is emptied everywhere, Cy's device no longer holds it.
-    ASSERT_TRUE(ava.screen->remove_player_server({3}));
+    ASSERT_TRUE(TestDoubles::internals(*ava.screen).remove_player_server({3}));
     ASSERT_TRUE(waitUntil([&] { return seatShownEverywhere(3, QString()); }));
     ASSERT_TRUE(waitUntil([&] { return cy.screen->widget().seatNr == 0; }));
     EXPECT_FALSE(cy.screen->widget().hasSeat);
@@ -194,7 +194,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
 
     // Bo leaves the game: Ava is the last player standing and reports the stack; the hand and the
     // clock stop everywhere. The devices whose seat is gone report no stack of their own.
-    bo.screen->leaveSeat(true);
+    TestDoubles::internals(*bo.screen).leaveSeat(true);
     ASSERT_TRUE(
         waitUntil([&] { return server.receivedOfType("game_action", "update_lastplayers_chips").size() == 3; }));
     std::map<int, GameServerDouble::Json> reports;

@@ -99,7 +99,7 @@ protected:
     {
         bool done = false;
         [](FakeHost *e, bool *d) -> QCoro::Task<> {
-            co_await e->leaveGame();
+            co_await TestDoubles::internals(*e).leaveGame();
             *d = true;
         }(engine.get(), &done);
         ASSERT_TRUE(done);

@@ -265,7 +265,7 @@ protected:
             TestDoubles::internals(*engine)._resetGameRuntimeKeepStatusData();
             break;
         case Kind::Server:
-            engine->resetFromServer();
+            TestDoubles::internals(*engine).resetFromServer();
             break;
         case Kind::All:
             engine->resetAll();
@@ -330,7 +330,7 @@ TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
     table().currentTurnseatNr = 3;
     TestDoubles::state(*engine).handCards.street = QStringLiteral("turn");
     TestDoubles::state(*engine).gameRun.hasStarted = true;
-    engine->resetFromServer();
+    TestDoubles::internals(*engine).resetFromServer();
     EXPECT_EQ(table().currentTurnseatNr, 3);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, QStringLiteral("turn"));
     EXPECT_EQ(seat(1).buyInChips, 500.0);
@@ -338,7 +338,7 @@ TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
     EXPECT_TRUE(seat(1).occupied);
     EXPECT_TRUE(seat(3).occupied);
 
-    engine->playersTurnFunc(1, false);
+    TestDoubles::internals(*engine).playersTurnFunc(1, false);
     EXPECT_EQ(table().currentTurnseatNr, 1);
     EXPECT_TRUE(seat(1).isTurn);
 }

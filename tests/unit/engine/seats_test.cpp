@@ -102,8 +102,8 @@ TEST_F(SeatsTest, LeavingTheSeatTellsTheServerAndFreesEverySeatForThisDevice)
 {
     ASSERT_TRUE(press(4));
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
-    engine->leaveSeat(false);
-    engine->seatLeftFunc(4);
+    TestDoubles::internals(*engine).leaveSeat(false);
+    TestDoubles::internals(*engine).seatLeftFunc(4);
     EXPECT_EQ(link->frames.last(), R"({"type":"seat_left","gameCode":"QX7K2P","playerName":"Ava","seat_nr":4,)"
                                    R"("gameManager":true,"leave":false,"fold":true})");
     EXPECT_EQ(table().seatNr, 0);
@@ -192,7 +192,7 @@ TEST_F(SeatsTest, APlayerLeavingFreesTheirSeatOnly)
 TEST_F(SeatsTest, TheManagerHandOverReachesTheCurrentClockToo)
 {
     ASSERT_TRUE(press(4));
-    engine->isGameManager(false);
+    TestDoubles::internals(*engine).isGameManager(false);
     MyStopwatch &later = TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     engine->listenSeatLeft(true, 4, 1, QStringLiteral("Di"), false, true);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
@@ -241,7 +241,7 @@ TEST_F(SeatsTest, RemovingTheTurnSeatMovesTheTurnOnFirst)
     // Only the game manager's device moves it on, and no other device is told it cannot.
     sit(7, "Di", 300);
     table().currentTurnseatNr = 7;
-    engine->isGameManager(false);
+    TestDoubles::internals(*engine).isGameManager(false);
     engine->resetSeats({7}, false);
     EXPECT_EQ(link->frames.size(), 1);
     EXPECT_TRUE(notices->texts().isEmpty());
@@ -313,8 +313,8 @@ TEST_F(SeatsTest, ALastPlayerReportIsNullWithoutASeatOfItsOwn)
 {
     // This device left seat 3, which Bo has taken since: Bo's stack is not this device's.
     ASSERT_TRUE(press(3));
-    engine->leaveSeat(false);
-    engine->seatLeftFunc(3);
+    TestDoubles::internals(*engine).leaveSeat(false);
+    TestDoubles::internals(*engine).seatLeftFunc(3);
     seat(3).isMine = false;
     seat(3).occupied = false;
     engine->listenSeatTaken(3, QStringLiteral("Bo"), 740);

@@ -164,7 +164,7 @@ TEST_F(SessionTest, AFreshJoinForgetsTheEarlierSeatAndStart)
     own(6, 500);
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->currentClock().setIsRunning(true);
-    engine->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("NEW123"), false);
+    TestDoubles::internals(*engine).updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("NEW123"), false);
     EXPECT_EQ(table().gameCode, QStringLiteral("NEW123"));
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(table().hasSeat);
@@ -192,7 +192,7 @@ TEST_F(SessionTest, ARejoinKeepsTheRestoredSeatAndAnEmptyCodeOrBlankNameKeepTheT
 {
     table().seatNr = 6;
     TestDoubles::state(*engine).gameRun.hasStarted = true;
-    engine->updateAliasAndGameCode(QStringLiteral("   "), QString(), true);
+    TestDoubles::internals(*engine).updateAliasAndGameCode(QStringLiteral("   "), QString(), true);
     EXPECT_EQ(table().gameCode, QStringLiteral("QX7K2P"));
     EXPECT_EQ(table().playerName, QStringLiteral("Ava"));
     EXPECT_EQ(table().seatNr, 6);
@@ -313,7 +313,7 @@ TEST_F(SessionTest, AfterANewGameTheTableHasNoSeatAndIsNotRunning)
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     for (Seats *s : engine->getSeatList())
         s->isRunning = true;
-    engine->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("GAME22"), false);
+    TestDoubles::internals(*engine).updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("GAME22"), false);
     engine->reconnect(0, true, 0, false, false, false);
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.hasStarted);
@@ -325,7 +325,7 @@ TEST_F(SessionTest, AfterANewGameTheTableHasNoSeatAndIsNotRunning)
 
 TEST_F(SessionTest, ThePanelSlidesOutAndTheTableShowsUnlessANewerTransitionCame)
 {
-    engine->closeCreateGameWithSlide();
+    TestDoubles::internals(*engine).closeCreateGameWithSlide();
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.panelSliding);
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
@@ -335,7 +335,7 @@ TEST_F(SessionTest, ThePanelSlidesOutAndTheTableShowsUnlessANewerTransitionCame)
 
     // A reopen within the slide wins: the table is not revealed and the panel ends open.
     makeEngine(ChipsTable::homeTable());
-    engine->closeCreateGameWithSlide();
+    TestDoubles::internals(*engine).closeCreateGameWithSlide();
     TestDoubles::internals(*engine)._reopenCreateGamePanel();
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
@@ -345,7 +345,7 @@ TEST_F(SessionTest, ThePanelSlidesOutAndTheTableShowsUnlessANewerTransitionCame)
     // Without a game code a private table brings the panel back after the slide.
     makeEngine(ChipsTable::homeTable());
     TestDoubles::state(*engine).panelLayout.createPanelShown = true;
-    engine->closeCreateGameWithSlide();
+    TestDoubles::internals(*engine).closeCreateGameWithSlide();
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);

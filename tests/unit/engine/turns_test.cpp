@@ -27,8 +27,8 @@ protected:
 
 TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
 {
-    engine->syncTurnStateFromServer(20, 30.0);
-    engine->playersTurnFunc(3, true);
+    TestDoubles::internals(*engine).syncTurnStateFromServer(20, 30.0);
+    TestDoubles::internals(*engine).playersTurnFunc(3, true);
 
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
@@ -47,7 +47,7 @@ TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
     clock.clock.advance(3000);
     EXPECT_EQ(panel->secondsLeft(), 27);
 
-    engine->playersTurnFunc(4, false);
+    TestDoubles::internals(*engine).playersTurnFunc(4, false);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_FALSE(panel->countdownRunning());
     EXPECT_FALSE(seat(3).isTurn);
@@ -58,7 +58,7 @@ TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
 TEST_F(TurnTest, OwnTurnWhileSittingOutShowsTheSeatOnly)
 {
     TestDoubles::state(*engine).ownSeat.sittingOut = true;
-    engine->playersTurnFunc(3, false);
+    TestDoubles::internals(*engine).playersTurnFunc(3, false);
     EXPECT_TRUE(seat(3).isTurn);
     EXPECT_EQ(view(3).timerResets, 1);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
@@ -67,17 +67,17 @@ TEST_F(TurnTest, OwnTurnWhileSittingOutShowsTheSeatOnly)
 
 TEST_F(TurnTest, PauseAndResume)
 {
-    engine->isGameManager(false);
-    engine->playersTurnFunc(3, false);
+    TestDoubles::internals(*engine).isGameManager(false);
+    TestDoubles::internals(*engine).playersTurnFunc(3, false);
     TestDoubles::state(*engine).gameRun.hasStarted = true;
 
-    engine->stopwatchListenPause();
+    TestDoubles::internals(*engine).stopwatchListenPause();
     EXPECT_EQ(view(3).pauses, 1);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     ASSERT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(notices->shown.first(), std::make_pair(3, QString("Game manager paused the game")));
 
-    engine->stopwatchListenStart();
+    TestDoubles::internals(*engine).stopwatchListenStart();
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(view(3).timerResets, 2); // the countdown starts again from 30 s
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
@@ -85,15 +85,15 @@ TEST_F(TurnTest, PauseAndResume)
 
 TEST_F(TurnTest, TheManagerSeesNoPauseNotice)
 {
-    engine->playersTurnFunc(4, false);
-    engine->stopwatchListenPause();
+    TestDoubles::internals(*engine).playersTurnFunc(4, false);
+    TestDoubles::internals(*engine).stopwatchListenPause();
     EXPECT_TRUE(notices->shown.isEmpty());
 }
 
 TEST_F(TurnTest, StartWithoutASeatLeavesThePanelClosed)
 {
     table().seatNr = 0;
-    engine->stopwatchListenStart();
+    TestDoubles::internals(*engine).stopwatchListenStart();
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
 }
@@ -101,7 +101,7 @@ TEST_F(TurnTest, StartWithoutASeatLeavesThePanelClosed)
 TEST_F(TurnTest, NewBlindsInATournamentOnly)
 {
     table().cashGame = false;
-    engine->newBlinds(15);
+    TestDoubles::internals(*engine).newBlinds(15);
     EXPECT_EQ(table().smallBlind, 15);
     EXPECT_EQ(engine->gameAction().smallBlind, 15);
     EXPECT_EQ(engine->currentClock().smallBlind(), 15);
@@ -109,15 +109,15 @@ TEST_F(TurnTest, NewBlindsInATournamentOnly)
     EXPECT_EQ(notices->shown.first(), std::make_pair(3, QString("New blinds are now 15 and 30")));
 
     table().cashGame = true;
-    engine->newBlinds(40);
+    TestDoubles::internals(*engine).newBlinds(40);
     EXPECT_EQ(table().smallBlind, 15);
     EXPECT_EQ(notices->shown.size(), 1);
 }
 
 TEST_F(TurnTest, WaitingForRebuyEndsEveryTurn)
 {
-    engine->playersTurnFunc(3, false);
-    engine->waitingForRebuy();
+    TestDoubles::internals(*engine).playersTurnFunc(3, false);
+    TestDoubles::internals(*engine).waitingForRebuy();
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).isTurn);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
@@ -130,7 +130,7 @@ TEST_F(TurnTest, WaitingForRebuyEndsEveryTurn)
 
 TEST_F(TurnTest, LateRegistrationMarksTheGameRunning)
 {
-    engine->lateRegPlayer();
+    TestDoubles::internals(*engine).lateRegPlayer();
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
     EXPECT_TRUE(engine->currentClock().isRunning());
     EXPECT_TRUE(engine->currentClock().lateRegistered());
@@ -140,8 +140,8 @@ TEST_F(TurnTest, LateRegistrationMarksTheGameRunning)
 
 TEST_F(TurnTest, OnePlayerErrorWaitsOnce)
 {
-    engine->onePlayerError();
-    engine->onePlayerError();
+    TestDoubles::internals(*engine).onePlayerError();
+    TestDoubles::internals(*engine).onePlayerError();
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
     EXPECT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(notices->shown.first().second, "Waiting for more players to join.");
@@ -176,7 +176,7 @@ protected:
 
 TEST_F(PublicTurnTest, ATurnIsHeldBackUntilAnOpponentSits)
 {
-    engine->playersTurnFunc(1, true);
+    TestDoubles::internals(*engine).playersTurnFunc(1, true);
     EXPECT_FALSE(seat(1).isTurn);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     ASSERT_TRUE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
@@ -192,7 +192,7 @@ TEST_F(PublicTurnTest, ATurnIsHeldBackUntilAnOpponentSits)
 
 TEST_F(PublicTurnTest, AnOldHeldBackTurnIsDropped)
 {
-    engine->playersTurnFunc(1, false);
+    TestDoubles::internals(*engine).playersTurnFunc(1, false);
     clock.clock.advance(4000);
     sit(2, "Bo", 500);
     TestDoubles::internals(*engine)._replayPublicTurnIfOpponentArrived();
@@ -235,12 +235,12 @@ TEST_F(TurnTest, RotateTurnIsRefusedToOthersAndForNoSeat)
 {
     table().currentTurnseatNr = 4;
     table().currentBet = 20;
-    engine->isGameManager(false);
+    TestDoubles::internals(*engine).isGameManager(false);
     EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_EQ(notices->shown.last().second, "You need to be game manager to use this button.");
 
-    engine->isGameManager(true);
+    TestDoubles::internals(*engine).isGameManager(true);
     for (int turn : {0, 11, -1}) {
         table().currentTurnseatNr = turn;
         EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());

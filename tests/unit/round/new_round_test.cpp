@@ -23,7 +23,7 @@ TEST_F(NewRound, PreflopPostsTheTablesBlindsLocally)
 {
     makeOwnSeat(5);
     // The message's own blinds and bet (1, 2 and 999) are not what the table posts.
-    engine->newRound("preflop", 3, 5, 1, 7, 2, 9, 999, 4, 30);
+    TestDoubles::internals(*engine).newRound("preflop", 3, 5, 1, 7, 2, 9, 999, 4, 30);
     EXPECT_EQ(seat(5).action, "SB 10");
     EXPECT_DOUBLE_EQ(seat(5).buyInChips, 490);
     EXPECT_TRUE(seat(5).isSmallBlind);
@@ -192,7 +192,7 @@ TEST_F(CurrentDealer, ButtonOnTheDealerChipsOnTheNextTwoSeatsInPlay)
              Case{{4}, 4, "---B------"},
          }) {
         seatOnly(c.seats);
-        engine->currentDealerAndBlinds(c.dealer);
+        TestDoubles::internals(*engine).currentDealerAndBlinds(c.dealer);
         EXPECT_EQ(markers(), c.markers) << "dealer " << c.dealer;
     }
 }
@@ -201,14 +201,14 @@ TEST_F(CurrentDealer, ButtonOnTheDealerChipsOnTheNextTwoSeatsInPlay)
 TEST_F(CurrentDealer, SeatsInPlayFollowJoinsAndLeaves)
 {
     seatOnly({1, 4, 6});
-    engine->currentDealerAndBlinds(6);
+    TestDoubles::internals(*engine).currentDealerAndBlinds(6);
     EXPECT_EQ(markers(), "C--C-B----");
     seat(9).occupied = true;
-    engine->currentDealerAndBlinds(9);
+    TestDoubles::internals(*engine).currentDealerAndBlinds(9);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.playersInGame, (QList<int>{1, 4, 6, 9}));
     EXPECT_EQ(markers(), "C--C----B-");
     seat(4).occupied = false;
-    engine->currentDealerAndBlinds(1);
+    TestDoubles::internals(*engine).currentDealerAndBlinds(1);
     EXPECT_EQ(markers(), "B----C--C-");
 }
 
@@ -224,7 +224,7 @@ TEST_F(CurrentDealer, FallbackForADealerNotInPlay)
     for (const Case &c : {Case{{1, 4, 6, 9}, "B--C-C----"}, Case{{2, 7}, "-B----C---"}, Case{{2}, "-B--------"},
                           Case{{}, "----------"}}) {
         seatOnly(c.seats);
-        engine->currentDealerAndBlinds(3);
+        TestDoubles::internals(*engine).currentDealerAndBlinds(3);
         EXPECT_EQ(markers(), c.markers);
     }
 }

@@ -96,7 +96,7 @@ protected:
     void newRound(const QString &subtype, std::optional<int> dealer, int sb, std::optional<int> bb,
                   std::optional<int> turn, int pot = 0, int playersTotal = 4, int currentBet = 0)
     {
-        engine->newRound(subtype, dealer, sb, 1, bb, 2, turn, currentBet, playersTotal, pot);
+        TestDoubles::internals(*engine).newRound(subtype, dealer, sb, 1, bb, 2, turn, currentBet, playersTotal, pot);
     }
     QString markers() const
     {

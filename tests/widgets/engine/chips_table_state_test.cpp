@@ -80,13 +80,13 @@ TEST_F(ChipsTableStateTest, TheSeatViewsAttachToTheEnginesKeys)
 
 TEST_F(ChipsTableStateTest, EchoesShowOnTheSeats)
 {
-    screen->syncTurnStateFromServer(0, 0.0);
-    screen->playersTurnFunc(2, false);
+    TestDoubles::internals(*screen).syncTurnStateFromServer(0, 0.0);
+    TestDoubles::internals(*screen).playersTurnFunc(2, false);
     EXPECT_TRUE(screen->seatWidget(2)->countdownRunning());
-    screen->raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
-    screen->stacksSyncFromServer({{2, 460.0}}, {{2, 40}});
-    screen->playersTurnFunc(1, false);
-    screen->callFromServer(3, 40, 460, false, false, false, false, 80.0, 40);
+    TestDoubles::internals(*screen).raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
+    TestDoubles::internals(*screen).stacksSyncFromServer({{2, 460.0}}, {{2, 40}});
+    TestDoubles::internals(*screen).playersTurnFunc(1, false);
+    TestDoubles::internals(*screen).callFromServer(3, 40, 460, false, false, false, false, 80.0, 40);
     screen->fold(4);
 
     EXPECT_EQ(screen->seatWidget(2)->action(), "bet 40");

@@ -53,7 +53,7 @@ protected:
             s.isMine = n == 1;
             s.notifyChanged();
         }
-        screen->isGameManager(true);
+        TestDoubles::internals(*screen).isGameManager(true);
         screen->show();
         pump(5);
     }
@@ -130,7 +130,7 @@ TEST_F(ManagerDialogsPortTest, ASplitPotAmongThreeOpensTheRankingOverTheScreen)
 
 TEST_F(ManagerDialogsPortTest, RemovePlayersListsTheOtherPlayersAndSendsOnTheEnginesLink)
 {
-    screen->removePlayers();
+    TestDoubles::internals(*screen).removePlayers();
     QPointer<SelectRemovePlayer> dialog = ManagerDialogOverlay::openOver<SelectRemovePlayer>(screen.get());
     ASSERT_NE(dialog, nullptr);
     // The manager's own seat is not listed.
@@ -170,7 +170,7 @@ TEST_F(ManagerDialogsPortTest, ADialogCoversTheWindowAndGoesWithItsScreen)
     screen->setParent(&window);
     window.show();
     pump(5);
-    screen->removePlayers();
+    TestDoubles::internals(*screen).removePlayers();
     QPointer<SelectRemovePlayer> dialog = ManagerDialogOverlay::openOver<SelectRemovePlayer>(screen.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), &window);
