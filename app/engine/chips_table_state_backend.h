@@ -96,6 +96,7 @@ private:
 protected:
     Observable<MyStopwatch *> &notifier();
     std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
+    GameAction &gameAction() override;
 
 private:
     // The attached action panel, or nullptr.
@@ -106,6 +107,8 @@ private:
     // Whether the game clock's view is attached to `stopwatchKey`.
     bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
     DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
+    // The attached view of seat n, or nullptr (no such seat, or no view attached).
+    SeatPort *seatView(int seatNr) override;
 
 public:
     ChipsTable &widget() override { return *m_table; }
@@ -113,9 +116,6 @@ public:
     // Seat n (1..10), or nullptr for any other number. Every lookup by seat number goes through here.
     Seats *seat(int seatNr) override;
     const Seats *seat(int seatNr) const;
-    // The attached view of seat n, or nullptr (no such seat, or no view attached).
-    SeatPort *seatView(int seatNr) override;
-    GameAction &gameAction() override;
     // The first clock, built at the start (`stopwatch`), and the current one (`notifier`).
     MyStopwatch &stopwatch();
     MyStopwatch &currentClock() override { return *notifier().value(); }
@@ -123,21 +123,21 @@ public:
     std::shared_ptr<CreateGame> cg();
 
     // ---- the ports ----
-private:
-    ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
-
-public:
+protected:
     GameLink &link() { return *m_ports.link; }
     EngineNotices &notices() override { return *m_ports.notices; }
     EngineDialogs &dialogs() override { return *m_ports.dialogs; }
     EnginePages &pages() { return *m_ports.pages; }
-    EngineAppShell &appShell() { return *m_ports.appShell; }
-    PreferenceStore &store() { return *m_ports.store; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
     Clock &clock() override { return *m_ports.clock; }
     void debugLog(const QString &line) const override;
     // Parent for the engine's timers and the owner of its start-panel slots: goes with the engine.
     QObject *lifetime() const override { return m_lifetime.get(); }
+
+private:
+    ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
+    EngineAppShell &appShell() { return *m_ports.appShell; }
+    PreferenceStore &store() { return *m_ports.store; }
 
     // ---- engine state and wiring ----
 protected:
@@ -155,11 +155,11 @@ private:
     void refreshSeatsFun() override;
     void updatePublicSeatedCount() override;
     void refreshButtonStatesAll();
+    void updateActivated() override;
 
 public:
     void initState();
     QList<Seats *> getSeatList();
-    void updateActivated() override;
 
     // ---- the game manager's controls (engine_manager.cpp) ----
 protected:
@@ -348,7 +348,6 @@ private:
     // The change matrix: the names of the items each reset changes, in the matrix's order.
     static QStringList resetMatrixItems(ResetKind kind);
 
-public:
     // The defaults of the server reset, and this device's seat, name and game code forgotten.
     void resetAll();
 
@@ -381,13 +380,14 @@ private:
     void addChips(int seatNr);
     qint64 _currentPlayerStack();
 
-public:
     // The action panel's buttons. Nothing is applied locally when the link dropped the message:
     // the turn stays open, and the player is told the link is down. Returns whether it was sent.
     bool call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
     bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
     // This device's fold (after the panel sent it) and the server's fold echo.
     void fold(int seatNr);
+
+public:
     void _updateGameActionPot(std::optional<double> pot = std::nullopt);
 
     // ---- turns and the running state ----
@@ -489,10 +489,10 @@ private:
     void onePlayerWins(double potSize, int seatNr);
     void splitPotWinners(const QMap<int, int> &seatNrToPrize, const std::optional<QMap<int, double>> &seatChipsMap);
 
-public:
     void showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots, const QList<int> &playersInHand);
 
     // ---- the table state kept across a restart (engine_persistence.cpp) ----
+public:
     // Stores the own seat, the turn, the current bet, the own stack as it stands now, the manager
     // role, whether the game has started, whether this device sits out and the chip check's
     // figures. The store is written before the task is returned; a failure is logged and ends the
@@ -520,14 +520,12 @@ private:
 
     void _applySessionMetadataToSeats(const QString &playerName, const QString &gameCode, int seatNr);
 
-public:
     // The server's "reconnect": the seat it holds for this device, with its stack and flags. A seat
     // outside 1..10 is no seat, a stack that is not a finite number is 0. `manager` is not used:
     // the role comes from the stored table state.
     void reconnect(int seatNr, bool manager, double buyInChips, bool eliminated, bool isRunning, bool sittingOut);
 
     // ---- the start panel's replies (engine_start_panel.cpp) ----
-private:
     // The rebuy prompt's "Yes": the player settings of the busted seat (this device's seat when the
     // prompt names none), where the rebuy is entered.
     void openRebuySettings(int seatNr);
@@ -560,6 +558,9 @@ protected:
     // told; returns whether it went out.
     bool rejoinToServer();
 
+    // This device's player sits out (true) or rejoins (false); the caller has set `sittingOut`.
+    void sitout(bool out);
+
 private:
     // The server's "sitout" and "rejoin" of a seat; only a seat above 0 that is this device's
     // changes this device's own state.
@@ -574,11 +575,8 @@ private:
     bool sitoutToServer(bool wasMyTurn);
     void _applySittingOutToSeat(int seatNr, bool sittingOutFlag);
 
-public:
-    // This device's player sits out (true) or rejoins (false); the caller has set `sittingOut`.
-    void sitout(bool out);
-
     // ---- the public table (PublicTableFlow) ----
+public:
     // The public table's flow: seats asked of the server, the cashier and the cash-out, presence,
     // the camera and the moves to other screens, with its ports and its state. The start panel's
     // public-seat slots are bound to it.
@@ -609,21 +607,29 @@ public:
     void setSoundsMuted(bool muted);
 
     // ---- the engine's state, read by the table screen ----
+protected:
     const OwnSeat &ownSeat() const override { return m_ownSeat; }
     const GameRun &gameRun() const override { return m_gameRun; }
-    const HandCards &handCards() const { return m_handCards; }
     const BoardModels &boardModels() const { return m_boardModels; }
+
+private:
+    const HandCards &handCards() const { return m_handCards; }
+    const Eliminations &eliminations() const { return m_eliminations; }
+
+public:
+    const SoundState &soundState() const { return m_soundState; }
     const ChipCheck &chipCheck() const { return m_chipCheck; }
     const PanelLayout &panelLayout() const { return m_panelLayout; }
-    const Eliminations &eliminations() const { return m_eliminations; }
     const Standings &standings() const { return m_standings; }
     const TableKeys &tableKeys() const { return m_tableKeys; }
-    const SoundState &soundState() const { return m_soundState; }
 
     // ---- what the table screen and the start-up decide ----
+protected:
+    void setSittingOut(bool out) override { m_ownSeat.sittingOut = out; }
+
+public:
     void setCreatePanelShown(bool shown) { m_panelLayout.createPanelShown = shown; }
     void setHoldsSeat(bool holds) { m_ownSeat.holdsSeat = holds; }
-    void setSittingOut(bool out) override { m_ownSeat.sittingOut = out; }
     void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }
     void setMenuCardOpen(bool open) { m_panelLayout.menuCardOpen = open; }
 

@@ -104,11 +104,11 @@ void playHand(ChipsTableStateBackend &e)
     cg.stacksSyncFromServer({{1, 500.0}, {2, 498.0}, {3, 496.0}, {4, 488.0}, {5, 500.0}, {6, 500.0}},
                             {{2, 2}, {3, 4}, {4, 12}});
     cg.playersTurnFunc(5, false);
-    e.fold(5);
+    cg.fold(5);
     cg.playersTurnFunc(6, false);
     cg.call(6, 12, 488, false, false, false, false, 30.0, 12);
     cg.playersTurnFunc(1, false);
-    e.fold(1);
+    cg.fold(1);
     cg.playersTurnFunc(2, false);
     cg.call(2, 10, 488, false, false, false, false, 40.0, 12);
     cg.chipsPutInDifference(2, 0.0);

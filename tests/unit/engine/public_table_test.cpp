@@ -32,7 +32,7 @@ public:
     // A sheet left open is dismissed, so that no flow waits past its table.
     void closeSheets()
     {
-        if (dialogs && engine && &engine->dialogs() == dialogs)
+        if (dialogs && engine && &TestDoubles::internals(*engine).dialogs() == dialogs)
             dialogs->answer(std::nullopt);
         settle();
     }

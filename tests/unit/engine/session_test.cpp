@@ -181,7 +181,7 @@ TEST_F(SessionTest, AFreshJoinForgetsTheEarlierSeatAndStart)
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
     EXPECT_EQ(engine->stopwatch().gameCode(), QStringLiteral("NEW123"));
     EXPECT_EQ(engine->currentClock().playerName(), QStringLiteral("Ava"));
-    EXPECT_EQ(engine->gameAction().gameCode, QStringLiteral("NEW123"));
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().gameCode, QStringLiteral("NEW123"));
     // The clock bar moves without animation until the next frame.
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarInstant);
     engine->runPostFrame();
@@ -207,12 +207,12 @@ TEST_F(SessionTest, ARejoinKeepsTheRestoredSeatAndAnEmptyCodeOrBlankNameKeepTheT
 
 TEST_F(SessionTest, ReconnectGivesTheSeatBackWithTheServersStack)
 {
-    engine->reconnect(4, false, 812.0, false, false, false);
+    TestDoubles::internals(*engine).reconnect(4, false, 812.0, false, false, false);
     EXPECT_EQ(table().seatNr, 4);
     EXPECT_TRUE(table().hasSeat);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
-    EXPECT_EQ(engine->gameAction().seatNr, 4);
-    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::internals(*engine).getTimerKey(4));
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().seatNr, 4);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, TestDoubles::internals(*engine).getTimerKey(4));
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.mySeatNotifier, &seat(4));
     EXPECT_TRUE(seat(4).isMine);
     EXPECT_TRUE(seat(4).occupied);
@@ -252,7 +252,7 @@ TEST_F(SessionTest, ReconnectCases)
         TestDoubles::state(*engine).ownSeat.sittingOut = c.sittingOutHere;
         TestDoubles::state(*engine).ownSeat.timeoutStrikes = 1;
         seat(2).rebuyPending = true;
-        engine->reconnect(2, true, c.stack, c.eliminated, false, c.sittingOutReply);
+        TestDoubles::internals(*engine).reconnect(2, true, c.stack, c.eliminated, false, c.sittingOutReply);
         EXPECT_EQ(TestDoubles::state(*engine).ownSeat.sittingOut, c.expectOut);
         EXPECT_EQ(seat(2).sittingOut, c.expectOut);
         EXPECT_EQ(seat(2).eliminated, c.expectEliminated);
@@ -267,7 +267,7 @@ TEST_F(SessionTest, ReconnectMidHandShowsTheTurnAgain)
 {
     table().currentTurnseatNr = 7;
     TestDoubles::state(*engine).gameRun.hasStarted = true;
-    engine->reconnect(7, false, 300, false, true, false);
+    TestDoubles::internals(*engine).reconnect(7, false, 300, false, true, false);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(seat(7).isTurn);
     EXPECT_TRUE(engine->currentClock().isRunning());
@@ -276,7 +276,7 @@ TEST_F(SessionTest, ReconnectMidHandShowsTheTurnAgain)
     SetUp();
     table().currentTurnseatNr = 2;
     TestDoubles::state(*engine).gameRun.hasStarted = true;
-    engine->reconnect(7, false, 300, false, true, false);
+    TestDoubles::internals(*engine).reconnect(7, false, 300, false, true, false);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(seat(2).isTurn);
 }
@@ -287,7 +287,7 @@ TEST_F(SessionTest, AReconnectSeatOutsideTheTableOrAStackThatIsNotANumberTakesNo
         SCOPED_TRACE(bogus);
         SetUp();
         table().currentTurnseatNr = 3;
-        engine->reconnect(bogus, false, 500, false, true, false);
+        TestDoubles::internals(*engine).reconnect(bogus, false, 500, false, true, false);
         EXPECT_EQ(table().seatNr, 0);
         EXPECT_FALSE(table().hasSeat);
         EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.holdsSeat);
@@ -300,7 +300,7 @@ TEST_F(SessionTest, AReconnectSeatOutsideTheTableOrAStackThatIsNotANumberTakesNo
     }
     for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         SetUp();
-        engine->reconnect(5, false, bad, true, false, false);
+        TestDoubles::internals(*engine).reconnect(5, false, bad, true, false, false);
         EXPECT_EQ(seat(5).buyInChips, 0.0);
         EXPECT_TRUE(seat(5).eliminated);
         EXPECT_EQ(stored(Keys::buyinchips).toInt(), 0);
@@ -314,7 +314,7 @@ TEST_F(SessionTest, AfterANewGameTheTableHasNoSeatAndIsNotRunning)
     for (Seats *s : engine->getSeatList())
         s->isRunning = true;
     TestDoubles::internals(*engine).updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("GAME22"), false);
-    engine->reconnect(0, true, 0, false, false, false);
+    TestDoubles::internals(*engine).reconnect(0, true, 0, false, false, false);
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.hasStarted);
     for (Seats *s : engine->getSeatList())

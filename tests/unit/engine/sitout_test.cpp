@@ -35,12 +35,12 @@ protected:
     void pressSitOut()
     {
         TestDoubles::state(*engine).ownSeat.sittingOut = true;
-        engine->sitout(true);
+        TestDoubles::internals(*engine).sitout(true);
     }
     void pressRejoin()
     {
         TestDoubles::state(*engine).ownSeat.sittingOut = false;
-        engine->sitout(false);
+        TestDoubles::internals(*engine).sitout(false);
     }
     QList<Wire::Json> sent(const char *subtype) const { return link->sentOfType("game_action", subtype); }
     static constexpr const char *kAutoNotice = "You timed out twice in a row and were automatically sat out.";

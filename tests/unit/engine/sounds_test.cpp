@@ -52,7 +52,7 @@ TEST_F(EngineTest, EchoesAfterDisposalPlayNothing)
     EXPECT_EQ(soundLog->last(), "release");
     const int before = soundLog->size();
     TestDoubles::internals(*engine).raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
-    engine->fold(2);
+    TestDoubles::internals(*engine).fold(2);
     engine->setSoundsMuted(true);
     TestDoubles::internals(*engine).disposeActionSounds();
     EXPECT_EQ(soundLog->size(), before);

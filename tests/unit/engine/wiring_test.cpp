@@ -18,7 +18,7 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     sit(4, "Bo", 500);
     table().cashGame = false;
     std::shared_ptr<CreateGame> cg = engine->cg();
-    EXPECT_EQ(cg->owner(), engine->lifetime());
+    EXPECT_EQ(cg->owner(), TestDoubles::internals(*engine).lifetime());
 
     cg->isGameManager(false);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
@@ -198,7 +198,7 @@ TEST_F(EngineTest, StartOfAPrivateHomeTable)
         EXPECT_DOUBLE_EQ(seat(n).buyInChips, 500.0);
         EXPECT_DOUBLE_EQ(seat(n).buyInMoney, 20.0);
         EXPECT_EQ(seat(n).seatNr, QString("Player %1").arg(n));
-        EXPECT_EQ(engine->seatView(n), nullptr);
+        EXPECT_EQ(TestDoubles::internals(*engine).seatView(n), nullptr);
     }
     EXPECT_EQ(engine->seat(0), nullptr);
     EXPECT_EQ(engine->seat(11), nullptr);
@@ -208,7 +208,7 @@ TEST_F(EngineTest, StartOfAPrivateHomeTable)
     EXPECT_EQ(engine->stopwatch().duration(), 5);
     EXPECT_FALSE(engine->stopwatch().automatically());
     EXPECT_FALSE(engine->stopwatch().configured());
-    EXPECT_EQ(engine->gameAction().timerKey, nullptr);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, nullptr);
 
     clock.clock.advance(249);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
@@ -225,7 +225,8 @@ TEST_F(EngineTest, StartOfATableInAGame)
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.tableVisible);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
-    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::state(*engine).tableKeys.timerKeys[3]);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey,
+              TestDoubles::state(*engine).tableKeys.timerKeys[3]);
     clock.clock.advance(1000);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 }

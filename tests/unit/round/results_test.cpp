@@ -167,7 +167,7 @@ TEST_F(Results, ShowdownWithInAppCardsAsksTheServerOnEveryDevice)
     ASSERT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     seat(2).isTurn = true;
-    engine->showdown(true, 300.0, {SplitPot{{1, 2, 3}, 300}}, {3, 1, 2});
+    TestDoubles::internals(*engine).showdown(true, 300.0, {SplitPot{{1, 2, 3}, 300}}, {3, 1, 2});
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_EQ(link->frames[0], R"({"type":"game_action","subtype":"auto_showdown","gameCode":"QX7K2P",)"
                                R"("playerName":"Ava","playersInHand":[3,1,2]})");
@@ -190,7 +190,7 @@ TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)
     for (const Case &c : {Case{true, {1, 2, 3}, "Rank hands"}, Case{true, {1, 3}, "Select winner(s)"},
                           Case{false, {1, 2, 3}, "Select winner(s)"}}) {
         dialogs->opened.clear();
-        engine->showdown(c.splitPot, 140.7, {SplitPot{c.inHand, 140}}, c.inHand);
+        TestDoubles::internals(*engine).showdown(c.splitPot, 140.7, {SplitPot{c.inHand, 140}}, c.inHand);
         EXPECT_EQ(dialogs->opened, QStringList{c.dialog});
         EXPECT_EQ(dialogs->inHandSeats, c.inHand);
     }
@@ -201,7 +201,7 @@ TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)
     // Another device only shows the board.
     TestDoubles::internals(*engine).isGameManager(false);
     dialogs->opened.clear();
-    engine->showdown(false, 140.0, {}, {1, 3});
+    TestDoubles::internals(*engine).showdown(false, 140.0, {}, {1, 3});
     EXPECT_TRUE(dialogs->opened.isEmpty());
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_TRUE(TestDoubles::state(*engine).boardModels.flop->shown

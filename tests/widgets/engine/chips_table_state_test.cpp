@@ -71,7 +71,7 @@ TEST_F(ChipsTableStateTest, TheSeatViewsAttachToTheEnginesKeys)
 {
     for (int n = 1; n <= 10; ++n) {
         ASSERT_NE(screen->seatWidget(n), nullptr);
-        EXPECT_EQ(screen->seatView(n), static_cast<SeatPort *>(screen->seatWidget(n)));
+        EXPECT_EQ(TestDoubles::internals(*screen).seatView(n), static_cast<SeatPort *>(screen->seatWidget(n)));
         EXPECT_EQ(TestDoubles::internals(*screen).dealerAndChips(n - 1).key->get(),
                   static_cast<DealerAndChipsPort *>(screen->markerWidget(n)));
     }
@@ -87,7 +87,7 @@ TEST_F(ChipsTableStateTest, EchoesShowOnTheSeats)
     TestDoubles::internals(*screen).stacksSyncFromServer({{2, 460.0}}, {{2, 40}});
     TestDoubles::internals(*screen).playersTurnFunc(1, false);
     TestDoubles::internals(*screen).callFromServer(3, 40, 460, false, false, false, false, 80.0, 40);
-    screen->fold(4);
+    TestDoubles::internals(*screen).fold(4);
 
     EXPECT_EQ(screen->seatWidget(2)->action(), "bet 40");
     EXPECT_EQ(screen->seatWidget(3)->action(), "Call 40");
