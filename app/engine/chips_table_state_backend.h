@@ -181,7 +181,6 @@ private:
     bool pause_game();
     bool reset_game_server();
 
-public:
     // The clock's stop: opens the results page (gameStatus).
     void stopGame();
 
