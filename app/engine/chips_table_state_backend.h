@@ -66,16 +66,20 @@ public:
     ChipsTableStateBackend &operator=(const ChipsTableStateBackend &) = delete;
 
     // ---- host hooks ----
-    // Runs the change and schedules a redraw of the table screen.
-    void setState(const std::function<void()> &change) override = 0;
-    // Whether the table screen is still on screen (false once it is being disposed).
-    bool isMounted() const override = 0;
+protected:
     // Runs the step after the next frame has been drawn.
     virtual void addPostFrameCallback(std::function<void()> step) = 0;
     // Drops the keyboard focus.
     void unfocus() override = 0;
 
+public:
+    // Runs the change and schedules a redraw of the table screen.
+    void setState(const std::function<void()> &change) override = 0;
+    // Whether the table screen is still on screen (false once it is being disposed).
+    bool isMounted() const override = 0;
+
     // ---- one redraw per engine step ----
+private:
     // One engine step (TableContext::RedrawBatch): one slot call from the server, one timer, one
     // button or input handler. While a step is open, a state change and a seat refresh only mark
     // what is to be redrawn; when the outermost step ends, each marked seat view is refreshed once
@@ -92,61 +96,86 @@ public:
     }
 
     // ---- the models ----
-    ChipsTable &widget() override { return *m_table; }
-    const ChipsTable &widget() const { return *m_table; }
-    // Seat n (1..10), or nullptr for any other number. Every lookup by seat number goes through here.
-    Seats *seat(int seatNr) override;
-    const Seats *seat(int seatNr) const;
-    // The attached view of seat n, or nullptr (no such seat, or no view attached).
-    SeatPort *seatView(int seatNr) override;
+protected:
+    Observable<MyStopwatch *> &notifier();
+    std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
     GameAction &gameAction() override;
+
+private:
     // The attached action panel, or nullptr.
     GameActionState *gameActionView();
-    // The first clock, built at the start (`stopwatch`), and the current one (`notifier`).
-    MyStopwatch &stopwatch();
-    Observable<MyStopwatch *> &notifier();
-    MyStopwatch &currentClock() override { return *notifier().value(); }
     // Puts a new clock with these settings into `notifier`; the engine keeps it and the clock it
     // replaces stops. `stopwatch` stays the first clock.
     MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
     // Whether the game clock's view is attached to `stopwatchKey`.
     bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
+    DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
+    // The attached view of seat n, or nullptr (no such seat, or no view attached).
+    SeatPort *seatView(int seatNr) override;
+
+public:
+    ChipsTable &widget() override { return *m_table; }
+    const ChipsTable &widget() const { return *m_table; }
+    // Seat n (1..10), or nullptr for any other number. Every lookup by seat number goes through here.
+    Seats *seat(int seatNr) override;
+    const Seats *seat(int seatNr) const;
+    // The first clock, built at the start (`stopwatch`), and the current one (`notifier`).
+    MyStopwatch &stopwatch();
+    MyStopwatch &currentClock() override { return *notifier().value(); }
     // The start panel with the engine's callbacks (`cg`), built on first use.
     std::shared_ptr<CreateGame> cg();
-    DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
-    std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
 
     // ---- the ports ----
+protected:
     GameLink &link() { return *m_ports.link; }
     EngineNotices &notices() override { return *m_ports.notices; }
     EngineDialogs &dialogs() override { return *m_ports.dialogs; }
     EnginePages &pages() { return *m_ports.pages; }
-    EngineAppShell &appShell() { return *m_ports.appShell; }
-    PreferenceStore &store() { return *m_ports.store; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
     Clock &clock() override { return *m_ports.clock; }
-    ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
     void debugLog(const QString &line) const override;
     // Parent for the engine's timers and the owner of its start-panel slots: goes with the engine.
     QObject *lifetime() const override { return m_lifetime.get(); }
 
+private:
+    ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
+    EngineAppShell &appShell() { return *m_ports.appShell; }
+    PreferenceStore &store() { return *m_ports.store; }
+
     // ---- engine state and wiring ----
-    void initState();
-    QList<SeatKey> getChildKeys();
+protected:
     QList<Seats *> getNotifierSeatList() override;
-    QList<Seats *> getSeatList();
+
+private:
+    // The clock's callback when it starts, stops or is reset.
+    void refreshSeats();
+    void isGameManager(bool manager);
+
+    QList<SeatKey> getChildKeys();
     TimerKey getTimerKey(int seatNr) const;
     void refreshChildStatesAll(const QList<SeatKey> &keys);
     void refreshChildStates(const SeatKey &key);
     void refreshSeatsFun() override;
-    // The clock's callback when it starts, stops or is reset.
-    void refreshSeats();
     void updatePublicSeatedCount() override;
-    void updateActivated() override;
     void refreshButtonStatesAll();
-    void isGameManager(bool manager);
+    void updateActivated() override;
+
+public:
+    void initState();
+    QList<Seats *> getSeatList();
 
     // ---- the game manager's controls (engine_manager.cpp) ----
+protected:
+    // Takes the game-manager role at once: the flag on this device and on its clocks, the
+    // congratulation and "become_gamemanager". Returns whether the message went out; when the link
+    // dropped it the player is told so (the role stays this device's).
+    bool takeOwnershipGamemanager();
+
+private:
+    // The clock asks the table screen to redraw its app bar and clock area.
+    void applyAppBar();
+    void removeAppBar();
+
     // The game clock's callbacks, bound into every clock the engine makes.
     MyStopwatch::Callbacks clockCallbacks();
     // "game_start" (after saving the table state), "game_pause", "game_reset"; local state changes
@@ -154,52 +183,58 @@ public:
     bool start_game();
     bool pause_game();
     bool reset_game_server();
-    // Takes the game-manager role at once: the flag on this device and on its clocks, the
-    // congratulation and "become_gamemanager". Returns whether the message went out; when the link
-    // dropped it the player is told so (the role stays this device's).
-    bool takeOwnershipGamemanager();
-    // The clock asks the table screen to redraw its app bar and clock area.
-    void applyAppBar();
-    void removeAppBar();
+
     // The clock's stop: opens the results page (gameStatus).
     void stopGame();
 
     // ---- the game-manager role and administration (engine_administration.cpp) ----
-    // "new_gamemanager": a device that held the role loses it, on its clocks too.
-    void newGamemanager(int seatNr);
+protected:
     // The manager's "Remove a player": the remove-players dialog; anyone else is offered the role
     // first and goes on once it is taken.
     void removePlayers();
-    void _openRemovePlayerDialog();
-    // "remove_players" for these seats; returns whether it went out.
-    bool remove_player_server(const QList<int> &seatNrs);
-    // The occupied seats that are not this device's, seat 1 first.
-    QList<Seats *> getPlayersInGameObjects();
     // Gives up the own seat to watch; the seat flag is cleared only once the server has been told.
     void spectate();
+
     // Opens this device's player settings from its seat view.
     void showPlayerSettings();
-    // The start panel and the menu card: closed at once, or slid out of view.
+    // The start panel and the menu card, closed at once.
     void closeCreateGame();
+
+private:
+    // "new_gamemanager": a device that held the role loses it, on its clocks too.
+    void newGamemanager(int seatNr);
+    // "remove_players" for these seats; returns whether it went out.
+    bool remove_player_server(const QList<int> &seatNrs);
+    // The start panel and the menu card, slid out of view.
     void closeCreateGameWithSlide();
+    // "game_code_not_found" outside a reconnect.
+    void gameCodeNotFound();
+
+    void _openRemovePlayerDialog();
+    // The occupied seats that are not this device's, seat 1 first.
+    QList<Seats *> getPlayersInGameObjects();
     void _closePanels(bool slide);
     void _reopenCreateGamePanel();
     void setLoadingTrue();
     void setLoadingFalse();
-    // "game_code_not_found" outside a reconnect.
-    void gameCodeNotFound();
     // A manager-only action on a device that is not the manager: the offer to take the role. When
     // the role is taken (its message went out), `goOn` runs.
     void offerManagerRole(const QString &reason, std::function<void()> goOn);
+
+public:
     static constexpr int kPanelSlideMs = 520;
 
     // ---- game configuration (engine_configuration.cpp) ----
+protected:
+    // The app bar's and the menu card's "Game settings": opens the page as ConfigureGameOnpressed
+    // does, not awaited.
+    void configureGameOnpressed2();
+
+private:
     // Opens the game settings page and sends the saved configuration. True only when a
     // configuration went out; false when the game runs, when this device is not the manager, when
     // the page closed without saving or when the link dropped the message (nothing changes then).
     QCoro::Task<bool> ConfigureGameOnpressed(QString gameCode);
-    // The app bar's and the menu card's "Game settings": the same, not awaited.
-    void configureGameOnpressed2();
     // Offered right after a game was created.
     QCoro::Task<> configureGameOnCreate(QString gameCode);
     // A received "configuration". While a game runs the settings apply but the stacks and the
@@ -212,28 +247,21 @@ public:
                       const QMap<QString, double> &borrowList, bool eliminated);
 
     // ---- standings and status data (TableStandings) ----
+public:
     // The chips in play, the rankings, the results page and the chart rows, with the departed
     // players and the chart rows they read.
     TableStandings &tableStandings() override { return *m_tableStandings; }
 
     // ---- seats taken and left (engine_seats.cpp) ----
-    void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username = {},
-                         bool bot = false) override;
-    // This device takes a seat. True when a public seat request went to the server and the seat is
-    // confirmed later; false when the seat is taken now.
-    bool seatTakenFunc(int seatNr, bool serverConfirmed = false) override;
-    // Sends "seat_taken" for this device's seat and adds its chart row. When the link dropped the
-    // message the seat is given up again and the player is told; returns whether it went out.
-    bool takeSeat(int seatNr);
+protected:
+    bool iHaveASeat() const;
+    Seats &notifierForSeat(int seatNr);
+
+private:
     // Sends "seat_left" (leave: the player leaves the game, not only the seat).
     void leaveSeat(bool leave);
     void seatLeftFunc(int seatNr);
-    void listenSeatLeft(bool newManagerNamed, int newManagerSeat, int seatNr, const QString &name, bool alone,
-                        bool leave);
-    // "remove_players": the listed seats are emptied on this device (a listed turn seat is moved on
-    // first by the game manager's device); the players become departed players. A removed own seat
-    // also ends this device's seat. With `alone`, a started game is down to one player.
-    void resetSeats(const QList<int> &seatNrs, bool alone);
+
     // A started game is down to one player: unless this device sits out, it reports its stack
     // ("update_lastplayers_chips"; null without a seat of its own) and ends the hand and the clock,
     // keeping everything the standings need.
@@ -242,15 +270,29 @@ public:
     void iHaveASeatFalse();
     void getMySeat(int seatNr);
     void getMySeatState(int seatNr);
-    bool iHaveASeat() const;
+    // The dealer-and-blind marker and the model of seat n (1..10); any other number gives seat 1's.
+    DealerAndChips &chipsForSeat(int seatNr);
+
+public:
+    void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username = {},
+                         bool bot = false) override;
+    // This device takes a seat. True when a public seat request went to the server and the seat is
+    // confirmed later; false when the seat is taken now.
+    bool seatTakenFunc(int seatNr, bool serverConfirmed = false) override;
+    // Sends "seat_taken" for this device's seat and adds its chart row. When the link dropped the
+    // message the seat is given up again and the player is told; returns whether it went out.
+    bool takeSeat(int seatNr);
+    void listenSeatLeft(bool newManagerNamed, int newManagerSeat, int seatNr, const QString &name, bool alone,
+                        bool leave);
+    // "remove_players": the listed seats are emptied on this device (a listed turn seat is moved on
+    // first by the game manager's device); the players become departed players. A removed own seat
+    // also ends this device's seat. With `alone`, a started game is down to one player.
+    void resetSeats(const QList<int> &seatNrs, bool alone);
     // The order of eliminations kept in the table's `eliminatedSeats` (for the report's standings).
     void addEliminated(int seatNr);
     // Removes the first occurrence; nothing when absent.
     void removeEliminated(int seatNr);
     void clearEliminated();
-    // The dealer-and-blind marker and the model of seat n (1..10); any other number gives seat 1's.
-    DealerAndChips &chipsForSeat(int seatNr);
-    Seats &notifierForSeat(int seatNr);
 
     // ---- the resets (engine_resets.cpp) ----
     // The three resets of a table are drawn from one change matrix (see ResetKind): each row names
@@ -260,18 +302,19 @@ public:
         Server,  // the game manager reset the game
         All,     // this device also forgets its seat, name and game code
     };
-    // Ends the hand and stops the clock when a started game is down to one player. Stacks, buy-ins,
-    // rebuys, eliminations, departed players and chart rows stay for the standings; nobody is
-    // unseated. The stored start flag is cleared.
-    void _resetGameRuntimeKeepStatusData();
+
+private:
     // The game back to its defaults (stacks 500, no configuration, the clock idle, the clock's mode
     // that of the table) and a new book: every first buy-in is the 500 each seat brings into the
     // next game, no rebuys, loans or departed players. The players stay seated, the hand's turn,
     // street and board lists stay until the server sends new ones. The stored start flag and the
     // chip check's figures follow.
     void resetFromServer();
-    // The defaults of the server reset, and this device's seat, name and game code forgotten.
-    void resetAll();
+
+    // Ends the hand and stops the clock when a started game is down to one player. Stacks, buy-ins,
+    // rebuys, eliminations, departed players and chart rows stay for the standings; nobody is
+    // unseated. The stored start flag is cleared.
+    void _resetGameRuntimeKeepStatusData();
     // After leaving a game: the server reset, resetAll, and the table emptied completely for the
     // next game (seats, markers, action panel, start panel).
     void _resetLobbyAfterLeave();
@@ -283,89 +326,110 @@ public:
     // The change matrix: the names of the items each reset changes, in the matrix's order.
     static QStringList resetMatrixItems(ResetKind kind);
 
+    // The defaults of the server reset, and this device's seat, name and game code forgotten.
+    void resetAll();
+
     // ---- leaving a game (engine_leave.cpp) ----
-    // Gives up the seat and tells the server this device leaves the game: "seat_left" with leave
-    // true, then "leave_game" with this device's seat. Frames are lost while the link is down.
-    QCoro::Task<> leaveGameServer() override;
+protected:
     // Leaves the game: tells the server, clears the stored session, then returns to the public
     // lobby or the private home (public table) or resets the table and restarts the screen tree
     // (private table). Every step's failure is logged; the last step always runs: automatic
     // reconnection on again and the link opened when it is down. The arguments are not read.
     QCoro::Task<> leaveGame(QString reason = QStringLiteral("Left game"), QObject *context = nullptr);
+
     // Asks first ("Leaving Game"); "Leave Game" leaves, "Cancel" (or Escape) changes nothing.
     void leaveGame3();
 
+private:
+    // Gives up the seat and tells the server this device leaves the game: "seat_left" with leave
+    // true, then "leave_game" with this device's seat. Frames are lost while the link is down.
+    QCoro::Task<> leaveGameServer() override;
+
     // ---- betting actions and their echoes ----
-    // The action panel's buttons. Nothing is applied locally when the link dropped the message:
-    // the turn stays open, and the player is told the link is down. Returns whether it was sent.
-    bool call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
-    bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
-    bool action_call(bool allIn, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
-    bool action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
-    // This device's fold (after the panel sent it) and the server's fold echo.
-    void fold(int seatNr);
     void callFromServer(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
                         int currentBet);
     void raiseFromServer(bool allIn, int seatNr, int amount, int chipStack, bool sb, bool bb, double pot,
                          int currentBet);
     void chipsPutInDifference(int seatNr, double amount);
     void stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns);
+
+    bool action_call(bool allIn, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
+    bool action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
     void addChips(int seatNr);
-    void _updateGameActionPot(std::optional<double> pot = std::nullopt);
     qint64 _currentPlayerStack();
 
+    // The action panel's buttons. Nothing is applied locally when the link dropped the message:
+    // the turn stays open, and the player is told the link is down. Returns whether it was sent.
+    bool call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
+    bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
+    // This device's fold (after the panel sent it) and the server's fold echo.
+    void fold(int seatNr);
+
+public:
+    void _updateGameActionPot(std::optional<double> pot = std::nullopt);
+
     // ---- turns and the running state ----
-    void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
-    void playersTurnFunc(int seatNr, bool canOnlyCallFlag);
+protected:
+    // The game manager's "Rotate turn (AFK player)": a fold for the turn seat when it owes chips,
+    // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
+    // a message went out.
+    bool rotate_turn();
+
+private:
     void _bindHeroSeat(int seatNr);
     bool _publicTableTooEmptyForTurn();
     int _occupiedSeatCount();
     void _hidePublicTurnUi();
     void _replayPublicTurnIfOpponentArrived();
     void _setWaitingForMorePlayers(bool waiting);
+    // A new game begins: the players who left the last one are no longer ranked, only the names at
+    // the table keep a chart row, and nobody has left chips behind yet.
+    void _forgetEndedGame();
+    void _markStopwatchRunningUi();
+    void _setAllSeatsIsRunning(bool running);
+    void _syncGameActionTimerKey(int seatNr);
+
+    void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
+    void playersTurnFunc(int seatNr, bool canOnlyCallFlag);
     void onePlayerError();
     void lateRegPlayer();
     void waitingForRebuy();
     void newBlinds(int smallBlind);
     void stopwatchListenStart();
     void stopwatchListenPause();
-    // A new game begins: the players who left the last one are no longer ranked, only the names at
-    // the table keep a chart row, and nobody has left chips behind yet.
-    void _forgetEndedGame();
-    // The game manager's "Rotate turn (AFK player)": a fold for the turn seat when it owes chips,
-    // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
-    // a message went out.
-    bool rotate_turn();
-    void _markStopwatchRunningUi();
-    void _setAllSeatsIsRunning(bool running);
-    void _syncGameActionTimerKey(int seatNr);
     void _resetTimeoutStrikeForSeat(int seatNr);
 
     // ---- chip-conservation check (TableChipCheck) ----
+public:
     // The chip check and the game's book kept across a restart, with their figures.
     TableChipCheck &tableChipCheck() override { return *m_tableChipCheck; }
 
     // ---- new round, dealer and blinds (engine_round.cpp) ----
+protected:
+    void disposeEliminationTimer();
+
+private:
     void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr, int smallBlind,
                   std::optional<int> bigBlindSeatNr, int bigBlind, std::optional<int> currentTurnseatNr,
                   int currentBetSize, int playersTotal, int pot);
     // "current_dealer": the button on the dealer's seat, the blind chips on the next two seats in play.
     void currentDealerAndBlinds(int seatNr);
+
     QList<std::shared_ptr<DealerAndChips>> generateDealerAndChipsList();
     QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> getDealerAndChipsKeys();
     // The occupied seats, ascending.
     QList<int> getPlayersInGame();
-    void disposeEliminationTimer();
 
     // ---- board, hole and showdown cards and the cards mode (engine_cards.cpp) ----
     void updateBoardCards(const QStringList &flop, const QString &turn, const QString &river, const QString &street);
     void updateHoleCards(int seatNr, const QStringList &cards);
     void applyShowdownCards(const QList<Incoming::ShowdownHand> &hands);
+    void refreshCards(const std::shared_ptr<ViewKey<TinyCardState>> &key);
+
     void _applyWithCardsMode(bool withCards);
     void _applyTableBoardForMode();
     void _refreshBoardWidgets();
     void refreshFlop(const std::shared_ptr<ViewKey<FlopState>> &key);
-    void refreshCards(const std::shared_ptr<ViewKey<TinyCardState>> &key);
     void resetCards();
     void _clearShowdownCards();
     void _setSeatShowdownCards(int seatNr, const QStringList &cards);
@@ -373,27 +437,33 @@ public:
     void _applyGameActionBoard(bool flopShown, bool turnShown, bool riverShown);
 
     // ---- showdown, winners and split pots (engine_showdown.cpp) ----
-    void showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots, const QList<int> &playersInHand);
     void playerWins(bool splitPot, const QList<int> &winnersNoSplitPot, const QMap<int, SplitPot> &pots, double potSize,
                     int amount, const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat);
     void onePlayerWins(double potSize, int seatNr);
     void splitPotWinners(const QMap<int, int> &seatNrToPrize, const std::optional<QMap<int, double>> &seatChipsMap);
+    void showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots, const QList<int> &playersInHand);
 
     // ---- the table state kept across a restart (TablePersistence) ----
+public:
     // Saving, restoring and clearing it; the start panel's slots of the same names are bound to it.
     TablePersistence &tablePersistence() override { return *m_tablePersistence; }
 
     // ---- session metadata and reconnect (engine_reconnect.cpp) ----
+protected:
+    // This device's player name on the table; the action panel's messages carry the same name.
+    void setTablePlayerName(const QString &playerName);
+
+private:
     // The game code and this device's player name after the server confirmed the game. A fresh
     // join (reconnect false) forgets any seat and start of an earlier game on this table.
     void updateAliasAndGameCode(const QString &playerName, const QString &gameCode, bool reconnect);
+
+    void _applySessionMetadataToSeats(const QString &playerName, const QString &gameCode, int seatNr);
+
     // The server's "reconnect": the seat it holds for this device, with its stack and flags. A seat
     // outside 1..10 is no seat, a stack that is not a finite number is 0. `manager` is not used:
     // the role comes from the stored table state.
     void reconnect(int seatNr, bool manager, double buyInChips, bool eliminated, bool isRunning, bool sittingOut);
-    void _applySessionMetadataToSeats(const QString &playerName, const QString &gameCode, int seatNr);
-    // This device's player name on the table; the action panel's messages carry the same name.
-    void setTablePlayerName(const QString &playerName);
 
     // ---- the start panel's replies (engine_start_panel.cpp) ----
     // The rebuy prompt's "Yes": the player settings of the busted seat (this device's seat when the
@@ -418,39 +488,50 @@ public:
     // rebuy pending are out. Runs when the display's time is up, and at once when a new hand starts
     // before that, so that no elimination is lost.
     void _confirmDeferredEliminations();
+
+public:
     static constexpr int kEliminationDisplayMs = 2800;
 
     // ---- sit-out, rejoin and turn time-outs (engine_sitout.cpp) ----
-    // This device's player sits out (true) or rejoins (false); the caller has set `sittingOut`.
-    void sitout(bool out);
-    // Sends "sitout" for the own seat. When it cannot go out (no game, no seat, the link dropped it)
-    // the sit-out is undone and the player is told; returns whether it went out.
-    bool sitoutToServer(bool wasMyTurn);
+protected:
     // Sends "rejoin" for the own seat. When the link dropped it the player still sits out and is
     // told; returns whether it went out.
     bool rejoinToServer();
+
+    // This device's player sits out (true) or rejoins (false); the caller has set `sittingOut`.
+    void sitout(bool out);
+
+private:
     // The server's "sitout" and "rejoin" of a seat; only a seat above 0 that is this device's
     // changes this device's own state.
     void sitoutFromServer(int seatNr, bool alone);
     void rejoinFromServer(int seatNr);
-    void _applySittingOutToSeat(int seatNr, bool sittingOutFlag);
     // A fold of the seat that the server forced when its turn ran out. Two in a row of this
     // device's seat sit the player out.
     void onTimeoutFoldFromServer(int seatNr);
 
+    // Sends "sitout" for the own seat. When it cannot go out (no game, no seat, the link dropped it)
+    // the sit-out is undone and the player is told; returns whether it went out.
+    bool sitoutToServer(bool wasMyTurn);
+    void _applySittingOutToSeat(int seatNr, bool sittingOutFlag);
+
     // ---- the public table (PublicTableFlow) ----
+public:
     // The public table's flow: seats asked of the server, the cashier and the cash-out, presence,
     // the camera and the moves to other screens, with its ports and its state. The start panel's
     // public-seat slots are bound to it.
     PublicTableFlow &publicTableFlow() override { return *m_publicFlow; }
 
     // ---- action sounds ----
+protected:
     void initActionSounds();
-    void playActionSound(const QString &path);
-    void _fixAudioCachePrefix();
-    void setSoundsMuted(bool muted);
     void disposeActionSounds();
 
+private:
+    void playActionSound(const QString &path);
+    void _fixAudioCachePrefix();
+
+public:
     // The sound assets.
     static inline const QString kBetSound = QStringLiteral("soundFiles2/bet.mp3");
     static inline const QString kRaiseSound = QStringLiteral("soundFiles2/raise.mp3");
@@ -461,29 +542,40 @@ public:
     static constexpr int kStartPanelDelayMs = 250;
     static inline const QString kLinkDownNotice =
         QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
+    // The table screen's mute toggles.
+    void setSoundsMuted(bool muted);
 
     // ---- the engine's state, read by the table screen ----
+protected:
     const OwnSeat &ownSeat() const override { return m_ownSeat; }
     const GameRun &gameRun() const override { return m_gameRun; }
-    const HandCards &handCards() const { return m_handCards; }
     const BoardModels &boardModels() const { return m_boardModels; }
-    const ChipCheck &chipCheck() const { return m_tableChipCheck->state(); }
-    const PanelLayout &panelLayout() const { return m_panelLayout; }
+
+private:
+    const HandCards &handCards() const { return m_handCards; }
     const Eliminations &eliminations() const { return m_eliminations; }
+
+public:
+    const SoundState &soundState() const { return m_soundState; }
+    const ChipCheck &chipCheck() const override { return m_tableChipCheck->state(); }
+    const PanelLayout &panelLayout() const { return m_panelLayout; }
     const Standings &standings() const { return m_tableStandings->state(); }
     const TableKeys &tableKeys() const { return m_tableKeys; }
-    const SoundState &soundState() const { return m_soundState; }
 
     // ---- what the table screen and the start-up decide ----
-    void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }
-    void setCreatePanelShown(bool shown) { m_panelLayout.createPanelShown = shown; }
-    void setMenuCardOpen(bool open) { m_panelLayout.menuCardOpen = open; }
-    void setTableVisible(bool visible) { m_panelLayout.tableVisible = visible; }
-    void setClockBarExpanded(bool expanded) { m_panelLayout.clockBarExpanded = expanded; }
-    void setHoldsSeat(bool holds) { m_ownSeat.holdsSeat = holds; }
+protected:
     void setSittingOut(bool out) override { m_ownSeat.sittingOut = out; }
 
+public:
+    void setCreatePanelShown(bool shown) { m_panelLayout.createPanelShown = shown; }
+    void setHoldsSeat(bool holds) { m_ownSeat.holdsSeat = holds; }
+    void setCreatePanelClosed(bool closed) { m_panelLayout.createPanelClosed = closed; }
+    void setMenuCardOpen(bool open) { m_panelLayout.menuCardOpen = open; }
+
 protected:
+    void setTableVisible(bool visible) { m_panelLayout.tableVisible = visible; }
+    void setClockBarExpanded(bool expanded) { m_panelLayout.clockBarExpanded = expanded; }
+
     // For the host's state change: true when the redraw waits for the end of the open step (it is
     // marked), false when the host redraws now.
     bool deferRedraw();

@@ -36,7 +36,7 @@ struct ResetMatrixRow
 
 namespace {
 
-void forEachSeat(Engine &e, const std::function<void(Seats &)> &change)
+void forEachSeat(TableContext &e, const std::function<void(Seats &)> &change)
 {
     for (Seats *s : e.getNotifierSeatList())
         change(*s);

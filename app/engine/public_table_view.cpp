@@ -60,7 +60,8 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
     });
 
     // A tap on another player opens that player's sheet; the own seat opens the own profile.
-    for (Seats *s : m_screen.getNotifierSeatList()) {
+    TableContext &context = m_screen;
+    for (Seats *s : context.getNotifierSeatList()) {
         s->onProfileTap = [this](const QString &name, const std::optional<QString> &username) {
             m_screen.publicTableFlow().onPublicOtherPlayerTap(name, username);
         };
@@ -178,12 +179,14 @@ void PublicTableView::sync()
         return;
     applyTheme();
     const bool narrow = m_screen.width() < 420;
-    m_sitOut->setSittingOut(m_screen.ownSeat().sittingOut);
+    const TableContext &context = m_screen;
+    const OwnSeat &own = context.ownSeat();
+    m_sitOut->setSittingOut(own.sittingOut);
     m_sitOut->setNarrow(narrow);
     m_menu->setTight(narrow);
     m_mute->setMuted(m_screen.soundState().soundsMuted);
     // The bottom bar gives way to the action panel on the own turn, unless the player sits out.
-    m_bottom->setVisible(!m_screen.ownSeat().myTurnActive || m_screen.ownSeat().sittingOut);
+    m_bottom->setVisible(!own.myTurnActive || own.sittingOut);
     if (canvasActive())
         m_canvas->relayout();
 }

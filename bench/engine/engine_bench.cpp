@@ -2,6 +2,7 @@
 // raise, calls, folds and the seat maps that ride on them. Once with no view attached, once with
 // the table screen's seat views attached under the offscreen platform.
 
+#include "contract/create_game.h"
 #include "engine/chips_table_state.h"
 #include "platform/clock.h"
 #include "table/seat_state.h"
@@ -96,22 +97,23 @@ void seatPlayers(ChipsTableStateBackend &engine)
 constexpr int kOpsPerHand = 14;
 void playHand(ChipsTableStateBackend &e)
 {
-    e.syncTurnStateFromServer(4, 6.0);
-    e.playersTurnFunc(4, false);
-    e.raiseFromServer(false, 4, 12, 488, false, false, 18.0, 12);
-    e.stacksSyncFromServer({{1, 500.0}, {2, 498.0}, {3, 496.0}, {4, 488.0}, {5, 500.0}, {6, 500.0}},
-                           {{2, 2}, {3, 4}, {4, 12}});
-    e.playersTurnFunc(5, false);
-    e.fold(5);
-    e.playersTurnFunc(6, false);
-    e.callFromServer(6, 12, 488, false, false, false, false, 30.0, 12);
-    e.playersTurnFunc(1, false);
-    e.fold(1);
-    e.playersTurnFunc(2, false);
-    e.callFromServer(2, 10, 488, false, false, false, false, 40.0, 12);
-    e.chipsPutInDifference(2, 0.0);
-    e.stacksSyncFromServer({{1, 500.0}, {2, 488.0}, {3, 496.0}, {4, 488.0}, {5, 500.0}, {6, 488.0}},
-                           {{2, 12}, {3, 4}, {4, 12}, {6, 12}});
+    CreateGame &cg = *e.cg();
+    cg.syncTurnStateFromServer(4, 6.0);
+    cg.playersTurnFunc(4, false);
+    cg.raiseFromServer(false, 4, 12, 488, false, false, 18.0, 12);
+    cg.stacksSyncFromServer({{1, 500.0}, {2, 498.0}, {3, 496.0}, {4, 488.0}, {5, 500.0}, {6, 500.0}},
+                            {{2, 2}, {3, 4}, {4, 12}});
+    cg.playersTurnFunc(5, false);
+    cg.fold(5);
+    cg.playersTurnFunc(6, false);
+    cg.call(6, 12, 488, false, false, false, false, 30.0, 12);
+    cg.playersTurnFunc(1, false);
+    cg.fold(1);
+    cg.playersTurnFunc(2, false);
+    cg.call(2, 10, 488, false, false, false, false, 40.0, 12);
+    cg.chipsPutInDifference(2, 0.0);
+    cg.stacksSyncFromServer({{1, 500.0}, {2, 488.0}, {3, 496.0}, {4, 488.0}, {5, 500.0}, {6, 488.0}},
+                            {{2, 12}, {3, 4}, {4, 12}, {6, 12}});
     // Back to the start of a hand for the next round of the loop.
     for (int n = 1; n <= 6; ++n) {
         Seats &s = *e.seat(n);

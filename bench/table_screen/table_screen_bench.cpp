@@ -57,9 +57,11 @@ struct InHand
             s.notifyChanged();
         }
         screen->setHoldsSeat(true);
-        screen->gameAction().holeCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
-        screen->updateBoardCards({QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")}, QString(),
-                                 QString(), QStringLiteral("flop"));
+        // The action panel's model, as any part of the engine reaches it.
+        TableContext &context = *screen;
+        context.gameAction().holeCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
+        screen->cg()->updateBoardCards({QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")}, QString(),
+                                       QString(), QStringLiteral("flop"));
         screen->resize(size);
         screen->show();
         screen->setState([] {});

@@ -50,6 +50,139 @@ struct EngineStateAccess
                 engine.m_soundState,
                 engine.m_publicFlow->m_state};
     }
+
+    // The engine's own operations, for a test that drives one of them directly: each member
+    // forwards to the engine's member of the same name (see TestDoubles::internals).
+    class Internals
+    {
+        ChipsTableStateBackend &m_engine;
+
+        // A member called with the engine's own parameter types, so that a braced list converts as
+        // it does in a direct call.
+        template <typename Member>
+        struct Exact;
+        template <typename R, typename... Params>
+        struct Exact<R (ChipsTableStateBackend::*)(Params...)>
+        {
+            ChipsTableStateBackend &engine;
+            R (ChipsTableStateBackend::*member)(Params...);
+            R operator()(Params... args) const { return (engine.*member)(std::forward<Params>(args)...); }
+        };
+
+    public:
+        explicit Internals(ChipsTableStateBackend &engine)
+            : m_engine(engine)
+        {}
+
+#define FELTHAVEN_ENGINE_INTERNAL(name)                                                                                \
+    template <typename... Args>                                                                                        \
+    decltype(auto) name(Args &&...args)                                                                                \
+    {                                                                                                                  \
+        return m_engine.name(std::forward<Args>(args)...);                                                             \
+    }
+        FELTHAVEN_ENGINE_INTERNAL(_applyWithCardsMode)
+        FELTHAVEN_ENGINE_INTERNAL(appShell)
+        FELTHAVEN_ENGINE_INTERNAL(boardModels)
+        FELTHAVEN_ENGINE_INTERNAL(call)
+        FELTHAVEN_ENGINE_INTERNAL(callFromServer)
+        FELTHAVEN_ENGINE_INTERNAL(chipsForSeat)
+        FELTHAVEN_ENGINE_INTERNAL(chipsPutInDifference)
+        FELTHAVEN_ENGINE_INTERNAL(clock)
+        FELTHAVEN_ENGINE_INTERNAL(closeCreateGame)
+        FELTHAVEN_ENGINE_INTERNAL(closeCreateGameWithSlide)
+        FELTHAVEN_ENGINE_INTERNAL(configureGameFromServer)
+        FELTHAVEN_ENGINE_INTERNAL(configureGameOnCreate)
+        FELTHAVEN_ENGINE_INTERNAL(ConfigureGameOnpressed)
+        FELTHAVEN_ENGINE_INTERNAL(configureGameOnpressed2)
+        FELTHAVEN_ENGINE_INTERNAL(currentDealerAndBlinds)
+        FELTHAVEN_ENGINE_INTERNAL(_currentPlayerStack)
+        FELTHAVEN_ENGINE_INTERNAL(dealerAndChips)
+        FELTHAVEN_ENGINE_INTERNAL(debugLog)
+        FELTHAVEN_ENGINE_INTERNAL(dialogs)
+        FELTHAVEN_ENGINE_INTERNAL(disposeActionSounds)
+        FELTHAVEN_ENGINE_INTERNAL(disposeEliminationTimer)
+        FELTHAVEN_ENGINE_INTERNAL(eliminations)
+        FELTHAVEN_ENGINE_INTERNAL(fold)
+        FELTHAVEN_ENGINE_INTERNAL(gameAction)
+        FELTHAVEN_ENGINE_INTERNAL(gameCodeNotFound)
+        FELTHAVEN_ENGINE_INTERNAL(gameRun)
+        FELTHAVEN_ENGINE_INTERNAL(generateDealerAndChipsList)
+        FELTHAVEN_ENGINE_INTERNAL(getDealerAndChipsKeys)
+        FELTHAVEN_ENGINE_INTERNAL(getTimerKey)
+        FELTHAVEN_ENGINE_INTERNAL(handCards)
+        FELTHAVEN_ENGINE_INTERNAL(iHaveASeat)
+        FELTHAVEN_ENGINE_INTERNAL(initActionSounds)
+        FELTHAVEN_ENGINE_INTERNAL(isGameManager)
+        FELTHAVEN_ENGINE_INTERNAL(lateRegPlayer)
+        FELTHAVEN_ENGINE_INTERNAL(leaveGame)
+        FELTHAVEN_ENGINE_INTERNAL(leaveGame3)
+        FELTHAVEN_ENGINE_INTERNAL(leaveGameServer)
+        FELTHAVEN_ENGINE_INTERNAL(leaveSeat)
+        FELTHAVEN_ENGINE_INTERNAL(lifecycle)
+        FELTHAVEN_ENGINE_INTERNAL(lifetime)
+        FELTHAVEN_ENGINE_INTERNAL(link)
+        FELTHAVEN_ENGINE_INTERNAL(newBlinds)
+        FELTHAVEN_ENGINE_INTERNAL(newGamemanager)
+        FELTHAVEN_ENGINE_INTERNAL(newRound)
+        FELTHAVEN_ENGINE_INTERNAL(notices)
+        FELTHAVEN_ENGINE_INTERNAL(notifierForSeat)
+        FELTHAVEN_ENGINE_INTERNAL(onePlayerError)
+        FELTHAVEN_ENGINE_INTERNAL(onePlayerWins)
+        FELTHAVEN_ENGINE_INTERNAL(onTimeoutFoldFromServer)
+        FELTHAVEN_ENGINE_INTERNAL(ownSeat)
+        FELTHAVEN_ENGINE_INTERNAL(pages)
+        FELTHAVEN_ENGINE_INTERNAL(playActionSound)
+        FELTHAVEN_ENGINE_INTERNAL(playersTurnFunc)
+        FELTHAVEN_ENGINE_INTERNAL(raise)
+        FELTHAVEN_ENGINE_INTERNAL(raiseFromServer)
+        FELTHAVEN_ENGINE_INTERNAL(reconnect)
+        FELTHAVEN_ENGINE_INTERNAL(rejoinFromServer)
+        FELTHAVEN_ENGINE_INTERNAL(rejoinToServer)
+        FELTHAVEN_ENGINE_INTERNAL(removePlayers)
+        FELTHAVEN_ENGINE_INTERNAL(_reopenCreateGamePanel)
+        FELTHAVEN_ENGINE_INTERNAL(_replayPublicTurnIfOpponentArrived)
+        FELTHAVEN_ENGINE_INTERNAL(resetAll)
+        FELTHAVEN_ENGINE_INTERNAL(resetFromServer)
+        FELTHAVEN_ENGINE_INTERNAL(_resetGameRuntimeKeepStatusData)
+        FELTHAVEN_ENGINE_INTERNAL(_resetLobbyAfterLeave)
+        FELTHAVEN_ENGINE_INTERNAL(resetMatrixItems)
+        FELTHAVEN_ENGINE_INTERNAL(_resetTimeoutStrikeForSeat)
+        FELTHAVEN_ENGINE_INTERNAL(rotate_turn)
+        FELTHAVEN_ENGINE_INTERNAL(seatLeftFunc)
+        FELTHAVEN_ENGINE_INTERNAL(seatView)
+        FELTHAVEN_ENGINE_INTERNAL(setCurrentClock)
+        FELTHAVEN_ENGINE_INTERNAL(setLoadingFalse)
+        FELTHAVEN_ENGINE_INTERNAL(setLoadingTrue)
+        FELTHAVEN_ENGINE_INTERNAL(setSittingOut)
+        FELTHAVEN_ENGINE_INTERNAL(showPlayerSettings)
+        FELTHAVEN_ENGINE_INTERNAL(sitout)
+        FELTHAVEN_ENGINE_INTERNAL(sitoutFromServer)
+        FELTHAVEN_ENGINE_INTERNAL(spectate)
+        FELTHAVEN_ENGINE_INTERNAL(start_game)
+        FELTHAVEN_ENGINE_INTERNAL(stopwatchListenPause)
+        FELTHAVEN_ENGINE_INTERNAL(stopwatchListenStart)
+        FELTHAVEN_ENGINE_INTERNAL(store)
+        FELTHAVEN_ENGINE_INTERNAL(_syncGameActionTimerKey)
+        FELTHAVEN_ENGINE_INTERNAL(syncTurnStateFromServer)
+        FELTHAVEN_ENGINE_INTERNAL(takeOwnershipGamemanager)
+        FELTHAVEN_ENGINE_INTERNAL(updateActivated)
+        FELTHAVEN_ENGINE_INTERNAL(updateAliasAndGameCode)
+        FELTHAVEN_ENGINE_INTERNAL(waitingForRebuy)
+#undef FELTHAVEN_ENGINE_INTERNAL
+
+#define FELTHAVEN_ENGINE_INTERNAL_EXACT(name)                                                                          \
+    Exact<decltype(&ChipsTableStateBackend::name)> name{m_engine, &ChipsTableStateBackend::name};
+        FELTHAVEN_ENGINE_INTERNAL_EXACT(applyShowdownCards)
+        FELTHAVEN_ENGINE_INTERNAL_EXACT(configPlayer)
+        FELTHAVEN_ENGINE_INTERNAL_EXACT(playerWins)
+        FELTHAVEN_ENGINE_INTERNAL_EXACT(remove_player_server)
+        FELTHAVEN_ENGINE_INTERNAL_EXACT(showdown)
+        FELTHAVEN_ENGINE_INTERNAL_EXACT(splitPotWinners)
+        FELTHAVEN_ENGINE_INTERNAL_EXACT(stacksSyncFromServer)
+        FELTHAVEN_ENGINE_INTERNAL_EXACT(updateBoardCards)
+        FELTHAVEN_ENGINE_INTERNAL_EXACT(updateHoleCards)
+#undef FELTHAVEN_ENGINE_INTERNAL_EXACT
+    };
 };
 
 namespace TestDoubles {
@@ -58,6 +191,12 @@ namespace TestDoubles {
 inline EngineStateAccess::Refs state(ChipsTableStateBackend &engine)
 {
     return EngineStateAccess::of(engine);
+}
+
+// The engine's own operations of an engine or a table screen (see EngineStateAccess::Internals).
+inline EngineStateAccess::Internals internals(ChipsTableStateBackend &engine)
+{
+    return EngineStateAccess::Internals(engine);
 }
 
 class FakeNotices : public EngineNotices

@@ -92,7 +92,7 @@ public:
         for (const auto &d : TestDoubles::state(m_engine).standings.departedSeats)
             finite("departed.buyInChips", d->buyInChips, d->seatNrInt);
 
-        GameAction &a = m_engine.gameAction();
+        GameAction &a = TestDoubles::internals(m_engine).gameAction();
         chips("action.currentBet", double(a.currentBet));
         chips("action.stack", double(a.stack));
         chips("action.pot", double(a.pot));
@@ -193,7 +193,7 @@ struct Table
         panel->listenToServer(nullptr);
         watch = std::make_unique<StepWatch>(*engine, violations);
         panel->installEventFilter(watch.get());
-        engine->lifetime()->installEventFilter(watch.get());
+        TestDoubles::internals(*engine).lifetime()->installEventFilter(watch.get());
         QCoreApplication::sendPostedEvents();
     }
 

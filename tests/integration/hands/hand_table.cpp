@@ -95,7 +95,7 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
     table->withCards = script.withCards;
     d.engine = std::make_unique<Host>(std::move(table), std::move(ports));
     d.engine->initState();
-    d.engine->isGameManager(m_devices.empty());
+    TestDoubles::internals(*d.engine).isGameManager(m_devices.empty());
     TestDoubles::state(*d.engine).gameRun.hasStarted = true;
     for (const HandScript::SeatSpec &entry : script.seats) {
         Seats &s = *d.engine->seat(entry.seat);
@@ -127,14 +127,14 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
 ::testing::AssertionResult HandTable::act(Device &d, const HandScript::Step &step)
 {
     ChipsTableStateBackend &engine = *d.engine;
-    GameAction &panel = engine.gameAction();
+    GameAction &panel = TestDoubles::internals(engine).gameAction();
     // What the panel shows when it opens: the stack and the bet floor.
     panel.setLowestValueVar(panel.lowestValue());
     const ChipsTable &t = engine.widget();
     switch (step.move) {
     case Move::Fold:
         d.link->sendData(Wire::dumpQ(Outgoing::GameActionMessage::fold(step.seat, t.gameCode, t.playerName)));
-        engine.fold(step.seat);
+        TestDoubles::internals(engine).fold(step.seat);
         break;
     case Move::Check:
     case Move::Call: {

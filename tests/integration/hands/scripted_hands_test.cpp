@@ -39,12 +39,12 @@ TEST_F(ScriptedHands, HeadsUpWonBeforeTheFlop)
     ASSERT_TRUE(table.play(player));
 
     EXPECT_TRUE(Hands::stacksAsScripted(ava, s));
-    const ChipsTableStateBackend &e = *ava.engine;
+    ChipsTableStateBackend &e = *ava.engine;
     EXPECT_EQ(e.seat(2)->action, "Wins 240");
     EXPECT_TRUE(e.seat(2)->winner);
     EXPECT_EQ(e.seat(1)->action, "fold");
     EXPECT_EQ(e.widget().potInt, 240) << "the pot on show stays";
-    EXPECT_EQ(ava.engine->gameAction().holeCards, (QStringList{"As", "Kd"}));
+    EXPECT_EQ(TestDoubles::internals(*ava.engine).gameAction().holeCards, (QStringList{"As", "Kd"}));
     // The pot is counted as paid out once it is in the winner's stack.
     ASSERT_EQ(chipCheckLines(ava, "one_player_wins").size(), 1);
     EXPECT_TRUE(chipCheckLines(ava, "one_player_wins")[0].contains("stacks=1000 pot=0 putInSum=240 total=1000 delta=0"))
@@ -68,24 +68,26 @@ TEST_F(ScriptedHands, FourPlayersToShowdownWithInAppCards)
     for (Hands::Device *d : {&ava, &cy}) {
         SCOPED_TRACE(d->seat);
         EXPECT_TRUE(Hands::stacksAsScripted(*d, s));
-        const ChipsTableStateBackend &e = *d->engine;
+        ChipsTableStateBackend &e = *d->engine;
         EXPECT_EQ(e.seat(1)->action, "Wins 500");
         EXPECT_TRUE(e.seat(1)->winner);
         EXPECT_FALSE(e.seat(3)->winner);
         EXPECT_EQ(e.seat(3)->action, "") << "a stack that did not change carries no label";
         // The full board and the two hands still in play.
-        EXPECT_EQ(e.handCards().street, "river");
-        EXPECT_EQ(e.handCards().shownFlop, (QStringList{"Kd", "7h", "2c"}));
-        EXPECT_EQ(e.handCards().shownTurn, "Th");
-        EXPECT_EQ(e.handCards().shownRiver, "3s");
-        EXPECT_TRUE(e.boardModels().flop->shown && e.boardModels().turn->shown && e.boardModels().river->shown);
+        EXPECT_EQ(TestDoubles::internals(e).handCards().street, "river");
+        EXPECT_EQ(TestDoubles::internals(e).handCards().shownFlop, (QStringList{"Kd", "7h", "2c"}));
+        EXPECT_EQ(TestDoubles::internals(e).handCards().shownTurn, "Th");
+        EXPECT_EQ(TestDoubles::internals(e).handCards().shownRiver, "3s");
+        EXPECT_TRUE(TestDoubles::internals(e).boardModels().flop->shown
+                    && TestDoubles::internals(e).boardModels().turn->shown
+                    && TestDoubles::internals(e).boardModels().river->shown);
         EXPECT_EQ(e.seat(1)->showdownCards, (QStringList{"Ah", "Kh"}));
         EXPECT_EQ(e.seat(3)->showdownCards, (QStringList{"9c", "9d"}));
         EXPECT_TRUE(e.seat(5)->showdownCards.isEmpty());
         EXPECT_FALSE(chipCheckLines(*d, "winners").isEmpty());
     }
-    EXPECT_EQ(ava.engine->gameAction().holeCards, (QStringList{"Ah", "Kh"}));
-    EXPECT_EQ(cy.engine->gameAction().holeCards, (QStringList{"2s", "7d"}));
+    EXPECT_EQ(TestDoubles::internals(*ava.engine).gameAction().holeCards, (QStringList{"Ah", "Kh"}));
+    EXPECT_EQ(TestDoubles::internals(*cy.engine).gameAction().holeCards, (QStringList{"2s", "7d"}));
 }
 
 TEST_F(ScriptedHands, AllInWithOneSidePot)
@@ -113,15 +115,15 @@ TEST_F(ScriptedHands, AllInWithOneSidePot)
     ASSERT_TRUE(table.play(player));
 
     EXPECT_TRUE(Hands::stacksAsScripted(ava, s));
-    const ChipsTableStateBackend &e = *ava.engine;
+    ChipsTableStateBackend &e = *ava.engine;
     EXPECT_EQ(e.seat(4)->action, "Wins 600");
     EXPECT_EQ(e.seat(2)->action, "Wins 600");
     EXPECT_TRUE(e.seat(4)->winner && e.seat(2)->winner);
     EXPECT_FALSE(e.seat(6)->winner);
     EXPECT_EQ(e.seat(6)->action, "");
     // The streets without a turn seat were dropped, but the board came with "board_cards".
-    EXPECT_EQ(e.handCards().shownRiver, "3d");
-    EXPECT_EQ(e.handCards().street, "river");
+    EXPECT_EQ(TestDoubles::internals(e).handCards().shownRiver, "3d");
+    EXPECT_EQ(TestDoubles::internals(e).handCards().street, "river");
 }
 
 TEST_F(ScriptedHands, ThreeWaySplitPotWithOddChips)
@@ -150,7 +152,7 @@ TEST_F(ScriptedHands, ThreeWaySplitPotWithOddChips)
     ASSERT_TRUE(table.play(player));
 
     EXPECT_TRUE(Hands::stacksAsScripted(ben, s));
-    const ChipsTableStateBackend &e = *ben.engine;
+    ChipsTableStateBackend &e = *ben.engine;
     EXPECT_EQ(e.seat(5)->action, "Wins 32");
     EXPECT_EQ(e.seat(7)->action, "Wins 32");
     EXPECT_EQ(e.seat(9)->action, "Wins 31");
@@ -205,14 +207,16 @@ TEST_F(ScriptedHands, RealCardsSettledByTheManagersChoice)
     for (Hands::Device *d : {&ava, &bo}) {
         SCOPED_TRACE(d->seat);
         EXPECT_TRUE(Hands::stacksAsScripted(*d, s));
-        const ChipsTableStateBackend &e = *d->engine;
+        ChipsTableStateBackend &e = *d->engine;
         EXPECT_EQ(e.seat(3)->action, "Wins 140");
         EXPECT_TRUE(e.seat(3)->winner);
         // Real cards: five card backs and no hole cards.
-        EXPECT_TRUE(e.boardModels().flop->shown && e.boardModels().turn->shown && e.boardModels().river->shown);
-        EXPECT_TRUE(e.boardModels().flop->codes.value_or(QStringList()).isEmpty());
-        EXPECT_FALSE(e.boardModels().river->code.has_value());
-        EXPECT_TRUE(d->engine->gameAction().holeCards.isEmpty());
+        EXPECT_TRUE(TestDoubles::internals(e).boardModels().flop->shown
+                    && TestDoubles::internals(e).boardModels().turn->shown
+                    && TestDoubles::internals(e).boardModels().river->shown);
+        EXPECT_TRUE(TestDoubles::internals(e).boardModels().flop->codes.value_or(QStringList()).isEmpty());
+        EXPECT_FALSE(TestDoubles::internals(e).boardModels().river->code.has_value());
+        EXPECT_TRUE(TestDoubles::internals(*d->engine).gameAction().holeCards.isEmpty());
     }
 }
 
@@ -227,7 +231,7 @@ TEST_F(ScriptedHands, RealCardsSidePotRankedByTheManager)
     EXPECT_EQ(ava.dialogs->opened, QStringList{"Rank hands"});
     EXPECT_EQ(ava.dialogs->inHandSeats, (QList<int>{1, 4, 7}));
     EXPECT_TRUE(Hands::stacksAsScripted(ava, s));
-    const ChipsTableStateBackend &e = *ava.engine;
+    ChipsTableStateBackend &e = *ava.engine;
     EXPECT_EQ(e.seat(1)->action, "Wins 900");
     EXPECT_EQ(e.seat(7)->action, "Wins 200");
     EXPECT_EQ(e.seat(4)->action, "");

@@ -95,7 +95,7 @@ TEST_F(AbsenceAndElimination, TwoTimeOutsSitAPlayerOutUntilTheyRejoin)
 
     // Bo rejoins from his device; the server tells every device.
     TestDoubles::state(*bo.engine).ownSeat.sittingOut = false;
-    bo.engine->sitout(false);
+    TestDoubles::internals(*bo.engine).sitout(false);
     ASSERT_TRUE(waitUntil([&] { return rules.sittingOut().isEmpty(); }));
     ASSERT_TRUE(settled());
     for (Hands::Device *d : {&ava, &bo})

@@ -65,7 +65,7 @@ protected:
     // The manager saves the game settings page: a tournament with this standard buy-in.
     void configureTournament(Device &manager, const QString &standardBuyIn)
     {
-        manager.screen->configureGameOnpressed2();
+        TestDoubles::internals(*manager.screen).configureGameOnpressed2();
         auto *page = pageOn<ConfigureGameState>(manager);
         ASSERT_NE(page, nullptr);
         page->gameModeSwitch()->toggle()->click();
@@ -83,7 +83,7 @@ protected:
     // user types them (an empty text leaves the field as it is); saved.
     static void savePlayerSettings(Device &d, const QString &buyIn, const QString &addOn, const QString &borrow)
     {
-        d.screen->showPlayerSettings();
+        TestDoubles::internals(*d.screen).showPlayerSettings();
         auto *page = pageOn<ConfigurePlayerState>(d);
         ASSERT_NE(page, nullptr);
         if (!buyIn.isEmpty())
@@ -393,7 +393,7 @@ TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
     EXPECT_TRUE(clock.contains(QStringLiteral("GAME MODE Tournament"))) << clock.toStdString();
 
     // His own settings: the buy-in is locked as on every device; an add-on waits for the next hand.
-    bo.screen->showPlayerSettings();
+    TestDoubles::internals(*bo.screen).showPlayerSettings();
     auto *settings = pageOn<ConfigurePlayerState>(bo);
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(settings->buyInField()->isEditable());

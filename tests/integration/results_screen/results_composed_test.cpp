@@ -142,7 +142,7 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     ASSERT_TRUE(takeSeat(ava, 1));
     ASSERT_TRUE(takeSeat(bo, 3));
     ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied && bo.screen->seat(1)->occupied; }));
-    ava.screen->start_game();
+    TestDoubles::internals(*ava.screen).start_game();
     ASSERT_TRUE(waitUntil([&] {
         return TestDoubles::state(*ava.screen).gameRun.hasStarted && TestDoubles::state(*bo.screen).gameRun.hasStarted;
     }));
@@ -223,7 +223,7 @@ TEST_F(ResultsComposedTest, LongAndRightToLeftNamesKeepToTheirColumns)
     ASSERT_TRUE(takeSeat(ava, 1));
     ASSERT_TRUE(takeSeat(bo, 3));
     const auto openSettings = [](Device &d) {
-        d.screen->showPlayerSettings();
+        TestDoubles::internals(*d.screen).showPlayerSettings();
         return qobject_cast<ConfigurePlayerState *>(d.window->top());
     };
     const auto borrow = [this](ConfigurePlayerState *page, const QString &amount) {

@@ -258,7 +258,7 @@ TEST_F(ComposedLeaveTest, CancelSendsNothingAndATapOutsideKeepsTheQuestion)
     Composed::Device &ava = join(QStringLiteral("Ava"));
     ChipsTableState *screen = ava.screen.get();
     server.clearReceived();
-    screen->leaveGame3();
+    TestDoubles::internals(*screen).leaveGame3();
     ClockOverlayDialog *question = ClockOverlayDialog::openOver(screen);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->button(QStringLiteral("Leave Game"))->accessibleName().isEmpty(), false);
@@ -275,7 +275,7 @@ TEST_F(ComposedLeaveTest, CancelSendsNothingAndATapOutsideKeepsTheQuestion)
     pump(10);
     EXPECT_EQ(ClockOverlayDialog::openOver(screen), nullptr) << "Escape answers Cancel";
 
-    screen->leaveGame3();
+    TestDoubles::internals(*screen).leaveGame3();
     ClockOverlayDialog::openOver(screen)->button(QStringLiteral("Cancel"))->click();
     pump(20);
     EXPECT_TRUE(server.received().isEmpty());

@@ -94,7 +94,7 @@ TEST_F(ComposedManagerControlsTest, GameSettingsStayWhileTheServerCannotHearThem
 {
     onPageStack = true;
     Composed::Device &ava = join(QStringLiteral("Ava"));
-    ava.screen->configureGameOnpressed2();
+    TestDoubles::internals(*ava.screen).configureGameOnpressed2();
     ConfigureGameState *page = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (page = qobject_cast<ConfigureGameState *>(ava.window->top())) != nullptr; }));
     type(page->startingChipsField()->edit(), QStringLiteral("1200"));

@@ -197,7 +197,7 @@ TEST_F(ComposedRebuyTest, TheChipCheckFollowsARestartAndAPlayerWhoLeaves)
     Composed::Device &first = joinFromStartPanel(QStringLiteral("Bo"));
     ASSERT_TRUE(seatAndStart(ava, first));
     // An add-on while the game runs, from Bo's own settings page: it comes with the next hand.
-    first.screen->showPlayerSettings();
+    TestDoubles::internals(*first.screen).showPlayerSettings();
     rebuyOnPage(first, QStringLiteral("500"));
     ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->rebuyPending; }));
     HandScript::Script fold;

@@ -185,7 +185,7 @@ TEST_F(ManagerComposedTest, TheRoleMovesToTheRemainingPlayerWhenTheManagerLeaves
     EXPECT_TRUE(managesOnBothClocks(ava, true));
     EXPECT_TRUE(managesOnBothClocks(bo, false));
 
-    ava.screen->leaveSeat(true);
+    TestDoubles::internals(*ava.screen).leaveSeat(true);
     ASSERT_TRUE(waitUntil([&] { return managesOnBothClocks(bo, true); }));
     EXPECT_FALSE(bo.screen->seat(1)->occupied);
     const auto left = server.receivedOfType("seat_left");
@@ -225,7 +225,7 @@ TEST_F(ManagerComposedTest, ANonManagerIsStoppedOnItsOwnDeviceAndOfferedTheRole)
     EXPECT_TRUE(managesOnBothClocks(ava, true));
 
     // Taking the role goes on to the settings; the other device loses the role.
-    bo.screen->removePlayers();
+    TestDoubles::internals(*bo.screen).removePlayers();
     offer = ClockOverlayDialog::openOver(bo.screen.get());
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(

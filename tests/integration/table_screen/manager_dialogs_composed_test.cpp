@@ -247,7 +247,7 @@ TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEv
     ASSERT_TRUE(seatElsewhere(6, QStringLiteral("Cy")));
 
     // What the drawer's "Remove a player" calls.
-    ava.screen->removePlayers();
+    TestDoubles::internals(*ava.screen).removePlayers();
     SelectRemovePlayer *dialog = ManagerDialogOverlay::openOver<SelectRemovePlayer>(ava.screen.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->row(1), nullptr) << "the manager's own seat is not listed";

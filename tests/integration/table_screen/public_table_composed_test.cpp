@@ -146,7 +146,7 @@ protected:
     {
         ChipsTableState &screen = *d.screen;
         TestingSupport::run(screen.publicTableFlow().cashOutIfPublic());
-        TestingSupport::run(screen.leaveGameServer());
+        TestingSupport::run(TestDoubles::internals(screen).leaveGameServer());
         d.screen.reset();
         TestingSupport::pump(100);
     }

@@ -132,7 +132,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
 
     // Alone at the table the manager cannot start: the server says so.
     ASSERT_TRUE(takeSeat(ava, 1));
-    ava.screen->start_game();
+    TestDoubles::internals(*ava.screen).start_game();
     ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*ava.screen).gameRun.waitingForMorePlayers; }));
     EXPECT_FALSE(TestDoubles::state(*ava.screen).gameRun.hasStarted);
 
@@ -157,7 +157,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     EXPECT_TRUE(seatShownEverywhere(1, "Ava"));
     pump(50);
     saveShot(cy.screen.get(), QStringLiteral("seats_three_players.png"));
-    ava.screen->start_game();
+    TestDoubles::internals(*ava.screen).start_game();
     ASSERT_TRUE(waitUntil([&] {
         return TestDoubles::state(*ava.screen).gameRun.hasStarted && TestDoubles::state(*bo.screen).gameRun.hasStarted
                && TestDoubles::state(*cy.screen).gameRun.hasStarted;
@@ -183,7 +183,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     }));
 
     // The manager removes Cy: the seat is emptied everywhere, Cy's device no longer holds it.
-    ASSERT_TRUE(ava.screen->remove_player_server({3}));
+    ASSERT_TRUE(TestDoubles::internals(*ava.screen).remove_player_server({3}));
     ASSERT_TRUE(waitUntil([&] { return seatShownEverywhere(3, QString()); }));
     ASSERT_TRUE(waitUntil([&] { return cy.screen->widget().seatNr == 0; }));
     EXPECT_FALSE(cy.screen->widget().hasSeat);
@@ -194,7 +194,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
 
     // Bo leaves the game: Ava is the last player standing and reports the stack; the hand and the
     // clock stop everywhere. The devices whose seat is gone report no stack of their own.
-    bo.screen->leaveSeat(true);
+    TestDoubles::internals(*bo.screen).leaveSeat(true);
     ASSERT_TRUE(
         waitUntil([&] { return server.receivedOfType("game_action", "update_lastplayers_chips").size() == 3; }));
     std::map<int, GameServerDouble::Json> reports;

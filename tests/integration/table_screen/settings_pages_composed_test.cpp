@@ -134,7 +134,7 @@ TEST_F(SettingsPagesComposedTest, TheOwnSeatsSettingsReachTheServerAndEveryDevic
     ASSERT_TRUE(takeSeat(bo, 3));
 
     // The table's "Cashier": the own seat's view opens the page over the table.
-    ava.screen->showPlayerSettings();
+    TestDoubles::internals(*ava.screen).showPlayerSettings();
     auto *page = qobject_cast<ConfigurePlayerState *>(ava.window->top());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(ava.window->depth(), 2);
@@ -168,7 +168,7 @@ TEST_F(SettingsPagesComposedTest, TheOwnSeatsSettingsReachTheServerAndEveryDevic
     }
 
     // The next opening starts from the seat: the loan is on record and counts up.
-    ava.screen->showPlayerSettings();
+    TestDoubles::internals(*ava.screen).showPlayerSettings();
     page = qobject_cast<ConfigurePlayerState *>(ava.window->top());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->recordedBorrowLines(), QStringList{QStringLiteral("From Bo: 50.0")});
@@ -186,7 +186,7 @@ TEST_F(SettingsPagesComposedTest, WithTheLinkDownNothingIsSentAndTheSeatIsUnchan
 {
     Device &ava = join(QStringLiteral("Ava"));
     ASSERT_TRUE(takeSeat(ava, 2));
-    ava.screen->showPlayerSettings();
+    TestDoubles::internals(*ava.screen).showPlayerSettings();
     auto *page = qobject_cast<ConfigurePlayerState *>(ava.window->top());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->lenderDropDown()->combo()->count() == 0);
@@ -212,7 +212,7 @@ TEST_F(SettingsPagesComposedTest, APageLeftOverByAClosedTableSendsNothing)
 {
     Device &ava = join(QStringLiteral("Ava"));
     ASSERT_TRUE(takeSeat(ava, 2));
-    ava.screen->showPlayerSettings();
+    TestDoubles::internals(*ava.screen).showPlayerSettings();
     QPointer<ConfigurePlayerState> page = qobject_cast<ConfigurePlayerState *>(ava.window->top());
     ASSERT_NE(page, nullptr);
     ava.screen.reset();
@@ -249,7 +249,7 @@ TEST_F(SettingsPagesComposedTest, TheEnginePushesTheGameSettingsPageAndItsSaveRe
     Device &bo = join(QStringLiteral("Bo"));
 
     // The back arrow: nothing is sent, nothing changes.
-    ava.screen->configureGameOnpressed2();
+    TestDoubles::internals(*ava.screen).configureGameOnpressed2();
     auto *page = qobject_cast<ConfigureGameState *>(ava.window->top());
     ASSERT_NE(page, nullptr);
     page->appBar()->backButton()->click();
@@ -257,7 +257,7 @@ TEST_F(SettingsPagesComposedTest, TheEnginePushesTheGameSettingsPageAndItsSaveRe
     pump(50);
     EXPECT_TRUE(server.receivedOfType("configuration").empty());
 
-    ava.screen->configureGameOnpressed2();
+    TestDoubles::internals(*ava.screen).configureGameOnpressed2();
     page = qobject_cast<ConfigureGameState *>(ava.window->top());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->cards()[0]->subtitle(), QStringLiteral("Game code: SET001"));
@@ -297,7 +297,7 @@ TEST_F(SettingsPagesComposedTest, NumberFieldsTakeOnlyWholeNumbersWhicheverWayTh
     ASSERT_TRUE(takeSeat(ava, 1));
     ASSERT_TRUE(takeSeat(bo, 3));
 
-    ava.screen->showPlayerSettings();
+    TestDoubles::internals(*ava.screen).showPlayerSettings();
     auto *player = qobject_cast<ConfigurePlayerState *>(ava.window->top());
     ASSERT_NE(player, nullptr);
     for (SettingsNumberField *field : {player->buyInField(), player->rebuyField(), player->borrowField()})
@@ -317,7 +317,7 @@ TEST_F(SettingsPagesComposedTest, NumberFieldsTakeOnlyWholeNumbersWhicheverWayTh
               R"("initialbuyin":"500"})");
     ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(1)->buyInChips == 800.0; }));
 
-    ava.screen->configureGameOnpressed2();
+    TestDoubles::internals(*ava.screen).configureGameOnpressed2();
     auto *game = qobject_cast<ConfigureGameState *>(ava.window->top());
     ASSERT_NE(game, nullptr);
     game->autoStopSwitch()->toggle()->click();
@@ -339,7 +339,7 @@ TEST_F(SettingsPagesComposedTest, ALockedBuyInTakesNothingFromOutsideTheKeyboard
     Device &ava = join(QStringLiteral("Ava"));
     Device &bo = join(QStringLiteral("Bo"));
     ASSERT_TRUE(seatAndStart(ava, bo));
-    ava.screen->showPlayerSettings();
+    TestDoubles::internals(*ava.screen).showPlayerSettings();
     auto *page = qobject_cast<ConfigurePlayerState *>(ava.window->top());
     ASSERT_NE(page, nullptr);
     ASSERT_FALSE(page->buyInField()->isEditable());

@@ -26,11 +26,11 @@ TEST_F(AdministrationTest, LosingTheRoleClearsItOnBothClocks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.manager);
         makeManagerEngine(false);
-        engine->isGameManager(c.manager);
+        TestDoubles::internals(*engine).isGameManager(c.manager);
         // A configuration has put a later clock into the notifier: the table shows that one.
         MyStopwatch::Settings later;
         later.gameManager = c.manager;
-        engine->setCurrentClock(later);
+        TestDoubles::internals(*engine).setCurrentClock(later);
         engine->cg()->newGamemanager(4);
         EXPECT_EQ(TestDoubles::state(*engine).ownSeat.gameManager, c.stillManager);
         EXPECT_FALSE(engine->stopwatch().gameManager());
@@ -42,7 +42,7 @@ TEST_F(AdministrationTest, LosingTheRoleClearsItOnBothClocks)
 
 TEST_F(AdministrationTest, SettingTheRoleReachesTheClockOnShow)
 {
-    engine->setCurrentClock(MyStopwatch::Settings{});
+    TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     engine->cg()->isGameManager(true);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(engine->currentClock().gameManager());
@@ -53,7 +53,7 @@ TEST_F(AdministrationTest, SettingTheRoleReachesTheClockOnShow)
 
 TEST_F(AdministrationTest, TheManagerChoosesAmongTheOtherPlayersInTheGame)
 {
-    engine->removePlayers();
+    TestDoubles::internals(*engine).removePlayers();
     EXPECT_EQ(notices->texts(), QStringList{"There are no other players in-game yet."});
     EXPECT_EQ(notices->shown.last().first, 2);
     EXPECT_TRUE(dialogs->removeDialogs.isEmpty());
@@ -62,7 +62,7 @@ TEST_F(AdministrationTest, TheManagerChoosesAmongTheOtherPlayersInTheGame)
     seat(2).isMine = true;
     sit(7, "Cy", 500);
     sit(4, "Bo", 500);
-    engine->removePlayers();
+    TestDoubles::internals(*engine).removePlayers();
     ASSERT_EQ(dialogs->removeDialogs.size(), 1);
     EXPECT_EQ(dialogs->removeDialogs[0].first, (QList<Seats *>{&seat(4), &seat(7)}));
     EXPECT_EQ(dialogs->removeDialogs[0].second, "QX7K2P");
@@ -73,8 +73,8 @@ TEST_F(AdministrationTest, TheManagerChoosesAmongTheOtherPlayersInTheGame)
 TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
 {
     sit(4, "Bo", 500);
-    engine->isGameManager(false);
-    engine->removePlayers();
+    TestDoubles::internals(*engine).isGameManager(false);
+    TestDoubles::internals(*engine).removePlayers();
     ASSERT_EQ(dialogs->confirms.size(), 1);
     const EngineConfirm &offer = dialogs->confirms[0].dialog;
     EXPECT_EQ(offer.title, "Game Manager");
@@ -93,16 +93,16 @@ TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
 
     // The link is down: the role is taken all the same and the dialog opens; the player is told that
     // the others have not heard of it.
-    engine->removePlayers();
+    TestDoubles::internals(*engine).removePlayers();
     link->up = false;
     dialogs->answer(true);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     ASSERT_EQ(dialogs->removeDialogs.size(), 1);
     EXPECT_EQ(notices->texts().last(), "Not connected to the game server. Please wait a moment and try again.");
 
-    engine->isGameManager(false);
+    TestDoubles::internals(*engine).isGameManager(false);
     link->up = true;
-    engine->removePlayers();
+    TestDoubles::internals(*engine).removePlayers();
     dialogs->answer(true);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_EQ(
@@ -116,8 +116,8 @@ TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
 
 TEST_F(AdministrationTest, AnOfferAnsweredAfterTheEngineWentDoesNothing)
 {
-    engine->isGameManager(false);
-    engine->removePlayers();
+    TestDoubles::internals(*engine).isGameManager(false);
+    TestDoubles::internals(*engine).removePlayers();
     auto onAnswer = dialogs->confirms.last().onAnswer;
     engine.reset();
     onAnswer(true);
@@ -126,18 +126,18 @@ TEST_F(AdministrationTest, AnOfferAnsweredAfterTheEngineWentDoesNothing)
 
 TEST_F(AdministrationTest, RemovingPlayersNamesTheSeatsAndTheTurn)
 {
-    EXPECT_TRUE(engine->remove_player_server({4, 7}));
+    EXPECT_TRUE(TestDoubles::internals(*engine).remove_player_server({4, 7}));
     EXPECT_EQ(
         link->frames.last(),
         R"({"type":"game_action","subtype":"remove_players","gameCode":"QX7K2P","seatNrs":[4,7],"currentTurn":3})");
     link->up = false;
-    EXPECT_FALSE(engine->remove_player_server({4}));
+    EXPECT_FALSE(TestDoubles::internals(*engine).remove_player_server({4}));
 }
 
 TEST_F(AdministrationTest, SpectatingAsksFirstAndGivesUpTheSeatOnceTheServerIsTold)
 {
     makeOwnSeat(5);
-    engine->spectate();
+    TestDoubles::internals(*engine).spectate();
     ASSERT_EQ(dialogs->confirms.size(), 1);
     const EngineConfirm &question = dialogs->confirms[0].dialog;
     EXPECT_EQ(question.title, "Spectate Game");
@@ -151,7 +151,7 @@ TEST_F(AdministrationTest, SpectatingAsksFirstAndGivesUpTheSeatOnceTheServerIsTo
     EXPECT_TRUE(link->frames.isEmpty());
 
     // The link drops the message: the seat stays, the player is told.
-    engine->spectate();
+    TestDoubles::internals(*engine).spectate();
     EXPECT_EQ(dialogs->confirms.size(), 2);
     link->up = false;
     dialogs->answer(true);
@@ -159,7 +159,7 @@ TEST_F(AdministrationTest, SpectatingAsksFirstAndGivesUpTheSeatOnceTheServerIsTo
     EXPECT_EQ(notices->texts().last(), "Not connected to the game server. Please wait a moment and try again.");
 
     link->up = true;
-    engine->spectate();
+    TestDoubles::internals(*engine).spectate();
     dialogs->answer(true);
     EXPECT_FALSE(table().hasSeat);
     EXPECT_EQ(
@@ -189,7 +189,7 @@ TEST_F(AdministrationTest, SpectatingWithoutASeatOrAtAPublicTable)
         makeManagerEngine(c.publicTable);
         table().hasSeat = c.hasSeat;
         table().seatNr = c.seatNr;
-        engine->spectate();
+        TestDoubles::internals(*engine).spectate();
         EXPECT_EQ(notices->texts(), c.notices);
         if (!c.notices.isEmpty()) {
             EXPECT_EQ(notices->shown.last().first, 3);
@@ -251,7 +251,7 @@ TEST_F(AdministrationTest, PlayerSettingsOpenFromTheOwnSeatView)
         std::optional<SettingsSeatView> own;
         if (c.viewOnOwnSeat)
             own.emplace(seat(6).key, &seat(6));
-        engine->showPlayerSettings();
+        TestDoubles::internals(*engine).showPlayerSettings();
         EXPECT_EQ(notices->shown, c.notices);
         EXPECT_EQ(own ? own->opened : 0, c.opened);
         EXPECT_EQ(other.opened, 0);
@@ -264,9 +264,9 @@ TEST_F(AdministrationTest, PlayerSettingsOpenFromTheOwnSeatView)
 TEST_F(AdministrationTest, TheLoadingOverlayFollowsItsTwoSwitches)
 {
     const int redraws = engine->redraws;
-    engine->setLoadingTrue();
+    TestDoubles::internals(*engine).setLoadingTrue();
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.loading);
-    engine->setLoadingFalse();
+    TestDoubles::internals(*engine).setLoadingFalse();
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.loading);
     EXPECT_EQ(engine->redraws, redraws + 2);
 }
@@ -326,7 +326,7 @@ TEST_F(PanelTest, ASlideRevealsTheTableAndTheClockBarOfAGame)
 TEST_F(PanelTest, ASlideWithoutAGameBringsTheStartPanelBack)
 {
     table().gameCode.clear();
-    engine->closeCreateGameWithSlide();
+    TestDoubles::internals(*engine).closeCreateGameWithSlide();
     clock.clock.advance(520);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
@@ -338,9 +338,9 @@ TEST_F(PanelTest, ASlideWithoutAGameBringsTheStartPanelBack)
 TEST_F(PanelTest, AReopenWithinTheSlideWins)
 {
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
-    engine->closeCreateGameWithSlide();
+    TestDoubles::internals(*engine).closeCreateGameWithSlide();
     clock.clock.advance(300);
-    engine->_reopenCreateGamePanel();
+    TestDoubles::internals(*engine)._reopenCreateGamePanel();
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     clock.clock.advance(1000);
@@ -353,7 +353,7 @@ TEST_F(PanelTest, AReopenWithinTheSlideWins)
 TEST_F(PanelTest, ClosingAtOnceNeitherRevealsNorReopens)
 {
     table().gameCode.clear();
-    engine->closeCreateGame();
+    TestDoubles::internals(*engine).closeCreateGame();
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.panelSliding);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.menuCardOpen);
@@ -365,7 +365,7 @@ TEST_F(PanelTest, ClosingAtOnceNeitherRevealsNorReopens)
 
 TEST_F(PanelTest, DelayedPanelStepsSkipAScreenThatIsGone)
 {
-    engine->closeCreateGameWithSlide();
+    TestDoubles::internals(*engine).closeCreateGameWithSlide();
     engine->mounted = false;
     clock.clock.advance(520);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.panelSliding);
@@ -373,7 +373,7 @@ TEST_F(PanelTest, DelayedPanelStepsSkipAScreenThatIsGone)
 
     // An engine destroyed before its steps are due leaves nothing behind to run.
     engine->mounted = true;
-    engine->_reopenCreateGamePanel();
+    TestDoubles::internals(*engine)._reopenCreateGamePanel();
     engine.reset();
     clock.clock.advance(1000);
 }

@@ -35,8 +35,8 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
 
     const qint64 remainingGuess = std::max<qint64>(0, qint64(c.stack) - c.amount);
-    const bool sent =
-        c.raise ? engine->raise(3, c.amount, remainingGuess, false) : engine->call(3, c.amount, remainingGuess, false);
+    const bool sent = c.raise ? TestDoubles::internals(*engine).raise(3, c.amount, remainingGuess, false)
+                              : TestDoubles::internals(*engine).call(3, c.amount, remainingGuess, false);
 
     ASSERT_TRUE(sent);
     EXPECT_EQ(seat(3).action, c.label);
@@ -45,10 +45,10 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     EXPECT_EQ(table().potInt, 30 + paid);
     EXPECT_DOUBLE_EQ(table().potSize, 30.0 + double(paid));
     EXPECT_EQ(table().chipsPutIn, paid);
-    EXPECT_EQ(engine->gameAction().chipsPutIn, paid);
-    EXPECT_EQ(engine->gameAction().stack, qint64(c.stackAfter));
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().chipsPutIn, paid);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().stack, qint64(c.stackAfter));
     EXPECT_EQ(table().currentBet, c.tableBetAfter);
-    EXPECT_EQ(engine->dealerAndChips(2).chips, c.marker);
+    EXPECT_EQ(TestDoubles::internals(*engine).dealerAndChips(2).chips, c.marker);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_EQ(link->frames.first(), c.frame);
@@ -87,11 +87,11 @@ TEST_F(EngineTest, BlindFlagsGoOutOnlyWithTheFirstActionBeforeTheFlop)
     seat(2).isSmallBlind = true;
     table().currentBet = 4;
 
-    ASSERT_TRUE(engine->raise(2, 20, 480, false));
+    ASSERT_TRUE(TestDoubles::internals(*engine).raise(2, 20, 480, false));
     EXPECT_TRUE(link->last()["sb"].get<bool>());
     EXPECT_FALSE(link->last()["bb"].get<bool>());
 
-    ASSERT_TRUE(engine->raise(2, 40, 440, false)); // acted already
+    ASSERT_TRUE(TestDoubles::internals(*engine).raise(2, 40, 440, false)); // acted already
     EXPECT_FALSE(link->last()["sb"].get<bool>());
 
     // A big blind who checked before the flop bets on the flop: no blind flag.
@@ -100,11 +100,11 @@ TEST_F(EngineTest, BlindFlagsGoOutOnlyWithTheFirstActionBeforeTheFlop)
     sit(5, "Bo", 500);
     seat(5).isBigBlind = true;
     table().currentBet = 4;
-    ASSERT_TRUE(engine->call(5, 0, 500, false)); // the check leaves `acted` clear
+    ASSERT_TRUE(TestDoubles::internals(*engine).call(5, 0, 500, false)); // the check leaves `acted` clear
     EXPECT_FALSE(seat(5).acted);
     TestDoubles::state(*engine).handCards.street = "flop";
     table().currentBet = 0;
-    ASSERT_TRUE(engine->raise(5, 10, 490, false));
+    ASSERT_TRUE(TestDoubles::internals(*engine).raise(5, 10, 490, false));
     EXPECT_FALSE(link->last()["bb"].get<bool>());
     EXPECT_FALSE(link->last()["sb"].get<bool>());
 }
@@ -118,8 +118,8 @@ TEST_F(EngineTest, ADroppedActionChangesNothingAndKeepsTheTurn)
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     link->up = false;
 
-    EXPECT_FALSE(engine->call(3, 40, 460, false));
-    EXPECT_FALSE(engine->raise(3, 80, 420, false));
+    EXPECT_FALSE(TestDoubles::internals(*engine).call(3, 40, 460, false));
+    EXPECT_FALSE(TestDoubles::internals(*engine).raise(3, 80, 420, false));
 
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 500.0);
@@ -137,7 +137,7 @@ TEST_F(EngineTest, ADroppedActionChangesNothingAndKeepsTheTurn)
 TEST_F(EngineTest, WithoutASeatTheFiguresOfThePanelAreSent)
 {
     table().currentBet = 10;
-    ASSERT_TRUE(engine->call(0, 10, 90, false));
+    ASSERT_TRUE(TestDoubles::internals(*engine).call(0, 10, 90, false));
     const Wire::Json m = link->last();
     EXPECT_EQ(m["seatNr"].get<int>(), 0);
     EXPECT_EQ(m["amount"].get<int>(), 10);
@@ -151,22 +151,22 @@ TEST_F(EngineTest, TheLocalRaiseRefreshesAnAttachedSeatAndPanel)
     makeOwnSeat(3);
     sit(3, "Ava", 500);
     FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[2]);
-    GameActionState panel(engine->gameAction(), clock.clock);
+    GameActionState panel(TestDoubles::internals(*engine).gameAction(), clock.clock);
     engine->_updateGameActionPot(10.0);
 
-    ASSERT_TRUE(engine->raise(3, 50, 450, false));
+    ASSERT_TRUE(TestDoubles::internals(*engine).raise(3, 50, 450, false));
     EXPECT_GE(view.refreshes, 1);
-    EXPECT_EQ(engine->gameAction().currentBet, 50);
-    EXPECT_EQ(engine->gameAction().pot, 60);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().currentBet, 50);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().pot, 60);
     EXPECT_EQ(engine->currentClock().pot(), 60.0);
 }
 
 TEST_F(EngineTest, CurrentPlayerStack)
 {
-    EXPECT_EQ(engine->_currentPlayerStack(), 500); // no seat: the starting chips
+    EXPECT_EQ(TestDoubles::internals(*engine)._currentPlayerStack(), 500); // no seat: the starting chips
     makeOwnSeat(4);
     seat(4).buyInChips = 212.5;
-    EXPECT_EQ(engine->_currentPlayerStack(), 213);
+    EXPECT_EQ(TestDoubles::internals(*engine)._currentPlayerStack(), 213);
 }
 
 } // namespace

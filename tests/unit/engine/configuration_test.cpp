@@ -128,7 +128,7 @@ TEST_F(ConfigurationTest, ARunningGameIsExplainedInADialog)
 
 TEST_F(ConfigurationTest, AnyoneElseIsOfferedTheRoleBeforeConfiguring)
 {
-    engine->isGameManager(false);
+    TestDoubles::internals(*engine).isGameManager(false);
     pages->result = tournament();
     EXPECT_EQ(configure(), std::optional<bool>(false));
     EXPECT_TRUE(pages->requests.isEmpty());
@@ -152,7 +152,7 @@ TEST_F(ConfigurationTest, AnyoneElseIsOfferedTheRoleBeforeConfiguring)
 TEST_F(ConfigurationTest, ThePageClosingAfterTheRoleWentElsewhereSendsNothing)
 {
     pages->result = tournament();
-    pages->beforeAnswer = [this] { engine->newGamemanager(4); };
+    pages->beforeAnswer = [this] { TestDoubles::internals(*engine).newGamemanager(4); };
     EXPECT_EQ(configure(), std::optional<bool>(false));
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_FALSE(table().configured);
@@ -184,7 +184,7 @@ TEST_F(ConfigurationTest, TheStartPanelSlotsReachTheConfiguration)
     EXPECT_EQ(link->frames.size(), 1);
     engine->cg()->ConfigureGameOnpressed("QX7K2P");
     EXPECT_EQ(link->frames.size(), 2);
-    engine->configureGameOnpressed2();
+    TestDoubles::internals(*engine).configureGameOnpressed2();
     EXPECT_EQ(link->frames.size(), 3);
     const QStringList missing = engine->cg()->missingSlots();
     for (const char *slot : {"closeCreateGameWithSlide", "configureGameOnCreate", "configPlayer", "newGamemanager",
@@ -243,7 +243,7 @@ TEST_F(ConfigurationTest, TheNoticeOfAReceivedConfigurationFollowsTheRole)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         makeManagerEngine(c.publicTable);
-        engine->isGameManager(c.manager);
+        TestDoubles::internals(*engine).isGameManager(c.manager);
         engine->cg()->configureGameFromServer(800.0, 2.0, 20, 10, 5, true, false, true, true);
         EXPECT_EQ(notices->shown, c.notices);
     }
@@ -349,7 +349,7 @@ TEST_F(ConfigurationTest, APlayersSettingsReachTheModelWithOrWithoutAView)
 
     // A seat outside the table changes nothing.
     for (int outside : {0, 11, -3}) {
-        engine->configPlayer(outside, 100, 700, 700, {{"Ava", 5.0}}, true);
+        TestDoubles::internals(*engine).configPlayer(outside, 100, 700, 700, {{"Ava", 5.0}}, true);
     }
     for (int n = 1; n <= 10; ++n)
         EXPECT_TRUE(seat(n).rebuyChips.isEmpty() || n == 6);

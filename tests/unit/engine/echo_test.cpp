@@ -24,15 +24,15 @@ protected:
 // The models change the same way whether or not the seat views are on screen.
 TEST_P(EchoTest, CallEchoOfAnotherSeat)
 {
-    engine->callFromServer(2, 40, 460, false, false, false, false, 60.0, 40);
+    TestDoubles::internals(*engine).callFromServer(2, 40, 460, false, false, false, false, 60.0, 40);
     EXPECT_EQ(seat(2).chipsPutIn, 40);
     EXPECT_EQ(seat(2).action, "Call 40");
     EXPECT_DOUBLE_EQ(table().potSize, 60.0);
     EXPECT_EQ(table().potInt, 60);
     EXPECT_EQ(table().currentBet, 40);
-    EXPECT_EQ(engine->gameAction().currentBet, 40);
-    EXPECT_EQ(engine->gameAction().pot, 60);
-    EXPECT_TRUE(engine->dealerAndChips(1).chips);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().currentBet, 40);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().pot, 60);
+    EXPECT_TRUE(TestDoubles::internals(*engine).dealerAndChips(1).chips);
     EXPECT_EQ(plays(), QStringList{"play:soundFiles2/call.mp3"});
     EXPECT_EQ(linesWith("[chip-check] reason=call_from_server").size(), 1);
     EXPECT_DOUBLE_EQ(seat(2).buyInChips, 500.0); // echoes leave the stack to the seat maps
@@ -43,41 +43,41 @@ TEST_P(EchoTest, CallEchoOfAnotherSeat)
 
 TEST_P(EchoTest, OwnCallEchoAddsNoPutInAndACheckIsACheck)
 {
-    engine->callFromServer(1, 40, 460, false, true, false, false, 40.0, 40);
+    TestDoubles::internals(*engine).callFromServer(1, 40, 460, false, true, false, false, 40.0, 40);
     EXPECT_EQ(seat(1).chipsPutIn, 0);
     EXPECT_EQ(seat(1).action, "Call 40");
 
-    engine->callFromServer(2, 0, 500, false, false, false, false, 40.0, 0);
+    TestDoubles::internals(*engine).callFromServer(2, 0, 500, false, false, false, false, 40.0, 0);
     EXPECT_EQ(seat(2).action, "Check");
     EXPECT_EQ(seat(2).chipsPutIn, 0);
-    EXPECT_FALSE(engine->dealerAndChips(1).chips);
+    EXPECT_FALSE(TestDoubles::internals(*engine).dealerAndChips(1).chips);
     EXPECT_EQ(plays().last(), "play:soundFiles2/check.mp3");
 }
 
 TEST_P(EchoTest, RaiseEchoLabelsAndSounds)
 {
-    engine->raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
+    TestDoubles::internals(*engine).raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
     EXPECT_EQ(seat(2).action, "bet 40");
     EXPECT_EQ(seat(2).chipsPutIn, 40);
     EXPECT_EQ(plays().last(), "play:soundFiles2/bet.mp3");
 
-    engine->raiseFromServer(false, 1, 120, 380, false, false, 160.0, 120);
+    TestDoubles::internals(*engine).raiseFromServer(false, 1, 120, 380, false, false, 160.0, 120);
     EXPECT_EQ(seat(1).action, "raise to 120"); // replaces this device's own label
     EXPECT_EQ(seat(1).chipsPutIn, 0);          // own seat: the sync brings the put-in
     EXPECT_EQ(plays().last(), "play:soundFiles2/raise.mp3");
 
-    engine->raiseFromServer(true, 2, 460, 0, false, false, 620.0, 500);
+    TestDoubles::internals(*engine).raiseFromServer(true, 2, 460, 0, false, false, 620.0, 500);
     EXPECT_EQ(seat(2).action, "Raise all-in 460");
     EXPECT_EQ(table().currentBet, 500);
-    EXPECT_EQ(engine->gameAction().pot, 620);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().pot, 620);
     EXPECT_EQ(linesWith("reason=raise_from_server").size(), 1); // throttled: same 800 ms
 }
 
 TEST_P(EchoTest, PutInDifferenceIsAppliedOnce)
 {
-    engine->chipsPutInDifference(2, -20.5);
+    TestDoubles::internals(*engine).chipsPutInDifference(2, -20.5);
     EXPECT_DOUBLE_EQ(seat(2).buyInChips, 479.5);
-    engine->chipsPutInDifference(11, 50.0); // no such seat
+    TestDoubles::internals(*engine).chipsPutInDifference(11, 50.0); // no such seat
     for (int n = 1; n <= 10; ++n)
         EXPECT_DOUBLE_EQ(seat(n).buyInChips, n == 2 ? 479.5 : 500.0);
     EXPECT_EQ(linesWith("reason=chips_put_in_diff").size(), 1);
@@ -86,10 +86,10 @@ TEST_P(EchoTest, PutInDifferenceIsAppliedOnce)
 // A correction larger than the stack empties it; one that would go beyond any number is not applied.
 TEST_P(EchoTest, PutInDifferenceNeverTakesAStackBelowZero)
 {
-    engine->chipsPutInDifference(2, -2000.0);
+    TestDoubles::internals(*engine).chipsPutInDifference(2, -2000.0);
     EXPECT_DOUBLE_EQ(seat(2).buyInChips, 0.0);
     seat(1).buyInChips = 1.7e308;
-    engine->chipsPutInDifference(1, 1.7e308);
+    TestDoubles::internals(*engine).chipsPutInDifference(1, 1.7e308);
     EXPECT_DOUBLE_EQ(seat(1).buyInChips, 1.7e308);
 }
 
@@ -98,7 +98,7 @@ TEST_P(EchoTest, StackSyncOverwritesOnlyTheNamedSeats)
     seat(2).eliminated = true;
     seat(2).rebuyPending = true;
     seat(3).buyInChips = 123;
-    engine->stacksSyncFromServer({{1, 480.0}, {2, 300.0}}, {{1, 20}, {2, 0}});
+    TestDoubles::internals(*engine).stacksSyncFromServer({{1, 480.0}, {2, 300.0}}, {{1, 20}, {2, 0}});
     EXPECT_DOUBLE_EQ(seat(1).buyInChips, 480.0);
     EXPECT_DOUBLE_EQ(seat(2).buyInChips, 300.0);
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 123.0);
@@ -106,7 +106,7 @@ TEST_P(EchoTest, StackSyncOverwritesOnlyTheNamedSeats)
     EXPECT_FALSE(seat(2).rebuyPending);
     EXPECT_EQ(seat(1).chipsPutIn, 20);
     EXPECT_EQ(table().chipsPutIn, 20);
-    EXPECT_EQ(engine->gameAction().chipsPutIn, 20);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().chipsPutIn, 20);
     EXPECT_EQ(linesWith("[stacksSync]"),
               QStringList{"[stacksSync] Updating seat stacks: {1: 480.0, 2: 300.0}, chipsPutIn: {1: 20, 2: 0}"});
     EXPECT_EQ(linesWith("reason=stacks_sync").size(), 1);
@@ -117,7 +117,7 @@ TEST_P(EchoTest, StackSyncOverwritesOnlyTheNamedSeats)
 
 TEST_P(EchoTest, EmptyStackSyncDoesNothing)
 {
-    engine->stacksSyncFromServer({}, {{1, 50}});
+    TestDoubles::internals(*engine).stacksSyncFromServer({}, {{1, 50}});
     EXPECT_EQ(seat(1).chipsPutIn, 0);
     EXPECT_TRUE(doubles->log.isEmpty());
 }
@@ -125,18 +125,18 @@ TEST_P(EchoTest, EmptyStackSyncDoesNothing)
 TEST_P(EchoTest, FoldIsAppliedAndHeardOnce)
 {
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
-    engine->fold(1); // this device's fold, after the panel sent it
-    engine->fold(1); // the server's echo
+    TestDoubles::internals(*engine).fold(1); // this device's fold, after the panel sent it
+    TestDoubles::internals(*engine).fold(1); // the server's echo
     EXPECT_TRUE(seat(1).folded);
     EXPECT_EQ(seat(1).action, "fold");
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(plays(), QStringList{"play:soundFiles2/fold.mp3"});
 
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
-    engine->fold(2); // another seat: the turn stays
+    TestDoubles::internals(*engine).fold(2); // another seat: the turn stays
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(plays().size(), 2);
-    engine->fold(11);
+    TestDoubles::internals(*engine).fold(11);
     EXPECT_EQ(plays().size(), 2);
 }
 
@@ -146,11 +146,11 @@ TEST_P(EchoTest, EchoThenSeatMaps)
     for (int n : {1, 2}) {
         seat(n).initialBuyIn = 500;
     }
-    engine->raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
+    TestDoubles::internals(*engine).raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
     // Without maps the raiser's stack is untouched: the check reports the gap.
     EXPECT_EQ(linesWith("[chip-check][ERROR]").size(), 1);
     clock.clock.advance(900);
-    engine->stacksSyncFromServer({{1, 500.0}, {2, 460.0}}, {{1, 0}, {2, 40}});
+    TestDoubles::internals(*engine).stacksSyncFromServer({{1, 500.0}, {2, 460.0}}, {{1, 0}, {2, 40}});
     EXPECT_DOUBLE_EQ(seat(2).buyInChips, 460.0);
     EXPECT_EQ(seat(2).chipsPutIn, 40);
     EXPECT_TRUE(doubles->log.last().startsWith("[chip-check] reason=stacks_sync expected=1000 stacks=960 pot=40"));
@@ -163,8 +163,8 @@ TEST_P(EchoTest, EchoWithSeatMapsInOneStepIsCheckedAfterTheMaps)
         seat(n).initialBuyIn = 500;
         seat(n).occupied = true;
     }
-    engine->raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
-    engine->stacksSyncFromServer({{1, 500.0}, {2, 460.0}}, {{1, 0}, {2, 40}});
+    TestDoubles::internals(*engine).raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
+    TestDoubles::internals(*engine).stacksSyncFromServer({{1, 500.0}, {2, 460.0}}, {{1, 0}, {2, 40}});
     EXPECT_TRUE(linesWith("[chip-check][ERROR]").isEmpty());
     EXPECT_TRUE(linesWith("reason=raise_from_server").isEmpty());
     EXPECT_EQ(linesWith("[chip-check] reason=stacks_sync expected=1000 stacks=960 pot=40").size(), 1);

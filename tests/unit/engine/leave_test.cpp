@@ -99,7 +99,7 @@ protected:
     {
         bool done = false;
         [](FakeHost *e, bool *d) -> QCoro::Task<> {
-            co_await e->leaveGame();
+            co_await TestDoubles::internals(*e).leaveGame();
             *d = true;
         }(engine.get(), &done);
         ASSERT_TRUE(done);
@@ -226,7 +226,7 @@ TEST_F(LeaveTest, APublicTableGoesBackToTheLobbyOrToThePrivateHome)
 
 TEST_F(LeaveTest, TheQuestionComesFirstAndCancelChangesNothing)
 {
-    engine->leaveGame3();
+    TestDoubles::internals(*engine).leaveGame3();
     ASSERT_EQ(dialogs->confirms.size(), 1);
     const EngineConfirm &q = dialogs->confirms[0].dialog;
     EXPECT_EQ(q.title, "Leaving Game");
@@ -242,7 +242,7 @@ TEST_F(LeaveTest, TheQuestionComesFirstAndCancelChangesNothing)
     EXPECT_TRUE(link->controls.isEmpty());
     EXPECT_EQ(table().gameCode, "QX7K2P");
 
-    engine->leaveGame3();
+    TestDoubles::internals(*engine).leaveGame3();
     dialogs->answer(true);
     EXPECT_EQ(sentTypes(), QStringList({"seat_left", "leave_game"}));
     EXPECT_TRUE(table().gameCode.isEmpty());

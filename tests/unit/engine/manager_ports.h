@@ -105,7 +105,9 @@ protected:
     std::optional<bool> configure()
     {
         std::optional<bool> answer;
-        auto task = [&]() -> QCoro::Task<> { answer = co_await engine->ConfigureGameOnpressed("ignored"); }();
+        auto task = [&]() -> QCoro::Task<> {
+            answer = co_await TestDoubles::internals(*engine).ConfigureGameOnpressed("ignored");
+        }();
         return answer;
     }
 

@@ -47,18 +47,18 @@ TEST_F(ManagerTest, TheClockStartsPausesAndResetsTheGameOnTheServer)
 // The role is this device's at once, link or no link; a dropped message is told.
 TEST_F(ManagerTest, TakingTheRoleIsImmediate)
 {
-    engine->isGameManager(false);
+    TestDoubles::internals(*engine).isGameManager(false);
     link->up = false;
-    EXPECT_FALSE(engine->takeOwnershipGamemanager());
+    EXPECT_FALSE(TestDoubles::internals(*engine).takeOwnershipGamemanager());
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(engine->currentClock().gameManager());
     EXPECT_EQ(notices->texts(), (QStringList{"Congratulations, you are now the game mananger!",
                                              "Not connected to the game server. Please wait a moment and try again."}));
 
-    engine->isGameManager(false);
+    TestDoubles::internals(*engine).isGameManager(false);
     link->up = true;
-    MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
+    MyStopwatch &later = TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     later.setGameManager(false);
     engine->currentClock().callbacks().takeOwnership();
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
@@ -88,7 +88,7 @@ TEST_F(ManagerTest, AReplacedClockStopsAndWritesNoMore)
     ASSERT_TRUE(first.tickerActive());
     EXPECT_EQ(doubles->lifecycle.observers.size(), 1);
 
-    MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
+    MyStopwatch &later = TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     EXPECT_TRUE(first.isRetired());
     EXPECT_FALSE(first.tickerActive());
     EXPECT_EQ(doubles->lifecycle.observers, QList<LifecycleObserver *>{&later});
@@ -112,7 +112,7 @@ TEST_F(ManagerTest, AReplacedClockStopsAndWritesNoMore)
 
 TEST_F(ManagerTest, TheClocksLeaveTheLifeCycleWithTheEngine)
 {
-    engine->setCurrentClock(MyStopwatch::Settings{});
+    TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     EXPECT_FALSE(doubles->lifecycle.observers.isEmpty());
     engine.reset();
     EXPECT_TRUE(doubles->lifecycle.observers.isEmpty());
@@ -123,7 +123,7 @@ TEST_F(ManagerTest, TheBustedSeatsOfAResultAreKeptForTheEliminations)
     sit(2, "Bo", 0);
     sit(3, "Ava", 500);
     table().seatNr = 2;
-    engine->playerWins(false, {3}, {}, 100.0, 100, {{2, 0.0}, {3, 600.0}}, {{3, 100}});
+    TestDoubles::internals(*engine).playerWins(false, {3}, {}, 100.0, 100, {{2, 0.0}, {3, 600.0}}, {{3, 100}});
     EXPECT_EQ(TestDoubles::state(*engine).eliminations.lastBusts.busted, QList<int>{2});
     EXPECT_TRUE(TestDoubles::state(*engine).eliminations.lastBusts.ownSeat);
 }

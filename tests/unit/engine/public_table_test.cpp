@@ -32,7 +32,7 @@ public:
     // A sheet left open is dismissed, so that no flow waits past its table.
     void closeSheets()
     {
-        if (dialogs && engine && &engine->dialogs() == dialogs)
+        if (dialogs && engine && &TestDoubles::internals(*engine).dialogs() == dialogs)
             dialogs->answer(std::nullopt);
         settle();
     }
@@ -249,7 +249,7 @@ TEST_F(PublicTableTest, AWatchingPlayerReclaimsTheLastSeatOrChoosesOne)
     engine->publicTableFlow()._onPublicSeatReleased(3, QStringLiteral("Ava"), QStringLiteral("spectate"), 500);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.sittingOut);
     link->frames.clear();
-    engine->rejoinToServer();
+    TestDoubles::internals(*engine).rejoinToServer();
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     ASSERT_EQ(link->sentOfType("public_change_seat").size(), 1);
     EXPECT_EQ(link->last()["seatNr"], 3);

@@ -50,7 +50,10 @@ const std::vector<Item> &items()
          },
          [](FakeHost &e) { return e.widget().currentBet == 0 && e.widget().chipsPutIn == 0; }, Resets, Resets, Resets},
         {"pot", [](FakeHost &e) { e._updateGameActionPot(90.0); },
-         [](FakeHost &e) { return e.widget().potSize == 0.0 && e.widget().potInt == 0 && e.gameAction().pot == 0; },
+         [](FakeHost &e) {
+             return e.widget().potSize == 0.0 && e.widget().potInt == 0
+                    && TestDoubles::internals(e).gameAction().pot == 0;
+         },
          Resets, Resets, Resets},
         {"street", [](FakeHost &e) { TestDoubles::state(e).handCards.street = QStringLiteral("flop"); },
          [](FakeHost &e) { return TestDoubles::state(e).handCards.street == QLatin1String("preflop"); }, Resets, Keeps,
@@ -87,26 +90,36 @@ const std::vector<Item> &items()
          [](FakeHost &e) { return seatOf(e, 2).showdownCards.isEmpty(); }, Resets, Resets, Keeps},
         {"panel: bet to match, can-only-call, hole cards",
          [](FakeHost &e) {
-             e.gameAction().currentBet = 40;
-             e.gameAction().canOnlyCall = true;
-             e.gameAction().holeCards = {"Qs", "Qh"};
+             TestDoubles::internals(e).gameAction().currentBet = 40;
+             TestDoubles::internals(e).gameAction().canOnlyCall = true;
+             TestDoubles::internals(e).gameAction().holeCards = {"Qs", "Qh"};
          },
          [](FakeHost &e) {
-             return e.gameAction().currentBet == 0 && !e.gameAction().canOnlyCall && e.gameAction().holeCards.isEmpty();
+             return TestDoubles::internals(e).gameAction().currentBet == 0
+                    && !TestDoubles::internals(e).gameAction().canOnlyCall
+                    && TestDoubles::internals(e).gameAction().holeCards.isEmpty();
          },
          Resets, Resets, Keeps},
         {"panel: stack, blind unit",
          [](FakeHost &e) {
-             e.gameAction().stack = 300;
-             e.gameAction().smallBlind = 10;
+             TestDoubles::internals(e).gameAction().stack = 300;
+             TestDoubles::internals(e).gameAction().smallBlind = 10;
          },
-         [](FakeHost &e) { return e.gameAction().stack == 0 && e.gameAction().smallBlind == 0; }, Keeps, Resets, Keeps},
+         [](FakeHost &e) {
+             return TestDoubles::internals(e).gameAction().stack == 0
+                    && TestDoubles::internals(e).gameAction().smallBlind == 0;
+         },
+         Keeps, Resets, Keeps},
         {"panel: preflop flag, own put-in",
          [](FakeHost &e) {
-             e.gameAction().firstRound = false;
-             e.gameAction().chipsPutIn = 20;
+             TestDoubles::internals(e).gameAction().firstRound = false;
+             TestDoubles::internals(e).gameAction().chipsPutIn = 20;
          },
-         [](FakeHost &e) { return e.gameAction().firstRound && e.gameAction().chipsPutIn == 0; }, Resets, Keeps, Keeps},
+         [](FakeHost &e) {
+             return TestDoubles::internals(e).gameAction().firstRound
+                    && TestDoubles::internals(e).gameAction().chipsPutIn == 0;
+         },
+         Resets, Keeps, Keeps},
         {"clock running", [](FakeHost &e) { e.currentClock().setIsRunning(true); },
          [](FakeHost &e) { return !e.currentClock().isRunning(); }, Resets, Resets, Keeps},
         {"clock configured",
@@ -262,13 +275,13 @@ protected:
     {
         switch (kind) {
         case Kind::Runtime:
-            engine->_resetGameRuntimeKeepStatusData();
+            TestDoubles::internals(*engine)._resetGameRuntimeKeepStatusData();
             break;
         case Kind::Server:
-            engine->resetFromServer();
+            TestDoubles::internals(*engine).resetFromServer();
             break;
         case Kind::All:
-            engine->resetAll();
+            TestDoubles::internals(*engine).resetAll();
             break;
         }
     }
@@ -317,10 +330,10 @@ TEST_F(ResetsTest, EachResetChangesItsItemsAndLeavesTheRestAlone)
 TEST_F(ResetsTest, TheMatrixNamesWhatEachResetChanges)
 {
     // The three resets differ: the server reset keeps the hand's turn and street, resetAll the board.
-    EXPECT_TRUE(ChipsTableStateBackend::resetMatrixItems(Kind::Runtime).contains("street"));
-    EXPECT_FALSE(ChipsTableStateBackend::resetMatrixItems(Kind::Server).contains("currentTurnseatNr"));
-    EXPECT_TRUE(ChipsTableStateBackend::resetMatrixItems(Kind::All).contains("own seat"));
-    EXPECT_FALSE(ChipsTableStateBackend::resetMatrixItems(Kind::All).contains("board views"));
+    EXPECT_TRUE(TestDoubles::internals(*engine).resetMatrixItems(Kind::Runtime).contains("street"));
+    EXPECT_FALSE(TestDoubles::internals(*engine).resetMatrixItems(Kind::Server).contains("currentTurnseatNr"));
+    EXPECT_TRUE(TestDoubles::internals(*engine).resetMatrixItems(Kind::All).contains("own seat"));
+    EXPECT_FALSE(TestDoubles::internals(*engine).resetMatrixItems(Kind::All).contains("board views"));
 }
 
 TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
@@ -330,7 +343,7 @@ TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
     table().currentTurnseatNr = 3;
     TestDoubles::state(*engine).handCards.street = QStringLiteral("turn");
     TestDoubles::state(*engine).gameRun.hasStarted = true;
-    engine->resetFromServer();
+    TestDoubles::internals(*engine).resetFromServer();
     EXPECT_EQ(table().currentTurnseatNr, 3);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, QStringLiteral("turn"));
     EXPECT_EQ(seat(1).buyInChips, 500.0);
@@ -338,7 +351,7 @@ TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
     EXPECT_TRUE(seat(1).occupied);
     EXPECT_TRUE(seat(3).occupied);
 
-    engine->playersTurnFunc(1, false);
+    TestDoubles::internals(*engine).playersTurnFunc(1, false);
     EXPECT_EQ(table().currentTurnseatNr, 1);
     EXPECT_TRUE(seat(1).isTurn);
 }
@@ -357,14 +370,14 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     engine->stopwatch().setGameCode(QStringLiteral("QX7K2P"));
     engine->cg()->gameCode = QStringLiteral("QX7K2P");
     engine->cg()->gameManager = false;
-    engine->dealerAndChips(4).dealerButton = true;
-    engine->dealerAndChips(5).chips = true;
+    TestDoubles::internals(*engine).dealerAndChips(4).dealerButton = true;
+    TestDoubles::internals(*engine).dealerAndChips(5).chips = true;
     engine->tableStandings().addChartData(QStringLiteral("Bo"), 300, 0, 500);
     HoleCardsVisibility::holeCardsHidden().set(true);
     SeatValues::setSeatRequestInFlight(true);
     FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[4], engine->seat(5));
 
-    engine->_resetLobbyAfterLeave();
+    TestDoubles::internals(*engine)._resetLobbyAfterLeave();
 
     EXPECT_TRUE(table().gameCode.isEmpty());
     EXPECT_TRUE(table().playerName.isEmpty());
@@ -377,8 +390,8 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     EXPECT_TRUE(engine->stopwatch().gameCode().isEmpty());
     EXPECT_TRUE(engine->cg()->gameCode.isEmpty());
     EXPECT_TRUE(engine->cg()->gameManager);
-    EXPECT_FALSE(engine->dealerAndChips(4).dealerButton);
-    EXPECT_FALSE(engine->dealerAndChips(5).chips);
+    EXPECT_FALSE(TestDoubles::internals(*engine).dealerAndChips(4).dealerButton);
+    EXPECT_FALSE(TestDoubles::internals(*engine).dealerAndChips(5).chips);
     EXPECT_FALSE(HoleCardsVisibility::holeCardsHidden().value());
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     for (int n = 1; n <= 10; ++n) {

@@ -46,10 +46,10 @@ TEST_F(SeatsTest, TakingASeatMakesItThisDevicesSeat)
     EXPECT_TRUE(t.hasSeat);
     EXPECT_TRUE(t.seatButtonsLocked);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
-    EXPECT_TRUE(engine->iHaveASeat());
-    EXPECT_EQ(engine->gameAction().seatNr, 4);
+    EXPECT_TRUE(TestDoubles::internals(*engine).iHaveASeat());
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().seatNr, 4);
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.mySeatNotifier, &seat(4));
-    EXPECT_EQ(engine->getTimerKey(4), engine->gameAction().timerKey);
+    EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(4), TestDoubles::internals(*engine).gameAction().timerKey);
     for (int n = 1; n <= 10; ++n)
         EXPECT_TRUE(seat(n).thisDeviceSeated) << n;
     EXPECT_TRUE(seat(4).isMine);
@@ -63,7 +63,7 @@ TEST_F(SeatsTest, TakingTheSeatWhoseTurnItIsOpensThePanel)
     TestDoubles::state(*engine).ownSeat.canOnlyCall = true;
     EXPECT_FALSE(engine->seatTakenFunc(6));
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
-    EXPECT_TRUE(engine->gameAction().canOnlyCall);
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().canOnlyCall);
 }
 
 TEST_F(SeatsTest, ASignedInPlayerSendsTheUsername)
@@ -102,8 +102,8 @@ TEST_F(SeatsTest, LeavingTheSeatTellsTheServerAndFreesEverySeatForThisDevice)
 {
     ASSERT_TRUE(press(4));
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
-    engine->leaveSeat(false);
-    engine->seatLeftFunc(4);
+    TestDoubles::internals(*engine).leaveSeat(false);
+    TestDoubles::internals(*engine).seatLeftFunc(4);
     EXPECT_EQ(link->frames.last(), R"({"type":"seat_left","gameCode":"QX7K2P","playerName":"Ava","seat_nr":4,)"
                                    R"("gameManager":true,"leave":false,"fold":true})");
     EXPECT_EQ(table().seatNr, 0);
@@ -192,8 +192,8 @@ TEST_F(SeatsTest, APlayerLeavingFreesTheirSeatOnly)
 TEST_F(SeatsTest, TheManagerHandOverReachesTheCurrentClockToo)
 {
     ASSERT_TRUE(press(4));
-    engine->isGameManager(false);
-    MyStopwatch &later = engine->setCurrentClock(MyStopwatch::Settings{});
+    TestDoubles::internals(*engine).isGameManager(false);
+    MyStopwatch &later = TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     engine->listenSeatLeft(true, 4, 1, QStringLiteral("Di"), false, true);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
@@ -241,7 +241,7 @@ TEST_F(SeatsTest, RemovingTheTurnSeatMovesTheTurnOnFirst)
     // Only the game manager's device moves it on, and no other device is told it cannot.
     sit(7, "Di", 300);
     table().currentTurnseatNr = 7;
-    engine->isGameManager(false);
+    TestDoubles::internals(*engine).isGameManager(false);
     engine->resetSeats({7}, false);
     EXPECT_EQ(link->frames.size(), 1);
     EXPECT_TRUE(notices->texts().isEmpty());
@@ -260,7 +260,7 @@ TEST_F(SeatsTest, RemovingThisDevicesSeatEndsItAndClearsTheSeatsListedAfterIt)
     EXPECT_TRUE(seat(6).occupied);
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(table().hasSeat);
-    EXPECT_EQ(engine->gameAction().timerKey, nullptr);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, nullptr);
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     // Another seat that was never taken may be taken now.
     EXPECT_TRUE(seat(9).canPickOpenSeat());
@@ -300,7 +300,7 @@ TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
     EXPECT_FALSE(engine->stopwatch().isRunning());
     EXPECT_FALSE(engine->currentClock().isRunning());
     EXPECT_FALSE(seat(3).winner);
-    EXPECT_TRUE(engine->gameAction().firstRound);
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().firstRound);
     // ... and what the standings need stays.
     EXPECT_TRUE(seat(3).occupied);
     EXPECT_EQ(seat(3).buyInChips, 980.0);
@@ -313,8 +313,8 @@ TEST_F(SeatsTest, ALastPlayerReportIsNullWithoutASeatOfItsOwn)
 {
     // This device left seat 3, which Bo has taken since: Bo's stack is not this device's.
     ASSERT_TRUE(press(3));
-    engine->leaveSeat(false);
-    engine->seatLeftFunc(3);
+    TestDoubles::internals(*engine).leaveSeat(false);
+    TestDoubles::internals(*engine).seatLeftFunc(3);
     seat(3).isMine = false;
     seat(3).occupied = false;
     engine->listenSeatTaken(3, QStringLiteral("Bo"), 740);
@@ -356,12 +356,13 @@ TEST_F(SeatsTest, ADeviceSittingOutSendsNothingWhenOnePlayerIsLeft)
 TEST_F(SeatsTest, SeatLookupsForTheLayoutFallBackToSeatOne)
 {
     for (const int n : {0, 11, -3, 1})
-        EXPECT_EQ(&engine->chipsForSeat(n), &engine->dealerAndChips(0)) << n;
-    EXPECT_EQ(&engine->chipsForSeat(10), &engine->dealerAndChips(9));
-    EXPECT_EQ(engine->chipsForSeat(4).mySeat, 4);
+        EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(n), &TestDoubles::internals(*engine).dealerAndChips(0))
+            << n;
+    EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(10), &TestDoubles::internals(*engine).dealerAndChips(9));
+    EXPECT_EQ(TestDoubles::internals(*engine).chipsForSeat(4).mySeat, 4);
     for (const int n : {0, 11, -3})
-        EXPECT_EQ(&engine->notifierForSeat(n), &seat(1)) << n;
-    EXPECT_EQ(&engine->notifierForSeat(7), &seat(7));
+        EXPECT_EQ(&TestDoubles::internals(*engine).notifierForSeat(n), &seat(1)) << n;
+    EXPECT_EQ(&TestDoubles::internals(*engine).notifierForSeat(7), &seat(7));
 }
 
 } // namespace

@@ -164,7 +164,7 @@ TEST_F(SessionTest, AFreshJoinForgetsTheEarlierSeatAndStart)
     own(6, 500);
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->currentClock().setIsRunning(true);
-    engine->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("NEW123"), false);
+    TestDoubles::internals(*engine).updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("NEW123"), false);
     EXPECT_EQ(table().gameCode, QStringLiteral("NEW123"));
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(table().hasSeat);
@@ -181,7 +181,7 @@ TEST_F(SessionTest, AFreshJoinForgetsTheEarlierSeatAndStart)
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
     EXPECT_EQ(engine->stopwatch().gameCode(), QStringLiteral("NEW123"));
     EXPECT_EQ(engine->currentClock().playerName(), QStringLiteral("Ava"));
-    EXPECT_EQ(engine->gameAction().gameCode, QStringLiteral("NEW123"));
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().gameCode, QStringLiteral("NEW123"));
     // The clock bar moves without animation until the next frame.
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarInstant);
     engine->runPostFrame();
@@ -192,7 +192,7 @@ TEST_F(SessionTest, ARejoinKeepsTheRestoredSeatAndAnEmptyCodeOrBlankNameKeepTheT
 {
     table().seatNr = 6;
     TestDoubles::state(*engine).gameRun.hasStarted = true;
-    engine->updateAliasAndGameCode(QStringLiteral("   "), QString(), true);
+    TestDoubles::internals(*engine).updateAliasAndGameCode(QStringLiteral("   "), QString(), true);
     EXPECT_EQ(table().gameCode, QStringLiteral("QX7K2P"));
     EXPECT_EQ(table().playerName, QStringLiteral("Ava"));
     EXPECT_EQ(table().seatNr, 6);
@@ -207,12 +207,12 @@ TEST_F(SessionTest, ARejoinKeepsTheRestoredSeatAndAnEmptyCodeOrBlankNameKeepTheT
 
 TEST_F(SessionTest, ReconnectGivesTheSeatBackWithTheServersStack)
 {
-    engine->reconnect(4, false, 812.0, false, false, false);
+    TestDoubles::internals(*engine).reconnect(4, false, 812.0, false, false, false);
     EXPECT_EQ(table().seatNr, 4);
     EXPECT_TRUE(table().hasSeat);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
-    EXPECT_EQ(engine->gameAction().seatNr, 4);
-    EXPECT_EQ(engine->gameAction().timerKey, engine->getTimerKey(4));
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().seatNr, 4);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, TestDoubles::internals(*engine).getTimerKey(4));
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.mySeatNotifier, &seat(4));
     EXPECT_TRUE(seat(4).isMine);
     EXPECT_TRUE(seat(4).occupied);
@@ -252,7 +252,7 @@ TEST_F(SessionTest, ReconnectCases)
         TestDoubles::state(*engine).ownSeat.sittingOut = c.sittingOutHere;
         TestDoubles::state(*engine).ownSeat.timeoutStrikes = 1;
         seat(2).rebuyPending = true;
-        engine->reconnect(2, true, c.stack, c.eliminated, false, c.sittingOutReply);
+        TestDoubles::internals(*engine).reconnect(2, true, c.stack, c.eliminated, false, c.sittingOutReply);
         EXPECT_EQ(TestDoubles::state(*engine).ownSeat.sittingOut, c.expectOut);
         EXPECT_EQ(seat(2).sittingOut, c.expectOut);
         EXPECT_EQ(seat(2).eliminated, c.expectEliminated);
@@ -267,7 +267,7 @@ TEST_F(SessionTest, ReconnectMidHandShowsTheTurnAgain)
 {
     table().currentTurnseatNr = 7;
     TestDoubles::state(*engine).gameRun.hasStarted = true;
-    engine->reconnect(7, false, 300, false, true, false);
+    TestDoubles::internals(*engine).reconnect(7, false, 300, false, true, false);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(seat(7).isTurn);
     EXPECT_TRUE(engine->currentClock().isRunning());
@@ -276,7 +276,7 @@ TEST_F(SessionTest, ReconnectMidHandShowsTheTurnAgain)
     SetUp();
     table().currentTurnseatNr = 2;
     TestDoubles::state(*engine).gameRun.hasStarted = true;
-    engine->reconnect(7, false, 300, false, true, false);
+    TestDoubles::internals(*engine).reconnect(7, false, 300, false, true, false);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(seat(2).isTurn);
 }
@@ -287,7 +287,7 @@ TEST_F(SessionTest, AReconnectSeatOutsideTheTableOrAStackThatIsNotANumberTakesNo
         SCOPED_TRACE(bogus);
         SetUp();
         table().currentTurnseatNr = 3;
-        engine->reconnect(bogus, false, 500, false, true, false);
+        TestDoubles::internals(*engine).reconnect(bogus, false, 500, false, true, false);
         EXPECT_EQ(table().seatNr, 0);
         EXPECT_FALSE(table().hasSeat);
         EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.holdsSeat);
@@ -300,7 +300,7 @@ TEST_F(SessionTest, AReconnectSeatOutsideTheTableOrAStackThatIsNotANumberTakesNo
     }
     for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         SetUp();
-        engine->reconnect(5, false, bad, true, false, false);
+        TestDoubles::internals(*engine).reconnect(5, false, bad, true, false, false);
         EXPECT_EQ(seat(5).buyInChips, 0.0);
         EXPECT_TRUE(seat(5).eliminated);
         EXPECT_EQ(stored(Keys::buyinchips).toInt(), 0);
@@ -313,8 +313,8 @@ TEST_F(SessionTest, AfterANewGameTheTableHasNoSeatAndIsNotRunning)
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     for (Seats *s : engine->getSeatList())
         s->isRunning = true;
-    engine->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("GAME22"), false);
-    engine->reconnect(0, true, 0, false, false, false);
+    TestDoubles::internals(*engine).updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("GAME22"), false);
+    TestDoubles::internals(*engine).reconnect(0, true, 0, false, false, false);
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.hasStarted);
     for (Seats *s : engine->getSeatList())
@@ -325,7 +325,7 @@ TEST_F(SessionTest, AfterANewGameTheTableHasNoSeatAndIsNotRunning)
 
 TEST_F(SessionTest, ThePanelSlidesOutAndTheTableShowsUnlessANewerTransitionCame)
 {
-    engine->closeCreateGameWithSlide();
+    TestDoubles::internals(*engine).closeCreateGameWithSlide();
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.panelSliding);
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
@@ -335,8 +335,8 @@ TEST_F(SessionTest, ThePanelSlidesOutAndTheTableShowsUnlessANewerTransitionCame)
 
     // A reopen within the slide wins: the table is not revealed and the panel ends open.
     makeEngine(ChipsTable::homeTable());
-    engine->closeCreateGameWithSlide();
-    engine->_reopenCreateGamePanel();
+    TestDoubles::internals(*engine).closeCreateGameWithSlide();
+    TestDoubles::internals(*engine)._reopenCreateGamePanel();
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.tableVisible);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
@@ -345,7 +345,7 @@ TEST_F(SessionTest, ThePanelSlidesOutAndTheTableShowsUnlessANewerTransitionCame)
     // Without a game code a private table brings the panel back after the slide.
     makeEngine(ChipsTable::homeTable());
     TestDoubles::state(*engine).panelLayout.createPanelShown = true;
-    engine->closeCreateGameWithSlide();
+    TestDoubles::internals(*engine).closeCreateGameWithSlide();
     clock.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);

@@ -35,12 +35,12 @@ protected:
     void pressSitOut()
     {
         TestDoubles::state(*engine).ownSeat.sittingOut = true;
-        engine->sitout(true);
+        TestDoubles::internals(*engine).sitout(true);
     }
     void pressRejoin()
     {
         TestDoubles::state(*engine).ownSeat.sittingOut = false;
-        engine->sitout(false);
+        TestDoubles::internals(*engine).sitout(false);
     }
     QList<Wire::Json> sent(const char *subtype) const { return link->sentOfType("game_action", subtype); }
     static constexpr const char *kAutoNotice = "You timed out twice in a row and were automatically sat out.";
@@ -60,21 +60,24 @@ TEST_F(Sitout, TwoTimeOutsInARowSitThePlayerOut)
     for (const Case &c : {
              Case{"two in a row", {}, 3, true},
              Case{"a call between",
-                  [](ChipsTableStateBackend &e) { e.callFromServer(3, 20, 480, false, false, false, false, 40.0, 20); },
+                  [](ChipsTableStateBackend &e) {
+                      TestDoubles::internals(e).callFromServer(3, 20, 480, false, false, false, false, 40.0, 20);
+                  },
                   3, false},
-             Case{"a fold of its own between", [](ChipsTableStateBackend &e) { e._resetTimeoutStrikeForSeat(3); }, 3,
-                  false},
-             Case{"the server's rejoin between", [](ChipsTableStateBackend &e) { e.rejoinFromServer(3); }, 3, false},
+             Case{"a fold of its own between",
+                  [](ChipsTableStateBackend &e) { TestDoubles::internals(e)._resetTimeoutStrikeForSeat(3); }, 3, false},
+             Case{"the server's rejoin between",
+                  [](ChipsTableStateBackend &e) { TestDoubles::internals(e).rejoinFromServer(3); }, 3, false},
              Case{"the second is another seat's", {}, 5, false},
          }) {
         SCOPED_TRACE(c.what);
         SetUp();
         TestDoubles::state(*engine).ownSeat.myTurnActive = true;
-        engine->onTimeoutFoldFromServer(3);
+        TestDoubles::internals(*engine).onTimeoutFoldFromServer(3);
         EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 1);
         if (c.between)
             c.between(*engine);
-        engine->onTimeoutFoldFromServer(c.secondSeat);
+        TestDoubles::internals(*engine).onTimeoutFoldFromServer(c.secondSeat);
         EXPECT_EQ(TestDoubles::state(*engine).ownSeat.sittingOut, c.satOut);
         EXPECT_EQ(seat(3).sittingOut, c.satOut);
         EXPECT_EQ(sent("sitout").size(), c.satOut ? 1 : 0);
@@ -94,8 +97,8 @@ TEST_F(Sitout, TwoTimeOutsInARowSitThePlayerOut)
     // While sitting out nothing counts.
     SetUp();
     TestDoubles::state(*engine).ownSeat.sittingOut = true;
-    engine->onTimeoutFoldFromServer(3);
-    engine->onTimeoutFoldFromServer(3);
+    TestDoubles::internals(*engine).onTimeoutFoldFromServer(3);
+    TestDoubles::internals(*engine).onTimeoutFoldFromServer(3);
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 0);
     EXPECT_TRUE(sent("sitout").isEmpty());
 
@@ -104,7 +107,7 @@ TEST_F(Sitout, TwoTimeOutsInARowSitThePlayerOut)
     makeOwnSeat(0);
     table().hasSeat = false;
     for (int i = 0; i < 3; ++i)
-        engine->onTimeoutFoldFromServer(0);
+        TestDoubles::internals(*engine).onTimeoutFoldFromServer(0);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_TRUE(notices->shown.isEmpty());
@@ -205,7 +208,7 @@ TEST_F(Sitout, TheOwnRejoin)
     // Without a seat there is nothing to rejoin.
     link->up = true;
     makeOwnSeat(0);
-    EXPECT_FALSE(engine->rejoinToServer());
+    EXPECT_FALSE(TestDoubles::internals(*engine).rejoinToServer());
     EXPECT_EQ(sent("rejoin").size(), 1);
 }
 
@@ -214,14 +217,14 @@ TEST_F(Sitout, TheOwnRejoin)
 TEST_F(Sitout, TheServersSitOutAndRejoin)
 {
     FakeSeatView other(seat(5).key, &seat(5));
-    engine->sitoutFromServer(5, false);
+    TestDoubles::internals(*engine).sitoutFromServer(5, false);
     EXPECT_TRUE(seat(5).sittingOut);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     EXPECT_EQ(storedSittingOut(), std::nullopt);
 
     TestDoubles::state(*engine).ownSeat.timeoutStrikes = 1;
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
-    engine->sitoutFromServer(3, false);
+    TestDoubles::internals(*engine).sitoutFromServer(3, false);
     EXPECT_TRUE(seat(3).sittingOut);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.sittingOut);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
@@ -231,13 +234,13 @@ TEST_F(Sitout, TheServersSitOutAndRejoin)
     EXPECT_EQ(store->values.value("seatTaken").toInt(), 3);
 
     TestDoubles::state(*engine).ownSeat.timeoutStrikes = 1;
-    engine->rejoinFromServer(3);
+    TestDoubles::internals(*engine).rejoinFromServer(3);
     EXPECT_FALSE(seat(3).sittingOut);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.timeoutStrikes, 0);
     EXPECT_EQ(storedSittingOut(), false);
     const int writes = store->writes;
-    engine->rejoinFromServer(5);
+    TestDoubles::internals(*engine).rejoinFromServer(5);
     EXPECT_FALSE(seat(5).sittingOut);
     EXPECT_EQ(store->writes, writes) << "another seat's rejoin is not saved";
     EXPECT_TRUE(link->frames.isEmpty()) << "the server's word is not answered";
@@ -249,8 +252,8 @@ TEST_F(Sitout, ASitOutOfSeatZeroTouchesNobody)
 {
     makeOwnSeat(0);
     table().hasSeat = false;
-    engine->sitoutFromServer(0, false);
-    engine->rejoinFromServer(0);
+    TestDoubles::internals(*engine).sitoutFromServer(0, false);
+    TestDoubles::internals(*engine).rejoinFromServer(0);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.sittingOut);
     EXPECT_EQ(storedSittingOut(), std::nullopt);
     for (int n = 1; n <= 10; ++n)
@@ -258,7 +261,7 @@ TEST_F(Sitout, ASitOutOfSeatZeroTouchesNobody)
 
     // Once that device takes a seat its turns open the action panel.
     makeOwnSeat(7);
-    engine->playersTurnFunc(7, false);
+    TestDoubles::internals(*engine).playersTurnFunc(7, false);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
 }
 
@@ -275,12 +278,12 @@ TEST_F(Sitout, PublicTablesWaitWhileTooFewPlay)
     sit(2, "Bo", 500);
     makeOwnSeat(1);
 
-    engine->sitoutFromServer(2, false);
+    TestDoubles::internals(*engine).sitoutFromServer(2, false);
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers) << "two seats are still taken";
-    engine->sitoutFromServer(2, true);
+    TestDoubles::internals(*engine).sitoutFromServer(2, true);
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
     EXPECT_EQ(notices->texts().count("Waiting for more players to join."), 1);
-    engine->rejoinFromServer(2);
+    TestDoubles::internals(*engine).rejoinFromServer(2);
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
 
     // Sitting out and rejoining the public seat held.
@@ -295,7 +298,7 @@ TEST_F(Sitout, PublicTablesWaitWhileTooFewPlay)
 
     // A public table without any seat has nothing to rejoin here.
     table().publicSeatNr = 0;
-    EXPECT_FALSE(engine->rejoinToServer());
+    EXPECT_FALSE(TestDoubles::internals(*engine).rejoinToServer());
     EXPECT_EQ(sent("rejoin").size(), 1);
 }
 

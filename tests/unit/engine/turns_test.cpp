@@ -17,7 +17,7 @@ protected:
             sit(n, QString("P%1").arg(n), 500);
         for (int n : {3, 4, 6})
             views.push_back(std::make_unique<FakeSeatView>(TestDoubles::state(*engine).tableKeys.seatKeys[n - 1]));
-        panel = std::make_unique<GameActionState>(engine->gameAction(), clock.clock);
+        panel = std::make_unique<GameActionState>(TestDoubles::internals(*engine).gameAction(), clock.clock);
     }
     FakeSeatView &view(int n) { return *views[n == 3 ? 0 : n == 4 ? 1 : 2]; }
 
@@ -27,8 +27,8 @@ protected:
 
 TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
 {
-    engine->syncTurnStateFromServer(20, 30.0);
-    engine->playersTurnFunc(3, true);
+    TestDoubles::internals(*engine).syncTurnStateFromServer(20, 30.0);
+    TestDoubles::internals(*engine).playersTurnFunc(3, true);
 
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
@@ -36,18 +36,19 @@ TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
     EXPECT_FALSE(seat(4).isTurn);
     EXPECT_EQ(table().currentTurnseatNr, 3);
     EXPECT_EQ(view(3).timerResets, 1);
-    EXPECT_TRUE(engine->gameAction().canOnlyCall);
-    EXPECT_EQ(engine->gameAction().currentBet, 20);
-    EXPECT_EQ(engine->gameAction().seatNr, 3);
-    EXPECT_EQ(engine->gameAction().pot, 30);
-    EXPECT_DOUBLE_EQ(engine->gameAction().value(), engine->gameAction().lowestValueVar());
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().canOnlyCall);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().currentBet, 20);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().seatNr, 3);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().pot, 30);
+    EXPECT_DOUBLE_EQ(TestDoubles::internals(*engine).gameAction().value(),
+                     TestDoubles::internals(*engine).gameAction().lowestValueVar());
     EXPECT_TRUE(panel->countdownRunning());
     EXPECT_TRUE(engine->stopwatch().isRunning());
 
     clock.clock.advance(3000);
     EXPECT_EQ(panel->secondsLeft(), 27);
 
-    engine->playersTurnFunc(4, false);
+    TestDoubles::internals(*engine).playersTurnFunc(4, false);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_FALSE(panel->countdownRunning());
     EXPECT_FALSE(seat(3).isTurn);
@@ -58,7 +59,7 @@ TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
 TEST_F(TurnTest, OwnTurnWhileSittingOutShowsTheSeatOnly)
 {
     TestDoubles::state(*engine).ownSeat.sittingOut = true;
-    engine->playersTurnFunc(3, false);
+    TestDoubles::internals(*engine).playersTurnFunc(3, false);
     EXPECT_TRUE(seat(3).isTurn);
     EXPECT_EQ(view(3).timerResets, 1);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
@@ -67,17 +68,17 @@ TEST_F(TurnTest, OwnTurnWhileSittingOutShowsTheSeatOnly)
 
 TEST_F(TurnTest, PauseAndResume)
 {
-    engine->isGameManager(false);
-    engine->playersTurnFunc(3, false);
+    TestDoubles::internals(*engine).isGameManager(false);
+    TestDoubles::internals(*engine).playersTurnFunc(3, false);
     TestDoubles::state(*engine).gameRun.hasStarted = true;
 
-    engine->stopwatchListenPause();
+    TestDoubles::internals(*engine).stopwatchListenPause();
     EXPECT_EQ(view(3).pauses, 1);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     ASSERT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(notices->shown.first(), std::make_pair(3, QString("Game manager paused the game")));
 
-    engine->stopwatchListenStart();
+    TestDoubles::internals(*engine).stopwatchListenStart();
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_EQ(view(3).timerResets, 2); // the countdown starts again from 30 s
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
@@ -85,15 +86,15 @@ TEST_F(TurnTest, PauseAndResume)
 
 TEST_F(TurnTest, TheManagerSeesNoPauseNotice)
 {
-    engine->playersTurnFunc(4, false);
-    engine->stopwatchListenPause();
+    TestDoubles::internals(*engine).playersTurnFunc(4, false);
+    TestDoubles::internals(*engine).stopwatchListenPause();
     EXPECT_TRUE(notices->shown.isEmpty());
 }
 
 TEST_F(TurnTest, StartWithoutASeatLeavesThePanelClosed)
 {
     table().seatNr = 0;
-    engine->stopwatchListenStart();
+    TestDoubles::internals(*engine).stopwatchListenStart();
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
 }
@@ -101,23 +102,23 @@ TEST_F(TurnTest, StartWithoutASeatLeavesThePanelClosed)
 TEST_F(TurnTest, NewBlindsInATournamentOnly)
 {
     table().cashGame = false;
-    engine->newBlinds(15);
+    TestDoubles::internals(*engine).newBlinds(15);
     EXPECT_EQ(table().smallBlind, 15);
-    EXPECT_EQ(engine->gameAction().smallBlind, 15);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().smallBlind, 15);
     EXPECT_EQ(engine->currentClock().smallBlind(), 15);
     ASSERT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(notices->shown.first(), std::make_pair(3, QString("New blinds are now 15 and 30")));
 
     table().cashGame = true;
-    engine->newBlinds(40);
+    TestDoubles::internals(*engine).newBlinds(40);
     EXPECT_EQ(table().smallBlind, 15);
     EXPECT_EQ(notices->shown.size(), 1);
 }
 
 TEST_F(TurnTest, WaitingForRebuyEndsEveryTurn)
 {
-    engine->playersTurnFunc(3, false);
-    engine->waitingForRebuy();
+    TestDoubles::internals(*engine).playersTurnFunc(3, false);
+    TestDoubles::internals(*engine).waitingForRebuy();
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(seat(n).isTurn);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
@@ -130,7 +131,7 @@ TEST_F(TurnTest, WaitingForRebuyEndsEveryTurn)
 
 TEST_F(TurnTest, LateRegistrationMarksTheGameRunning)
 {
-    engine->lateRegPlayer();
+    TestDoubles::internals(*engine).lateRegPlayer();
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
     EXPECT_TRUE(engine->currentClock().isRunning());
     EXPECT_TRUE(engine->currentClock().lateRegistered());
@@ -140,8 +141,8 @@ TEST_F(TurnTest, LateRegistrationMarksTheGameRunning)
 
 TEST_F(TurnTest, OnePlayerErrorWaitsOnce)
 {
-    engine->onePlayerError();
-    engine->onePlayerError();
+    TestDoubles::internals(*engine).onePlayerError();
+    TestDoubles::internals(*engine).onePlayerError();
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
     EXPECT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(notices->shown.first().second, "Waiting for more players to join.");
@@ -149,12 +150,13 @@ TEST_F(TurnTest, OnePlayerErrorWaitsOnce)
 
 TEST_F(TurnTest, TimerKeyFollowsTheSeat)
 {
-    engine->_syncGameActionTimerKey(3);
-    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::state(*engine).tableKeys.timerKeys[2]);
-    engine->_syncGameActionTimerKey(0);
-    EXPECT_EQ(engine->gameAction().timerKey, nullptr);
-    EXPECT_EQ(engine->getTimerKey(11), nullptr);
-    EXPECT_EQ(engine->getTimerKey(0), nullptr);
+    TestDoubles::internals(*engine)._syncGameActionTimerKey(3);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey,
+              TestDoubles::state(*engine).tableKeys.timerKeys[2]);
+    TestDoubles::internals(*engine)._syncGameActionTimerKey(0);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, nullptr);
+    EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(11), nullptr);
+    EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(0), nullptr);
 }
 
 // ---- the public table's held-back turn ----
@@ -176,26 +178,26 @@ protected:
 
 TEST_F(PublicTurnTest, ATurnIsHeldBackUntilAnOpponentSits)
 {
-    engine->playersTurnFunc(1, true);
+    TestDoubles::internals(*engine).playersTurnFunc(1, true);
     EXPECT_FALSE(seat(1).isTurn);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     ASSERT_TRUE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
 
     clock.clock.advance(2000);
     sit(2, "Bo", 500);
-    engine->_replayPublicTurnIfOpponentArrived();
+    TestDoubles::internals(*engine)._replayPublicTurnIfOpponentArrived();
     EXPECT_TRUE(seat(1).isTurn);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
-    EXPECT_TRUE(engine->gameAction().canOnlyCall);
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().canOnlyCall);
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
 }
 
 TEST_F(PublicTurnTest, AnOldHeldBackTurnIsDropped)
 {
-    engine->playersTurnFunc(1, false);
+    TestDoubles::internals(*engine).playersTurnFunc(1, false);
     clock.clock.advance(4000);
     sit(2, "Bo", 500);
-    engine->_replayPublicTurnIfOpponentArrived();
+    TestDoubles::internals(*engine)._replayPublicTurnIfOpponentArrived();
     EXPECT_FALSE(seat(1).isTurn);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
@@ -211,7 +213,7 @@ TEST_F(TurnTest, RotateTurnFoldsOnlyASeatThatOwesChips)
     table().potSize = 30.7;
     table().currentTurnseatNr = 4;
 
-    ASSERT_TRUE(engine->rotate_turn());
+    ASSERT_TRUE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_EQ(link->frames.last(),
               R"({"type":"game_action","subtype":"fold","seatNr":4,"gameCode":"G1","playerName":"Mia","amount":0})");
 
@@ -219,14 +221,14 @@ TEST_F(TurnTest, RotateTurnFoldsOnlyASeatThatOwesChips)
     seat(4).chipsPutIn = 20;
     seat(4).isBigBlind = true;
     seat(4).buyInChips = 479.5;
-    ASSERT_TRUE(engine->rotate_turn());
+    ASSERT_TRUE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_EQ(
         link->frames.last(),
         R"({"seatNr":4,"type":"game_action","subtype":"call","gameCode":"G1","playerName":"Mia","amount":0,"chipStack":480,"allIn":false,"sb":false,"bb":true,"potsize":30})");
 
     table().currentBet = 0;
     seat(4).chipsPutIn = 0;
-    ASSERT_TRUE(engine->rotate_turn());
+    ASSERT_TRUE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_EQ(link->last()["subtype"], "call");
     EXPECT_EQ(link->frames.size(), 3);
 }
@@ -235,21 +237,21 @@ TEST_F(TurnTest, RotateTurnIsRefusedToOthersAndForNoSeat)
 {
     table().currentTurnseatNr = 4;
     table().currentBet = 20;
-    engine->isGameManager(false);
-    EXPECT_FALSE(engine->rotate_turn());
+    TestDoubles::internals(*engine).isGameManager(false);
+    EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_EQ(notices->shown.last().second, "You need to be game manager to use this button.");
 
-    engine->isGameManager(true);
+    TestDoubles::internals(*engine).isGameManager(true);
     for (int turn : {0, 11, -1}) {
         table().currentTurnseatNr = turn;
-        EXPECT_FALSE(engine->rotate_turn());
+        EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
     }
     EXPECT_TRUE(link->frames.isEmpty());
 
     table().currentTurnseatNr = 4;
     link->up = false;
-    EXPECT_FALSE(engine->rotate_turn());
+    EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
 }
 
 // ---- the seats' running state from the clock ----

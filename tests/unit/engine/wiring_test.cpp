@@ -18,7 +18,7 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     sit(4, "Bo", 500);
     table().cashGame = false;
     std::shared_ptr<CreateGame> cg = engine->cg();
-    EXPECT_EQ(cg->owner(), engine->lifetime());
+    EXPECT_EQ(cg->owner(), TestDoubles::internals(*engine).lifetime());
 
     cg->isGameManager(false);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
@@ -159,7 +159,7 @@ TEST_F(EngineTest, JoiningEndsTheManagerRoleBeforeAnyManagerAction)
     state.handleFrame(R"({"type":"joined_game","playerName":"Bo","gameCode":"QX7K2P","reconnect":false})");
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_FALSE(engine->stopwatch().gameManager());
-    EXPECT_FALSE(engine->rotate_turn());
+    EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
     EXPECT_TRUE(link->frames.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
@@ -198,7 +198,7 @@ TEST_F(EngineTest, StartOfAPrivateHomeTable)
         EXPECT_DOUBLE_EQ(seat(n).buyInChips, 500.0);
         EXPECT_DOUBLE_EQ(seat(n).buyInMoney, 20.0);
         EXPECT_EQ(seat(n).seatNr, QString("Player %1").arg(n));
-        EXPECT_EQ(engine->seatView(n), nullptr);
+        EXPECT_EQ(TestDoubles::internals(*engine).seatView(n), nullptr);
     }
     EXPECT_EQ(engine->seat(0), nullptr);
     EXPECT_EQ(engine->seat(11), nullptr);
@@ -208,7 +208,7 @@ TEST_F(EngineTest, StartOfAPrivateHomeTable)
     EXPECT_EQ(engine->stopwatch().duration(), 5);
     EXPECT_FALSE(engine->stopwatch().automatically());
     EXPECT_FALSE(engine->stopwatch().configured());
-    EXPECT_EQ(engine->gameAction().timerKey, nullptr);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, nullptr);
 
     clock.clock.advance(249);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
@@ -225,7 +225,8 @@ TEST_F(EngineTest, StartOfATableInAGame)
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.tableVisible);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
-    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::state(*engine).tableKeys.timerKeys[3]);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey,
+              TestDoubles::state(*engine).tableKeys.timerKeys[3]);
     clock.clock.advance(1000);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 }
@@ -260,7 +261,7 @@ TEST_F(EngineTest, APublicTableRemembersItsSeat)
 TEST_F(EngineTest, ANewClockLeavesTheFirstInPlace)
 {
     MyStopwatch *first = &engine->stopwatch();
-    MyStopwatch *next = &engine->setCurrentClock(MyStopwatch::Settings{});
+    MyStopwatch *next = &TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
     EXPECT_EQ(&engine->stopwatch(), first);
     EXPECT_EQ(&engine->currentClock(), next);
 }

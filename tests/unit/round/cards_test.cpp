@@ -45,8 +45,8 @@ protected:
     }
     void dealBoard(const QString &street)
     {
-        engine->updateBoardCards({"Kd", "7h", "2c"}, street == "flop" ? "" : "Th", street == "river" ? "3s" : "",
-                                 street);
+        TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, street == "flop" ? "" : "Th",
+                                                         street == "river" ? "3s" : "", street);
     }
 };
 
@@ -95,7 +95,7 @@ TEST_F(Cards, TheActionPanelShowsTheBoardOfTheStreet)
     EXPECT_TRUE(panel.model()->flopVisible);
     EXPECT_FALSE(panel.model()->turnVisible);
     EXPECT_FALSE(panel.model()->riverVisible);
-    EXPECT_EQ(engine->gameAction().flopCards, (QStringList{"Kd", "7h", "2c"}));
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().flopCards, (QStringList{"Kd", "7h", "2c"}));
     newRound("turn", 3, 1, 2, 1, 60);
     dealBoard("turn");
     EXPECT_EQ(panel.model()->boardStage, 4);
@@ -110,14 +110,14 @@ TEST_F(Cards, TheActionPanelShowsTheBoardOfTheStreet)
 TEST_F(Cards, BoardCardsEdgeCases)
 {
     // Five flop codes: only the first three are kept.
-    engine->updateBoardCards({"Kd", "7h", "2c", "Th", "3s"}, "", "", "flop");
+    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c", "Th", "3s"}, "", "", "flop");
     EXPECT_EQ(TestDoubles::state(*engine).handCards.serverFlop, (QStringList{"Kd", "7h", "2c"}));
     // "showdown" shows the whole board as the river.
-    engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "showdown");
+    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "showdown");
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
     EXPECT_EQ(board(), "F3 CTh C3s F3 CTh C3s");
     // An unknown street keeps the street but stores the cards.
-    engine->updateBoardCards({"Ah", "Ad", "Ac"}, "", "", "fifth");
+    TestDoubles::internals(*engine).updateBoardCards({"Ah", "Ad", "Ac"}, "", "", "fifth");
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
     EXPECT_EQ(TestDoubles::state(*engine).handCards.serverFlop, (QStringList{"Ah", "Ad", "Ac"}));
     EXPECT_FALSE(TestDoubles::state(*engine).handCards.serverTurn.has_value());
@@ -125,22 +125,22 @@ TEST_F(Cards, BoardCardsEdgeCases)
 
 TEST_F(Cards, HoleCardsOfTheOwnSeatFollowTheCardsMode)
 {
-    engine->updateHoleCards(2, {"As", "Ks"});
+    TestDoubles::internals(*engine).updateHoleCards(2, {"As", "Ks"});
     EXPECT_TRUE(TestDoubles::state(*engine).handCards.serverHoleCards.isEmpty()) << "another seat's cards are not kept";
     makeOwnSeat(0);
-    engine->updateHoleCards(0, {"As", "Ks"});
+    TestDoubles::internals(*engine).updateHoleCards(0, {"As", "Ks"});
     EXPECT_TRUE(TestDoubles::state(*engine).handCards.serverHoleCards.isEmpty())
         << "a device without a seat shows no hole cards";
     makeOwnSeat(1);
 
     table().withCards = false;
     GameActionState &panel = showPanel();
-    engine->updateHoleCards(1, {"As", "Ks"});
-    EXPECT_TRUE(engine->gameAction().holeCards.isEmpty());
+    TestDoubles::internals(*engine).updateHoleCards(1, {"As", "Ks"});
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().holeCards.isEmpty());
     EXPECT_EQ(TestDoubles::state(*engine).handCards.serverHoleCards, (QStringList{"As", "Ks"}));
 
-    engine->_applyWithCardsMode(true);
-    EXPECT_EQ(engine->gameAction().holeCards, (QStringList{"As", "Ks"}));
+    TestDoubles::internals(*engine)._applyWithCardsMode(true);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().holeCards, (QStringList{"As", "Ks"}));
     EXPECT_EQ(TestDoubles::state(*engine).handCards.shownHoleCards, (QStringList{"As", "Ks"}));
     EXPECT_TRUE(panel.model()->withCards);
 }
@@ -150,9 +150,9 @@ TEST_F(Cards, ShowdownHandsWithInAppCards)
     GameActionState &panel = showPanel();
     EngineTest::FakeSeatView seat3View(seat(3).key);
     newRound("preflop", 3, 1, 2, 3);
-    engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn");
+    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn");
     seat(2).showdownCards = {"old", "hand"};
-    engine->applyShowdownCards({{1, {"Ah", "Kh"}}, {3, {"9c", "9d"}}, {11, {"Qs", "Qd"}}});
+    TestDoubles::internals(*engine).applyShowdownCards({{1, {"Ah", "Kh"}}, {3, {"9c", "9d"}}, {11, {"Qs", "Qd"}}});
     EXPECT_EQ(seat(1).showdownCards, (QStringList{"Ah", "Kh"}));
     EXPECT_EQ(seat(3).showdownCards, (QStringList{"9c", "9d"}));
     EXPECT_TRUE(seat(2).showdownCards.isEmpty());
@@ -169,7 +169,7 @@ TEST_F(Cards, ShowdownWithRealCardsRevealsBacksAndNoHands)
 {
     table().withCards = false;
     newRound("preflop", 3, 1, 2, 3);
-    engine->applyShowdownCards({{1, {"Ah", "Kh"}}});
+    TestDoubles::internals(*engine).applyShowdownCards({{1, {"Ah", "Kh"}}});
     EXPECT_TRUE(seat(1).showdownCards.isEmpty());
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
     EXPECT_EQ(board(), "F0 C_ C_ F0 C_ C_");
@@ -180,15 +180,15 @@ TEST_F(Cards, RealCardsOnATableWithoutAGame)
     makeEngine(ChipsTable::homeTable());
     table().gameCode.clear();
     GameActionState &panel = showPanel();
-    engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "river");
-    engine->_applyWithCardsMode(false);
+    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "river");
+    TestDoubles::internals(*engine)._applyWithCardsMode(false);
     EXPECT_FALSE(table().withCards);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
     EXPECT_TRUE(TestDoubles::state(*engine).handCards.shownFlop.isEmpty());
     EXPECT_FALSE(TestDoubles::state(*engine).boardModels.flop->shown
                  || TestDoubles::state(*engine).boardModels.turn->shown
                  || TestDoubles::state(*engine).boardModels.river->shown);
-    EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().flopCards.isEmpty());
     EXPECT_EQ(panel.model()->boardStage, 0);
     EXPECT_FALSE(engine->stopwatch().withCards());
 }
@@ -201,16 +201,16 @@ TEST_F(Cards, SwitchingToInAppCardsMidHandShowsTheBoardEverywhere)
     GameActionState &panel = showPanel();
     newRound("preflop", 3, 1, 2, 3);
     newRound("turn", 3, 1, 2, 1, 60);
-    engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn"); // kept, not shown
+    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn"); // kept, not shown
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
-    engine->_applyWithCardsMode(true);
+    TestDoubles::internals(*engine)._applyWithCardsMode(true);
     EXPECT_EQ(board(), "F3 CTh c_ F3 CTh c_");
     EXPECT_EQ(panel.model()->boardStage, 4);
-    EXPECT_EQ(engine->gameAction().turnCard, "Th");
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().turnCard, "Th");
     // And back: the backs of the street again, the panel cleared.
-    engine->_applyWithCardsMode(false);
+    TestDoubles::internals(*engine)._applyWithCardsMode(false);
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
-    EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().flopCards.isEmpty());
     EXPECT_EQ(panel.model()->boardStage, 0);
 }
 
@@ -220,7 +220,7 @@ TEST_F(Cards, BoardViewsFollowTheirModels)
     TinyCardState turnView(TestDoubles::state(*engine).boardModels.turn);
     FlopState flopView(TestDoubles::state(*engine).boardModels.flop);
     newRound("preflop", 3, 1, 2, 3);
-    engine->updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn");
+    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn");
     EXPECT_TRUE(turnView.activated());
     EXPECT_EQ(turnView.model().code, "Th");
     EXPECT_TRUE(flopView.activated());

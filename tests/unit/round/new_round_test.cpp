@@ -23,7 +23,7 @@ TEST_F(NewRound, PreflopPostsTheTablesBlindsLocally)
 {
     makeOwnSeat(5);
     // The message's own blinds and bet (1, 2 and 999) are not what the table posts.
-    engine->newRound("preflop", 3, 5, 1, 7, 2, 9, 999, 4, 30);
+    TestDoubles::internals(*engine).newRound("preflop", 3, 5, 1, 7, 2, 9, 999, 4, 30);
     EXPECT_EQ(seat(5).action, "SB 10");
     EXPECT_DOUBLE_EQ(seat(5).buyInChips, 490);
     EXPECT_TRUE(seat(5).isSmallBlind);
@@ -33,11 +33,11 @@ TEST_F(NewRound, PreflopPostsTheTablesBlindsLocally)
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 500);
     EXPECT_EQ(markers(), "--B-C-C---");
     EXPECT_EQ(table().currentBet, 20);
-    EXPECT_EQ(engine->gameAction().currentBet, 20);
-    EXPECT_EQ(engine->gameAction().smallBlind, 10);
-    EXPECT_TRUE(engine->gameAction().smallBlindFirstRound);
-    EXPECT_FALSE(engine->gameAction().bigBlindFirstRound);
-    EXPECT_TRUE(engine->gameAction().firstRound);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().currentBet, 20);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().smallBlind, 10);
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().smallBlindFirstRound);
+    EXPECT_FALSE(TestDoubles::internals(*engine).gameAction().bigBlindFirstRound);
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().firstRound);
     EXPECT_EQ(table().potInt, 30);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
     EXPECT_TRUE(seat(9).isTurn);
@@ -73,8 +73,8 @@ TEST_F(NewRound, BlindPostingOfShortStacksAndADoubleBlind)
     EXPECT_EQ(seat(5).action, "BB 20");
     EXPECT_TRUE(seat(5).isBigBlind);
     EXPECT_FALSE(seat(5).isSmallBlind);
-    EXPECT_TRUE(engine->gameAction().bigBlindFirstRound);
-    EXPECT_FALSE(engine->gameAction().smallBlindFirstRound);
+    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().bigBlindFirstRound);
+    EXPECT_FALSE(TestDoubles::internals(*engine).gameAction().smallBlindFirstRound);
 }
 
 TEST_F(NewRound, MarkersOfAHand)
@@ -113,8 +113,8 @@ TEST_F(NewRound, LaterStreetsClearTheBlindChipsAndTheStreetsFigures)
         EXPECT_FALSE(seat(n).winner) << n;
     }
     EXPECT_EQ(table().currentBet, 0);
-    EXPECT_EQ(engine->gameAction().smallBlind, 20) << "twice the small blind after the flop";
-    EXPECT_FALSE(engine->gameAction().firstRound);
+    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().smallBlind, 20) << "twice the small blind after the flop";
+    EXPECT_FALSE(TestDoubles::internals(*engine).gameAction().firstRound);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "flop");
     EXPECT_EQ(table().potInt, 60);
     EXPECT_EQ(table().currentTurnseatNr, 5);
@@ -192,7 +192,7 @@ TEST_F(CurrentDealer, ButtonOnTheDealerChipsOnTheNextTwoSeatsInPlay)
              Case{{4}, 4, "---B------"},
          }) {
         seatOnly(c.seats);
-        engine->currentDealerAndBlinds(c.dealer);
+        TestDoubles::internals(*engine).currentDealerAndBlinds(c.dealer);
         EXPECT_EQ(markers(), c.markers) << "dealer " << c.dealer;
     }
 }
@@ -201,14 +201,14 @@ TEST_F(CurrentDealer, ButtonOnTheDealerChipsOnTheNextTwoSeatsInPlay)
 TEST_F(CurrentDealer, SeatsInPlayFollowJoinsAndLeaves)
 {
     seatOnly({1, 4, 6});
-    engine->currentDealerAndBlinds(6);
+    TestDoubles::internals(*engine).currentDealerAndBlinds(6);
     EXPECT_EQ(markers(), "C--C-B----");
     seat(9).occupied = true;
-    engine->currentDealerAndBlinds(9);
+    TestDoubles::internals(*engine).currentDealerAndBlinds(9);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.playersInGame, (QList<int>{1, 4, 6, 9}));
     EXPECT_EQ(markers(), "C--C----B-");
     seat(4).occupied = false;
-    engine->currentDealerAndBlinds(1);
+    TestDoubles::internals(*engine).currentDealerAndBlinds(1);
     EXPECT_EQ(markers(), "B----C--C-");
 }
 
@@ -224,15 +224,15 @@ TEST_F(CurrentDealer, FallbackForADealerNotInPlay)
     for (const Case &c : {Case{{1, 4, 6, 9}, "B--C-C----"}, Case{{2, 7}, "-B----C---"}, Case{{2}, "-B--------"},
                           Case{{}, "----------"}}) {
         seatOnly(c.seats);
-        engine->currentDealerAndBlinds(3);
+        TestDoubles::internals(*engine).currentDealerAndBlinds(3);
         EXPECT_EQ(markers(), c.markers);
     }
 }
 
 TEST_F(CurrentDealer, MarkerModelsAndKeysInSeatOrder)
 {
-    const auto models = engine->generateDealerAndChipsList();
-    const auto keys = engine->getDealerAndChipsKeys();
+    const auto models = TestDoubles::internals(*engine).generateDealerAndChipsList();
+    const auto keys = TestDoubles::internals(*engine).getDealerAndChipsKeys();
     ASSERT_EQ(models.size(), 10);
     ASSERT_EQ(keys.size(), 10);
     for (int i = 0; i < 10; ++i) {

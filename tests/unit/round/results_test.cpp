@@ -55,7 +55,8 @@ TEST_F(Results, WinnersSettleEachSeat)
         QMap<int, int> winnings;
         if (c.winnings)
             winnings[2] = *c.winnings;
-        engine->playerWins(false, c.listed ? QList<int>{2} : QList<int>{}, {}, 500.0, c.amount, stacks, winnings);
+        TestDoubles::internals(*engine).playerWins(false, c.listed ? QList<int>{2} : QList<int>{}, {}, 500.0, c.amount,
+                                                   stacks, winnings);
         EXPECT_DOUBLE_EQ(seat(2).buyInChips, c.after);
         EXPECT_EQ(seat(2).action, c.label);
         EXPECT_EQ(seat(2).winner, c.highlighted);
@@ -68,7 +69,8 @@ TEST_F(Results, ThePotOfAResultCountsAsPaidOut)
     for (int n : {1, 2, 3, 4})
         seat(n).buyInChips = 450;
     engine->_updateGameActionPot(200.0);
-    engine->playerWins(false, {2}, {}, 200.0, 200, {{1, 450.0}, {2, 650.0}, {3, 450.0}, {4, 450.0}}, {{2, 200}});
+    TestDoubles::internals(*engine).playerWins(false, {2}, {}, 200.0, 200,
+                                               {{1, 450.0}, {2, 650.0}, {3, 450.0}, {4, 450.0}}, {{2, 200}});
     const QStringList checks = linesWith("[chip-check] reason=winners ");
     ASSERT_EQ(checks.size(), 1);
     EXPECT_TRUE(checks[0].contains("stacks=2000 pot=0 ")) << checks[0].toStdString();
@@ -90,11 +92,11 @@ TEST_F(Results, BustRule)
         table().withCards = withCards;
         seat(4).eliminated = false;
         seat(3).eliminated = true;
-        engine->playerWins(false, {2}, {}, 1000.0, 0, {{2, 1000.0}, {3, 500.0}, {4, 0.0}}, {});
+        TestDoubles::internals(*engine).playerWins(false, {2}, {}, 1000.0, 0, {{2, 1000.0}, {3, 500.0}, {4, 0.0}}, {});
         EXPECT_EQ(seat(4).eliminated, !withCards);
         EXPECT_FALSE(seat(3).eliminated) << "a positive stack is never out";
         seat(4).eliminated = false;
-        engine->splitPotWinners({{2, 500}}, QMap<int, double>{{4, 0.0}});
+        TestDoubles::internals(*engine).splitPotWinners({{2, 500}}, QMap<int, double>{{4, 0.0}});
         EXPECT_EQ(seat(4).eliminated, !withCards);
     }
 }
@@ -104,7 +106,7 @@ TEST_F(Results, OnePlayerWinsThePotOnce)
     engine->_updateGameActionPot(37.5);
     seat(3).buyInChips = 462.5;
     seat(3).isTurn = true;
-    engine->onePlayerWins(37.5, 3);
+    TestDoubles::internals(*engine).onePlayerWins(37.5, 3);
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 500.0);
     EXPECT_EQ(seat(3).action, "Wins 38");
     EXPECT_TRUE(seat(3).winner);
@@ -114,13 +116,13 @@ TEST_F(Results, OnePlayerWinsThePotOnce)
 
     // A seat on screen takes the pot once; an empty seat off screen takes nothing.
     EngineTest::FakeSeatView view(seat(5).key);
-    engine->onePlayerWins(40.0, 5);
+    TestDoubles::internals(*engine).onePlayerWins(40.0, 5);
     EXPECT_DOUBLE_EQ(seat(5).buyInChips, 540.0);
     EXPECT_GE(view.refreshes, 1);
-    engine->onePlayerWins(40.0, 6);
+    TestDoubles::internals(*engine).onePlayerWins(40.0, 6);
     EXPECT_DOUBLE_EQ(seat(6).buyInChips, 500.0);
     EXPECT_EQ(seat(6).action, "Wins 40");
-    engine->onePlayerWins(40.0, 11); // no such seat: nothing
+    TestDoubles::internals(*engine).onePlayerWins(40.0, 11); // no such seat: nothing
 }
 
 // "selected_winners_splitpot": prizes and new stacks seat by seat.
@@ -152,7 +154,7 @@ TEST_F(Results, SplitPotWinnersSettleEachSeat)
         std::optional<QMap<int, double>> stacks;
         if (c.mapStack)
             stacks = QMap<int, double>{{2, *c.mapStack}};
-        engine->splitPotWinners(prizes, stacks);
+        TestDoubles::internals(*engine).splitPotWinners(prizes, stacks);
         EXPECT_DOUBLE_EQ(seat(2).buyInChips, c.after);
         EXPECT_EQ(seat(2).action, c.label);
         EXPECT_EQ(seat(2).winner, c.highlighted);
@@ -165,7 +167,7 @@ TEST_F(Results, ShowdownWithInAppCardsAsksTheServerOnEveryDevice)
     ASSERT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     seat(2).isTurn = true;
-    engine->showdown(true, 300.0, {SplitPot{{1, 2, 3}, 300}}, {3, 1, 2});
+    TestDoubles::internals(*engine).showdown(true, 300.0, {SplitPot{{1, 2, 3}, 300}}, {3, 1, 2});
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_EQ(link->frames[0], R"({"type":"game_action","subtype":"auto_showdown","gameCode":"QX7K2P",)"
                                R"("playerName":"Ava","playersInHand":[3,1,2]})");
@@ -188,7 +190,7 @@ TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)
     for (const Case &c : {Case{true, {1, 2, 3}, "Rank hands"}, Case{true, {1, 3}, "Select winner(s)"},
                           Case{false, {1, 2, 3}, "Select winner(s)"}}) {
         dialogs->opened.clear();
-        engine->showdown(c.splitPot, 140.7, {SplitPot{c.inHand, 140}}, c.inHand);
+        TestDoubles::internals(*engine).showdown(c.splitPot, 140.7, {SplitPot{c.inHand, 140}}, c.inHand);
         EXPECT_EQ(dialogs->opened, QStringList{c.dialog});
         EXPECT_EQ(dialogs->inHandSeats, c.inHand);
     }
@@ -197,9 +199,9 @@ TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)
     EXPECT_TRUE(link->frames.isEmpty());
 
     // Another device only shows the board.
-    engine->isGameManager(false);
+    TestDoubles::internals(*engine).isGameManager(false);
     dialogs->opened.clear();
-    engine->showdown(false, 140.0, {}, {1, 3});
+    TestDoubles::internals(*engine).showdown(false, 140.0, {}, {1, 3});
     EXPECT_TRUE(dialogs->opened.isEmpty());
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_TRUE(TestDoubles::state(*engine).boardModels.flop->shown

@@ -71,7 +71,7 @@ protected:
 
     ChipsTable &table() { return engine->widget(); }
     Seats &seat(int n) { return *engine->seat(n); }
-    DealerAndChips &marker(int n) { return engine->dealerAndChips(n - 1); }
+    DealerAndChips &marker(int n) { return TestDoubles::internals(*engine).dealerAndChips(n - 1); }
 
     void sit(int n, const QString &name, double stack)
     {
@@ -89,21 +89,21 @@ protected:
     // The action panel on screen.
     GameActionState &showPanel()
     {
-        panelView = std::make_unique<GameActionState>(engine->gameAction(), clock.clock);
+        panelView = std::make_unique<GameActionState>(TestDoubles::internals(*engine).gameAction(), clock.clock);
         return *panelView;
     }
     // "new_round" as the dispatcher hands it over.
     void newRound(const QString &subtype, std::optional<int> dealer, int sb, std::optional<int> bb,
                   std::optional<int> turn, int pot = 0, int playersTotal = 4, int currentBet = 0)
     {
-        engine->newRound(subtype, dealer, sb, 1, bb, 2, turn, currentBet, playersTotal, pot);
+        TestDoubles::internals(*engine).newRound(subtype, dealer, sb, 1, bb, 2, turn, currentBet, playersTotal, pot);
     }
     QString markers() const
     {
         // "B" for the button, "C" for chips, per seat 1..10 ("-" for neither).
         QString out;
         for (int n = 1; n <= 10; ++n) {
-            const DealerAndChips &m = engine->dealerAndChips(n - 1);
+            const DealerAndChips &m = TestDoubles::internals(*engine).dealerAndChips(n - 1);
             out += m.dealerButton && m.chips ? QStringLiteral("X")
                    : m.dealerButton          ? QStringLiteral("B")
                    : m.chips                 ? QStringLiteral("C")

@@ -53,7 +53,7 @@ protected:
             s.isMine = n == 1;
             s.notifyChanged();
         }
-        screen->isGameManager(true);
+        TestDoubles::internals(*screen).isGameManager(true);
         screen->show();
         pump(5);
     }
@@ -87,7 +87,7 @@ TEST_F(ManagerDialogsPortTest, TheShowdownPotIsSentInWholeChips)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.potSize);
         link.frames.clear();
-        screen->showdown(false, c.potSize, {SplitPot{{2, 3}, 300}}, {2, 3});
+        TestDoubles::internals(*screen).showdown(false, c.potSize, {SplitPot{{2, 3}, 300}}, {2, 3});
         QPointer<DialogWithCheckButtons> dialog = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(screen.get());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->parentWidget(), screen->window());
@@ -112,7 +112,7 @@ TEST_F(ManagerDialogsPortTest, TheShowdownPotIsSentInWholeChips)
 
 TEST_F(ManagerDialogsPortTest, ASplitPotAmongThreeOpensTheRankingOverTheScreen)
 {
-    screen->showdown(true, 450.0, {SplitPot{{2, 3, 4}, 300}, SplitPot{{3, 4}, 150}}, {2, 3, 4});
+    TestDoubles::internals(*screen).showdown(true, 450.0, {SplitPot{{2, 3, 4}, 300}, SplitPot{{3, 4}, 150}}, {2, 3, 4});
     EXPECT_EQ(ManagerDialogOverlay::openOver<DialogWithCheckButtons>(screen.get()), nullptr);
     PlayerRankingDialog *dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(screen.get());
     ASSERT_NE(dialog, nullptr);
@@ -130,7 +130,7 @@ TEST_F(ManagerDialogsPortTest, ASplitPotAmongThreeOpensTheRankingOverTheScreen)
 
 TEST_F(ManagerDialogsPortTest, RemovePlayersListsTheOtherPlayersAndSendsOnTheEnginesLink)
 {
-    screen->removePlayers();
+    TestDoubles::internals(*screen).removePlayers();
     QPointer<SelectRemovePlayer> dialog = ManagerDialogOverlay::openOver<SelectRemovePlayer>(screen.get());
     ASSERT_NE(dialog, nullptr);
     // The manager's own seat is not listed.
@@ -170,7 +170,7 @@ TEST_F(ManagerDialogsPortTest, ADialogCoversTheWindowAndGoesWithItsScreen)
     screen->setParent(&window);
     window.show();
     pump(5);
-    screen->removePlayers();
+    TestDoubles::internals(*screen).removePlayers();
     QPointer<SelectRemovePlayer> dialog = ManagerDialogOverlay::openOver<SelectRemovePlayer>(screen.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), &window);

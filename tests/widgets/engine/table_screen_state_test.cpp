@@ -268,10 +268,10 @@ TEST_F(TableScreenStateTest, TheLoadingLayerCoversTheScreen)
 {
     auto screen = privateGame();
     EXPECT_FALSE(screen->loadingLayer()->isVisible());
-    screen->setLoadingTrue();
+    TestDoubles::internals(*screen).setLoadingTrue();
     EXPECT_TRUE(screen->loadingLayer()->isVisible());
     EXPECT_EQ(screen->loadingLayer()->geometry(), screen->rect());
-    screen->setLoadingFalse();
+    TestDoubles::internals(*screen).setLoadingFalse();
     EXPECT_FALSE(screen->loadingLayer()->isVisible());
 }
 
