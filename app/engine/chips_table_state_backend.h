@@ -106,7 +106,7 @@ private:
     GameActionState *gameActionView();
     // Puts a new clock with these settings into `notifier`; the engine keeps it and the clock it
     // replaces stops. `stopwatch` stays the first clock.
-    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
+    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings) override;
     // Whether the game clock's view is attached to `stopwatchKey`.
     bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
     DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
@@ -130,7 +130,7 @@ protected:
     GameLink &link() { return *m_ports.link; }
     EngineNotices &notices() override { return *m_ports.notices; }
     EngineDialogs &dialogs() override { return *m_ports.dialogs; }
-    EnginePages &pages() { return *m_ports.pages; }
+    EnginePages &pages() override { return *m_ports.pages; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
     Clock &clock() override { return *m_ports.clock; }
     void debugLog(const QString &line) const override;
@@ -140,7 +140,7 @@ protected:
 private:
     ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
     EngineAppShell &appShell() { return *m_ports.appShell; }
-    PreferenceStore &store() { return *m_ports.store; }
+    PreferenceStore &store() override { return *m_ports.store; }
 
     // ---- engine state and wiring ----
 protected:
@@ -215,8 +215,8 @@ private:
     QList<Seats *> getPlayersInGameObjects();
     void _closePanels(bool slide);
     void _reopenCreateGamePanel();
-    void setLoadingTrue();
-    void setLoadingFalse();
+    void setLoadingTrue() override;
+    void setLoadingFalse() override;
     // A manager-only action on a device that is not the manager: the offer to take the role. When
     // the role is taken (its message went out), `goOn` runs.
     void offerManagerRole(const QString &reason, std::function<void()> goOn);
@@ -288,12 +288,15 @@ public:
     // first by the game manager's device); the players become departed players. A removed own seat
     // also ends this device's seat. With `alone`, a started game is down to one player.
     void resetSeats(const QList<int> &seatNrs, bool alone);
+
+private:
     // The order of eliminations kept in the table's `eliminatedSeats` (for the report's standings).
     void addEliminated(int seatNr);
     // Removes the first occurrence; nothing when absent.
     void removeEliminated(int seatNr);
     void clearEliminated();
 
+public:
     // ---- the resets (engine_resets.cpp) ----
     // The three resets of a table are drawn from one change matrix (see ResetKind): each row names
     // an item and what every reset makes of it.
@@ -364,8 +367,6 @@ private:
     bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
     // This device's fold (after the panel sent it) and the server's fold echo.
     void fold(int seatNr);
-
-public:
     void _updateGameActionPot(std::optional<double> pot = std::nullopt);
 
     // ---- turns and the running state ----

@@ -80,6 +80,7 @@ struct EngineStateAccess
     {                                                                                                                  \
         return m_engine.name(std::forward<Args>(args)...);                                                             \
     }
+        FELTHAVEN_ENGINE_INTERNAL(addEliminated)
         FELTHAVEN_ENGINE_INTERNAL(_applyWithCardsMode)
         FELTHAVEN_ENGINE_INTERNAL(appShell)
         FELTHAVEN_ENGINE_INTERNAL(boardModels)
@@ -87,6 +88,7 @@ struct EngineStateAccess
         FELTHAVEN_ENGINE_INTERNAL(callFromServer)
         FELTHAVEN_ENGINE_INTERNAL(chipsForSeat)
         FELTHAVEN_ENGINE_INTERNAL(chipsPutInDifference)
+        FELTHAVEN_ENGINE_INTERNAL(clearEliminated)
         FELTHAVEN_ENGINE_INTERNAL(clock)
         FELTHAVEN_ENGINE_INTERNAL(closeCreateGame)
         FELTHAVEN_ENGINE_INTERNAL(closeCreateGameWithSlide)
@@ -138,6 +140,7 @@ struct EngineStateAccess
         FELTHAVEN_ENGINE_INTERNAL(reconnect)
         FELTHAVEN_ENGINE_INTERNAL(rejoinFromServer)
         FELTHAVEN_ENGINE_INTERNAL(rejoinToServer)
+        FELTHAVEN_ENGINE_INTERNAL(removeEliminated)
         FELTHAVEN_ENGINE_INTERNAL(removePlayers)
         FELTHAVEN_ENGINE_INTERNAL(_reopenCreateGamePanel)
         FELTHAVEN_ENGINE_INTERNAL(_replayPublicTurnIfOpponentArrived)
@@ -167,6 +170,7 @@ struct EngineStateAccess
         FELTHAVEN_ENGINE_INTERNAL(takeOwnershipGamemanager)
         FELTHAVEN_ENGINE_INTERNAL(updateActivated)
         FELTHAVEN_ENGINE_INTERNAL(updateAliasAndGameCode)
+        FELTHAVEN_ENGINE_INTERNAL(_updateGameActionPot)
         FELTHAVEN_ENGINE_INTERNAL(waitingForRebuy)
 #undef FELTHAVEN_ENGINE_INTERNAL
 

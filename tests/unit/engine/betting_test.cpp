@@ -31,7 +31,7 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     makeOwnSeat(3);
     sit(3, "Ava", c.stack);
     table().currentBet = c.tableBet;
-    engine->_updateGameActionPot(30.0);
+    TestDoubles::internals(*engine)._updateGameActionPot(30.0);
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
 
     const qint64 remainingGuess = std::max<qint64>(0, qint64(c.stack) - c.amount);
@@ -114,7 +114,7 @@ TEST_F(EngineTest, ADroppedActionChangesNothingAndKeepsTheTurn)
     makeOwnSeat(3);
     sit(3, "Ava", 500);
     table().currentBet = 40;
-    engine->_updateGameActionPot(30.0);
+    TestDoubles::internals(*engine)._updateGameActionPot(30.0);
     TestDoubles::state(*engine).ownSeat.myTurnActive = true;
     link->up = false;
 
@@ -152,7 +152,7 @@ TEST_F(EngineTest, TheLocalRaiseRefreshesAnAttachedSeatAndPanel)
     sit(3, "Ava", 500);
     FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[2]);
     GameActionState panel(TestDoubles::internals(*engine).gameAction(), clock.clock);
-    engine->_updateGameActionPot(10.0);
+    TestDoubles::internals(*engine)._updateGameActionPot(10.0);
 
     ASSERT_TRUE(TestDoubles::internals(*engine).raise(3, 50, 450, false));
     EXPECT_GE(view.refreshes, 1);

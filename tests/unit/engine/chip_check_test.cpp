@@ -12,7 +12,7 @@ protected:
     {
         sit(2, "Ava", a);
         sit(5, "Bo", b);
-        engine->_updateGameActionPot(pot);
+        TestDoubles::internals(*engine)._updateGameActionPot(pot);
     }
     QStringList checks() const { return linesWith("[chip-check] reason="); }
 };
@@ -42,7 +42,7 @@ TEST_F(ChipCheckTest, ThrottleKeepsTheOlderFiguresForComparison)
     engine->tableChipCheck()._logChipInvariant("a");
     clock.clock.advance(300);
     seat(2).buyInChips = 470; // second figures, within 800 ms: not logged, not remembered
-    engine->_updateGameActionPot(30);
+    TestDoubles::internals(*engine)._updateGameActionPot(30);
     engine->tableChipCheck()._logChipInvariant("b");
     EXPECT_EQ(checks().size(), 1);
     clock.clock.advance(600); // 900 ms after the first
@@ -86,7 +86,7 @@ TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
     engine->tableChipCheck()._logChipInvariant("winners");
     EXPECT_TRUE(checks().first().contains("pot=0 putInSum=0 total=1000 delta=0"));
     EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
-    engine->_updateGameActionPot(30);
+    TestDoubles::internals(*engine)._updateGameActionPot(30);
     EXPECT_FALSE(TestDoubles::state(*engine).chipCheck.potPaidOut);
 }
 

@@ -49,7 +49,7 @@ const std::vector<Item> &items()
              e.widget().chipsPutIn = 20;
          },
          [](FakeHost &e) { return e.widget().currentBet == 0 && e.widget().chipsPutIn == 0; }, Resets, Resets, Resets},
-        {"pot", [](FakeHost &e) { e._updateGameActionPot(90.0); },
+        {"pot", [](FakeHost &e) { TestDoubles::internals(e)._updateGameActionPot(90.0); },
          [](FakeHost &e) {
              return e.widget().potSize == 0.0 && e.widget().potInt == 0
                     && TestDoubles::internals(e).gameAction().pot == 0;

@@ -290,15 +290,15 @@ TEST_F(StandingsTest, TheReportsStandingsListTheEliminatedLast)
     // through the elimination order.
     seat(9).eliminated = true;
     seat(5).eliminated = true;
-    engine->addEliminated(9);
+    TestDoubles::internals(*engine).addEliminated(9);
     EXPECT_EQ(names(), (QStringList{"0=Bo", "1=Ivy"}));
-    engine->addEliminated(5);
+    TestDoubles::internals(*engine).addEliminated(5);
     EXPECT_EQ(names(), (QStringList{"0=Bo", "1=Ed", "2=Ivy"}));
 
-    engine->removeEliminated(9);
-    engine->removeEliminated(3); // absent: nothing
+    TestDoubles::internals(*engine).removeEliminated(9);
+    TestDoubles::internals(*engine).removeEliminated(3); // absent: nothing
     EXPECT_EQ(table().eliminatedSeats, QList<int>{5});
-    engine->clearEliminated();
+    TestDoubles::internals(*engine).clearEliminated();
     EXPECT_TRUE(table().eliminatedSeats.isEmpty());
 }
 

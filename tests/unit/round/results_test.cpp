@@ -68,7 +68,7 @@ TEST_F(Results, ThePotOfAResultCountsAsPaidOut)
 {
     for (int n : {1, 2, 3, 4})
         seat(n).buyInChips = 450;
-    engine->_updateGameActionPot(200.0);
+    TestDoubles::internals(*engine)._updateGameActionPot(200.0);
     TestDoubles::internals(*engine).playerWins(false, {2}, {}, 200.0, 200,
                                                {{1, 450.0}, {2, 650.0}, {3, 450.0}, {4, 450.0}}, {{2, 200}});
     const QStringList checks = linesWith("[chip-check] reason=winners ");
@@ -78,7 +78,7 @@ TEST_F(Results, ThePotOfAResultCountsAsPaidOut)
     EXPECT_EQ(table().potInt, 200) << "the pot on show stays";
     // The next pot figure counts again.
     clock.clock.advance(900);
-    engine->_updateGameActionPot(30.0);
+    TestDoubles::internals(*engine)._updateGameActionPot(30.0);
     engine->tableChipCheck()._logChipInvariant("stacks_sync");
     EXPECT_FALSE(linesWith("[chip-check][ERROR]").isEmpty());
 }
@@ -103,7 +103,7 @@ TEST_F(Results, BustRule)
 
 TEST_F(Results, OnePlayerWinsThePotOnce)
 {
-    engine->_updateGameActionPot(37.5);
+    TestDoubles::internals(*engine)._updateGameActionPot(37.5);
     seat(3).buyInChips = 462.5;
     seat(3).isTurn = true;
     TestDoubles::internals(*engine).onePlayerWins(37.5, 3);
