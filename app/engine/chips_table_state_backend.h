@@ -279,6 +279,8 @@ public:
     // This device takes a seat. True when a public seat request went to the server and the seat is
     // confirmed later; false when the seat is taken now.
     bool seatTakenFunc(int seatNr, bool serverConfirmed = false) override;
+
+private:
     // Sends "seat_taken" for this device's seat and adds its chart row. When the link dropped the
     // message the seat is given up again and the player is told; returns whether it went out.
     bool takeSeat(int seatNr);
@@ -288,8 +290,6 @@ public:
     // first by the game manager's device); the players become departed players. A removed own seat
     // also ends this device's seat. With `alone`, a started game is down to one player.
     void resetSeats(const QList<int> &seatNrs, bool alone);
-
-private:
     // The order of eliminations kept in the table's `eliminatedSeats` (for the report's standings).
     void addEliminated(int seatNr);
     // Removes the first occurrence; nothing when absent.

@@ -168,6 +168,7 @@ struct EngineStateAccess
         FELTHAVEN_ENGINE_INTERNAL(_syncGameActionTimerKey)
         FELTHAVEN_ENGINE_INTERNAL(syncTurnStateFromServer)
         FELTHAVEN_ENGINE_INTERNAL(takeOwnershipGamemanager)
+        FELTHAVEN_ENGINE_INTERNAL(takeSeat)
         FELTHAVEN_ENGINE_INTERNAL(updateActivated)
         FELTHAVEN_ENGINE_INTERNAL(updateAliasAndGameCode)
         FELTHAVEN_ENGINE_INTERNAL(_updateGameActionPot)

@@ -1,3 +1,4 @@
+#include "contract/create_game.h"
 #include "engine/table_state_keys.h"
 #include "engine_fixture.h"
 
@@ -122,7 +123,7 @@ TEST_F(ChipCheckTest, EachNewcomerBringsWhatTheServerSeatsHimWith)
     EXPECT_TRUE(seat(2).borrowList.isEmpty());
 
     engine->seatTakenFunc(4);
-    ASSERT_TRUE(engine->takeSeat(4));
+    ASSERT_TRUE(TestDoubles::internals(*engine).takeSeat(4));
     engine->listenSeatTaken(4, QStringLiteral("Ava"), 1200);
     EXPECT_EQ(seat(4).initialBuyIn, 1200);
     engine->listenSeatTaken(4, QStringLiteral("Ava"), 900);
@@ -138,7 +139,7 @@ TEST_F(ChipCheckTest, StoredFiguresComeBackForTheirOwnGameAndPlayer)
     twoSeats(1000, 480, 20);
     seat(2).rebuyChips = {500.0};
     sit(7, "Cy", 300);
-    engine->listenSeatLeft(false, 0, 7, QStringLiteral("Cy"), false, true); // takes 300, leaves 200
+    engine->cg()->listenSeatLeft(false, 0, 7, QStringLiteral("Cy"), false, true); // takes 300, leaves 200
     EXPECT_EQ(engine->tableChipCheck()._computeExpectedChipsInGame(), 1700);
     const QMap<QString, QVariant> kept = store->values;
 

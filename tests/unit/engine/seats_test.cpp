@@ -34,7 +34,7 @@ protected:
             return true;
         seat(n).occupied = true;
         seat(n).isMine = true;
-        return engine->takeSeat(n);
+        return TestDoubles::internals(*engine).takeSeat(n);
     }
 };
 
@@ -175,7 +175,7 @@ TEST_F(SeatsTest, APlayerLeavingFreesTheirSeatOnly)
 {
     sit(2, "Bo", 480);
     sit(6, "Cy", 300);
-    engine->listenSeatLeft(false, 0, 2, QStringLiteral("Bo"), false, true);
+    engine->cg()->listenSeatLeft(false, 0, 2, QStringLiteral("Bo"), false, true);
     EXPECT_FALSE(seat(2).occupied);
     EXPECT_TRUE(seat(2).playerName.isEmpty());
     EXPECT_TRUE(seat(6).occupied);
@@ -184,7 +184,7 @@ TEST_F(SeatsTest, APlayerLeavingFreesTheirSeatOnly)
     EXPECT_EQ(TestDoubles::state(*engine).standings.departedSeats[0]->buyInChips, 480.0);
 
     // Without a name only the numbered seat matches: the empty seats are not departed players.
-    engine->listenSeatLeft(false, 0, 9, QString(), false, true);
+    engine->cg()->listenSeatLeft(false, 0, 9, QString(), false, true);
     EXPECT_EQ(TestDoubles::state(*engine).standings.departedSeats.size(), 1u);
     EXPECT_TRUE(seat(6).occupied);
 }
@@ -194,7 +194,7 @@ TEST_F(SeatsTest, TheManagerHandOverReachesTheCurrentClockToo)
     ASSERT_TRUE(press(4));
     TestDoubles::internals(*engine).isGameManager(false);
     MyStopwatch &later = TestDoubles::internals(*engine).setCurrentClock(MyStopwatch::Settings{});
-    engine->listenSeatLeft(true, 4, 1, QStringLiteral("Di"), false, true);
+    engine->cg()->listenSeatLeft(true, 4, 1, QStringLiteral("Di"), false, true);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_TRUE(engine->stopwatch().gameManager());
     EXPECT_TRUE(later.gameManager());
@@ -205,7 +205,7 @@ TEST_F(SeatsTest, TheManagerHandOverReachesTheCurrentClockToo)
 TEST_F(SeatsTest, ASeatGivenUpIsOfferedAgainToADeviceWithoutASeat)
 {
     engine->listenSeatTaken(3, QStringLiteral("Bo"), 500);
-    engine->listenSeatLeft(false, 0, 3, QStringLiteral("Bo"), false, false);
+    engine->cg()->listenSeatLeft(false, 0, 3, QStringLiteral("Bo"), false, false);
     EXPECT_FALSE(seat(3).thisDeviceSeated);
     EXPECT_TRUE(seat(3).canPickOpenSeat());
 
@@ -213,10 +213,10 @@ TEST_F(SeatsTest, ASeatGivenUpIsOfferedAgainToADeviceWithoutASeat)
     // closed while the game runs.
     ASSERT_TRUE(press(6));
     engine->listenSeatTaken(3, QStringLiteral("Bo"), 500);
-    engine->listenSeatLeft(false, 0, 3, QStringLiteral("Bo"), false, false);
+    engine->cg()->listenSeatLeft(false, 0, 3, QStringLiteral("Bo"), false, false);
     EXPECT_TRUE(seat(3).thisDeviceSeated);
     engine->listenSeatTaken(4, QStringLiteral("Cy"), 500);
-    engine->listenSeatLeft(false, 0, 4, QStringLiteral("Cy"), false, true);
+    engine->cg()->listenSeatLeft(false, 0, 4, QStringLiteral("Cy"), false, true);
     EXPECT_TRUE(seat(4).thisDeviceSeated);
     EXPECT_TRUE(seat(4).isRunning);
 }
@@ -227,12 +227,12 @@ TEST_F(SeatsTest, RemovingTheTurnSeatMovesTheTurnOnFirst)
     sit(5, "Cy", 300);
     table().currentTurnseatNr = 5;
     table().currentBet = 40;
-    engine->resetSeats({2}, false);
+    engine->cg()->resetSeats({2}, false);
     // A seat that does not hold the turn is never acted for.
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_FALSE(seat(2).occupied);
 
-    engine->resetSeats({5}, false);
+    engine->cg()->resetSeats({5}, false);
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_TRUE(link->frames[0].contains(R"("subtype":"fold")")) << link->frames[0].toStdString();
     EXPECT_TRUE(link->frames[0].contains(R"("seatNr":5)")) << link->frames[0].toStdString();
@@ -242,7 +242,7 @@ TEST_F(SeatsTest, RemovingTheTurnSeatMovesTheTurnOnFirst)
     sit(7, "Di", 300);
     table().currentTurnseatNr = 7;
     TestDoubles::internals(*engine).isGameManager(false);
-    engine->resetSeats({7}, false);
+    engine->cg()->resetSeats({7}, false);
     EXPECT_EQ(link->frames.size(), 1);
     EXPECT_TRUE(notices->texts().isEmpty());
 }
@@ -253,7 +253,7 @@ TEST_F(SeatsTest, RemovingThisDevicesSeatEndsItAndClearsTheSeatsListedAfterIt)
     engine->listenSeatTaken(3, QStringLiteral("Ava"), 500);
     sit(6, "Bo", 480);
     sit(8, "Cy", 300);
-    engine->resetSeats({3, 8}, false);
+    engine->cg()->resetSeats({3, 8}, false);
     EXPECT_FALSE(seat(3).occupied);
     EXPECT_FALSE(seat(3).isMine);
     EXPECT_FALSE(seat(8).occupied);
@@ -286,7 +286,7 @@ TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
     engine->stopwatch().setIsRunning(true);
     link->frames.clear();
 
-    engine->listenSeatLeft(false, 0, 5, QStringLiteral("Bo"), true, true);
+    engine->cg()->listenSeatLeft(false, 0, 5, QStringLiteral("Bo"), true, true);
     EXPECT_EQ(link->frames, QStringList{R"({"type":"game_action","subtype":"update_lastplayers_chips",)"
                                         R"("gameCode":"QX7K2P","playerName":"Ava","mychipstack":980.0})"});
     // The hand and the clock stop ...
@@ -321,7 +321,7 @@ TEST_F(SeatsTest, ALastPlayerReportIsNullWithoutASeatOfItsOwn)
     sit(6, "Cy", 300);
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     link->frames.clear();
-    engine->resetSeats({6}, true);
+    engine->cg()->resetSeats({6}, true);
     EXPECT_EQ(link->frames, QStringList{R"({"type":"game_action","subtype":"update_lastplayers_chips",)"
                                         R"("gameCode":"QX7K2P","playerName":"Ava","mychipstack":null})"});
 }
@@ -335,7 +335,7 @@ TEST_F(SeatsTest, ADeviceSittingOutSendsNothingWhenOnePlayerIsLeft)
     table().currentTurnseatNr = 3;
     table().potSize = 40.0;
     link->frames.clear();
-    engine->resetSeats({6}, true);
+    engine->cg()->resetSeats({6}, true);
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
     EXPECT_EQ(table().currentTurnseatNr, 3);
@@ -346,10 +346,10 @@ TEST_F(SeatsTest, ADeviceSittingOutSendsNothingWhenOnePlayerIsLeft)
     TestDoubles::state(*engine).ownSeat.sittingOut = false;
     TestDoubles::state(*engine).gameRun.hasStarted = false;
     sit(7, "Di", 300);
-    engine->resetSeats({7}, true);
+    engine->cg()->resetSeats({7}, true);
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     sit(8, "Ed", 300);
-    engine->resetSeats({8}, false);
+    engine->cg()->resetSeats({8}, false);
     EXPECT_TRUE(link->frames.isEmpty());
 }
 

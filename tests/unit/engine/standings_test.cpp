@@ -180,7 +180,7 @@ TEST_F(StandingsTest, TheResultsPageGetsTheFiguresAsTheyStand)
     seat(7).buyInChips = 200.0;
     engine->listenSeatTaken(4, "Di", 500);
     seat(4).buyInChips = 1200.0;
-    engine->listenSeatLeft(false, 0, 4, "Di", false, true);
+    engine->cg()->listenSeatLeft(false, 0, 4, "Di", false, true);
 
     engine->tableStandings().gameStatus();
     ASSERT_EQ(pages->opened.size(), 1);
@@ -266,8 +266,8 @@ TEST_F(StandingsTest, EqualStacksKeepSeatOrderThenDepartureOrder)
     sit(2, "Bo", 500);
     sit(4, "Di", 500);
     sit(8, "Hal", 500);
-    engine->listenSeatLeft(false, 0, 8, "Hal", false, true);
-    engine->listenSeatLeft(false, 0, 4, "Di", false, true);
+    engine->cg()->listenSeatLeft(false, 0, 8, "Hal", false, true);
+    engine->cg()->listenSeatLeft(false, 0, 4, "Di", false, true);
     EXPECT_EQ(ranking(), (QStringList{"Bo:500", "Fay:500", "Hal:500", "Di:500"}));
 }
 
