@@ -27,31 +27,16 @@ url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; work="$2"; url="$3"; certs="$4"; output="$5"; here="$6"
-unset QT_QPA_PLATFORM
-export XDG_CONFIG_HOME="$work/config"
-# A runtime folder of its own: the program hands over to one already running in the same folder.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A user of its own (nothing of the real home folder is read or written) with a runtime folder of
+# its own (the program hands over to one already running in the same folder), accessibility on.
+source "$here/user_session.sh" "$work"
 export FELTHAVEN_GAME_SERVER_URL="$url"
 export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export NO_AT_BRIDGE=0
-launcher=""
-for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-  [ -x "$candidate" ] && { launcher=$candidate; break; }
-done
-[ -n "$launcher" ] || { echo "no AT-SPI bus launcher"; exit 1; }
-"$launcher" --launch-immediately &
-source "$here/wait_for.sh"
-wait_for_accessibility_bus || { echo "the accessibility bus did not start"; exit 1; }
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 status=0
 /usr/bin/python3 "$here/find_accessible.py" felthaven "Seat 3, Ava, 480 chips" 30 || status=1
-wid=$(xdotool search --onlyvisible --name '^Felthaven$' 2>/dev/null | tail -n1 || true)
-if [ -n "$wid" ]; then
-  xwd -id "$wid" -silent > "$work/window.xwd" && /usr/bin/convert "$work/window.xwd" "$output/host_after_frame.png" || true
-fi
+window_picture host_after_frame.png "$output"
 kill -TERM "$pid" 2>/dev/null || true
 wait "$pid" || true
 if [ "$status" -ne 0 ]; then cat "$work/out.log"; fi

@@ -21,24 +21,11 @@ start_game_double "$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 --han
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; work="$2"; url="$3"; certs="$4"; output="$5"; here="$6"
-unset QT_QPA_PLATFORM
-# A user of its own: nothing of the real home folder is read or written.
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/home/.config"
-export XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME"
+# A user of its own (nothing of the real home folder is read or written) with a runtime folder of
+# its own (the program hands over to one already running in the same folder), accessibility on.
+source "$here/user_session.sh" "$work"
 export FELTHAVEN_GAME_SERVER_URL="$url"
 export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export NO_AT_BRIDGE=0
-launcher=""
-for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-  [ -x "$candidate" ] && { launcher=$candidate; break; }
-done
-[ -n "$launcher" ] || { echo "no AT-SPI bus launcher"; exit 1; }
-"$launcher" --launch-immediately &
-source "$here/wait_for.sh"
-wait_for_accessibility_bus || { echo "the accessibility bus did not start"; exit 1; }
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 status=0
@@ -46,10 +33,7 @@ status=0
   "Seat 1, Ava, 500 chips" "Seat 2, Bo, 500 chips" || status=1
 grep -q '^hand finished$' "$work/double.log" || { echo "the hand did not finish cleanly"; status=1; }
 echo "resident memory: $(grep VmRSS /proc/$pid/status 2>/dev/null || echo gone)"
-wid=$(xdotool search --onlyvisible --name '^Felthaven$' 2>/dev/null | tail -n1 || true)
-if [ -n "$wid" ]; then
-  xwd -id "$wid" -silent > "$work/window.xwd" && /usr/bin/convert "$work/window.xwd" "$output/host_after_burst_hand.png" || true
-fi
+window_picture host_after_burst_hand.png "$output"
 # Told to end, the program ends at once.
 kill -TERM "$pid" 2>/dev/null || true
 wait_for 20 bash -c "! kill -0 $pid" || { echo "the program did not end when told to"; kill -KILL "$pid"; status=1; }
