@@ -27,8 +27,6 @@ url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; work="$2"; url="$3"; certs="$4"; output="$5"; here="$6"
-# A user of its own (nothing of the real home folder is read or written) with a runtime folder of
-# its own (the program hands over to one already running in the same folder), accessibility on.
 source "$here/user_session.sh" "$work"
 export FELTHAVEN_GAME_SERVER_URL="$url"
 export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"

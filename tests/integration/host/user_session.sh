@@ -1,6 +1,7 @@
 # Sourced inside the virtual X server and the private D-Bus session of a host test: a user of its
-# own below the folder $1 (nothing of the real home folder is read or written), accessibility on,
-# the AT-SPI bus running, and `window_picture NAME OUTPUT` to save the program's window.
+# own below the folder $1 (nothing of the real home folder is read or written) with a runtime
+# folder of its own (a program hands over to one already running in the same folder), accessibility
+# on, the AT-SPI bus running, and `window_picture NAME OUTPUT` to save the program's window.
 session_home="$1"
 unset QT_QPA_PLATFORM
 export HOME="$session_home/home"
