@@ -42,7 +42,7 @@ for i in $(seq 1 "$runs"); do
 done
 INSIDE
 
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$build" "$runs" "$work" \
+bash tests/integration/host/virtual_display.sh -- bash "$work/inside.sh" "$build" "$runs" "$work" \
   | tee "$work/results"
 
 python3 - "$work" "$runs" <<'SUMMARY'

@@ -6,6 +6,7 @@
 #   run_in_session SCRIPT ARGUMENTS...    runs SCRIPT on a virtual X server in a D-Bus session of
 #                                         its own; shows the double's log when it fails
 source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
+session_helpers=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 double_pid=""
 trap '[ -n "$double_pid" ] && kill "$double_pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -22,7 +23,7 @@ start_game_double() {
 
 run_in_session() {
   local status=0
-  xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$@" || status=$?
+  bash "$session_helpers/virtual_display.sh" -- bash "$@" || status=$?
   [ "$status" -eq 0 ] || cat "$work/double.log"
   return "$status"
 }

@@ -73,7 +73,7 @@ export FELTHAVEN_ACCOUNT_BASE_URL="$account_url"
 export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
 export FIREBASE_AUTH_EMULATOR_HOST="$emulator"
 status=0
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$output" "$here" \
+bash "$here/virtual_display.sh" -- bash "$work/inside.sh" "$program" "$work" "$output" "$here" \
   || status=$?
 
 no_sanitizer_report "$work/out.log" || status=1

@@ -48,7 +48,7 @@ exit $status
 INSIDE
 
 status=0
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$url" "$certs" \
+bash "$here/virtual_display.sh" -- bash "$work/inside.sh" "$program" "$work" "$url" "$certs" \
   "$output" "$here" || status=$?
 # The double heard the refused join, then the join with the name typed after it and the code kept
 # from before (never the refused name again), and the seat taken under that name.

@@ -97,4 +97,4 @@ if [ "$status" -ne 0 ]; then cat "$work/first.log"; fi
 exit $status
 INSIDE
 
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$output" "$here"
+bash "$here/virtual_display.sh" -- bash "$work/inside.sh" "$program" "$work" "$output" "$here"

@@ -42,5 +42,5 @@ exit $status
 INSIDE
 
 here=$(cd "$(dirname "$0")" && pwd)
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$url" "$certs" "$output" "$here"
+bash "$here/virtual_display.sh" -- bash "$work/inside.sh" "$program" "$work" "$url" "$certs" "$output" "$here"
 grep -q '"type":"join_game"\|"type":"ping"' "$work/double.log" || true

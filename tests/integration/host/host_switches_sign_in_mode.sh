@@ -96,4 +96,4 @@ if [ "$status" -ne 0 ]; then cat "$work/out.log"; fi
 exit $status
 INSIDE
 
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$here"
+bash "$here/virtual_display.sh" -- bash "$work/inside.sh" "$program" "$work" "$here"

@@ -70,4 +70,4 @@ if grep -q "Error saving to storage" "$work/nohome.log"; then fail "saves in mem
 exit $status
 INSIDE
 
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$output" "$here"
+bash "$here/virtual_display.sh" -- bash "$work/inside.sh" "$program" "$work" "$output" "$here"

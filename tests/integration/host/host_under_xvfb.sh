@@ -49,7 +49,4 @@ echo "exit status $status"
 INSIDE
 
 here=$(cd "$(dirname "$0")" && pwd)
-# On a session bus of its own, as on a desktop. Without one, the accessibility bridge's first use of
-# D-Bus has libdbus fork a bus launcher from a threaded process, and in the sanitizer build that child
-# can spin forever on an allocator lock held at the fork, leaving the window never shown.
-xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash "$work/inside.sh" "$program" "$work" "$here"
+bash "$here/virtual_display.sh" -- bash "$work/inside.sh" "$program" "$work" "$here"
