@@ -86,7 +86,8 @@ int main(int argc, char **argv)
     registerHostPlugins(registerPlugin);
 
     const int started = appMain(static_cast<int>(utf8Args.size()), args.data(), &window);
-    // 2: this start only handed its link to the program that already runs.
+    // 2: this start only handed its link to the program that already runs. 3: that program does
+    // not answer, and this start ends without a window (the library has said why).
     if (started == 2)
         return 0;
     if (started != 0)

@@ -1,6 +1,7 @@
 #include "local_deep_link_channel.h"
 
 #include "platform/clock.h"
+#include "platform/private_folder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -16,10 +16,8 @@ namespace {
 
 const QString kScheme = QStringLiteral("felthaven");
 const char *kPendingProperty = "felthavenPendingLine";
+const QString kSocketName = QStringLiteral("felthaven-links");
 const QByteArray kAcknowledgement = "1\n";
-// How long a later start waits for each step of the hand-over: the running program answers from
-// its event loop, which may be busy with its own start.
-constexpr int kHandOverTimeoutMs = 10000;
 constexpr int kClaimAttempts = 3;
 constexpr int kLockWaitMs = 3000;
 
@@ -33,6 +31,21 @@ std::optional<QUrl> parseLink(const QByteArray &text)
     if (!url.isValid() || url.scheme().compare(kScheme, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     return url;
+}
+
+QString folderOf(const QString &serverName)
+{
+    return QFileInfo(serverName).absolutePath();
+}
+
+QString socketNameIn(const QString &serverName)
+{
+    return QFileInfo(serverName).fileName();
+}
+
+QString folderProblem(const PrivateFolder::Opened &opened, const QString &serverName)
+{
+    return QStringLiteral("the folder %1 %2").arg(QDir::toNativeSeparators(folderOf(serverName)), opened.problem);
 }
 
 bool someoneListens(const QString &serverName)
@@ -60,12 +73,18 @@ LocalDeepLinkChannel::~LocalDeepLinkChannel()
         m_server->close();
 }
 
+QString LocalDeepLinkChannel::socketFolderForUser()
+{
+    // A runtime folder given as a relative path is no runtime folder.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime))
+        return QDir::cleanPath(runtime);
+    return QDir::tempPath() + QStringLiteral("/felthaven-%1").arg(::geteuid());
+}
+
 QString LocalDeepLinkChannel::serverNameForUser()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/felthaven-%1").arg(::getuid());
-    return QDir(folder).filePath(QStringLiteral("felthaven-links"));
+    return QDir(socketFolderForUser()).filePath(kSocketName);
 }
 
 std::optional<QUrl> LocalDeepLinkChannel::linkFromArguments(const QStringList &arguments)
@@ -97,8 +116,17 @@ LocalDeepLinkChannel::HandOff LocalDeepLinkChannel::handOver(const QString &serv
         qInfo().noquote() << "[deep-link] refused a link too long to hand over";
         text.clear();
     }
+    // Nothing is handed to a socket in a folder that is not the user's own: whoever made that
+    // folder could be listening there.
+    const PrivateFolder::Opened folder = PrivateFolder::open(folderOf(serverName), false);
+    if (folder.status == PrivateFolder::Status::missing)
+        return HandOff::nobodyListens;
+    if (folder.status == PrivateFolder::Status::refused) {
+        qWarning().noquote() << "[deep-link] nothing is handed over:" << folderProblem(folder, serverName);
+        return HandOff::refused;
+    }
     QLocalSocket socket;
-    socket.connectToServer(serverName);
+    socket.connectToServer(folder.folder->filePath(socketNameIn(serverName)));
     if (!socket.waitForConnected(timeoutMs)) {
         // A listener that is there but takes no connection is busy; any other failure means there
         // is nobody to hand over to.
@@ -114,35 +142,48 @@ LocalDeepLinkChannel::HandOff LocalDeepLinkChannel::handOver(const QString &serv
     return answer == kAcknowledgement ? HandOff::taken : HandOff::noAnswer;
 }
 
-std::unique_ptr<LocalDeepLinkChannel> LocalDeepLinkChannel::claimForProgram(const QStringList &arguments, Clock &clock)
+LocalDeepLinkChannel::ProgramClaim LocalDeepLinkChannel::claimForProgram(const QStringList &arguments, Clock &clock,
+                                                                         int timeoutMs)
 {
+    using Outcome = ProgramClaim::Outcome;
     const std::optional<QUrl> link = linkFromArguments(arguments);
     const QString serverName = serverNameForUser();
     auto channel = std::make_unique<LocalDeepLinkChannel>(serverName, link, clock);
+    // The folder is made, when it is missing, and checked before anything is handed over or
+    // listened on in it. One that is not the user's own is left alone: this start runs as a
+    // program of its own and opens its link itself.
+    const PrivateFolder::Opened folder = PrivateFolder::open(folderOf(serverName), true);
+    if (folder.status != PrivateFolder::Status::ok) {
+        qWarning().noquote() << "[deep-link] links are not handed between starts of the program:"
+                             << folderProblem(folder, serverName) + QStringLiteral("; this start runs on its own");
+        return {Outcome::run, std::move(channel)};
+    }
     // Two starts at the same moment: the one that listens second hands over to the first.
     for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
-        switch (handOver(serverName, link, kHandOverTimeoutMs)) {
+        switch (handOver(serverName, link, timeoutMs)) {
         case HandOff::taken:
             qInfo().noquote() << (link ? "[deep-link] handed the link to the program that is already running"
                                        : "[deep-link] handed over to the program that is already running");
-            return nullptr;
+            return {Outcome::handedOver, nullptr};
         case HandOff::noAnswer:
             // It runs, even if it is busy: this start is never a second program beside it.
-            qWarning().noquote() << "[deep-link] the program that is already running did not answer; this start ends";
-            return nullptr;
+            return {Outcome::notAnswering, nullptr};
+        case HandOff::refused:
+            return {Outcome::run, std::move(channel)};
         case HandOff::nobodyListens:
             break;
         }
         switch (channel->startListening()) {
         case Listen::listening:
         case Listen::unavailable:
-            return channel;
+        case Listen::refused:
+            return {Outcome::run, std::move(channel)};
         case Listen::anotherListens:
             break;
         }
     }
-    qWarning().noquote() << "[deep-link] another start of the program holds the link socket; this start ends";
-    return nullptr;
+    // Something keeps listening on the socket without taking a hand-over.
+    return {Outcome::notAnswering, nullptr};
 }
 
 bool LocalDeepLinkChannel::isListening() const
@@ -154,28 +195,36 @@ LocalDeepLinkChannel::Listen LocalDeepLinkChannel::startListening()
 {
     if (isListening())
         return Listen::listening;
-    QDir().mkpath(QFileInfo(m_serverName).absolutePath());
+    PrivateFolder::Opened folder = PrivateFolder::open(folderOf(m_serverName), true);
+    if (folder.status != PrivateFolder::Status::ok) {
+        qWarning().noquote() << "[deep-link] not listening for links:" << folderProblem(folder, m_serverName);
+        return Listen::refused;
+    }
+    // Everything below goes through the checked folder's handle.
+    const QString socketPath = folder.folder->filePath(socketNameIn(m_serverName));
     // One start at a time looks for a listener and takes the socket's place.
-    QLockFile lock(m_serverName + QStringLiteral(".lock"));
+    QLockFile lock(socketPath + QStringLiteral(".lock"));
     const bool locked = lock.tryLock(kLockWaitMs);
     if (!locked)
         qInfo().noquote() << "[deep-link] the link socket's lock is held; going on without it";
-    if (someoneListens(m_serverName)) {
+    if (someoneListens(socketPath)) {
         qInfo().noquote() << "[deep-link] another start of the program receives the links";
         return Listen::anotherListens;
     }
     // Nothing answers on it: a socket left behind by a program that ended.
-    QLocalServer::removeServer(m_serverName);
+    QLocalServer::removeServer(socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->setMaxPendingConnections(maxPendingConnections);
     connect(m_server, &QLocalServer::newConnection, this, &LocalDeepLinkChannel::acceptConnections);
-    if (!m_server->listen(m_serverName)) {
+    if (!m_server->listen(socketPath)) {
         qWarning().noquote() << "[deep-link] cannot receive links:" << m_server->errorString();
         delete m_server;
         m_server = nullptr;
         return Listen::unavailable;
     }
+    // The server removes its socket through the folder's handle when it closes.
+    m_folder = std::move(folder.folder);
     return Listen::listening;
 }
 

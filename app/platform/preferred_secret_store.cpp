@@ -1,5 +1,6 @@
 #include "preferred_secret_store.h"
 
+#include "platform/memory_secret_store.h"
 #include "platform/secret_service_store.h"
 #include "platform/user_file_secret_store.h"
 
@@ -31,14 +32,21 @@ PreferredSecretStore::PreferredSecretStore(std::function<std::unique_ptr<SecretS
 
 std::unique_ptr<SecretStore> PreferredSecretStore::forCurrentUser(Clock &clock)
 {
+    const QString folder = UserFileSecretStore::defaultFolder();
+    if (folder.isEmpty()) {
+        // Like the settings: nothing of the user's goes to a folder shared with other users.
+        qWarning().noquote() << "[secrets] there is no home folder (HOME is not set); the sign-in is kept only until "
+                                "the program closes";
+        return std::make_unique<MemorySecretStore>();
+    }
     auto makePrimary = [&clock]() -> std::unique_ptr<SecretStore> {
         const QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return nullptr;
         return std::make_unique<SecretServiceStore>(bus, clock);
     };
-    return std::make_unique<PreferredSecretStore>(
-        std::move(makePrimary), std::make_unique<UserFileSecretStore>(UserFileSecretStore::defaultFolder()));
+    return std::make_unique<PreferredSecretStore>(std::move(makePrimary),
+                                                  std::make_unique<UserFileSecretStore>(folder));
 }
 
 SecretStore *PreferredSecretStore::primary()

@@ -21,7 +21,8 @@ public:
                          std::unique_ptr<SecretStore> fallback);
 
     // The Secret Service on the session bus when one runs, with the private file as fallback. The
-    // session bus is reached with the first secret, not at start.
+    // session bus is reached with the first secret, not at start. A user without a home folder gets
+    // secrets kept in memory only, neither in a file nor in the Secret Service.
     static std::unique_ptr<SecretStore> forCurrentUser(Clock &clock);
 
     QCoro::Task<std::optional<QString>> readSecret(QString key) override;

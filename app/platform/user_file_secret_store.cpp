@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -70,7 +69,15 @@ UserFileSecretStore::UserFileSecretStore(QString folder)
 
 QString UserFileSecretStore::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Felthaven");
+    // Without a home folder the platform's default would be a folder at the root of the file
+    // system, shared by every user without one.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (QDir::isAbsolutePath(dataHome))
+        return QDir::cleanPath(dataHome) + QStringLiteral("/Felthaven");
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home) + QStringLiteral("/.local/share/Felthaven");
+    return QString();
 }
 
 QString UserFileSecretStore::filePath() const

@@ -10,7 +10,8 @@ public:
     // Keeps the file "secrets.json" in folder.
     explicit UserFileSecretStore(QString folder);
 
-    // The per-user application data folder of the program.
+    // The per-user application data folder of the program ($XDG_DATA_HOME/Felthaven, else
+    // ~/.local/share/Felthaven); empty when the user has no home folder.
     static QString defaultFolder();
 
     QCoro::Task<std::optional<QString>> readSecret(QString key) override;

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace {
 
 // The app's own routes given as links ("felthaven:/delete-account", "felthaven:/privacypolicy"):
@@ -65,9 +67,19 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
         arguments.append(QString::fromUtf8(argv[i]));
     // One program per user: a later start hands over to the one already running (which comes to
     // the front and takes its link, if any) and ends here, before it has done anything else.
-    std::unique_ptr<LocalDeepLinkChannel> links = LocalDeepLinkChannel::claimForProgram(arguments, Clock::instance());
-    if (!links)
+    LocalDeepLinkChannel::ProgramClaim claim = LocalDeepLinkChannel::claimForProgram(arguments, Clock::instance());
+    switch (claim.outcome) {
+    case LocalDeepLinkChannel::ProgramClaim::Outcome::run:
+        break;
+    case LocalDeepLinkChannel::ProgramClaim::Outcome::handedOver:
         return 2;
+    case LocalDeepLinkChannel::ProgramClaim::Outcome::notAnswering:
+        std::fputs("Felthaven is already running for this user but does not answer (it may be stopped or busy); "
+                   "this start ends. Try again when it answers, or end it first.\n",
+                   stderr);
+        return 3;
+    }
+    std::unique_ptr<LocalDeepLinkChannel> links = std::move(claim.channel);
     bringToFrontOnRequest(*links, window);
     // The link's TLS settings, the fonts and the session bus are read beside the start, not in the
     // way of the first screen.

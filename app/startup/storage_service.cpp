@@ -1,5 +1,7 @@
 #include "storage_service.h"
 
+#include "platform/user_file_secret_store.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -146,8 +148,12 @@ private:
     {
         if (!hasSettingsFolder()) {
             m_memoryOnly = true;
-            reportProblem(QStringLiteral("there is no home folder (HOME is not set); settings are kept only until the "
-                                         "program closes"));
+            // The sign-in's secrets have no folder either then, and are kept in memory too.
+            reportProblem(UserFileSecretStore::defaultFolder().isEmpty()
+                              ? QStringLiteral("there is no home folder (HOME is not set); settings and the sign-in "
+                                               "are kept only until the program closes")
+                              : QStringLiteral("there is no home folder (HOME is not set); settings are kept only "
+                                               "until the program closes"));
             return;
         }
         m_settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,

@@ -8,9 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,6 +159,166 @@ TEST_F(DeepLinkChannelTest, InputThatIsNotALinkIsDropped)
     // The channel still works afterwards.
     EXPECT_EQ(secondStart(QStringLiteral("felthaven://auth?oobCode=C")), 0);
     EXPECT_EQ(received.size(), 1);
+}
+
+// Whoever made the socket's folder could listen in it: a folder that others may enter, a symbolic
+// link (even to a folder of the user's own) or another user's folder is refused. Nothing listens
+// there, and nothing is handed to what listens there.
+TEST(DeepLinkSocketFolder, AFolderThatIsNotTheUsersOwnIsRefused)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    ManualClock clock;
+    const auto makeFolder = [](const QString &path, mode_t mode) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::mkdir(name.constData(), mode) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+    const struct
+    {
+        const char *what;
+        std::function<bool(const QString &)> make;
+        bool needsRoot;
+    } folders[] = {
+        {"open to everyone (0777)", [&](const QString &path) { return makeFolder(path, 0777); }, false},
+        {"open to the group (0750)", [&](const QString &path) { return makeFolder(path, 0750); }, false},
+        {"a symbolic link to a folder of the user's own",
+         [&](const QString &path) {
+             return makeFolder(path + QStringLiteral(".real"), 0700)
+                    && ::symlink(QFile::encodeName(path + QStringLiteral(".real")).constData(),
+                                 QFile::encodeName(path).constData())
+                           == 0;
+         },
+         false},
+        {"another user's",
+         [&](const QString &path) {
+             return makeFolder(path, 0700) && ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+         },
+         true},
+    };
+    int n = 0;
+    for (const auto &folder : folders) {
+        SCOPED_TRACE(folder.what);
+        if (folder.needsRoot && ::geteuid() != 0) {
+            std::cout << "skipped (needs root): " << folder.what << std::endl;
+            continue;
+        }
+        const QString path = base.filePath(QStringLiteral("folder%1").arg(++n));
+        ASSERT_TRUE(folder.make(path));
+        const QString socket = path + QStringLiteral("/felthaven-links");
+
+        // Whoever made the folder listens in it.
+        QLocalServer impostor;
+        ASSERT_TRUE(impostor.listen(socket)) << qPrintable(impostor.errorString());
+        QByteArray heard;
+        int connections = 0;
+        QObject::connect(&impostor, &QLocalServer::newConnection, [&] {
+            while (QLocalSocket *client = impostor.nextPendingConnection()) {
+                ++connections;
+                QObject::connect(client, &QLocalSocket::readyRead, [&heard, client] { heard += client->readAll(); });
+            }
+        });
+        EXPECT_NE(LocalDeepLinkChannel::handOver(socket, QUrl(QStringLiteral("felthaven://auth?oobCode=SECRET")), 300),
+                  LocalDeepLinkChannel::HandOff::taken);
+        TestingSupport::pump(100);
+        EXPECT_EQ(connections, 0);
+        EXPECT_EQ(heard, QByteArray());
+        impostor.close();
+
+        LocalDeepLinkChannel channel(socket, std::nullopt, clock);
+        EXPECT_FALSE(channel.listen());
+        EXPECT_FALSE(channel.isListening());
+        EXPECT_FALSE(QFileInfo::exists(socket));
+    }
+}
+
+// Sets an environment variable for one scope, or removes it (none); the old value comes back after.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, std::optional<QByteArray> value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+int modeOf(const QString &path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return st.st_mode & 07777;
+}
+
+// Without a runtime folder the program makes a folder of its own in the temporary folder, and the
+// socket lives there; one made there before by someone else is left alone, and the start runs on
+// its own with its link.
+TEST(DeepLinkSocketFolder, WithoutARuntimeFolderTheProgramMakesItsOwn)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnvironment tmp("TMPDIR", QFile::encodeName(temporary.path()));
+    ManualClock clock;
+    const QString folder = temporary.filePath(QStringLiteral("felthaven-%1").arg(::geteuid()));
+    EXPECT_EQ(LocalDeepLinkChannel::serverNameForUser(), folder + QStringLiteral("/felthaven-links"));
+    const QUrl link(QStringLiteral("felthaven://auth?mode=verifyEmail&oobCode=OWN"));
+    {
+        LocalDeepLinkChannel::ProgramClaim claim =
+            LocalDeepLinkChannel::claimForProgram({link.toString()}, clock, 1000);
+        ASSERT_EQ(claim.outcome, LocalDeepLinkChannel::ProgramClaim::Outcome::run);
+        ASSERT_TRUE(claim.channel);
+        EXPECT_TRUE(claim.channel->isListening());
+        EXPECT_EQ(claim.channel->initialLink(), link);
+        EXPECT_EQ(modeOf(folder), 0700);
+        EXPECT_EQ(modeOf(folder + QStringLiteral("/felthaven-links")) & 0077, 0);
+    }
+    // The socket goes with the program.
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/felthaven-links")));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    LocalDeepLinkChannel::ProgramClaim claim = LocalDeepLinkChannel::claimForProgram({link.toString()}, clock, 1000);
+    ASSERT_EQ(claim.outcome, LocalDeepLinkChannel::ProgramClaim::Outcome::run);
+    ASSERT_TRUE(claim.channel);
+    EXPECT_FALSE(claim.channel->isListening());
+    EXPECT_EQ(claim.channel->initialLink(), link);
+    EXPECT_EQ(modeOf(folder), 0777);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/felthaven-links")));
+}
+
+// A program that runs but does not answer (stopped, or busy) is never joined by a second one: the
+// later start ends, and tells its caller why.
+TEST(DeepLinkSocketFolder, ALaterStartBesideASilentProgramEnds)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    ManualClock clock;
+    // It takes connections and never answers.
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(LocalDeepLinkChannel::serverNameForUser()));
+    const LocalDeepLinkChannel::ProgramClaim claim =
+        LocalDeepLinkChannel::claimForProgram({QStringLiteral("felthaven://auth?oobCode=S")}, clock, 300);
+    EXPECT_EQ(claim.outcome, LocalDeepLinkChannel::ProgramClaim::Outcome::notAnswering);
+    EXPECT_FALSE(claim.channel);
+    EXPECT_TRUE(silent.isListening());
 }
 
 TEST(DeepLinkArguments, OnlyTheProgramsOwnSchemeCounts)

@@ -2,14 +2,17 @@
 # Later starts of the host program hand over to the first over the user's local socket and end at
 # once without a window: one started with an e-mail action link hands the link, which the first takes;
 # one started without a link, and one with a link over 4,096 bytes (refused with a line in its log),
-# only ask the first to come to the front. No log shows the link's code; one program runs throughout.
+# only ask the first to come to the front. One started while the first is stopped says on its
+# standard error that the program runs but does not answer, and ends with a non-zero status. No log
+# shows the link's code; one program runs throughout.
 set -euo pipefail
 source "$(dirname "$0")/wait_for.sh"
 program="$1"
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  # A stopped program takes its SIGTERM only once it goes on.
+  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null || true; kill -TERM "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -66,5 +69,20 @@ grep -q "refused a link of 50[0-9][0-9] bytes (at most 4096)" "$work/fourth.log"
 kill -0 "${pids[0]}" || { echo "the first start ended"; exit 1; }
 [ -S "$XDG_RUNTIME_DIR/felthaven-links" ] || { echo "the socket was taken away"; exit 1; }
 
-if grep -q "$code" "$work"/*.log; then echo "a log shows the link's code"; exit 1; fi
+# A later start while the running program does not answer (stopped here; busy would be the same)
+# says so on its standard error and ends with a non-zero status, without a window of its own.
+kill -STOP "${pids[0]}"
+timeout 60 "$program" "felthaven://auth?mode=verifyEmail&oobCode=$code" >"$work/stopped.log" 2>"$work/stopped.err" \
+  && status=0 || status=$?
+kill -CONT "${pids[0]}"
+echo "a start beside the stopped program ended with $status"
+[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || { echo "it did not end with a non-zero status of its own"; cat "$work/stopped.err"; exit 1; }
+grep -q "already running for this user but does not answer" "$work/stopped.err" \
+  || { echo "it did not say why on its standard error"; cat "$work/stopped.err"; exit 1; }
+if grep -q "WebSocket\|\[public\]" "$work/stopped.log" "$work/stopped.err"; then
+  echo "the start beside the stopped program ran as a program of its own"; cat "$work/stopped.err"; exit 1
+fi
+kill -0 "${pids[0]}" || { echo "the first start ended"; exit 1; }
+
+if grep -q "$code" "$work"/*.log "$work"/*.err; then echo "a log shows the link's code"; exit 1; fi
 echo "ok"

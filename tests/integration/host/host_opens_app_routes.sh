@@ -7,6 +7,8 @@
 # Links to pages the window already holds stack no copies: two more privacy links change nothing,
 # and a link to the account-deletion page below brings it forward, so two "Back" presses return
 # through the privacy policy to the home table.
+# Without a runtime folder, where another user made the program's folder first (open to everyone,
+# with a listener in it), a start hands nothing over, says why, and opens its link itself.
 set -euo pipefail
 program="$1"
 output="$2"
@@ -93,7 +95,47 @@ fi
 kill -0 "$pid" 2>/dev/null || { echo "the first start ended"; status=1; }
 kill -TERM "$pid" 2>/dev/null || true
 wait "$pid" || true
-if [ "$status" -ne 0 ]; then cat "$work/first.log"; fi
+if [ "$status" -ne 0 ]; then cat "$work/first.log"; exit $status; fi
+
+# No runtime folder, and the folder the program would make in the temporary folder was made first
+# by someone else, open to everyone, with a listener in it that takes any link. The program hands
+# nothing over, says why on its standard error, and opens its link itself.
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
+planted="$TMPDIR/felthaven-$(id -u)"
+# The name the toolkit's own fallback runtime folder would have is taken too, by a file.
+: > "$TMPDIR/runtime-$(id -un)"
+mkdir -m 777 "$planted"
+chmod 777 "$planted"
+/usr/bin/python3 - "$planted/felthaven-links" "$work/planted.heard" <<'LISTEN' &
+import socket
+import sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(8)
+open(sys.argv[2], "wb").close()
+while True:
+    client, _ = server.accept()
+    data = client.recv(8192)
+    with open(sys.argv[2], "ab") as heard:
+        heard.write(data)
+    client.sendall(b"1\n")
+    client.close()
+LISTEN
+listener=$!
+wait_for 30 test -f "$work/planted.heard" || { echo "the planted listener did not start"; status=1; }
+if [ "$status" -eq 0 ]; then
+  env -u XDG_RUNTIME_DIR "$program" "felthaven:/privacypolicy" >"$work/alone.log" 2>"$work/alone.err" &
+  alone=$!
+  /usr/bin/python3 "$here/wait_showing.py" felthaven "Effective date: 01-10-2026" 60 \
+    || { echo "the program did not open its own link"; cat "$work/alone.err"; status=1; }
+  [ "$status" -eq 0 ] && window_picture host_route_alone.png "$output"
+  grep -q "links are not handed between starts of the program: the folder $planted may be entered by other users (mode 0777)" \
+    "$work/alone.err" || { echo "it did not say why on its standard error"; cat "$work/alone.err"; status=1; }
+  [ ! -s "$work/planted.heard" ] || { echo "the planted listener heard: $(cat "$work/planted.heard")"; status=1; }
+  close_window_and_wait "$alone" || status=1
+fi
+kill "$listener" 2>/dev/null || true
 exit $status
 INSIDE
 

@@ -114,6 +114,66 @@ TEST(PreferredSecretStore, TheFileStandsInWhenTheDesktopStoreFails)
     EXPECT_EQ(readBack(store, QStringLiteral("k")), std::nullopt);
 }
 
+// Sets an environment variable for one scope, or removes it (none); the old value comes back after.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, std::optional<QByteArray> value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// Without a home folder the sign-in lasts as long as the program: it is kept in memory, not in a
+// file (the platform's default folder would lie at the root of the file system, shared by every
+// user without a home) and not in the desktop's secret store.
+TEST(PreferredSecretStore, WithoutAHomeFolderSecretsStayInMemory)
+{
+    const QString rootFile = QStringLiteral("/.local/share/Felthaven/secrets.json");
+    const bool rootFileWasThere = QFileInfo::exists(rootFile);
+    ManualClock clock;
+    {
+        ScopedEnvironment noHome("HOME", std::nullopt);
+        ScopedEnvironment noDataHome("XDG_DATA_HOME", std::nullopt);
+        std::unique_ptr<SecretStore> store = PreferredSecretStore::forCurrentUser(clock);
+        keepsReplacesAndForgets(*store);
+        ASSERT_EQ(run(store->writeSecret(QStringLiteral("memory_only"), QStringLiteral("token"))).error, nullptr);
+        EXPECT_EQ(readBack(*store, QStringLiteral("memory_only")), QStringLiteral("token"));
+        if (!rootFileWasThere) {
+            EXPECT_FALSE(QFileInfo::exists(rootFile));
+        }
+        // The next start of the program finds nothing of it.
+        std::unique_ptr<SecretStore> next = PreferredSecretStore::forCurrentUser(clock);
+        EXPECT_EQ(readBack(*next, QStringLiteral("memory_only")), std::nullopt);
+    }
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (SecretServiceStore::isAvailable(bus)) {
+        SecretServiceStore desktop(bus, clock);
+        EXPECT_EQ(readBack(desktop, QStringLiteral("memory_only")), std::nullopt);
+        run(desktop.removeSecret(QStringLiteral("memory_only")));
+    }
+    if (!rootFileWasThere)
+        QFile::remove(rootFile);
+}
+
 TEST(SecretServiceStore, KeepsSecretsInTheDesktopsStore)
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();

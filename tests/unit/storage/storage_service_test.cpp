@@ -2,6 +2,7 @@
 
 #include "management/my_stopwatch.h"
 #include "manual_clock.h"
+#include "qt_print.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -137,6 +138,8 @@ protected:
     {
         qputenv("HOME", savedHome);
         qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        if (!savedDataHome.isNull())
+            qputenv("XDG_DATA_HOME", savedDataHome);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(savedConfigHome));
         StorageService::reopen();
         StorageService::onProblem(nullptr, {});
@@ -157,6 +160,8 @@ protected:
     QStringList told;
     const QByteArray savedHome = qgetenv("HOME");
     const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedDataHome =
+        qEnvironmentVariableIsSet("XDG_DATA_HOME") ? qgetenv("XDG_DATA_HOME") : QByteArray();
 };
 
 // A store that cannot be written fails each write, keeps the values for the run and tells the user
@@ -217,6 +222,7 @@ TEST_F(StorageProblems, WithoutAHomeFolderTheSettingsStayInMemory)
     const bool wasThere = QFileInfo::exists(rootStore);
     qunsetenv("HOME");
     qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
     StorageService::reopen();
     StorageService s;
     EXPECT_NO_THROW(s.saveToStorage(SessionKeys::gameCode, QStringLiteral("MEM001")));
@@ -227,7 +233,9 @@ TEST_F(StorageProblems, WithoutAHomeFolderTheSettingsStayInMemory)
     EXPECT_EQ(s.getIntFromStorage(SessionKeys::lastReconnectMs), 99);
     EXPECT_TRUE(StorageService::storeFilePath().isEmpty());
     ASSERT_EQ(toldNow().size(), 1);
-    EXPECT_TRUE(told.first().startsWith(QStringLiteral("there is no home folder"))) << qPrintable(told.first());
+    // The sign-in has no folder either, and the same notice says so.
+    EXPECT_EQ(told.first(), QStringLiteral("there is no home folder (HOME is not set); settings and the sign-in are "
+                                           "kept only until the program closes"));
     if (!wasThere) {
         EXPECT_FALSE(QFileInfo::exists(rootStore));
     }
