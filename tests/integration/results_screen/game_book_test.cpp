@@ -3,8 +3,8 @@
 // double: two games with a reset between them keep their own buy-ins, loans and departed players; a
 // device restarted in the middle of a game keeps the game's book and its running state; a seat that
 // changes hands twice keeps the chip check exact and gives each newcomer the buy-in he brought. A
-// restarted device settles its stored book once its rejoin is complete, a reset ends it, and what a
-// player saves on his device outlives a restart.
+// restarted device settles its stored book once its rejoin is complete, a reset ends it, what a
+// player saves on his device outlives a restart, and so does the manager role taken at the start.
 
 #include "composed_table.h"
 #include "engine/table_chip_check.h"
@@ -821,6 +821,33 @@ TEST_F(GameBookTest, WhatAPlayerSavesOnHisDeviceOutlivesARestart)
     }
     ASSERT_TRUE(stacks(hand.expected));
     EXPECT_TRUE(chipsAddUp(again));
+}
+
+// Bo, who does not manage the game, presses the clock's Start and takes the role it offers; his
+// program ends and starts again, and he is still the game manager.
+TEST_F(GameBookTest, TheManagerRoleTakenToStartOutlivesARestart)
+{
+    answerJoins();
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    join(QStringLiteral("Dee"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(first, 3));
+    configureTournament(ava, QStringLiteral("500"));
+    ASSERT_FALSE(TestDoubles::state(*first.screen).ownSeat.gameManager);
+    first.screen->clockView()->startPauseButton()->click();
+    ASSERT_NE(Globals::currentNotice(), nullptr);
+    ASSERT_NE(Globals::currentNotice()->actionButton(), nullptr);
+    Globals::currentNotice()->actionButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
+    ASSERT_TRUE(TestDoubles::state(*first.screen).ownSeat.gameManager);
+
+    held = {{1, {"Ava", 500}}, {3, {"Bo", 500}}};
+    gameRunning = true;
+    Device &bo = restart(first);
+    EXPECT_TRUE(rejoined(bo, 3));
+    EXPECT_TRUE(TestDoubles::state(*bo.screen).ownSeat.gameManager);
+    EXPECT_TRUE(bo.screen->clockView()->clock()->gameManager());
 }
 
 } // namespace
