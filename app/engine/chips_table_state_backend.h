@@ -201,6 +201,9 @@ protected:
     void closeCreateGame();
 
 private:
+    // The seat view's player settings; what they save is stored at once, so that a restart keeps it
+    // whether or not the server's echo came first.
+    QCoro::Task<> _openPlayerSettings(SeatPort *view);
     // "new_gamemanager": a device that held the role loses it, on its clocks too.
     void newGamemanager(int seatNr);
     // "remove_players" for these seats; returns whether it went out.
@@ -384,7 +387,8 @@ private:
     void _replayPublicTurnIfOpponentArrived();
     void _setWaitingForMorePlayers(bool waiting);
     // A new game begins: the players who left the last one are no longer ranked, only the names at
-    // the table keep a chart row, and nobody has left chips behind yet.
+    // the table keep a chart row, nobody has left chips behind yet, and nothing restored from before
+    // a restart waits for a seat.
     void _forgetEndedGame();
     void _markStopwatchRunningUi();
     void _setAllSeatsIsRunning(bool running);
@@ -460,6 +464,8 @@ private:
     void updateAliasAndGameCode(const QString &playerName, const QString &gameCode, bool reconnect);
 
     void _applySessionMetadataToSeats(const QString &playerName, const QString &gameCode, int seatNr);
+    // After a restart, the restored seat (the table's `seatNr`, 1..10) is this device's again.
+    void _restoreOwnSeat();
 
     // The server's "reconnect": the seat it holds for this device, with its stack and flags. A seat
     // outside 1..10 is no seat, a stack that is not a finite number is 0. `manager` is not used:

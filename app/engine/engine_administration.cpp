@@ -131,13 +131,23 @@ void ChipsTableStateBackend::showPlayerSettings()
             if (!view || !s->isMine || s->seatNrInt != t.seatNr)
                 continue;
             // The page runs on its own; the seat view applies what it saves.
-            (void)view->navigateAndDisplaySelection();
+            (void)_openPlayerSettings(view);
             setLoadingFalse();
             return;
         }
     }
     notices().showSnackBar(2, QStringLiteral("Please take a seat first."));
     setLoadingFalse();
+}
+
+QCoro::Task<> ChipsTableStateBackend::_openPlayerSettings(SeatPort *view)
+{
+    QPointer<QObject> alive(lifetime());
+    co_await view->navigateAndDisplaySelection();
+    if (!alive)
+        co_return;
+    RedrawBatch step(*this);
+    m_tablePersistence->saveData();
 }
 
 void ChipsTableStateBackend::closeCreateGame()

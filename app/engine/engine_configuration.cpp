@@ -127,6 +127,8 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
                                                               bool cashGame, bool automatically, bool individualConfig,
                                                               bool withCards)
 {
+    // The settings of the game tell that the server's answer to a rejoin is over.
+    m_tableChipCheck->_completeRejoin();
     ChipsTable &t = widget();
     // A game that runs keeps its chips and its clock: the settings apply, the stacks, the initial
     // buy-ins and the clock's running time stay as they are.
@@ -182,6 +184,7 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
 void ChipsTableStateBackend::configPlayer(int seatNr, double rebuyChips, double buyInChips, double buyInChipsWhole,
                                           const QMap<QString, double> &borrowList, bool eliminated)
 {
+    m_tableChipCheck->_completeRejoin();
     Seats *s = seat(seatNr);
     if (!s)
         return;

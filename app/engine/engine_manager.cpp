@@ -32,6 +32,9 @@ bool ChipsTableStateBackend::start_game()
 {
     ChipsTable &t = widget();
     const bool alone = _occupiedSeatCount() < 2;
+    // The table state goes first: a device that took the manager role to start keeps it across a
+    // restart.
+    m_tablePersistence->saveData();
     return sendFrame(Wire::dumpQ(Outgoing::gameStart(t.gameCode, t.playerName, t.currentTurnseatNr, alone)));
 }
 

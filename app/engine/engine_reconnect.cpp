@@ -20,6 +20,9 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
     ChipsTable &t = widget();
     const QString code = gameCode.isEmpty() ? t.gameCode : gameCode;
     const bool inGame = !code.isEmpty();
+    // A new game on this table: nothing restored from an earlier one waits for its seats.
+    if (!reconnect)
+        m_tableChipCheck->_endRestoredBook();
     setState([&] {
         t.gameCode = code;
         if (!reconnect) {
@@ -43,6 +46,9 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
     });
     gameAction().notifyChanged();
     _applySessionMetadataToSeats(t.playerName, code, reconnect ? t.seatNr : 0);
+    // A restarted device is back in its game: the seat it held is its own again, whole.
+    if (reconnect && m_tableChipCheck->_rejoinConfirmed() && seat(t.seatNr))
+        _restoreOwnSeat();
 
     if (!reconnect) {
         if (t.withCards) {
@@ -67,6 +73,26 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
                 setState([this] { m_panelLayout.clockBarInstant = false; });
         });
     }
+}
+
+void ChipsTableStateBackend::_restoreOwnSeat()
+{
+    ChipsTable &t = widget();
+    Seats *own = seat(t.seatNr);
+    // Its book, its seat, and the right to use the cashier, as before the restart. What the server
+    // answers may still move or take the seat; the end of the rejoin settles that.
+    m_tableChipCheck->_restoreChipLedgerSeat(*own);
+    setState([&] {
+        t.hasSeat = true;
+        t.seatButtonsLocked = true;
+        m_ownSeat.holdsSeat = true;
+        gameAction().seatNr = t.seatNr;
+    });
+    _syncGameActionTimerKey(t.seatNr);
+    getMySeat(t.seatNr);
+    getMySeatState(t.seatNr);
+    refreshSeatViewOf(*own);
+    updateActivated();
 }
 
 void ChipsTableStateBackend::setTablePlayerName(const QString &playerName)
@@ -108,6 +134,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     // The role of a returning device comes from its stored table state, not from the reply.
     (void)manager;
     seatNr = seatOrNone(seatNr);
+    m_tableChipCheck->_noteRejoinSeat(seatNr);
     const double stack = std::isfinite(buyInChips) ? buyInChips : 0.0;
     ChipsTable &t = widget();
 

@@ -339,7 +339,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
         m_ownSeat.gameManager = true;
         m_panelLayout.tableVisible = false;
         m_tableStandings->clearDepartures();
-        m_tableChipCheck->forgetRestoredLedger();
+        m_tableChipCheck->_endRestoredBook();
         SeatValues::setSeatRequestInFlight(false);
         for (MyStopwatch *clock : {&stopwatch(), &currentClock()}) {
             clock->setGameManager(true);

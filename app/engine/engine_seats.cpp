@@ -35,6 +35,8 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
     // A seat number outside the table changes nothing: it is never stored as this device's seat.
     if (!inSeatRange(seatNr))
         return;
+    // The seats announced after a rejoin are the server's answer to it.
+    m_tableChipCheck->_rejoinAnswerGoesOn();
     ChipsTable &t = widget();
     const bool mine = !name.isEmpty() && name == t.playerName;
 
@@ -247,6 +249,8 @@ void ChipsTableStateBackend::seatLeftFunc(int seatNr)
 void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManagerSeat, int seatNr, const QString &name,
                                             bool alone, bool leave)
 {
+    // A seat freed tells that the server's answer to a rejoin is over.
+    m_tableChipCheck->_completeRejoin();
     ChipsTable &t = widget();
     // A seat matches by number, or by a player name that is not empty: a message without a name
     // never frees the empty seats.
@@ -315,6 +319,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
 
 void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
 {
+    m_tableChipCheck->_completeRejoin();
     ChipsTable &t = widget();
     const QList<Seats *> listed = [&] {
         QList<Seats *> out;

@@ -15,5 +15,5 @@ void ChipsTableStateBackend::openRebuySettings(int seatNr)
         return;
     }
     // The player-settings page records the rebuy and sends it; nothing waits for it here.
-    view->navigateAndDisplaySelection();
+    (void)_openPlayerSettings(view);
 }

@@ -112,7 +112,7 @@ struct ChipCheck
     bool potPaidOut = false;
     // Chips that players who left during this game brought and lost to the others.
     qint64 chipsLeftBehind = 0;
-    // A seat's book as stored before a restart, until the same player is seated there again.
+    // A seat's book as stored before a restart, while the restored book waits (below).
     struct LedgerSeat
     {
         QString playerName;
@@ -121,6 +121,20 @@ struct ChipCheck
         QMap<QString, double> borrowList;
     };
     QMap<int, LedgerSeat> restoredLedger;
+    // Where a restarted device's stored book stands. It is restored at start-up, waits while the
+    // server answers the rejoin, and is reconciled once when the answer is over; a reset, a leave or
+    // a new game on this table ends it at once. Then nothing restored waits any more.
+    enum class RestoredBook {
+        None,      // nothing restored waits
+        Restored,  // restored at start-up; the rejoin is not confirmed yet
+        Answering, // the rejoin is confirmed; the seats the server announces take their entries
+    };
+    RestoredBook restoredBook = RestoredBook::None;
+    // The seat the server's "reconnect" gave this device while it answered the rejoin (0: none).
+    std::optional<int> rejoinSeatAnswer;
+    // After a rejoin the check counts from the chips it sees, whatever happened while this device
+    // was away; it holds until a check that knows the pot from the server, or a new book.
+    bool countFromSeen = false;
 };
 
 // Where the start panel, the menu card, the clock bar and the table stand on screen.

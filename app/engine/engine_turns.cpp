@@ -331,4 +331,6 @@ void ChipsTableStateBackend::_forgetEndedGame()
 {
     m_tableStandings->forgetEndedGame();
     m_tableChipCheck->_clearChipsLeftBehind();
+    // Nothing restored from before a restart outlives the game it belonged to.
+    m_tableChipCheck->_endRestoredBook();
 }

@@ -5,6 +5,7 @@
 #include "engine/table_chip_check.h"
 
 #include "engine/table_context.h"
+#include "engine/table_persistence.h"
 #include "engine/table_standings.h"
 #include "engine/table_state_keys.h"
 #include "management/my_stopwatch.h"
@@ -29,6 +30,8 @@ using TableText::wholeChips;
 TableChipCheck::TableChipCheck(TableContext &context)
     : m_context(context)
 {}
+
+TableChipCheck::~TableChipCheck() = default;
 
 qint64 TableChipCheck::_computeStacksSum()
 {
@@ -93,6 +96,8 @@ void TableChipCheck::_noteChipsLeftBehind(const Seats &leaving)
 void TableChipCheck::_clearChipsLeftBehind()
 {
     m_state.chipsLeftBehind = 0;
+    // Every seat starts from what it holds now: nothing unseen is left to count.
+    m_state.countFromSeen = false;
 }
 
 namespace {
@@ -150,7 +155,8 @@ void TableChipCheck::_storeChipLedger()
             seats.insert(key, ledgerEntry(s->playerName, s->initialBuyIn, s->rebuyChips, s->borrowList));
         else if (const auto restored = m_state.restoredLedger.constFind(s->seatNrInt);
                  restored != m_state.restoredLedger.cend())
-            // A seat the server has not given back yet keeps what was stored for it.
+            // While the rejoin is not complete, a seat the server has not given back yet keeps what
+            // was stored for it.
             seats.insert(key, ledgerEntry(restored->playerName, restored->initialBuyIn, restored->rebuyChips,
                                           restored->borrowList));
     }
@@ -186,11 +192,15 @@ void TableChipCheck::_storeChipLedger()
 
 void TableChipCheck::_loadChipLedger(const QString &gameCode)
 {
-    m_state.restoredLedger.clear();
+    _endRestoredBook();
+    if (gameCode.isEmpty())
+        return;
+    // The device rejoins this game next: what it restores waits for the rejoin to complete.
+    m_state.restoredBook = ChipCheck::RestoredBook::Restored;
     const QString text = GuardedStore::getText(m_context.store(), TableStateKeys::chipLedger).value_or(QString());
     const QJsonObject ledger = QJsonDocument::fromJson(text.toUtf8()).object();
     // Only the figures of the game being rejoined count.
-    if (gameCode.isEmpty() || ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
+    if (ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
         return;
     _restoreStoredGame(ledger.value(QStringLiteral("game")).toObject());
     m_state.chipsLeftBehind = storedChips(ledger.value(QStringLiteral("leftBehind")));
@@ -285,16 +295,133 @@ void TableChipCheck::_restoreChipLedgerSeat(Seats &s)
     m_state.restoredLedger.erase(it);
 }
 
+bool TableChipCheck::_rejoinConfirmed()
+{
+    // Whatever happened while this device was away, the check counts from the chips it sees now.
+    m_state.countFromSeen = true;
+    if (m_state.restoredBook == ChipCheck::RestoredBook::None)
+        return false;
+    const bool starts = m_state.restoredBook == ChipCheck::RestoredBook::Restored;
+    m_state.restoredBook = ChipCheck::RestoredBook::Answering;
+    _rejoinAnswerGoesOn();
+    return starts;
+}
+
+void TableChipCheck::_rejoinAnswerGoesOn()
+{
+    if (m_state.restoredBook != ChipCheck::RestoredBook::Answering)
+        return;
+    if (!m_rejoinAnswerTimer) {
+        m_rejoinAnswerTimer = m_context.clock().createTimer();
+        m_rejoinAnswerTimer->setSingleShot(true);
+        QObject::connect(m_rejoinAnswerTimer.get(), &Timer::timeout, m_context.lifetime(), [this] {
+            TableContext::RedrawBatch step(m_context);
+            _completeRejoin();
+        });
+    }
+    m_rejoinAnswerTimer->start(kRejoinAnswerMs);
+}
+
+void TableChipCheck::_noteRejoinSeat(int seatNr)
+{
+    if (m_state.restoredBook != ChipCheck::RestoredBook::Answering)
+        return;
+    m_state.rejoinSeatAnswer = seatNr;
+    _rejoinAnswerGoesOn();
+}
+
+void TableChipCheck::_completeRejoin()
+{
+    if (m_state.restoredBook != ChipCheck::RestoredBook::Answering)
+        return;
+    if (m_rejoinAnswerTimer)
+        m_rejoinAnswerTimer->stop();
+    m_state.restoredBook = ChipCheck::RestoredBook::None;
+    // A seat its stored player holds takes its book; every other entry belongs to a player who left
+    // while this device was away, and goes.
+    int taken = 0;
+    const qsizetype stored = m_state.restoredLedger.size();
+    for (const int seatNr : m_state.restoredLedger.keys())
+        if (Seats *s = m_context.seat(seatNr); s && s->occupied) {
+            const qsizetype before = m_state.restoredLedger.size();
+            _restoreChipLedgerSeat(*s);
+            taken += int(before - m_state.restoredLedger.size());
+        }
+    m_state.restoredLedger.clear();
+    _settleOwnSeat();
+    m_state.rejoinSeatAnswer.reset();
+    m_context.debugLog(QStringLiteral("[chip-check] rejoin complete: %1 stored seat(s) taken up here, %2 left while "
+                                      "this device was away")
+                           .arg(taken)
+                           .arg(stored - taken));
+    _storeChipLedger();
+}
+
+void TableChipCheck::_settleOwnSeat()
+{
+    ChipsTable &t = m_context.widget();
+    const bool denied = m_state.rejoinSeatAnswer && *m_state.rejoinSeatAnswer == 0;
+    Seats *own = m_context.seat(t.seatNr);
+    const bool held = own && own->occupied && own->playerName == t.playerName && !denied;
+    bool changed = false;
+    // A seat that shows this device's player but is not the one it holds is no longer its own.
+    for (Seats *s : m_context.getNotifierSeatList()) {
+        if (!s->isMine || (held && s == own))
+            continue;
+        s->isMine = false;
+        if (s->playerName == t.playerName) {
+            s->occupied = false;
+            s->playerName.clear();
+        }
+        m_context.refreshSeatViewOf(*s);
+        changed = true;
+    }
+    if (!held && (t.seatNr != 0 || t.hasSeat || m_context.ownSeat().holdsSeat)) {
+        m_context.releaseOwnSeat(false);
+        for (Seats *s : m_context.getNotifierSeatList()) {
+            s->thisDeviceSeated = false;
+            m_context.refreshSeatViewOf(*s);
+        }
+        changed = true;
+    }
+    if (!changed)
+        return;
+    m_context.updateActivated();
+    m_context.tablePersistence().saveData();
+}
+
+void TableChipCheck::_endRestoredBook()
+{
+    if (m_rejoinAnswerTimer)
+        m_rejoinAnswerTimer->stop();
+    m_state.restoredBook = ChipCheck::RestoredBook::None;
+    m_state.restoredLedger.clear();
+    m_state.rejoinSeatAnswer.reset();
+}
+
 void TableChipCheck::_logChipInvariant(const QString &reason)
 {
+    // Chips that move tell that the server's answer to a rejoin is over.
+    _completeRejoin();
     // A pot that a result has paid out is in the winners' stacks already.
     const qint64 pot = m_state.potPaidOut ? 0 : m_context.gameAction().pot;
     const qint64 stacks = _computeStacksSum();
     const qint64 putInSum = _computePutInSum();
-    const qint64 expected = _computeExpectedChipsInGame();
+    qint64 expected = _computeExpectedChipsInGame();
     if (expected <= 0)
         return;
     const qint64 total = saturatingAdd(pot, stacks);
+    if (m_state.countFromSeen) {
+        // After a rejoin the chips this device could not see come and go (a player who left while it
+        // was away, a rebuy it never heard of) are taken as they stand: the check counts from here.
+        m_state.chipsLeftBehind = saturatingAdd(m_state.chipsLeftBehind, TableText::saturatingSub(total, expected));
+        expected = total;
+        // Until the pot comes from the server (an echo carries it, a result pays it out) the pot on
+        // show may be short of the one in play, and the count is taken again.
+        if (m_state.potPaidOut || reason == QLatin1String("call_from_server")
+            || reason == QLatin1String("raise_from_server"))
+            m_state.countFromSeen = false;
+    }
     const qint64 delta = TableText::saturatingSub(total, expected);
 
     const bool changed = !(stacks == m_state.lastCheckStacks && pot == m_state.lastCheckPot

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class QJsonObject;
+class Timer;
 class Seats;
 class TableContext;
 
@@ -17,6 +20,7 @@ class TableChipCheck
 {
 public:
     explicit TableChipCheck(TableContext &context);
+    ~TableChipCheck();
     TableChipCheck(const TableChipCheck &) = delete;
     TableChipCheck &operator=(const TableChipCheck &) = delete;
 
@@ -46,11 +50,32 @@ public:
     void _loadChipLedger(const QString &gameCode);
     // The stored settings of a configured game back on the table and its clock.
     void _restoreStoredGame(const QJsonObject &game);
+    // The seat takes its stored book when its player is the one stored for it, while the restored
+    // book waits.
     void _restoreChipLedgerSeat(Seats &s);
     // Whether a stored book waits for the player of this seat.
     bool hasRestoredLedger(int seatNr) const { return m_state.restoredLedger.contains(seatNr); }
-    // The table forgets its game: no stored book waits for a seat any more.
-    void forgetRestoredLedger() { m_state.restoredLedger.clear(); }
+
+    // ---- a restarted device's book and the rejoin ----
+    // The stored book waits from its restore until the rejoin is complete: this device's join is
+    // confirmed and the seats the server announces with its answer are known. The answer is over
+    // kRejoinAnswerMs after its last frame, or at the first step that is no part of it (a seat left,
+    // a player's settings, a configuration, a chip check). Then the book is reconciled once: each
+    // seat the same player holds has taken its entry, every other entry is settled (its player left
+    // while this device was away; what he took with him is not known here, so he is not ranked) and
+    // never applied to a later seat. A seat this device held comes back whole or not at all.
+    //
+    // This device's join was confirmed with "reconnect": the chip check counts afresh from what it
+    // sees next. Returns true when a restored book starts to wait for the answer's seats now.
+    bool _rejoinConfirmed();
+    // A frame of the server's answer to the rejoin (a seat announced, "reconnect"): the answer goes on.
+    void _rejoinAnswerGoesOn();
+    // The server's "reconnect" gave this device the seat (0: none).
+    void _noteRejoinSeat(int seatNr);
+    // The answer is over: the restored book is reconciled (nothing happens when none waits).
+    void _completeRejoin();
+    // A reset, a leave or a new game on this table: nothing restored waits any more.
+    void _endRestoredBook();
     // A result paid the pot out to the winners: until the next pot figure arrives the chip check and
     // the standings count the pot as 0 (its label may still show what was won). The result handlers
     // call this after their own pot update.
@@ -59,12 +84,20 @@ public:
     void _markPotInPlay() { m_state.potPaidOut = false; }
 
     static constexpr qint64 kChipCheckIntervalMs = 800;
+    // How long the server's answer to a rejoin may pause between two of its frames.
+    static constexpr int kRejoinAnswerMs = 1000;
 
 private:
+    // The seat this device held before the restart, once the server's answer is known: kept when
+    // its player still holds it, else given up (no seat, no cashier, no stale own seat on show).
+    void _settleOwnSeat();
+
     // The tests' accessor of the engine's state reaches this part's state too.
     friend struct EngineStateAccess;
     using LedgerSeat = ChipCheck::LedgerSeat;
 
     TableContext &m_context;
     ChipCheck m_state;
+    // Ends the server's answer to a rejoin when no frame of it came for kRejoinAnswerMs.
+    std::unique_ptr<Timer> m_rejoinAnswerTimer;
 };

@@ -82,12 +82,16 @@ void TableRules::onMessage(int connection, const Json &message)
         Json borrow = message.value("borrowlist", Json::object());
         if (!borrow.is_object())
             borrow = Json::object();
-        m_server.broadcast(Json{{"type", "configure_player"},
-                                {"seatNr", n},
-                                {"rebuyChips", rebuy},
-                                {"buyinchips", amountOf(message.value("buyinchips", Json()))},
-                                {"borrowList", borrow},
-                                {"eliminated", message.value("eliminated", false)}});
+        const Json echo{{"type", "configure_player"}, {"seatNr", n},
+                        {"rebuyChips", rebuy},        {"buyinchips", amountOf(message.value("buyinchips", Json()))},
+                        {"borrowList", borrow},       {"eliminated", message.value("eliminated", false)}};
+        if (m_echoToSender) {
+            m_server.broadcast(echo);
+            return;
+        }
+        for (int c = 0; c < m_server.connectionCount(); ++c)
+            if (c != connection)
+                m_server.sendTo(c, echo);
     }
 }
 

@@ -33,6 +33,9 @@ public:
     double rebought(int seat) const;
     // What went wrong: a frame the rules cannot read.
     const QStringList &errors() const { return m_errors; }
+    // Whether a player's new settings go back to the device that sent them too (they do unless a
+    // test says otherwise); when not, that device keeps only what it applied itself.
+    void setPlayerSettingsEchoedToSender(bool echoed) { m_echoToSender = echoed; }
 
 private:
     void onMessage(int connection, const GameServerDouble::Json &message);
@@ -42,6 +45,7 @@ private:
     QList<int> m_sittingOut;
     std::map<int, double> m_rebought;
     QStringList m_errors;
+    bool m_echoToSender = true;
 };
 
 } // namespace HandScript

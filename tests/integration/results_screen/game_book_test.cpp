@@ -2,12 +2,16 @@
 // them, with the real settings pages, results pages and reports, on real links to the game-server
 // double: two games with a reset between them keep their own buy-ins, loans and departed players; a
 // device restarted in the middle of a game keeps the game's book and its running state; a seat that
-// changes hands twice keeps the chip check exact and gives each newcomer the buy-in he brought.
+// changes hands twice keeps the chip check exact and gives each newcomer the buy-in he brought. A
+// restarted device settles its stored book once its rejoin is complete, a reset ends it, what a
+// player saves on his device outlives a restart, and so does the manager role taken at the start.
 
 #include "composed_table.h"
+#include "engine/table_chip_check.h"
 #include "management/configure_game_state.h"
 #include "management/configure_player_state.h"
 #include "management/detailed_status.h"
+#include "management/my_stopwatch.h"
 #include "management/report_file.h"
 #include "management/results_page_parts.h"
 #include "management/settings_button.h"
@@ -20,6 +24,7 @@
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
+#include "ui/top_notice.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +180,89 @@ protected:
         if (device.log.filter("[chip-check] reason=").isEmpty())
             return ::testing::AssertionFailure() << "device " << device.connection << " checked no chips";
         return ::testing::AssertionSuccess();
+    }
+
+    // What the server holds at each seat, and so what it answers a device that rejoins:
+    // "joined_game", then (with `answerWithReconnect`) "reconnect" with the device's own seat, then a
+    // "player_taken_seat" for every other seat it holds. A first join is answered with "joined_game".
+    struct Held
+    {
+        std::string name;
+        qint64 chips = 0;
+    };
+    std::map<int, Held> held;
+    bool answerWithReconnect = true;
+    bool gameRunning = false;
+    void answerJoins()
+    {
+        server.onType("join_game", [this](const Json &m) {
+            const bool rejoin = m.value("reconnect", false);
+            const std::string name = m.value("playerName", "");
+            std::vector<Json> frames{{{"type", "joined_game"},
+                                      {"playerName", name},
+                                      {"gameCode", gameCode.toStdString()},
+                                      {"reconnect", rejoin}}};
+            if (!rejoin)
+                return frames;
+            int own = 0;
+            for (const auto &[seat, h] : held)
+                if (h.name == name)
+                    own = seat;
+            if (answerWithReconnect)
+                frames.push_back({{"type", "reconnect"},
+                                  {"gameCode", gameCode.toStdString()},
+                                  {"playerName", name},
+                                  {"seatNr", own},
+                                  {"manager", false},
+                                  {"buyinchips", own ? held[own].chips : 0},
+                                  {"eliminated", false},
+                                  {"isRunning", gameRunning},
+                                  {"sittingOut", false}});
+            for (const auto &[seat, h] : held)
+                if (seat != own)
+                    frames.push_back({{"type", "player_taken_seat"},
+                                      {"seat_nr", seat},
+                                      {"playerName", h.name},
+                                      {"buyinchips", h.chips}});
+            return frames;
+        });
+    }
+
+    // The restarted device shows the seats the server answered with; then no frame of the answer comes
+    // for a while, and the rejoin is complete.
+    ::testing::AssertionResult rejoined(Device &d, int ownSeat)
+    {
+        const bool shown = waitUntil([&] {
+            if (d.screen->widget().seatNr != ownSeat)
+                return false;
+            for (const auto &[seat, h] : held)
+                if (d.screen->seat(seat)->playerName != QString::fromStdString(h.name))
+                    return false;
+            return true;
+        });
+        if (!shown)
+            return ::testing::AssertionFailure() << "the restarted device does not show the table it rejoined";
+        time.clock.advance(TableChipCheck::kRejoinAnswerMs);
+        if (!waitUntil([&] { return !d.log.filter(QStringLiteral("[chip-check] rejoin complete")).isEmpty(); }))
+            return ::testing::AssertionFailure() << "the rejoin does not complete";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Ava takes seat 1, Bo seat 3, Ava configures a tournament of 500 a seat, and Fay (the server's)
+    // sits at seat 5 and adds 200 before the start.
+    void seatFayWithAnAddOn(Device &ava, Device &bo)
+    {
+        ASSERT_TRUE(takeSeat(ava, 1));
+        ASSERT_TRUE(takeSeat(bo, 3));
+        configureTournament(ava, QStringLiteral("500"));
+        ASSERT_TRUE(seatsHere(5, QStringLiteral("Fay"), 500));
+        server.broadcast({{"type", "configure_player"},
+                          {"seatNr", 5},
+                          {"rebuyChips", 200.0},
+                          {"buyinchips", 0.0},
+                          {"borrowList", Json::object()},
+                          {"eliminated", false}});
+        ASSERT_TRUE(onEveryDevice([](Device &d) { return d.screen->seat(5)->buyInChips == 700.0; }));
     }
 
     QTemporaryDir folders;
@@ -498,6 +586,268 @@ TEST_F(GameBookTest, ASeatThatChangesHandsTwiceKeepsTheChipCheckExact)
     EXPECT_EQ(rankedNames(page), (QStringList{"Bo", "Cy", "Dee", eve, "Ava", "Fay"}));
     EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")),
               (QStringList{"Seat 1 • Ava", "Buy-in: 1000", "Seat 2 • Fay", "Buy-in: 700"}));
+}
+
+// Fay buys in with 500 and adds 200, loses 60 in a hand, and leaves while Bo's program is closed;
+// after Bo's rejoin she sits again with 500. Bo's device settles her stored book when the rejoin is
+// complete and applies none of it to her new seat: its chip check counts from what it sees and
+// stays quiet, and its results page and report equal Dee's, who stayed up, for every seat Bo saw.
+TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStored)
+{
+    answerJoins();
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    Device &dee = join(QStringLiteral("Dee"));
+    seatFayWithAnAddOn(ava, first);
+    ava.screen->clockView()->startPauseButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
+
+    HandScript::Script hand;
+    hand.gameCode = gameCode;
+    hand.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Fay", 700}};
+    hand.dealer = 5;
+    hand.smallBlindSeat = 1;
+    hand.bigBlindSeat = 3;
+    hand.holeCards = {{1, {"Ac", "Ad"}}, {3, {"Qc", "Jd"}}, {5, {"7c", "2d"}}};
+    hand.board = {"2h", "5c", "9s", "Kc", "3d"};
+    const std::vector<HandScript::Step> checks = {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}};
+    hand.streets = {{"preflop", {{5, Move::BetTo, 60}, {1, Move::Call}, {3, Move::Call}}},
+                    {"flop", checks},
+                    {"turn", checks},
+                    {"river", checks}};
+    hand.ranking = {{1}, {3}, {5}};
+    hand.expected = {{1, 620}, {3, 440}, {5, 640}};
+    {
+        HandScript::HandPlayer player(server, hand);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(hand.expected));
+
+    held = {{1, {"Ava", 620}}, {3, {"Bo", 440}}};
+    gameRunning = true;
+    Device &bo = restart(first, [&] {
+        server.broadcast({{"type", "player_left_seat"},
+                          {"seat_nr", 5},
+                          {"playerName", "Fay"},
+                          {"newGameManager", false},
+                          {"newGameManagerInt", 0},
+                          {"alone", false},
+                          {"leave", true}});
+        EXPECT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(5)->occupied; }));
+    });
+    EXPECT_TRUE(rejoined(bo, 3));
+    ASSERT_TRUE(seatsHere(5, QStringLiteral("Fay"), 500));
+    for (auto &d : devices) {
+        EXPECT_EQ(d->screen->seat(5)->initialBuyIn, 500) << d->connection;
+        EXPECT_TRUE(d->screen->seat(5)->rebuyChips.isEmpty()) << d->connection;
+    }
+
+    for (auto &d : devices)
+        d->log.clear();
+    time.clock.advance(1000);
+    HandScript::Script next;
+    next.gameCode = gameCode;
+    next.seats = {{1, "Ava", 620}, {3, "Bo", 440}, {5, "Fay", 500}};
+    next.dealer = 1;
+    next.smallBlindSeat = 3;
+    next.bigBlindSeat = 5;
+    next.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}};
+    next.streets = {{"preflop", {{1, Move::Fold}, {3, Move::Fold}}}};
+    next.expected = {{1, 620}, {3, 430}, {5, 510}};
+    {
+        HandScript::HandPlayer player(server, next);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(next.expected));
+    EXPECT_TRUE(chipsAddUp(bo));
+
+    // Dee saw Fay leave with 640 of the 700 she brought; Bo did not, and shows only what he saw.
+    const QStringList seen{"Seat 1 • Ava", "Buy-in: 500", "Seat 3 • Bo", "Buy-in: 500", "Seat 5 • Fay", "Buy-in: 500"};
+    DetailedStatus *page = results(dee);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(rankedNames(page), (QStringList{"Fay", "Ava", "Fay", "Bo"}));
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")),
+              (seen + QStringList{"Seat 5 • Fay", "Buy-in: 500"}));
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Rebuys & add-ons")),
+              (QStringList{"Seat 5 • Fay", "Rebuys/Add-ons: 1", "Total buy-in chips: 700.0"}));
+    const QString deeReport = report(page);
+    page = results(bo);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(rankedNames(page), (QStringList{"Ava", "Fay", "Bo"}));
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")), seen);
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Rebuys & add-ons")), QStringList{"No rebuys/add-ons recorded."});
+    saveShot(page, QStringLiteral("book_rejoined_after_a_departure.png"));
+    const QString boReport = report(page);
+    const QStringList seenInReport{"Player 1",    "Ava",      "Buy-in: 500", "Player 3",   "Bo",
+                                   "Buy-in: 500", "Player 5", "Fay",         "Buy-in: 500"};
+    EXPECT_EQ(reportSection(deeReport, QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys and add-ons")),
+              (seenInReport + QStringList{"Player 5", "Fay", "Buy-in: 500"}))
+        << deeReport.toStdString();
+    EXPECT_EQ(reportSection(boReport, QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys and add-ons")),
+              seenInReport)
+        << boReport.toStdString();
+    EXPECT_EQ(reportSection(boReport, QStringLiteral("Rebuys and add-ons"), QStringLiteral("Borrowed money")),
+              QStringList{})
+        << boReport.toStdString();
+}
+
+// Fay leaves while Bo's program is closed; at once after Bo's rejoin Ava stops the game, which
+// resets it, and configures the next one, where Fay sits again with 1000. Nothing of the first
+// game's book that Bo's device restored reaches the second: it shows what Dee's shows.
+TEST_F(GameBookTest, AResetEndsTheBookARestartedDeviceRestored)
+{
+    answerJoins();
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    Device &dee = join(QStringLiteral("Dee"));
+    seatFayWithAnAddOn(ava, first);
+    ava.screen->clockView()->startPauseButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
+
+    held = {{1, {"Ava", 500}}, {3, {"Bo", 500}}};
+    gameRunning = true;
+    Device &bo = restart(first, [&] {
+        server.broadcast({{"type", "player_left_seat"},
+                          {"seat_nr", 5},
+                          {"playerName", "Fay"},
+                          {"newGameManager", false},
+                          {"newGameManagerInt", 0},
+                          {"alone", false},
+                          {"leave", true}});
+        EXPECT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(5)->occupied; }));
+    });
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->widget().seatNr == 3 && bo.screen->seat(1)->occupied; }));
+
+    DetailedStatus *page = stopGame(ava);
+    ASSERT_NE(page, nullptr);
+    page->backButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) {
+        return !TestDoubles::state(*d.screen).gameRun.hasStarted && d.screen->seat(1)->buyInChips == 500.0;
+    }));
+    configureTournament(ava, QStringLiteral("1000"));
+    ASSERT_TRUE(seatsHere(5, QStringLiteral("Fay"), 1000));
+    for (auto &d : devices) {
+        EXPECT_EQ(d->screen->seat(5)->initialBuyIn, 1000) << d->connection;
+        EXPECT_TRUE(d->screen->seat(5)->rebuyChips.isEmpty()) << d->connection;
+    }
+
+    QString reports[2];
+    Device *const shown[2] = {&dee, &bo};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "Dee" : "Bo");
+        page = results(*shown[i]);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(rankedNames(page), (QStringList{"Ava", "Bo", "Fay"}));
+        EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")),
+                  QStringList{"All players used the standard buy-in."});
+        EXPECT_EQ(sectionTexts(page, QStringLiteral("Rebuys & add-ons")), QStringList{"No rebuys/add-ons recorded."});
+        reports[i] = report(page);
+        EXPECT_EQ(reportSection(reports[i], QStringLiteral("Rebuys and add-ons"), QStringLiteral("Borrowed money")),
+                  QStringList{})
+            << reports[i].toStdString();
+    }
+    EXPECT_EQ(reportSection(reports[1], QStringLiteral("Current rankings"), QString()),
+              reportSection(reports[0], QStringLiteral("Current rankings"), QString()));
+}
+
+// Bo saves a buy-in of 1200 on his own device before the start, and the server tells only the
+// other devices. His program ends and rejoins with no "reconnect" answer: the seat comes back whole
+// (the buy-in of 1200 on the results page, in the chart and in the report, and the cashier). He
+// saves 1300, and a rejoin with a "reconnect" answer brings back 1300. His chips add up in the hand
+// that follows.
+TEST_F(GameBookTest, WhatAPlayerSavesOnHisDeviceOutlivesARestart)
+{
+    answerJoins();
+    rules.setPlayerSettingsEchoedToSender(false);
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    Device &dee = join(QStringLiteral("Dee"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(first, 3));
+    configureTournament(ava, QStringLiteral("500"));
+    savePlayerSettings(first, QStringLiteral("1200"), QString(), QString());
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return d.screen->seat(3)->initialBuyIn == 1200; }));
+
+    held = {{1, {"Ava", 500}}, {3, {"Bo", 1200}}};
+    answerWithReconnect = false;
+    Device &bo = restart(first);
+    EXPECT_TRUE(rejoined(bo, 3));
+    const QStringList buyIns{"Seat 3 • Bo", "Buy-in: 1200"};
+    DetailedStatus *page = results(dee);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")), buyIns);
+    const QList<ChartSampleData> chart = page->status().chartData.getChartDataList();
+    page = results(bo);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")), buyIns);
+    EXPECT_EQ(page->status().chartData.getChartDataList(), chart);
+    EXPECT_TRUE(chart.contains(ChartSampleData{"Bo", 1200, 1200}));
+    const QString text = report(page);
+    EXPECT_EQ(reportSection(text, QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys and add-ons")),
+              (QStringList{"Player 3", "Bo", "Buy-in: 1200"}))
+        << text.toStdString();
+    page->backButton()->click();
+
+    // The cashier is his again: he saves 1300, still before the start.
+    savePlayerSettings(bo, QStringLiteral("1300"), QString(), QString());
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return d.screen->seat(3)->initialBuyIn == 1300; }));
+    held[3].chips = 1300;
+    answerWithReconnect = true;
+    Device &again = restart(bo);
+    EXPECT_TRUE(rejoined(again, 3));
+    EXPECT_EQ(again.screen->seat(3)->initialBuyIn, 1300);
+    const qsizetype sentBefore = server.receivedOfType("config_player").size();
+    savePlayerSettings(again, QString(), QString(), QString());
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("config_player").size() > sentBefore; }));
+    EXPECT_EQ(server.receivedOfType("config_player").back()["initialbuyin"], "1300");
+
+    ava.screen->clockView()->startPauseButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
+    for (auto &d : devices)
+        d->log.clear();
+    time.clock.advance(1000);
+    HandScript::Script hand;
+    hand.gameCode = gameCode;
+    hand.seats = {{1, "Ava", 500}, {3, "Bo", 1300}};
+    hand.dealer = 1;
+    hand.smallBlindSeat = 1;
+    hand.bigBlindSeat = 3;
+    hand.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}};
+    hand.streets = {{"preflop", {{1, Move::Fold}}}};
+    hand.expected = {{1, 490}, {3, 1310}};
+    {
+        HandScript::HandPlayer player(server, hand);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(hand.expected));
+    EXPECT_TRUE(chipsAddUp(again));
+}
+
+// Bo, who does not manage the game, presses the clock's Start and takes the role it offers; his
+// program ends and starts again, and he is still the game manager.
+TEST_F(GameBookTest, TheManagerRoleTakenToStartOutlivesARestart)
+{
+    answerJoins();
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    join(QStringLiteral("Dee"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(first, 3));
+    configureTournament(ava, QStringLiteral("500"));
+    ASSERT_FALSE(TestDoubles::state(*first.screen).ownSeat.gameManager);
+    first.screen->clockView()->startPauseButton()->click();
+    ASSERT_NE(Globals::currentNotice(), nullptr);
+    ASSERT_NE(Globals::currentNotice()->actionButton(), nullptr);
+    Globals::currentNotice()->actionButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
+    ASSERT_TRUE(TestDoubles::state(*first.screen).ownSeat.gameManager);
+
+    held = {{1, {"Ava", 500}}, {3, {"Bo", 500}}};
+    gameRunning = true;
+    Device &bo = restart(first);
+    EXPECT_TRUE(rejoined(bo, 3));
+    EXPECT_TRUE(TestDoubles::state(*bo.screen).ownSeat.gameManager);
+    EXPECT_TRUE(bo.screen->clockView()->clock()->gameManager());
 }
 
 } // namespace

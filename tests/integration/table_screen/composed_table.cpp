@@ -147,13 +147,19 @@ Device &ComposedTable::joinFromStartPanel(const QString &name)
     return d;
 }
 
-Device &ComposedTable::restart(Device &old)
+Device &ComposedTable::restart(Device &old, const std::function<void()> &whileClosed)
 {
     const QMap<QString, QVariant> kept = old.store.values;
     auto slot = std::find_if(devices.begin(), devices.end(), [&](const auto &d) { return d.get() == &old; });
     old.screen.reset();
     old.window.reset();
     old.link.reset();
+    if (whileClosed) {
+        std::unique_ptr<Device> closed = std::move(*slot);
+        const auto at = devices.erase(slot);
+        whileClosed();
+        slot = devices.insert(at, std::move(closed));
+    }
     auto fresh = std::make_unique<Device>();
     Device &d = *fresh;
     d.store.values = kept;

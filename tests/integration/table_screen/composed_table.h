@@ -65,8 +65,9 @@ protected:
     Device &joinFromStartPanel(const QString &name);
     // The program ends on the device and starts again over the same preference store: the home
     // table, whose start panel restores the stored game and rejoins it. The test's server is to
-    // answer the rejoin.
-    Device &restart(Device &old);
+    // answer the rejoin. `whileClosed` runs after the program ended and before it starts again (the
+    // closed device is no longer in `devices` meanwhile).
+    Device &restart(Device &old, const std::function<void()> &whileClosed = {});
     // The server hands every device the game settings a device saved ("configuration"), and the
     // manager's reset ("client_game_reset").
     void answerConfigurations();

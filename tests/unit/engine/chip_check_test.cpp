@@ -215,4 +215,94 @@ TEST_F(ChipCheckTest, AStoredBookComesBackOnlyWithWhatHolds)
     }
 }
 
+// A restarted device's stored book waits for its rejoin. At the rejoin the seat this device held is
+// its own again with its book; the seats the server announces take theirs. When the answer is over
+// (no frame of it for a while, or a step that is no part of it) the rest is settled and reaches no
+// later seat, and the own seat stays only when nothing in the answer gives it away.
+TEST_F(ChipCheckTest, ARestoredBookIsReconciledOnceTheRejoinIsComplete)
+{
+    enum class End {
+        AnswerPauses,
+        ASeatIsFreed,
+    };
+    const struct
+    {
+        const char *what;
+        std::optional<int> reconnectSeat; // the server's "reconnect", if it answers with one
+        End end;
+        bool ownSeatKept;
+    } cases[] = {
+        {"the answer pauses", 2, End::AnswerPauses, true},
+        {"no reconnect, then a seat is freed", std::nullopt, End::ASeatIsFreed, true},
+        {"the server gives no seat", 0, End::AnswerPauses, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeEngine(ChipsTable::homeTable());
+        store->values[TableStateKeys::chipLedger] =
+            QStringLiteral(R"({"gameCode":"QX7K2P","game":{},"leftBehind":0,"seats":{)"
+                           R"("2":{"player":"Ava","initialBuyIn":800,"rebuys":[],"borrowed":{}},)"
+                           R"("5":{"player":"Cy","initialBuyIn":500,"rebuys":[100],"borrowed":{}},)"
+                           R"("7":{"player":"Dee","initialBuyIn":700,"rebuys":[200],"borrowed":{"Ava":30}}},)"
+                           R"("departed":[]})");
+        store->saveIntToStorage(TableStateKeys::seatTaken, 2);
+        store->saveIntToStorage(TableStateKeys::buyinchips, 640);
+        (void)engine->tablePersistence().loadData(QStringLiteral("QX7K2P"), QString());
+
+        engine->cg()->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("QX7K2P"), true);
+        EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
+        EXPECT_EQ(seat(2).initialBuyIn, 800);
+        if (c.reconnectSeat)
+            engine->cg()->reconnect(*c.reconnectSeat, false, 640.0, false, true, false);
+        engine->listenSeatTaken(5, QStringLiteral("Cy"), 450);
+        EXPECT_EQ(seat(5).rebuyChips, QList<double>{100.0});
+        EXPECT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::Answering);
+
+        if (c.end == End::AnswerPauses) {
+            clock.clock.advance(TableChipCheck::kRejoinAnswerMs - 1);
+            EXPECT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::Answering);
+            clock.clock.advance(1);
+        } else {
+            engine->cg()->listenSeatLeft(false, 0, 9, QString(), false, false);
+        }
+        EXPECT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::None);
+        EXPECT_TRUE(TestDoubles::state(*engine).chipCheck.restoredLedger.isEmpty());
+        EXPECT_EQ(linesWith("[chip-check] rejoin complete").size(), 1);
+
+        // Dee left while this device was away; sitting again, she brings what the server says.
+        engine->listenSeatTaken(7, QStringLiteral("Dee"), 500);
+        EXPECT_EQ(seat(7).initialBuyIn, 500);
+        EXPECT_TRUE(seat(7).rebuyChips.isEmpty());
+        EXPECT_TRUE(seat(7).borrowList.isEmpty());
+
+        EXPECT_EQ(TestDoubles::state(*engine).ownSeat.holdsSeat, c.ownSeatKept);
+        EXPECT_EQ(table().seatNr, c.ownSeatKept ? 2 : 0);
+        EXPECT_EQ(seat(2).occupied, c.ownSeatKept);
+        EXPECT_EQ(seat(2).isMine, c.ownSeatKept);
+        EXPECT_EQ(TestDoubles::internals(*engine).iHaveASeat(), c.ownSeatKept);
+    }
+}
+
+// After a rejoin the check takes the chips it sees as they stand, and counts from there: what
+// changes once the pot has come from the server is checked again.
+TEST_F(ChipCheckTest, AfterARejoinTheCheckCountsFromWhatItSees)
+{
+    table().gameCode = QStringLiteral("QX7K2P");
+    twoSeats(620, 440, 0);
+    sit(7, "Cy", 500);
+    engine->cg()->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("QX7K2P"), true);
+    // Stacks are short of what was bought (a player left with less than he brought, unseen); until
+    // the pot comes from the server the count is taken again.
+    engine->tableChipCheck()._logChipInvariant(QStringLiteral("stacks_sync"));
+    clock.clock.advance(1000);
+    seat(2).buyInChips = 600;
+    TestDoubles::internals(*engine)._updateGameActionPot(20);
+    engine->tableChipCheck()._logChipInvariant(QStringLiteral("call_from_server"));
+    EXPECT_TRUE(linesWith("[chip-check][ERROR]").isEmpty());
+    clock.clock.advance(1000);
+    seat(5).buyInChips = 400;
+    engine->tableChipCheck()._logChipInvariant(QStringLiteral("stacks_sync"));
+    EXPECT_EQ(linesWith("[chip-check][ERROR]").size(), 1);
+}
+
 } // namespace
