@@ -300,18 +300,28 @@ TEST_F(PublicTableComposed, MovedOffItsSeatThePlayerTakesAFreeSeatByKeyboardScre
     ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(screen).publicSeat.publicSeatChoiceMode; }));
     ASSERT_TRUE(waitUntil([&] { return offeredSeats(screen) == free; })) << offeredSeats(screen).size();
     grab(&screen, QStringLiteral("public_seat_choice_wide.png"));
-    // From the keyboard.
-    SeatState *four = screen.seatWidget(4);
-    four->setFocus(Qt::TabFocusReason);
+    // From the keyboard: Tab comes to a free seat, Return takes it.
+    QApplication::setActiveWindow(&screen);
+    screen.setFocus(Qt::OtherFocusReason);
+    int chosen = 0;
+    for (int tabs = 0; tabs < 100 && !chosen; ++tabs) {
+        QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : &screen;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(at, &tab);
+        auto *seat = qobject_cast<SeatState *>(QApplication::focusWidget());
+        if (seat && seat->seat() && free.contains(seat->seat()->seatNrInt))
+            chosen = seat->seat()->seatNrInt;
+    }
+    ASSERT_NE(chosen, 0) << "Tab never came to a free seat";
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(four, &enter);
-    ASSERT_TRUE(waitUntil([&] { return screen.widget().seatNr == 4 && bo.screen->seat(4)->occupied; }));
+    QApplication::sendEvent(QApplication::focusWidget(), &enter);
+    ASSERT_TRUE(waitUntil([&] { return screen.widget().seatNr == chosen && bo.screen->seat(chosen)->occupied; }));
     EXPECT_TRUE(offeredSeats(screen).isEmpty());
 
     // Moved off again, on a narrow window, and the server refuses the seat asked for through the
     // screen reader: the seats stay there.
     screen.resize(390, 700);
-    seats.moveOff(4);
+    seats.moveOff(chosen);
     ASSERT_TRUE(waitUntil([&] { return offeredSeats(screen) == free; })) << offeredSeats(screen).size();
     grab(&screen, QStringLiteral("public_seat_choice_narrow.png"));
     seats.refuseNext(QStringLiteral("Seat 6 is reserved."));
