@@ -378,8 +378,10 @@ SeatState *ChipsTableState::_seatAt(int visual) const
         return nullptr;
     SeatState *view = m_seatViews[logical - 1];
     if (widget().publicMode) {
+        // Empty public seats are left out, except while the player may choose one.
         const Seats *s = seat(logical);
-        if (!s || !s->occupied || !PublicTableLayout::publicSeatVisible(logical))
+        if (!s || !PublicTableLayout::publicSeatVisible(logical)
+            || !(s->occupied || publicTableFlow().offersEmptySeat(logical)))
             return nullptr;
     }
     return view;

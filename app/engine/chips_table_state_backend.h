@@ -528,6 +528,7 @@ public:
     // the camera and the moves to other screens, with its ports and its state. The start panel's
     // public-seat slots are bound to it.
     PublicTableFlow &publicTableFlow() override { return *m_publicFlow; }
+    const PublicTableFlow &publicTableFlow() const { return *m_publicFlow; }
 
     // ---- action sounds ----
 protected:

@@ -55,6 +55,10 @@ public:
     bool _isPublicSeatAvailableLocally(int seatNr);
     // Whether a reply naming this player (and, when it carries one, this username) is this device's.
     bool _isOwnPublicPlayer(const QString &playerName, const std::optional<QString> &username) const;
+    // Whether the table draws this empty seat for the player to ask for: while the seat-choice mode
+    // is on, and while this device holds no seat and is not watching. Otherwise empty public seats
+    // are left out.
+    bool offersEmptySeat(int seatNr) const;
     void disposePublicSeatChoiceTimer();
     static constexpr int kPublicSeatChoiceMs = 30000;
 

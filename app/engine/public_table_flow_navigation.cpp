@@ -31,6 +31,9 @@ QCoro::Task<void> PublicTableFlow::openPublicGames()
     // No game-table frame reaches this table's start panel while public play is open.
     port->removeGameTableHandler();
     co_await port->openPublicGames(signedIn);
+    // Public play may also have closed with the window, or in place of this table.
+    if (!alive || !m_context.isMounted())
+        co_return;
     port->restoreStartPanelHandler();
 }
 

@@ -54,6 +54,20 @@ bool PublicTableFlow::_isOwnPublicPlayer(const QString &playerName, const std::o
     return playerName == t.playerName || playerName == t.publicPlayerName;
 }
 
+bool PublicTableFlow::offersEmptySeat(int seatNr) const
+{
+    const ChipsTable &t = m_context.widget();
+    if (!t.publicMode || !isTableSeat(seatNr) || seatNr > SeatValues::publicTableSeatLimit().value())
+        return false;
+    const Seats *s = m_context.seat(seatNr);
+    if (!s || s->occupied)
+        return false;
+    if (m_state.publicSeatChoiceMode)
+        return true;
+    // Moved off a seat and the choice ran out: the seats stay there to be tapped.
+    return !(t.hasSeat && t.seatNr > 0) && !m_context.ownSeat().sittingOut;
+}
+
 void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
 {
     if (m_state.publicSeatChoiceTimer) {

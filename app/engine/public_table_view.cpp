@@ -124,15 +124,8 @@ int PublicTableView::logicalAtVisual(int visual) const
 
 bool PublicTableView::shownAtVisual(int visual) const
 {
-    const int logical = logicalAtVisual(visual);
-    const Seats *s = m_screen.seat(logical);
-    if (!s)
-        return false;
-    if (s->occupied)
-        return true;
-    // Empty public seats are left out, except while the player chooses one: then they are the
-    // places to tap.
-    return m_screen.publicTableFlow().state().publicSeatChoiceMode && PublicTableLayout::publicSeatVisible(logical);
+    // The same seats as the wide table shows.
+    return m_screen._seatAt(visual) != nullptr;
 }
 
 Theme PublicTableView::theme() const

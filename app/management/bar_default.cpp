@@ -74,7 +74,8 @@ BarDefault::~BarDefault()
 
 void BarDefault::buildChart()
 {
-    auto *chart = new QChart;
+    // The view's own chart: one set in its place would leave the view's first chart behind.
+    QChart *chart = this->chart();
     chart->setTheme(QChart::ChartThemeDark);
     chart->setBackgroundBrush(QColor(0x0E, 0x1A, 0x22));
     chart->setBackgroundRoundness(10);
@@ -141,7 +142,6 @@ void BarDefault::buildChart()
     margins.setRight(std::max(margins.right(), 24)); // the last value label
     chart->setMargins(margins);
 
-    setChart(chart);
     m_viewStart = -0.5;
     m_viewEnd = std::max<double>(1, m_rows.size()) - 0.5;
     applyCategoryRange();

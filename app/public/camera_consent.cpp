@@ -210,5 +210,6 @@ void showSixMaxCameraConsent(QWidget *host, std::function<void(CameraConsentChoi
 QCoro::Task<CameraConsentChoice> showSixMaxCameraConsent(QWidget *host)
 {
     return CallbackTask::await<CameraConsentChoice>(
-        [host](std::function<void(CameraConsentChoice)> done) { showSixMaxCameraConsent(host, std::move(done)); });
+        [host](std::function<void(CameraConsentChoice)> done) { showSixMaxCameraConsent(host, std::move(done)); },
+        CameraConsentChoice::cancel);
 }

@@ -280,7 +280,8 @@ QCoro::Task<CameraConsentChoice> PublicLobbyPage::askCameraConsent()
     auto consent = m_hooks.cameraConsent;
     QWidget *host = this;
     return CallbackTask::await<CameraConsentChoice>(
-        [consent, host](std::function<void(CameraConsentChoice)> answer) { consent(host, std::move(answer)); });
+        [consent, host](std::function<void(CameraConsentChoice)> answer) { consent(host, std::move(answer)); },
+        CameraConsentChoice::cancel);
 }
 
 PublicLobbyPage::PublicLobbyPage(PublicLobbyServices services, SocialPorts social, PublicLobbyHooks hooks,

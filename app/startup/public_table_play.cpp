@@ -1,5 +1,6 @@
 #include "startup/public_table_play.h"
 
+#include "platform/callback_task.h"
 #include "platform/preference_store.h"
 #include "public/account_errors.h"
 #include "public/own_profile_page.h"
@@ -15,7 +16,6 @@
 #include "startup/web_socket_manager.h"
 #include "ui/navigation_stack.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QEventLoopLocker>
 
@@ -218,25 +218,19 @@ QCoro::Task<void> PublicTablePlay::openPublicGames(bool signedIn)
     if (!m_screen)
         co_return;
     // Completes when public play closes: the lobby is gone, or the sign-in page (or the lobby that
-    // took its place) has closed.
-    QPointer<QObject> closed(new QObject);
-    const auto close = [closed] {
-        if (closed)
-            closed->deleteLater();
+    // took its place) has closed; also when no page opened, or the page went with the window.
+    const QPointer<QWidget> screen = m_screen;
+    std::function<void(std::function<void(bool)>)> open = [screen, signedIn](std::function<void(bool)> done) {
+        if (!screen)
+            return;
+        if (!signedIn) {
+            PublicLoginWiring::openForApplication(screen, [done] { done(true); });
+            return;
+        }
+        if (QWidget *lobby = ::openPublicLobby(screen))
+            QObject::connect(lobby, &QObject::destroyed, [done] { done(true); });
     };
-    QWidget *page = nullptr;
-    if (signedIn) {
-        page = ::openPublicLobby(m_screen);
-        if (page)
-            QObject::connect(page, &QObject::destroyed, closed.data(), close);
-    } else {
-        page = PublicLoginWiring::openForApplication(m_screen, close);
-    }
-    if (!page) {
-        delete closed.data();
-        co_return;
-    }
-    co_await qCoro(closed.data(), &QObject::destroyed);
+    co_await CallbackTask::await<bool>(std::move(open));
 }
 
 bool PublicTablePlay::openPublicLobby(std::function<void()> onClosed)

@@ -1,5 +1,6 @@
 // The game-server double as a program, for a manual session or a test of the real host program:
-//   game_server_double [--port N] [--script FILE [--script-after TYPE]] [--game CODE [--seat N:NAME:CHIPS]...]
+//   game_server_double [--port N] [--script FILE [--script-after TYPE]] [--game CODE [--seat N:NAME:CHIPS]...
+//                      [--public-seats] [--commands] [--lobby SEAT:SIZE]]
 // It listens on 127.0.0.1 (a free port unless given) with the test certificate, prints the URL to
 // point the client at (FELTHAVEN_GAME_SERVER_URL), sends every line of the script (one JSON object
 // per line; empty lines and lines starting with "#" are skipped) to each client that connects (with
@@ -11,12 +12,23 @@
 // other code with "game_code_not_found", a first join under the name of a seated player with
 // "username_taken"; a rejoin under that name is the player coming back), and a "seat_taken" seats its
 // player for everyone with 500 chips.
+//
+// With --public-seats the held game is a public table whose seats the double owns (PublicSeats): a
+// "public_change_seat" moves its sender or is refused. With --commands it reads commands from its
+// standard input, one a line, and prints each it carried out: "move-off N" moves the player of seat N
+// off it to choose another ("public_seat_released" with "change_seat"), "refuse-next TEXT" refuses
+// the next seat request with that text. With --lobby it is also the public lobby: the held game is
+// the one table of its list, of SIZE seats (six: a face table), and a seat request is answered with
+// seat SEAT there.
 #include "game_server_double.h"
 #include "hand_script.h"
+#include "public_lobby_script.h"
+#include "public_seats.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
@@ -24,6 +36,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -104,7 +117,17 @@ int main(int argc, char **argv)
     parser.addOption(scriptAfterOption);
     parser.addOption(gameOption);
     parser.addOption(seatOption);
+    const QCommandLineOption publicSeatsOption(QStringLiteral("public-seats"),
+                                               QStringLiteral("The held game is a public table whose seats move."));
+    const QCommandLineOption commandsOption(QStringLiteral("commands"),
+                                            QStringLiteral("Read commands from the standard input."));
     parser.addOption(handOption);
+    parser.addOption(publicSeatsOption);
+    const QCommandLineOption lobbyOption(QStringLiteral("lobby"),
+                                         QStringLiteral("Offer the held game in the public lobby (SEAT:SIZE)."),
+                                         QStringLiteral("seat"));
+    parser.addOption(commandsOption);
+    parser.addOption(lobbyOption);
     parser.process(app);
 
     std::vector<Seated> seated;
@@ -164,6 +187,62 @@ int main(int argc, char **argv)
                                   {"seat_nr", m.value("seat_nr", 0)},
                                   {"playerName", m.value("playerName", "")},
                                   {"buyinchips", 500}});
+        });
+    }
+    std::unique_ptr<HandScript::PublicSeats> publicSeats;
+    if (parser.isSet(gameOption) && parser.isSet(publicSeatsOption)) {
+        publicSeats = std::make_unique<HandScript::PublicSeats>(server);
+        for (const Seated &s : seated)
+            publicSeats->seat(s.seat, QString::fromStdString(s.name), QString(), s.chips, -1);
+    }
+    std::unique_ptr<PublicLobbyScript> lobby;
+    if (parser.isSet(gameOption) && parser.isSet(lobbyOption)) {
+        const QStringList parts = parser.value(lobbyOption).split(QLatin1Char(':'));
+        const int seat = parts.value(0).toInt();
+        const int size = parts.value(1, QStringLiteral("10")).toInt();
+        const std::string code = parser.value(gameOption).toStdString();
+        lobby = std::make_unique<PublicLobbyScript>(server);
+        lobby->tables = PublicLobbyScript::Json::array(
+            {PublicLobbyScript::table(code, 10, int(seated.size()), size, size - int(seated.size()))});
+        lobby->assignment = {{"gameCode", code}, {"seatNr", seat},   {"smallBlind", 10},      {"bigBlind", 20},
+                             {"buyIn", 500},     {"maxSeats", size}, {"withFaces", size == 6}};
+        // The seat holds what the player bought in with (heard before the double answers).
+        server.addObserver([&lobby](int, const GameServerDouble::Json &m) {
+            const std::string type = m.value("type", "");
+            if ((type == "public_auto_join" || type == "public_bot_duel") && m.contains("buyIn"))
+                lobby->assignment["buyIn"] = m["buyIn"];
+        });
+    }
+    std::unique_ptr<QSocketNotifier> commands;
+    if (parser.isSet(commandsOption)) {
+        commands = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        auto pending = std::make_shared<QByteArray>();
+        QObject::connect(commands.get(), &QSocketNotifier::activated, &server, [&commands, &publicSeats, pending] {
+            char buffer[512];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) {
+                commands->setEnabled(false);
+                return;
+            }
+            pending->append(buffer, n);
+            qsizetype end;
+            while ((end = pending->indexOf('\n')) >= 0) {
+                const QString line = QString::fromUtf8(pending->left(end)).trimmed();
+                pending->remove(0, end + 1);
+                if (line.isEmpty())
+                    continue;
+                const QString word = line.section(QLatin1Char(' '), 0, 0);
+                const QString rest = line.section(QLatin1Char(' '), 1);
+                bool done = true;
+                if (word == QLatin1String("move-off") && publicSeats)
+                    publicSeats->moveOff(rest.toInt());
+                else if (word == QLatin1String("refuse-next") && publicSeats)
+                    publicSeats->refuseNext(rest);
+                else
+                    done = false;
+                std::printf("%s: %s\n", done ? "done" : "unknown command", qPrintable(line));
+                std::fflush(stdout);
+            }
         });
     }
     std::unique_ptr<HandScript::HandPlayer> hand;

@@ -61,6 +61,11 @@ void PublicSeats::releaseIdle(int seatNr)
     release(seatNr, QStringLiteral("afk_timeout"));
 }
 
+void PublicSeats::moveOff(int seatNr)
+{
+    release(seatNr, QStringLiteral("change_seat"));
+}
+
 void PublicSeats::release(int seatNr, const QString &reason)
 {
     const auto it = m_seats.find(seatNr);

@@ -13,7 +13,8 @@
 // "public_seat_changed"), or is refused ("public_seat_action_error") when the seat is taken or a
 // refusal is scripted; "public_add_chips" adds to the sender's stack and answers every device with
 // "public_chips_added"; "leave_game" frees the sender's seat ("leave"). Seats are released for
-// idleness on command ("afk_timeout"). Every change goes to every device.
+// idleness ("afk_timeout") or moved off for a seat change ("change_seat") on command. Every change
+// goes to every device.
 namespace HandScript {
 
 class PublicSeats : public QObject
@@ -38,6 +39,8 @@ public:
     void announceTo(int connection);
     // Frees a seat for idleness ("afk_timeout").
     void releaseIdle(int seatNr);
+    // Moves the seat's player off it to choose another ("change_seat").
+    void moveOff(int seatNr);
     // The server's stacks after a hand.
     void setStack(int seatNr, qint64 stack);
     // The next seat request is refused with this text.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Closing the window at a public table, in the real program on a virtual X server: a player whose
 # sign-in was kept (the sign-in emulator) and whose public seat was stored starts the program, the
-# table opens again at that seat (the game-server double holds it), and the window is closed. The
+# table opens again at that seat (the game-server double holds it). The server moves the player off
+# the seat: every free seat shows to be taken, through accessibility; the server refuses the first
+# one asked for and the seats stay; the second is the player's. Then the window is closed. The
 # table screen goes before the services it uses: no sanitizer report, the program ends cleanly, and
 # the account-service double saw the one cash-out of the seat's chips. The table joined once.
 #   host_closes_public_table.sh PROGRAM GAME_DOUBLE ACCOUNT_DOUBLE CERT_DIR EMULATOR_STATE OUTPUT
@@ -20,8 +22,12 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$output"
 
-"$game_double" --game PUBHOST1 --seat 3:Cyra:500 > "$work/game.log" 2>&1 &
+# The double takes its commands through a pipe that this script holds open.
+mkfifo "$work/double.in"
+"$game_double" --game PUBHOST1 --seat 3:Cyra:500 --public-seats --commands < "$work/double.in" \
+  > "$work/game.log" 2>&1 &
 pids+=($!)
+exec 7>"$work/double.in"
 "$account_double" > "$work/account.log" 2>&1 &
 pids+=($!)
 wait_for 60 log_has "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
@@ -61,6 +67,40 @@ fi
 pid=$!
 status=0
 /usr/bin/python3 "$here/wait_showing.py" felthaven "Seat 3, Cyra, 500 chips" 60 || status=1
+if [ "$status" -eq 0 ]; then
+  # The server moves Cyra off her seat: the free seats are there to be taken.
+  /usr/bin/python3 - "$here" <<'DRIVE' || status=1
+import sys
+sys.path.insert(0, sys.argv[1])
+import drive_start_panel as ui
+ui.press("felthaven", "Not now")
+DRIVE
+  echo "move-off 3" > "$work/double.in"
+  /usr/bin/python3 - "$here" <<'DRIVE' || status=1
+import sys
+sys.path.insert(0, sys.argv[1])
+import drive_start_panel as ui
+for n in (1, 2, 3, 4, 5, 6, 7, 8, 9, 10):
+    print("sees %r" % ui.named("felthaven", "Seat %d, empty, press to take this seat" % n).name)
+DRIVE
+fi
+if [ "$status" -eq 0 ]; then
+  window_picture host_public_seat_choice.png "$output"
+  echo "refuse-next Seat 5 is reserved." > "$work/double.in"
+  wait_for 60 log_has "$work/game.log" "^done: refuse-next" || { echo "the double took no refusal"; status=1; }
+fi
+if [ "$status" -eq 0 ]; then
+  # Refused, the seats stay; the next one asked for is hers.
+  /usr/bin/python3 - "$here" <<'DRIVE' || status=1
+import sys
+sys.path.insert(0, sys.argv[1])
+import drive_start_panel as ui
+ui.press("felthaven", "Seat 5, empty, press to take this seat")
+print("sees %r" % ui.named("felthaven", "Seat 5 is reserved.").name)
+ui.press("felthaven", "Seat 6, empty, press to take this seat")
+print("sees %r" % ui.named("felthaven", "Seat 6, Cyra, 500 chips", exact=False).name)
+DRIVE
+fi
 [ "$status" -eq 0 ] && window_picture host_public_table_before_close.png "$output"
 # The window is closed (SIGTERM closes it the way its close button does). The program ends once the
 # cash-out it started on the way out has its answer.
@@ -83,6 +123,7 @@ grep "^POST /api/wallet/$uid/cashout" "$work/account.log" || true
 [ "$cashouts" -eq 1 ] || { echo "expected one cash-out"; status=1; }
 grep -q "^POST /api/wallet/$uid/cashout .*\"amount\":500,\"roomId\":\"PUBHOST1\"" "$work/account.log" \
   || { echo "the cash-out did not credit the seat's 500 chips"; status=1; }
+grep -q '"type":"public_change_seat".*"seatNr":6' "$work/game.log" || { echo "no seat 6 was asked for"; status=1; }
 joins=$(grep -c '"type":"join_game"' "$work/game.log" || true)
 echo "joins the game server saw: $joins"
 [ "$joins" -eq 1 ] || { echo "expected one join"; status=1; }

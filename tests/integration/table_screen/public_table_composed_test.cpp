@@ -22,12 +22,42 @@
 #include "ui/bottom_sheet.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QNetworkAccessManager>
 
 using HandScript::Move;
 using TestingSupport::waitUntil;
 
 namespace {
+
+QString freeSeatName(int seatNr)
+{
+    return QStringLiteral("Seat %1, empty, press to take this seat").arg(seatNr);
+}
+
+// The empty seats the player is offered as a user finds them: drawn on the screen, on top where
+// they are drawn, and a button that says it takes the seat to a screen reader.
+QList<int> offeredSeats(ChipsTableState &screen)
+{
+    QList<int> out;
+    for (int n = 1; n <= 10; ++n) {
+        SeatState *view = screen.seatWidget(n);
+        if (!view || screen.seat(n)->occupied || !view->isVisibleTo(&screen) || !view->drawsSomething())
+            continue;
+        const QPoint centre = view->mapTo(&screen, view->rect().center());
+        QWidget *hit = screen.childAt(centre);
+        if (!screen.rect().contains(centre) || (hit != view && !view->isAncestorOf(hit)))
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(view);
+        if (!a || a->state().invisible || a->role() != QAccessible::Button
+            || a->text(QAccessible::Name) != freeSeatName(n) || !a->actionInterface()
+            || !a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            continue;
+        out << n;
+    }
+    return out;
+}
 
 // The cloud sign-in of a signed-in player: an identity token for every request.
 class SignedInCloud final : public PublicAuth
@@ -102,7 +132,7 @@ protected:
 
     // The player buys in from the balance as the lobby does, and the table opens on the seat the
     // server assigned.
-    Composed::Device &sit(Account &account, const QString &name, int seatNr)
+    Composed::Device &sit(Account &account, const QString &name, int seatNr, QSize size = QSize(390, 700))
     {
         const auto bought = TestingSupport::run(account.session->buyIn(500, std::nullopt));
         EXPECT_EQ(bought.error, nullptr) << bought.what();
@@ -125,7 +155,7 @@ protected:
         table->startPublicTable();
         table->applySeatLayout();
         d.screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-        d.screen->resize(390, 700);
+        d.screen->resize(size);
         d.screen->show();
         d.link->establishConnection();
         d.connection = int(devices.size());
@@ -252,6 +282,68 @@ TEST_F(PublicTableComposed, ASeatChangeMovesThePlayerOnEveryDevice)
     // Still seated at 4: the choice closes and no seat is left waiting for an answer.
     EXPECT_FALSE(TestDoubles::state(*ava.screen).publicSeat.publicSeatChoiceMode);
     EXPECT_FALSE(ava.screen->seat(6)->occupied);
+}
+
+TEST_F(PublicTableComposed, MovedOffItsSeatThePlayerTakesAFreeSeatByKeyboardScreenReaderOrMouse)
+{
+    // The window's size at the start of the program: the wide table.
+    Composed::Device &ava = sit(signIn(QStringLiteral("uid-ava")), QStringLiteral("Ava"), 1, QSize(1280, 720));
+    Composed::Device &bo = sit(signIn(QStringLiteral("uid-bo")), QStringLiteral("Bo"), 3, QSize(1280, 720));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied; }));
+    ChipsTableState &screen = *ava.screen;
+    const QList<int> free = {1, 2, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_TRUE(offeredSeats(screen).isEmpty());
+
+    // The server moves Ava off her seat ("Tap the empty seat on the table that you want."): every
+    // free seat is there to be taken.
+    seats.moveOff(1);
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(screen).publicSeat.publicSeatChoiceMode; }));
+    ASSERT_TRUE(waitUntil([&] { return offeredSeats(screen) == free; })) << offeredSeats(screen).size();
+    grab(&screen, QStringLiteral("public_seat_choice_wide.png"));
+    // From the keyboard: Tab comes to a free seat, Return takes it.
+    QApplication::setActiveWindow(&screen);
+    screen.setFocus(Qt::OtherFocusReason);
+    int chosen = 0;
+    for (int tabs = 0; tabs < 100 && !chosen; ++tabs) {
+        QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : &screen;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(at, &tab);
+        auto *seat = qobject_cast<SeatState *>(QApplication::focusWidget());
+        if (seat && seat->seat() && free.contains(seat->seat()->seatNrInt))
+            chosen = seat->seat()->seatNrInt;
+    }
+    ASSERT_NE(chosen, 0) << "Tab never came to a free seat";
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &enter);
+    ASSERT_TRUE(waitUntil([&] { return screen.widget().seatNr == chosen && bo.screen->seat(chosen)->occupied; }));
+    EXPECT_TRUE(offeredSeats(screen).isEmpty());
+
+    // Moved off again, on a narrow window, and the server refuses the seat asked for through the
+    // screen reader: the seats stay there.
+    screen.resize(390, 700);
+    seats.moveOff(chosen);
+    ASSERT_TRUE(waitUntil([&] { return offeredSeats(screen) == free; })) << offeredSeats(screen).size();
+    grab(&screen, QStringLiteral("public_seat_choice_narrow.png"));
+    seats.refuseNext(QStringLiteral("Seat 6 is reserved."));
+    QAccessible::queryAccessibleInterface(screen.seatWidget(6))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([&] { return showsText(&screen, QStringLiteral("Seat 6 is reserved.")); }));
+    ASSERT_TRUE(waitUntil([&] { return offeredSeats(screen) == free; })) << offeredSeats(screen).size();
+    // A resize keeps them.
+    screen.resize(1280, 720);
+    ASSERT_TRUE(waitUntil([&] { return offeredSeats(screen) == free; })) << offeredSeats(screen).size();
+    // With the mouse, where the seat is drawn.
+    SeatState *seven = screen.seatWidget(7);
+    const QPoint at = seven->mapTo(&screen, seven->rect().center());
+    QWidget *hit = screen.childAt(at);
+    ASSERT_NE(hit, nullptr);
+    clickAt(hit, QPointF(hit->mapFrom(&screen, at)));
+    ASSERT_TRUE(waitUntil([&] { return screen.widget().seatNr == 7 && bo.screen->seat(7)->occupied; }));
+    EXPECT_TRUE(screen.seat(7)->isMine);
+    EXPECT_EQ(PublicTableSession(ava.store).load()->seatNr, 7);
+    EXPECT_TRUE(offeredSeats(screen).isEmpty());
+    EXPECT_TRUE(seats.errors().isEmpty()) << seats.errors().join("; ").toStdString();
 }
 
 TEST_F(PublicTableComposed, AnIdlePlayerIsReturnedToTheLobbyOnceWithOneCashOut)

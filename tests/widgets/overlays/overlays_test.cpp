@@ -1,5 +1,6 @@
 // The shared overlays: the in-window dialog with its barrier and outside-click rule, the bottom
-// sheet, and the screen stack's pages opened for a result.
+// sheet, and the screen stack's pages opened for a result, also awaited by a coroutine.
+#include "platform/callback_task.h"
 #include "test_support.h"
 #include "ui/bottom_sheet.h"
 #include "ui/navigation_stack.h"
@@ -36,6 +37,26 @@ void escape(QWidget *widget)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
+}
+
+// What a coroutine that awaits a page opened for a result comes back with.
+struct Awaited
+{
+    bool ended = false;
+    QVariant result;
+};
+
+QCoro::Task<> awaitPage(NavigationStack *stack, QWidget *page, Awaited *out,
+                        std::function<void(QVariant)> *keptAnswer = nullptr)
+{
+    std::function<void(std::function<void(QVariant)>)> open = [stack, page,
+                                                               keptAnswer](std::function<void(QVariant)> answer) {
+        if (keptAnswer)
+            *keptAnswer = answer;
+        stack->pushForResult(page, [answer](const QVariant &v) { answer(v); });
+    };
+    out->result = co_await CallbackTask::await<QVariant>(std::move(open), QStringLiteral("gone"));
+    out->ended = true;
 }
 
 class OverlaysTest : public ::testing::Test
@@ -197,6 +218,43 @@ TEST_F(OverlaysTest, APageOpenedForAResultTellsItsOpenerOnce)
     EXPECT_FALSE(told[2].isValid());
     EXPECT_EQ(stack->top(), fresh);
     flush();
+}
+
+TEST_F(OverlaysTest, ACoroutineAwaitingAPageEndsOnceWhateverBecomesOfThePage)
+{
+    // Closed with a result.
+    Awaited closed;
+    auto *page = new QLabel(QStringLiteral("profile"));
+    std::function<void(QVariant)> kept;
+    awaitPage(stack, page, &closed, &kept);
+    EXPECT_TRUE(NavigationStack::popPageWithResult(page, 7));
+    flush();
+    ASSERT_TRUE(closed.ended);
+    EXPECT_EQ(closed.result.toInt(), 7);
+    // A late answer, or dropping the last copy of the answer, changes nothing.
+    kept(8);
+    kept = nullptr;
+    flush();
+    EXPECT_EQ(closed.result.toInt(), 7);
+
+    // Deleted by someone else, or gone with the window's screen stack: the coroutine ends with the
+    // answer for none.
+    Awaited deleted;
+    auto *other = new QLabel(QStringLiteral("sheet"));
+    awaitPage(stack, other, &deleted);
+    delete other;
+    flush();
+    EXPECT_TRUE(deleted.ended);
+    EXPECT_EQ(deleted.result.toString(), QStringLiteral("gone"));
+
+    Awaited withWindow;
+    awaitPage(stack, new QLabel(QStringLiteral("table")), &withWindow);
+    delete stack;
+    stack = nullptr;
+    EXPECT_FALSE(withWindow.ended) << "told from the event loop, not from inside the stack's destructor";
+    flush();
+    EXPECT_TRUE(withWindow.ended);
+    EXPECT_EQ(withWindow.result.toString(), QStringLiteral("gone"));
 }
 
 } // namespace
