@@ -10,7 +10,7 @@
 import sys
 import time
 
-from drive_start_panel import named, press, type_into
+from drive_start_panel import TIMEOUT, named, press, type_into
 
 
 def timed(what, step):
@@ -26,7 +26,7 @@ def log_count(path, text):
         return sum(1 for line in log if text in line)
 
 
-def until_logged(path, text, count, timeout=30.0):
+def until_logged(path, text, count, timeout=TIMEOUT):
     """Waits until DOUBLE_LOG holds `count` lines with `text`; False when they do not come in time."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -45,7 +45,7 @@ def play_turn(app_name, log, player, seat, turn):
     for _ in range(3):
         named(app_name, "Seat %s, %s" % (seat, player), exact=False)
         press(app_name, "Check")
-        if until_logged(log, action, turn, timeout=10.0):
+        if until_logged(log, action, turn, timeout=30.0):
             return
     print("the check of turn %d never reached the double" % turn, file=sys.stderr)
     sys.exit(1)

@@ -10,8 +10,11 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
-TIMEOUT = 30.0
+# How long a step may take before the run counts as failed. It only ends a run that has gone wrong:
+# a loaded machine running several sanitizer builds of the program at once is slow, not wrong.
+TIMEOUT = 120.0
 
 
 def application(name):
@@ -75,8 +78,49 @@ def press(app_name, text, exact=True):
     if action.nActions < 1:
         print("%r has no action" % text, file=sys.stderr)
         sys.exit(1)
-    action.doAction(0)
+    try:
+        action.doAction(0)
+    except GLib.GError as error:
+        # The request reached the program; only its reply is late (a busy program answers after the
+        # bus's own 25 s). What the press does is checked by the step that follows.
+        if "Did not receive a reply" not in str(error):
+            raise
+        print("pressed %r (its reply came late)" % text)
+        return
     print("pressed %r" % node.name)
+
+
+def press_and_hear(app_name, button, text):
+    """Presses BUTTON and waits until something named TEXT shows, however briefly: the showing is
+    heard as an event when it happens, so a notice that is gone before the tree could be read again
+    still counts."""
+    heard = []
+    kinds = ("object:state-changed:showing", "object:children-changed:add", "window:create")
+
+    def is_text(obj):
+        try:
+            return (obj.name or "") == text
+        except Exception:
+            return False
+
+    def on_event(event):
+        if is_text(event.source) or (hasattr(event.any_data, "name") and is_text(event.any_data)):
+            heard.append(text)
+            pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(on_event, *kinds)
+    try:
+        press(app_name, button)
+        limit = GLib.timeout_add_seconds(int(TIMEOUT), lambda: pyatspi.Registry.stop() or False)
+        pyatspi.Registry.start()
+        if heard:
+            GLib.source_remove(limit)
+    finally:
+        pyatspi.Registry.deregisterEventListener(on_event, *kinds)
+    if not heard:
+        print("never shown: %r" % text, file=sys.stderr)
+        sys.exit(1)
+    print("heard %r" % text)
 
 
 def type_into(app_name, field, text):

@@ -95,8 +95,7 @@ if [ "$status" -eq 0 ]; then
 import sys
 sys.path.insert(0, sys.argv[1])
 import drive_start_panel as ui
-ui.press("felthaven", "Seat 5, empty, press to take this seat")
-print("sees %r" % ui.named("felthaven", "Seat 5 is reserved.").name)
+ui.press_and_hear("felthaven", "Seat 5, empty, press to take this seat", "Seat 5 is reserved.")
 ui.press("felthaven", "Seat 6, empty, press to take this seat")
 print("sees %r" % ui.named("felthaven", "Seat 6, Cyra, 500 chips", exact=False).name)
 DRIVE
