@@ -7,8 +7,8 @@ class QLineEdit;
 
 // A number field of the settings pages: its label above, the field (a whole number from 0 with at
 // most `maxDigits` digits, a numeric keyboard where there is one), an optional note under it and a
-// red line under that which repeats a refusal until the field takes another text. The field carries its label
-// as its accessible name.
+// red line under that which repeats a refusal until the field takes another text, however it comes.
+// The field carries its label as its accessible name.
 //
 // Every way into the field keeps to the same rule: typing, pasting, dropping, a text set through
 // accessibility or by the page. A text outside it (a sign, a fraction, an exponent, too many digits)

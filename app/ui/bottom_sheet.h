@@ -8,9 +8,10 @@
 
 // A sheet that rises from the bottom of the window over a barrier and holds one content widget.
 // The keyboard focus goes to the sheet's first control and Tab goes round its controls; the barrier
-// never takes the focus. It never blocks: when it closes (a click on the barrier, Escape, a downward drag, dismiss(), or
-// the screen that opened it going away), onClosed runs once and the sheet removes itself with its
-// content. A sheet taken down with its window before it closed runs onClosed as it goes.
+// never takes the focus. It never blocks: when it closes (a click on the barrier, Escape, a downward
+// drag, dismiss(), or the screen that opened it going away), onClosed runs once and the sheet
+// removes itself with its content. A sheet taken down with its window before it closed runs
+// onClosed as it goes.
 class BottomSheet : public QWidget
 {
     Q_OBJECT

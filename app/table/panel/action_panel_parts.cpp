@@ -160,8 +160,8 @@ public:
 // the floor to the last step at the stack, one at a time. The steps are whole chips apart but not
 // evenly (a range of 460 in 40 steps goes by 11 and 12), so a value in chips would let a client ask
 // for amounts the sizer cannot hold; every step it can name here is one the sizer has. The amount in
-// chips is the slider's value text (and its description, which the panel sets). "Increase" and "Decrease" move it one step,
-// as the arrow keys do.
+// chips is the slider's value text (and its description, which the panel sets). "Increase" and
+// "Decrease" move it one step, as the arrow keys do.
 class BetSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
