@@ -1,5 +1,6 @@
 #include "management/player_ranking_dialog.h"
 
+#include "management/drop_down_accessible.h"
 #include "management/manager_dialog_parts.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
@@ -225,6 +226,7 @@ void PlayerRankingDialog::build(const QString &title)
         box->setObjectName(QStringLiteral("rankBox%1").arg(p.seatNrInt));
         box->setAccessibleName(QStringLiteral("Rank of ") + full);
         box->setPlaceholderText(kHint);
+        DropDownAccessible::attach(box);
         box->setStyleSheet(comboStyle());
         box->setCursor(Qt::PointingHandCursor);
         for (int rank = 1; rank <= m_count; ++rank)

@@ -1,49 +1,17 @@
 #include "settings_drop_down.h"
 
+#include "management/drop_down_accessible.h"
 #include "settings_style.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
-
-// What a screen reader hears for the drop-down's list: its label as the name and the shown entry as
-// the value (Qt's own combo box gives the entry as the name on this platform).
-class DropDownAccessible : public QAccessibleWidget
-{
-public:
-    explicit DropDownAccessible(QComboBox *combo)
-        : QAccessibleWidget(combo, QAccessible::ComboBox)
-    {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return combo()->currentText();
-        return QAccessibleWidget::text(t);
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == showMenuAction() || actionName == pressAction())
-            combo()->showPopup();
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-
-private:
-    QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
-};
 
 // The list with a cyan chevron at its right end (style sheets draw no arrow of their own). An entry
 // longer than the list is wide (a long name) is cut with "…", in the field and in the open list,
@@ -86,14 +54,6 @@ protected:
     }
 };
 
-QAccessibleInterface *dropDownAccessibleFactory(const QString &, QObject *object)
-{
-    auto *combo = qobject_cast<QComboBox *>(object);
-    if (combo && qobject_cast<SettingsDropDown *>(combo->parentWidget()))
-        return new DropDownAccessible(combo);
-    return nullptr;
-}
-
 } // namespace
 
 SettingsDropDown::SettingsDropDown(const QString &label, const QStringList &entries, QWidget *parent)
@@ -101,11 +61,6 @@ SettingsDropDown::SettingsDropDown(const QString &label, const QStringList &entr
     , m_labelText(label)
 {
     setObjectName(QStringLiteral("SettingsDropDown"));
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(dropDownAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
     m_label = new QLabel(label, this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(SettingsStyle::font(13, 600));
@@ -118,8 +73,8 @@ SettingsDropDown::SettingsDropDown(const QString &label, const QStringList &entr
     m_combo->addItems(entries);
     for (int i = 0; i < entries.size(); ++i)
         m_combo->setItemData(i, entries[i], Qt::ToolTipRole);
-    m_combo->view()->setTextElideMode(Qt::ElideRight);
     m_combo->setAccessibleName(label);
+    DropDownAccessible::attach(m_combo);
     m_combo->setFocusPolicy(Qt::StrongFocus);
     m_combo->setMinimumHeight(42);
     m_combo->setFont(SettingsStyle::font(15, 500));
@@ -138,6 +93,10 @@ SettingsDropDown::SettingsDropDown(const QString &label, const QStringList &entr
             .arg(SettingsStyle::css(SettingsStyle::fieldFill()), SettingsStyle::css(SettingsStyle::text()),
                  SettingsStyle::css(SettingsStyle::accent()), SettingsStyle::css(SettingsStyle::mutedText()),
                  SettingsStyle::css(SettingsStyle::teal())));
+    // The open list draws its entries as item views do, cut at their end (the style's menu entries
+    // would cut a long name in its middle).
+    m_combo->setItemDelegate(new QStyledItemDelegate(m_combo));
+    m_combo->view()->setTextElideMode(Qt::ElideRight);
     m_label->setBuddy(m_combo);
 
     auto *column = new QVBoxLayout(this);

@@ -68,7 +68,7 @@ SettingsNumberField::SettingsNumberField(const QString &label, const QString &in
         emit edited();
     });
     // A typed change clears the refusal line first (textEdited comes before textChanged); a refused
-    // text then puts it back up.
+    // text then puts it back up. Changes from outside the keys are cleared in guard().
     connect(m_edit, &QLineEdit::textChanged, this, &SettingsNumberField::guard);
     connect(m_edit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
         if (m_edit->text() == m_accepted)
@@ -94,8 +94,12 @@ void SettingsNumberField::guard(const QString &text)
     // A field that takes no input (a locked buy-in) takes none from outside the keyboard either.
     const bool open = m_settingText || isEditable();
     if (open && accepts(text, m_maxDigits)) {
+        const bool changed = text != m_accepted;
         m_accepted = text;
         m_acceptedCursor = m_edit->cursorPosition();
+        // Any accepted change answers the refusal, however it came (keys, paste, accessibility).
+        if (changed)
+            setError(QString());
         return;
     }
     const QSignalBlocker quiet(m_edit);

@@ -7,8 +7,8 @@ class QLineEdit;
 
 // A number field of the settings pages: its label above, the field (a whole number from 0 with at
 // most `maxDigits` digits, a numeric keyboard where there is one), an optional note under it and a
-// red line under that which repeats a refusal until the field is edited. The field carries its label
-// as its accessible name.
+// red line under that which repeats a refusal until the field takes another text, however it comes.
+// The field carries its label as its accessible name.
 //
 // Every way into the field keeps to the same rule: typing, pasting, dropping, a text set through
 // accessibility or by the page. A text outside it (a sign, a fraction, an exponent, too many digits)
@@ -33,7 +33,7 @@ public:
     QLineEdit *edit() const { return m_edit; }
     QLabel *errorLine() const { return m_error; }
 
-    // Shows `message` under the field until the field is edited.
+    // Shows `message` under the field until the field takes another text.
     void setError(const QString &message);
     QString error() const;
     // Takes input (and keyboard focus) or not; the field still shows its text.

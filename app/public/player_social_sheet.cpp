@@ -98,6 +98,8 @@ PlayerSocialSheet::PlayerSocialSheet(SocialPorts ports, std::optional<QString> u
 
     m_scroll = new QScrollArea(this);
     SocialStyle::styleScroll(m_scroll);
+    // No stop of its own for the keyboard: Tab goes from control to control and scrolls to each.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_column = buildProfileBody();
     m_scroll->setWidget(m_column);
     // The sheet's own colour shows through (the scroll area fills its widget by default).

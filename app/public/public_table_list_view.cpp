@@ -85,6 +85,9 @@ public:
             s.invalid = true;
             return s;
         }
+        // A lobby covered by another page (or not shown yet) shows none of its tiles.
+        if (!m_view->isVisible())
+            s.invisible = true;
         s.focusable = true;
         s.selectable = true;
         const bool current = m_view->currentIndex() == m_index;

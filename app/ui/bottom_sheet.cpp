@@ -1,5 +1,6 @@
 #include "ui/bottom_sheet.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -50,8 +51,12 @@ BottomSheet::BottomSheet(QWidget *window, QWidget *content, const Options &optio
     , m_onClosed(std::move(onClosed))
 {
     setObjectName(QLatin1String(kSheetName));
-    setFocusPolicy(Qt::StrongFocus);
+    // The barrier is no stop of the keyboard: the focus goes to the sheet's controls.
+    setFocusPolicy(Qt::NoFocus);
     m_panel = new SheetPanel(this, options.background, options.cornerRadius);
+    // Holds the focus while the content has no control yet (a profile still loading); it is
+    // called what the content is called.
+    m_panel->setAccessibleName(content->accessibleName());
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     content->setParent(m_panel);
@@ -72,7 +77,7 @@ BottomSheet *BottomSheet::open(QWidget *host, QWidget *content, const Options &o
     sheet->relayout();
     sheet->show();
     sheet->raise();
-    sheet->setFocus();
+    sheet->focusFirstControl();
     return sheet;
 }
 
@@ -121,6 +126,41 @@ void BottomSheet::relayout()
     m_panel->setGeometry((width() - w) / 2, height() - h + m_dragOffset, w, h);
 }
 
+QWidget *BottomSheet::nextControl(QWidget *from, bool forward) const
+{
+    QWidget *w = from;
+    for (int guard = 0; guard < 4096; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return nullptr;
+        if (m_panel->isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
+void BottomSheet::focusFirstControl()
+{
+    if (QWidget *first = nextControl(m_panel, true))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        m_panel->setFocus(Qt::OtherFocusReason);
+}
+
+bool BottomSheet::focusNextPrevChild(bool next)
+{
+    // The focus goes round the sheet's controls only.
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !m_panel->isAncestorOf(from))
+        from = m_panel;
+    if (QWidget *to = nextControl(from, next)) {
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return from != m_panel;
+}
+
 void BottomSheet::dismiss()
 {
     if (m_dismissed)
@@ -140,8 +180,10 @@ bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window && event->type() == QEvent::Resize) {
         relayout();
     } else if ((watched == m_content || watched == m_panel) && event->type() == QEvent::LayoutRequest) {
-        // The content's wanted height may have changed.
+        // The content's wanted height may have changed, and its first control may have come.
         relayout();
+        if (m_panel->hasFocus())
+            focusFirstControl();
     } else if (watched == m_panel) {
         // A press that no control took reaches the panel: dragging it down closes the sheet.
         switch (event->type()) {

@@ -7,9 +7,11 @@
 #include <functional>
 
 // A sheet that rises from the bottom of the window over a barrier and holds one content widget.
-// It never blocks: when it closes (a click on the barrier, Escape, a downward drag, dismiss(), or
-// the screen that opened it going away), onClosed runs once and the sheet removes itself with its
-// content. A sheet taken down with its window before it closed runs onClosed as it goes.
+// The keyboard focus goes to the sheet's first control and Tab goes round its controls; the barrier
+// never takes the focus. It never blocks: when it closes (a click on the barrier, Escape, a downward
+// drag, dismiss(), or the screen that opened it going away), onClosed runs once and the sheet
+// removes itself with its content. A sheet taken down with its window before it closed runs
+// onClosed as it goes.
 class BottomSheet : public QWidget
 {
     Q_OBJECT
@@ -46,6 +48,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -53,6 +56,10 @@ protected:
 private:
     BottomSheet(QWidget *window, QWidget *content, const Options &options, std::function<void()> onClosed);
     void relayout();
+    // Gives the focus to the sheet's first control, or to the panel while it has none.
+    void focusFirstControl();
+    // The sheet's control after (or before) `from` in the focus chain, or null.
+    QWidget *nextControl(QWidget *from, bool forward) const;
 
     QPointer<QWidget> m_window;
     QWidget *m_panel = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/overlay_dialog.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -39,7 +40,8 @@ OverlayDialog::OverlayDialog(QWidget *window, const Options &options, std::funct
 {
     setObjectName(QLatin1String(kOverlayName));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
+    // The barrier is no stop of the keyboard: the focus goes to the card's controls.
+    setFocusPolicy(Qt::NoFocus);
     window->installEventFilter(this);
     setGeometry(window->rect());
 }
@@ -123,7 +125,10 @@ OverlayDialog *OverlayDialog::openCard(QWidget *host, QFrame *card, const Option
     dialog->place(card);
     dialog->show();
     dialog->raise();
-    dialog->setFocus();
+    if (QWidget *first = dialog->nextControl(card, true))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        card->setFocus(Qt::OtherFocusReason);
     return dialog;
 }
 
@@ -173,6 +178,35 @@ QPushButton *OverlayDialog::button(const QString &label) const
             return b;
     }
     return nullptr;
+}
+
+QWidget *OverlayDialog::nextControl(QWidget *from, bool forward) const
+{
+    QWidget *w = from;
+    for (int guard = 0; guard < 4096; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return nullptr;
+        if (m_card && m_card->isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
+bool OverlayDialog::focusNextPrevChild(bool next)
+{
+    // The focus goes round the card's controls only.
+    if (!m_card)
+        return QWidget::focusNextPrevChild(next);
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !m_card->isAncestorOf(from))
+        from = m_card;
+    if (QWidget *to = nextControl(from, next)) {
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return from != m_card;
 }
 
 void OverlayDialog::answer(int value)

@@ -12,7 +12,9 @@ class QFrame;
 class QPushButton;
 
 // A dialog drawn inside the window: a barrier over the window with a card in the middle. It never
-// blocks: the answer arrives through a callback, once, and the dialog then removes itself.
+// blocks: the answer arrives through a callback, once, and the dialog then removes itself. The
+// keyboard focus goes to the card's first control and Tab goes round the card's controls; the
+// barrier never takes the focus.
 class OverlayDialog : public QWidget
 {
     Q_OBJECT
@@ -69,6 +71,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -76,6 +79,8 @@ protected:
 private:
     OverlayDialog(QWidget *window, const Options &options, std::function<void(int)> onAnswer);
     void place(QFrame *card);
+    // The card's control after (or before) `from` in the focus chain, or null.
+    QWidget *nextControl(QWidget *from, bool forward) const;
 
     QPointer<QWidget> m_window;
     QFrame *m_card = nullptr;

@@ -156,9 +156,12 @@ public:
     {}
 };
 
-// The bet sizer as a screen reader reaches it: a slider whose value is the amount in chips, between
-// the floor and the stack, one step of the sizer at a time. "Increase" and "Decrease" move it one
-// step, as the arrow keys do; a value set from outside lands on the nearest step.
+// The bet sizer as a screen reader reaches it: a slider whose value is the sizer's step, from 0 at
+// the floor to the last step at the stack, one at a time. The steps are whole chips apart but not
+// evenly (a range of 460 in 40 steps goes by 11 and 12), so a value in chips would let a client ask
+// for amounts the sizer cannot hold; every step it can name here is one the sizer has. The amount in
+// chips is the slider's value text (and its description, which the panel sets). "Increase" and
+// "Decrease" move it one step, as the arrow keys do.
 class BetSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
@@ -180,20 +183,23 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    QVariant currentValue() const override { return QVariant(qlonglong(slider()->figures().shownAmount)); }
-    QVariant maximumValue() const override { return QVariant(qlonglong(slider()->figures().sliderMax)); }
-    QVariant minimumValue() const override { return QVariant(qlonglong(slider()->figures().sliderMin)); }
-    QVariant minimumStepSize() const override
+    QVariant currentValue() const override
     {
         const ActionFigures &f = slider()->figures();
-        return QVariant(qlonglong(f.divisions > 0 ? f.amountAt(1) - f.amountAt(0) : 0));
+        return QVariant(f.positionOf(f.shownAmount));
     }
+    QVariant maximumValue() const override { return QVariant(slider()->figures().divisions); }
+    QVariant minimumValue() const override { return QVariant(0); }
+    QVariant minimumStepSize() const override { return QVariant(slider()->figures().divisions > 0 ? 1 : 0); }
     void setCurrentValue(const QVariant &value) override
     {
         bool ok = false;
         const double wanted = value.toDouble(&ok);
-        if (ok && slider()->isEnabled())
-            slider()->chooseAmount(wanted);
+        if (!ok || !std::isfinite(wanted) || !slider()->isEnabled())
+            return;
+        const ActionFigures &f = slider()->figures();
+        const int step = int(std::lround(std::clamp(wanted, 0.0, double(f.divisions))));
+        slider()->chooseAmount(double(f.amountAt(step)));
     }
 
     QStringList actionNames() const override

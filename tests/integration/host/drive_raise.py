@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 # Drives the running program through accessibility (AT-SPI) from its launch to a raise on the own
 # turn, as a screen-reader user would: takes the open seat of the private game the double holds,
-# then, on the own turn, reads the "Raise to" slider's value (amount, floor, stack, step), moves it
-# with its "Increase" and "Decrease" actions, hears each new amount announced, and presses the bet
-# button. Usage: drive_raise.py APP_NAME PLAYER GAME_CODE OPEN_SEAT FLOOR STACK STEP AMOUNTS...
-# AMOUNTS are the amounts after each of three "Increase" and one "Decrease"; the raise is pressed at
-# the last of them. Prints each step; exits 1 with what it saw when a step does not come in time.
+# then, on the own turn, reads the "Raise to" slider's value (its step: the current one, the first,
+# the last and the increment), moves it with its "Increase" and "Decrease" actions, hears each new
+# step announced, reads the amount in the slider's description and presses the bet button.
+# Usage: drive_raise.py APP_NAME PLAYER GAME_CODE OPEN_SEAT LAST_STEP INCREMENT RAISE STEPS...
+# STEPS are the steps after each of three "Increase" and one "Decrease"; the raise of RAISE chips is
+# pressed at the last of them. Prints each step; exits 1 with what it saw when a step does not come
+# in time.
 import os
 import sys
 import time
@@ -57,8 +59,8 @@ def do_action(node, wanted):
 
 def main():
     app, player, code, seat = sys.argv[1:5]
-    floor, stack, step = (int(v) for v in sys.argv[5:8])
-    amounts = [int(v) for v in sys.argv[8:]]
+    last, increment, raise_to = (int(v) for v in sys.argv[5:8])
+    steps = [int(v) for v in sys.argv[8:]]
     pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-value")
     panel.press(app, "Not now")
     panel.press(app, "Private games")
@@ -73,20 +75,21 @@ def main():
     value = slider.queryValue()
     seen = (round(value.currentValue), round(value.minimumValue), round(value.maximumValue),
             round(value.minimumIncrement))
-    if seen != (floor, floor, stack, step):
-        print("the slider tells amount, floor, stack, step %s, not %s" % (seen, (floor, floor, stack, step)),
+    if seen != (0, 0, last, increment):
+        print("the slider tells step, first, last, increment %s, not %s" % (seen, (0, 0, last, increment)),
               file=sys.stderr)
         return 1
     print("reads %s" % (seen,))
     pump()
     announced.clear()
-    for wanted, amount in zip(["Increase"] * 3 + ["Decrease"], amounts):
+    for wanted, step in zip(["Increase"] * 3 + ["Decrease"], steps):
         do_action(slider, wanted)
-        until(lambda: round(slider.queryValue().currentValue) == amount, "%s to %d" % (wanted, amount))
-        print("%s: %d" % (wanted, amount))
-    until(lambda: announced[-len(amounts):] == amounts, "the amounts %s announced (heard %s)" % (amounts, announced))
+        until(lambda: round(slider.queryValue().currentValue) == step, "%s to %d" % (wanted, step))
+        print("%s: %d" % (wanted, step))
+    until(lambda: announced[-len(steps):] == steps, "the steps %s announced (heard %s)" % (steps, announced))
     print("heard %s" % announced)
-    panel.press(app, "Raise to %d" % amounts[-1])
+    until(lambda: slider.description == str(raise_to), "the amount %d told (told %r)" % (raise_to, slider.description))
+    panel.press(app, "Raise to %d" % raise_to)
     return 0
 
 

@@ -16,6 +16,7 @@
 #include "ui/top_notice.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,6 +270,66 @@ TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEv
     ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(6)->occupied && !bo.screen->seat(6)->occupied; }));
     EXPECT_TRUE(ava.screen->seat(3)->occupied);
     EXPECT_TRUE(bo.screen->seat(1)->occupied);
+}
+
+// The ranking entered through a screen reader alone: each drop-down names its player, says the rank
+// it shows (the hint "Rank" while it shows none) and takes a rank by pressing the entry; with every
+// rank chosen that way, "Assign Ranks" sends them and the hand goes on.
+TEST_F(ManagerDialogsComposedTest, TheRankingIsEnteredAndSentThroughAccessibility)
+{
+    const HandScript::Script script = HandScripts::realCardsSidePotRanked();
+    gameCode = script.gameCode;
+    Device &cy = join(QStringLiteral("Cy"));
+    const std::map<int, Device *> bySeat{{7, &cy}};
+    seatTheScript(script, bySeat);
+    ASSERT_TRUE(startGame(cy));
+    HandScript::HandPlayer player(server, script);
+    playToShowdown(player, bySeat);
+    ASSERT_TRUE(player.awaitingShowdownAnswer());
+    PlayerRankingDialog *dialog = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(cy.screen.get())); }));
+
+    const auto list = [&](int seat) { return QAccessible::queryAccessibleInterface(dialog->rankBox(seat)); };
+    const auto press = [&](int seat, const QString &entry) {
+        QAccessibleInterface *box = list(seat);
+        for (int i = 0; i < box->childCount(); ++i) {
+            QAccessibleInterface *child = box->child(i);
+            if (child && child->text(QAccessible::Name) == entry && child->actionInterface()
+                && child->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction())) {
+                child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                pump(5);
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_EQ(list(4)->role(), QAccessible::ComboBox);
+    EXPECT_EQ(list(4)->text(QAccessible::Name), QStringLiteral("Rank of Player 4: Bo"));
+    EXPECT_EQ(list(4)->text(QAccessible::Description), QStringLiteral("Rank"));
+    ASSERT_EQ(list(4)->childCount(), 3);
+
+    // Rank 1 given to Bo and then to Ava: Bo shows the hint again.
+    ASSERT_TRUE(press(4, QStringLiteral("Rank 1")));
+    EXPECT_EQ(list(4)->text(QAccessible::Description), QStringLiteral("Rank 1"));
+    EXPECT_EQ(list(4)->text(QAccessible::Value), QStringLiteral("Rank 1"));
+    ASSERT_TRUE(press(1, QStringLiteral("Rank 1")));
+    EXPECT_EQ(list(1)->text(QAccessible::Description), QStringLiteral("Rank 1"));
+    EXPECT_EQ(list(4)->text(QAccessible::Description), QStringLiteral("Rank"));
+    ASSERT_TRUE(press(7, QStringLiteral("Rank 2")));
+    ASSERT_TRUE(press(4, QStringLiteral("Rank 3")));
+    EXPECT_EQ(list(7)->text(QAccessible::Description), QStringLiteral("Rank 2"));
+    EXPECT_EQ(list(4)->text(QAccessible::Description), QStringLiteral("Rank 3"));
+
+    QAccessible::queryAccessibleInterface(dialog->assignButton())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([&] { return player.finished(); })) << player.errors().join("; ").toStdString();
+    EXPECT_EQ(Globals::currentNotice(), nullptr);
+    const auto ranks = server.receivedOfType("game_action", "winners_splitpot");
+    ASSERT_EQ(ranks.size(), 1u);
+    EXPECT_EQ(ranks.front()["rankToSeatNrMap"], GameServerDouble::Json::parse(R"({"1":1,"2":7,"3":4})"));
+    expectScriptedStacks(script);
 }
 
 } // namespace

@@ -10,21 +10,25 @@
 #include "public/public_auth_slot.h"
 #include "public/public_session.h"
 #include "public/public_table_session.h"
+#include "public/social_ports.h"
 #include "public_seats.h"
 #include "run_task.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
+#include "startup/desktop_shortcut_offer.h"
 #include "startup/public_table_play.h"
 #include "startup/table_screen_builder.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/bottom_sheet.h"
+#include "ui/clock_overlay_dialog.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
 
 using HandScript::Move;
 using TestingSupport::waitUntil;
@@ -144,6 +148,11 @@ protected:
         services.session = account.session.get();
         services.store = &d.store;
         services.link = d.link.get();
+        services.socialPorts = [session = account.session.get()] {
+            SocialPorts social;
+            social.session = session;
+            return social;
+        };
         ports.publicPlay = PublicPlayPorts::of(std::make_shared<PublicTablePlay>(services));
         PublicTableOptions options;
         options.publicMode = true;
@@ -414,6 +423,86 @@ TEST_F(PublicTableComposed, ChipsThatReachNeitherTheTableNorTheBalanceAreReporte
     EXPECT_EQ(ava.log.filter(QStringLiteral("[publicAddChips] refund of 500 chips failed")).size(), 1)
         << ava.log.join('\n').toStdString();
     grab(ava.screen.get(), QStringLiteral("public_add_chips_refund_failed.png"));
+}
+
+// What holds the keyboard focus says what it is: a control with a name, never a window-sized barrier.
+::testing::AssertionResult focusIsANamedControlIn(QWidget *area)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return ::testing::AssertionFailure() << "nothing holds the focus";
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(focused);
+    const QString name = a ? a->text(QAccessible::Name) : QString();
+    if (name.isEmpty() || focused->size() == focused->window()->size() || !area->isAncestorOf(focused))
+        return ::testing::AssertionFailure()
+               << focused->metaObject()->className() << " \"" << focused->objectName().toStdString() << "\" named \""
+               << name.toStdString() << "\" " << focused->width() << "x" << focused->height()
+               << (area->isAncestorOf(focused) ? "" : ", outside");
+    return ::testing::AssertionSuccess();
+}
+
+// Goes round with Tab as far as `tabs` keys: every stop is a named control in `area`.
+::testing::AssertionResult tabStopsAreNamedControlsIn(QWidget *area, int tabs)
+{
+    for (int i = 0; i < tabs; ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        if (::testing::AssertionResult r = focusIsANamedControlIn(area); !r)
+            return r << " after " << i + 1 << " Tab";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Another player's profile opened with Return: the focus goes to the sheet (named while the profile
+// loads) and then to its first control, and Tab stays on the sheet's named controls. The same for the
+// desktop-shortcut offer over the table.
+TEST_F(PublicTableComposed, TheProfileSheetAndTheShortcutOfferTakeTheFocusOnTheirControls)
+{
+    accountServer.on("GET", QStringLiteral("/api/social/lookup"),
+                     AccountServiceDouble::Response::json(
+                         200, AccountServiceDouble::Json{{"username", "bo"}, {"displayName", "Bo"}}, 200));
+    Composed::Device &ava = sit(signIn(QStringLiteral("uid-ava")), QStringLiteral("Ava"), 1);
+    sit(signIn(QStringLiteral("uid-bo")), QStringLiteral("Bo"), 3);
+    ChipsTableState &screen = *ava.screen;
+    ASSERT_TRUE(waitUntil([&] { return screen.seat(3)->occupied; }));
+    // From the keyboard: Tab comes to Bo's seat, Return opens his profile.
+    QApplication::setActiveWindow(&screen);
+    screen.setFocus(Qt::OtherFocusReason);
+    SeatState *bo = nullptr;
+    for (int tabs = 0; tabs < 100 && !bo; ++tabs) {
+        QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : &screen;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(at, &tab);
+        auto *seat = qobject_cast<SeatState *>(QApplication::focusWidget());
+        if (seat && seat->seat() && seat->seat()->seatNrInt == 3)
+            bo = seat;
+    }
+    ASSERT_NE(bo, nullptr) << "Tab never came to Bo's seat";
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(bo, &enter);
+    BottomSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = BottomSheet::openOver(&screen)) != nullptr; }));
+    EXPECT_TRUE(focusIsANamedControlIn(sheet->panel())) << "while the profile loads";
+    QWidget *addFriend = sheet->content()->findChild<QWidget *>(QStringLiteral("sheetAddFriend"));
+    ASSERT_NE(addFriend, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return addFriend->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == addFriend; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_TRUE(tabStopsAreNamedControlsIn(sheet->panel(), 12));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &escape);
+    ASSERT_TRUE(waitUntil([&] { return BottomSheet::openOver(&screen) == nullptr; }));
+
+    QTemporaryDir home;
+    const DesktopShortcut::Paths paths =
+        DesktopShortcut::Paths::from(home.path(), home.path() + QStringLiteral("/data"),
+                                     home.path() + QStringLiteral("/config"), home.path() + QStringLiteral("/bin/fh"));
+    ClockOverlayDialog *offer =
+        DesktopShortcut::maybeOfferWindowsDesktopShortcut(&screen, paths, [](const QString &, const QStringList &) {});
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(focusIsANamedControlIn(offer->card()));
+    EXPECT_TRUE(tabStopsAreNamedControlsIn(offer->card(), 4));
+    offer->button(DesktopShortcut::kNotNow)->click();
 }
 
 } // namespace

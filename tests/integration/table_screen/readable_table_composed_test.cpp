@@ -47,6 +47,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextItem>
 #include <QToolButton>
 
@@ -1102,10 +1103,11 @@ TEST_F(TableGeometryTest, LeaveAndProfileAreReachedWithoutAMouse)
     EXPECT_TRUE(tried) << "no card lies under a neighbour's view at this size";
 }
 
-// The raise is set through a screen reader: the "Raise to" slider tells its amount, its floor and
-// the stack as its range and its step; "Increase" and "Decrease" move it a step as the arrow keys
-// do, a value set lands on the nearest step, every move is announced, and the raise sent is the
-// amount the slider shows.
+// The raise is set through a screen reader: the "Raise to" slider's value is its step, from 0 at the
+// floor to the last step at the stack, one at a time, so that every value a client can name is one
+// the slider holds (the steps are whole chips but not evenly apart); its value text is the amount.
+// "Increase" and "Decrease" move it a step as the arrow keys do, and the raise sent is the amount
+// the slider shows.
 TEST_F(TableGeometryTest, TheRaiseIsSetAndSentThroughAccessibility)
 {
     const TableCase &c = kTables[0];
@@ -1118,13 +1120,26 @@ TEST_F(TableGeometryTest, TheRaiseIsSetAndSentThroughAccessibility)
     EXPECT_EQ(slider->text(QAccessible::Name), QStringLiteral("Raise to"));
     QAccessibleValueInterface *value = slider->valueInterface();
     ASSERT_NE(value, nullptr) << "the slider tells no value";
-    // Facing a bet of 20 with 12500 behind: from 40 to 12500 in 40 steps of whole chips.
-    EXPECT_EQ(value->minimumValue().toLongLong(), 40);
-    EXPECT_EQ(value->maximumValue().toLongLong(), 12500);
-    EXPECT_EQ(value->currentValue().toLongLong(), 40);
+    // Facing a bet of 20 with 12500 behind: from 40 to 12500 in 40 steps of 311 or 312 chips.
     const ActionFigures figures = panel->figures();
     ASSERT_EQ(figures.divisions, 40);
-    EXPECT_EQ(value->minimumStepSize().toLongLong(), figures.amountAt(1) - figures.amountAt(0));
+    EXPECT_EQ(value->minimumValue().toLongLong(), 0);
+    EXPECT_EQ(value->maximumValue().toLongLong(), 40);
+    EXPECT_EQ(value->minimumStepSize().toLongLong(), 1);
+    EXPECT_EQ(value->currentValue().toLongLong(), 0);
+    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("40"));
+    // Every value from the least to the most by the step is held as it was set, each a different
+    // amount of the slider's own.
+    QSet<qint64> amounts;
+    const qint64 step = value->minimumStepSize().toLongLong();
+    for (qint64 v = value->minimumValue().toLongLong(); v <= value->maximumValue().toLongLong(); v += step) {
+        value->setCurrentValue(v);
+        EXPECT_EQ(value->currentValue().toLongLong(), v);
+        EXPECT_EQ(panel->figures().shownAmount, figures.amountAt(int(v)));
+        amounts.insert(panel->figures().shownAmount);
+    }
+    EXPECT_EQ(amounts.size(), 41);
+    value->setCurrentValue(0);
     ASSERT_NE(slider->actionInterface(), nullptr);
     const QStringList actions = slider->actionInterface()->actionNames();
     EXPECT_TRUE(actions.contains(QAccessibleActionInterface::increaseAction())) << actions.join(", ").toStdString();
@@ -1133,22 +1148,23 @@ TEST_F(TableGeometryTest, TheRaiseIsSetAndSentThroughAccessibility)
     for (int i = 0; i < 3; ++i)
         slider->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     const qint64 three = figures.amountAt(3);
-    EXPECT_EQ(value->currentValue().toLongLong(), three);
+    EXPECT_EQ(value->currentValue().toLongLong(), 3);
     EXPECT_EQ(panel->betButton()->text(), QStringLiteral("Raise to %1").arg(three));
     EXPECT_EQ(slider->text(QAccessible::Value), QString::number(three));
     slider->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
-    EXPECT_EQ(value->currentValue().toLongLong(), figures.amountAt(2));
+    EXPECT_EQ(value->currentValue().toLongLong(), 2);
     // A value between two steps lands on the nearer one; the arrow keys go on from there.
-    value->setCurrentValue(figures.amountAt(5) + 3);
-    EXPECT_EQ(value->currentValue().toLongLong(), figures.amountAt(5));
+    value->setCurrentValue(5.3);
+    EXPECT_EQ(value->currentValue().toLongLong(), 5);
     panel->betSlider()->setFocus();
     sendKey(panel->betSlider(), Qt::Key_Right);
+    EXPECT_EQ(value->currentValue().toLongLong(), 6);
     const qint64 chosen = figures.amountAt(6);
-    EXPECT_EQ(value->currentValue().toLongLong(), chosen);
-    // The whole stack reads as the all-in.
-    value->setCurrentValue(12500);
+    EXPECT_EQ(slider->text(QAccessible::Value), QString::number(chosen));
+    // The last step is the whole stack, which reads as the all-in.
+    value->setCurrentValue(40);
     EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("All-in 12500"));
-    value->setCurrentValue(double(chosen));
+    value->setCurrentValue(6);
 
     // The raise goes out with the amount the slider tells.
     accessible(panel->betButton())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -17,6 +17,7 @@
 #include "ui/globals.h"
 #include "ui/top_notice.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -33,6 +35,75 @@ using TestingSupport::pump;
 using TestingSupport::waitUntil;
 
 namespace {
+
+// The texts a painter draws on it, in the order drawn.
+class DrawnTexts : public QPaintDevice
+{
+public:
+    explicit DrawnTexts(QSize size)
+        : m_size(size)
+    {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const QStringList &texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        Engine()
+            : QPaintEngine(QPaintEngine::AllFeatures)
+        {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts.append(item.text()); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// Chooses the entry named `entry` of a drop-down as a screen reader does: the list's child of that
+// name, pressed.
+bool pressEntryOf(QComboBox *combo, const QString &entry)
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(combo);
+    for (int i = 0; list && i < list->childCount(); ++i) {
+        QAccessibleInterface *child = list->child(i);
+        if (child && child->text(QAccessible::Name) == entry && child->actionInterface()) {
+            child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return true;
+        }
+    }
+    return false;
+}
 
 class SettingsPagesComposedTest : public Composed::ComposedTable
 {
@@ -347,6 +418,83 @@ TEST_F(SettingsPagesComposedTest, ALockedBuyInTakesNothingFromOutsideTheKeyboard
         way.enter(page->buyInField()->edit(), QStringLiteral("5000"));
         EXPECT_EQ(page->buyInField()->text(), QStringLiteral("500")) << way.name;
     }
+}
+
+// A refused text leaves its red line and its description with the next text the field takes, in
+// whichever way that comes; the lender list is chosen through a screen reader, says what it shows
+// and cuts a long name at its end.
+TEST_F(SettingsPagesComposedTest, ARefusalGoesWithAnyAcceptedTextAndTheLenderIsChosenThroughAccessibility)
+{
+    const QString longName = QStringLiteral("Maximiliana Bartholomew-Featherstonehaugh the Third");
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    ASSERT_TRUE(seatElsewhere(5, longName));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(5)->occupied; }));
+
+    TestDoubles::internals(*ava.screen).showPlayerSettings();
+    auto *page = qobject_cast<ConfigurePlayerState *>(ava.window->top());
+    ASSERT_NE(page, nullptr);
+    SettingsNumberField *borrow = page->borrowField();
+    QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(borrow->edit());
+    const QString note = QStringLiteral("0 = no new borrow entry");
+    struct Accepted
+    {
+        const char *way;
+        std::function<void()> enter;
+    };
+    const Accepted accepted[] = {
+        {"accessible value", [&] { kWays[0].enter(borrow->edit(), QStringLiteral("70")); }},
+        {"accessible replace", [&] { kWays[1].enter(borrow->edit(), QStringLiteral("60")); }},
+        {"accessible insert", [&] { kWays[2].enter(borrow->edit(), QStringLiteral("1")); }},
+        {"paste", [&] { kWays[3].enter(borrow->edit(), QStringLiteral("40")); }},
+        {"keys", [&] { type(borrow, QStringLiteral("30")); }},
+    };
+    for (const Accepted &a : accepted) {
+        SCOPED_TRACE(a.way);
+        kWays[0].enter(borrow->edit(), QStringLiteral("-5"));
+        ASSERT_EQ(borrow->error(), SettingsNumberField::rangeError(9));
+        ASSERT_EQ(edit->text(QAccessible::Description), SettingsNumberField::rangeError(9));
+        const QString before = borrow->text();
+        a.enter();
+        EXPECT_NE(borrow->text(), before);
+        EXPECT_TRUE(borrow->error().isEmpty()) << borrow->error().toStdString();
+        EXPECT_FALSE(borrow->errorLine()->isVisible());
+        EXPECT_EQ(edit->text(QAccessible::Description), note);
+    }
+    EXPECT_EQ(borrow->text(), QStringLiteral("30"));
+
+    QComboBox *lenders = page->lenderDropDown()->combo();
+    ASSERT_EQ(lenders->count(), 2);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(lenders);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("From player"));
+    const QString first = lenders->currentText();
+    const QString other = first == longName ? QStringLiteral("Bo") : longName;
+    EXPECT_EQ(list->text(QAccessible::Description), first);
+    ASSERT_TRUE(pressEntryOf(lenders, other)) << "no entry to press";
+    EXPECT_EQ(lenders->currentText(), other);
+    EXPECT_EQ(list->text(QAccessible::Value), other);
+    EXPECT_EQ(list->text(QAccessible::Description), other);
+
+    // The open list draws the long name cut at its end.
+    lenders->showPopup();
+    QAbstractItemView *view = lenders->view();
+    ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+    DrawnTexts drawn(view->viewport()->size());
+    view->viewport()->render(&drawn);
+    lenders->hidePopup();
+    QString shown;
+    for (const QString &t : drawn.texts())
+        if (t.startsWith(QStringLiteral("Maxi")))
+            shown = t;
+    ASSERT_FALSE(shown.isEmpty()) << drawn.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && longName.startsWith(shown.chopped(1))) << shown.toStdString();
+
+    page->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !server.receivedOfType("config_player").empty(); }));
+    EXPECT_EQ(server.receivedOfType("config_player").front()["borrowlist"],
+              GameServerDouble::Json::object({{other.toStdString(), 30.0}}));
 }
 
 } // namespace

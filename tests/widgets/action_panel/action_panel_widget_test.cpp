@@ -287,12 +287,13 @@ TEST_F(ActionPanelTest, DraggingSnapsToWholeChipsThatTheButtonSends)
     model->smallBlind = 2;
     startTurn(100, 0, 10); // floor 4, 40 steps of 2.4
     BetSlider *slider = panel->betSlider();
-    // The screen reader's value is the amount in chips; a value between steps lands on the nearest.
+    // The screen reader's value is the step: step 2 is 4 + 4.8 chips, held as 9.
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(slider);
     ASSERT_NE(iface, nullptr);
     ASSERT_NE(iface->valueInterface(), nullptr);
-    EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), 4);
-    iface->valueInterface()->setCurrentValue(8);
+    EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), 0);
+    iface->valueInterface()->setCurrentValue(2);
+    EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), 2);
     EXPECT_EQ(slider->value(), 9);
     EXPECT_EQ(panel->amountLabel()->text(), QStringLiteral("9"));
     EXPECT_EQ(panel->betButton()->text(), QStringLiteral("Bet 9"));

@@ -146,7 +146,8 @@ TEST_F(StartPanelTest, ADialogOverTheWindowKeepsTheKeyboardUntilItIsAnswered)
     pump(10);
     StartPanelScreen &p = panel();
     ASSERT_TRUE(p.isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), dialog);
+    // The dialog's own button, not the barrier over the window.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->button(QStringLiteral("Not now")));
     pressKey(dialog, Qt::Key_Return);
     EXPECT_EQ(p.page(), Page::chooser);
     EXPECT_EQ(Globals::currentNotice(), nullptr);
