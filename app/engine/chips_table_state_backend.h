@@ -83,9 +83,9 @@ public:
     // ---- one redraw per engine step ----
 protected:
     // One engine step (TableRedraw::RedrawBatch) of this engine: one slot call from the server, one
-    // timer, one button or input handler. While a step is open, a state change and a seat refresh only mark
-    // what is to be redrawn; when the outermost step ends, each marked seat view is refreshed once
-    // and the screen redraws once. Steps nest.
+    // timer, one button or input handler. While a step is open, a state change and a seat refresh
+    // only mark what is to be redrawn; when the outermost step ends, each marked seat view is
+    // refreshed once and the screen redraws once. Steps nest.
     class RedrawBatch : public TableRedraw::RedrawBatch
     {
     public:
