@@ -117,21 +117,60 @@ while IFS= read -r hit; do
 done < <(grep -rn --include='*.h' --include='*.cpp' -E 'WebSocketManager::instance|StorageService *\(|AppLifecycle::instance' \
   app/engine app/table app/management app/public app/ui app/platform app/wire || true)
 
-# 4. The engine's parts reach the engine through its narrow context (engine/table_context.h) alone:
-# no file of a part includes or names the engine's class, and the engine befriends none of them
-# (only the tests' accessor of its state).
+# 4. The engine's parts are handed the roles they use (engine/table_roles.h) and the other parts
+# they need, never the engine: no file of a part includes or names the engine's class, and the engine
+# befriends none of them (only the tests' accessor of its state). The roles belong to the engine's
+# private member: the engine derives from none of them, nothing but that member is converted to one,
+# and no role hands out the engine or a part.
 engine_parts=(public_table_flow table_standings table_persistence table_chip_check)
+roles='TableModels|TableServices|TableRedraw|TableSeatOps'
+part_classes='PublicTableFlow|TableStandings|TablePersistence|TableChipCheck'
+part_file() {
+  local f=$1 part
+  for part in "${engine_parts[@]}"; do
+    case "$f" in
+      app/engine/"$part".h | app/engine/"$part".cpp | app/engine/"$part"_*.cpp) return 0 ;;
+    esac
+  done
+  return 1
+}
+code_lines() { grep -n -E "$1" "$2" | grep -v -E '^[0-9]+:\s*//' | sed "s|^|$2:|" || true; }
 for part in "${engine_parts[@]}"; do
   part_files=(app/engine/"$part".h app/engine/"$part"_*.cpp app/engine/"$part".cpp)
   for f in "${part_files[@]}"; do
     [ -e "$f" ] || continue
     while IFS= read -r hit; do
-      fail "$hit: a part of the engine reaches it through TableContext, not through its class"
-    done < <(grep -n -E '#\s*include\s+"engine/chips_table_state(_backend)?\.h"|\bChipsTableState(Backend)?\b' "$f" \
-      | grep -v -E '^[0-9]+:\s*//' | sed "s|^|$f:|" || true)
+      fail "$hit: a part of the engine is handed the roles it uses, not the engine's class"
+    done < <(code_lines '#\s*include\s+"engine/chips_table_state(_backend)?\.h"|\bChipsTableState(Backend)?\b' "$f")
   done
 done
 while IFS= read -r hit; do
   fail "app/engine/chips_table_state_backend.h:$hit: only the tests' accessor is a friend of the engine"
 done < <(grep -n -E '^\s*friend\b' app/engine/chips_table_state_backend.h | grep -v 'friend struct EngineStateAccess;' || true)
+# The engine is no role: a class that derives from a role, other than the engine's own member (made
+# in the engine's source), is one that a part could be handed in place of the roles.
+while IFS= read -r hit; do
+  fail "$hit: only the engine's private member implements the roles of its parts"
+done < <(grep -rn -E "\b(public|protected|private)\s+($roles)\b([^:]|$)" app bench --include='*.h' --include='*.cpp' \
+  | grep -v -E '^app/engine/chips_table_state_backend\.cpp:' || true)
+# Outside the roles, the parts and the engine, nothing names a role: converting the engine or the
+# screen to one is what the roles keep out.
+while IFS= read -r f; do
+  case "$f" in
+    app/engine/table_roles.h | app/engine/table_roles.cpp | app/engine/chips_table_state_backend.h | \
+      app/engine/chips_table_state_backend.cpp) continue ;;
+  esac
+  part_file "$f" && continue
+  while IFS= read -r hit; do
+    fail "$hit: a role of the engine's parts is used outside the engine and its parts"
+  done < <(code_lines "\b($roles)\b" "$f")
+done < <(grep -rl -E "\b($roles)\b" app bench --include='*.h' --include='*.cpp' || true)
+# A part is made from the engine's roles and other parts, never from the engine itself; no role
+# hands out the engine or a part.
+while IFS= read -r hit; do
+  fail "$hit: a part is handed the engine's roles, not the engine"
+done < <(grep -rn -E "\b($part_classes)\b\s*>?\s*\(\s*\*?this\b" app/engine --include='*.h' --include='*.cpp' || true)
+while IFS= read -r hit; do
+  fail "app/engine/table_roles.h:$hit: a role hands out no part and not the engine"
+done < <(grep -n -E "\b($part_classes|ChipsTableState(Backend)?)\b" app/engine/table_roles.h | grep -v -E '^[0-9]+:\s*//' || true)
 exit $status

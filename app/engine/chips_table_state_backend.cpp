@@ -12,16 +12,105 @@
 
 #include <utility>
 
+// The roles the engine's parts are handed. Each forwards to the engine, which keeps its members
+// private: a part reaches what its roles name and nothing else.
+class ChipsTableStateBackend::Roles final : public TableModels,
+                                            public TableServices,
+                                            public TableRedraw,
+                                            public TableSeatOps
+{
+public:
+    explicit Roles(ChipsTableStateBackend &engine)
+        : m_e(engine)
+    {}
+
+    // ---- the models ----
+    ChipsTable &widget() override { return m_e.widget(); }
+    Seats *seat(int seatNr) override { return m_e.seat(seatNr); }
+    SeatPort *seatView(int seatNr) override { return m_e.seatView(seatNr); }
+    QList<Seats *> getNotifierSeatList() override { return m_e.getNotifierSeatList(); }
+    GameAction &gameAction() override { return m_e.gameAction(); }
+    MyStopwatch &currentClock() override { return m_e.currentClock(); }
+    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings) override
+    {
+        return m_e.setCurrentClock(std::move(settings));
+    }
+    const OwnSeat &ownSeat() const override { return m_e.m_ownSeat; }
+    const GameRun &gameRun() const override { return m_e.m_gameRun; }
+    const ChipCheck &chipCheck() const override { return m_e.chipCheck(); }
+
+    // ---- the outside services ----
+    bool sendFrame(const QString &frame) override { return m_e.sendFrame(frame); }
+    bool linkConnected() override { return m_e.linkConnected(); }
+    void tellLinkDown() override { m_e.tellLinkDown(); }
+    EngineNotices &notices() override { return m_e.notices(); }
+    EngineDialogs &dialogs() override { return m_e.dialogs(); }
+    std::shared_ptr<EngineDialogs> dialogsShared() const override { return m_e.m_ports.dialogs; }
+    EnginePages &pages() override { return m_e.pages(); }
+    void setLoadingTrue() override { m_e.setLoadingTrue(); }
+    void setLoadingFalse() override { m_e.setLoadingFalse(); }
+    PreferenceStore &store() override { return m_e.store(); }
+    Clock &clock() override { return m_e.clock(); }
+    void debugLog(const QString &line) const override { m_e.debugLog(line); }
+    std::function<void(const QString &)> debugLogger() const override { return m_e.m_ports.debugLog; }
+
+    // ---- the screen's side of a step ----
+    QObject *lifetime() const override { return m_e.lifetime(); }
+    bool isMounted() const override { return m_e.isMounted(); }
+    void unfocus() override { m_e.unfocus(); }
+    void setState(const std::function<void()> &change) override { m_e.setState(change); }
+    void refreshSeatViewOf(Seats &model) override { m_e.refreshSeatViewOf(model); }
+    void refreshSeatsFun() override { m_e.refreshSeatsFun(); }
+
+    // ---- the seat operations ----
+    void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username,
+                         bool bot) override
+    {
+        m_e.listenSeatTaken(seatNr, name, buyInChips, username, bot);
+    }
+    bool seatTakenFunc(int seatNr, bool serverConfirmed) override { return m_e.seatTakenFunc(seatNr, serverConfirmed); }
+    void updateActivated() override { m_e.updateActivated(); }
+    void updatePublicSeatedCount() override { m_e.updatePublicSeatedCount(); }
+    void endWaitIfOpponentSeated() override { m_e.endWaitIfOpponentSeated(); }
+    void waitIfAlone() override { m_e.waitIfAlone(); }
+    void endSittingOut() override { m_e.m_ownSeat.sittingOut = false; }
+    void releaseOwnSeat(bool spectating) override { m_e.releaseOwnSeat(spectating); }
+    QCoro::Task<> leaveGameServer() override { return m_e.leaveGameServer(); }
+    void keepStoredRun(const StoredRun &stored) override
+    {
+        m_e.m_ownSeat.myBuyInChips = stored.myBuyInChips;
+        m_e.m_gameRun.hasStarted = stored.hasStarted;
+        m_e.m_ownSeat.sittingOut = stored.sittingOut;
+    }
+    void restoreGameManager(bool manager) override { m_e.restoreGameManager(manager); }
+    void storeTableState() override { m_e.m_tablePersistence->saveData(); }
+
+protected:
+    void beginRedrawBatch() override { m_e.beginRedrawBatch(); }
+    void endRedrawBatch() override { m_e.endRedrawBatch(); }
+
+private:
+    ChipsTableStateBackend &m_e;
+};
+
+ChipsTableStateBackend::RedrawBatch::RedrawBatch(ChipsTableStateBackend &engine)
+    : TableRedraw::RedrawBatch(*engine.m_roles)
+{}
+
 ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table, EnginePorts ports)
     : m_lifetime(std::make_unique<QObject>())
     , m_table(table ? std::move(table) : ChipsTable::homeTable())
     , m_ports(std::move(ports))
+    , m_roles(std::make_unique<Roles>(*this))
 {
     EngineDefaults::fillDefaults(m_ports);
-    m_publicFlow = std::make_unique<PublicTableFlow>(*this, std::move(m_ports.publicPlay));
-    m_tableStandings = std::make_unique<TableStandings>(*this);
-    m_tableChipCheck = std::make_unique<TableChipCheck>(*this);
-    m_tablePersistence = std::make_unique<TablePersistence>(*this);
+    Roles &roles = *m_roles;
+    m_tableStandings = std::make_unique<TableStandings>(roles, roles);
+    m_tableChipCheck = std::make_unique<TableChipCheck>(roles, roles, roles, roles, *m_tableStandings);
+    m_tablePersistence =
+        std::make_unique<TablePersistence>(roles, roles, roles, roles, *m_tableChipCheck, m_ports.publicPlay.presence);
+    m_publicFlow = std::make_unique<PublicTableFlow>(roles, roles, roles, roles, *m_tablePersistence,
+                                                     std::move(m_ports.publicPlay));
     m_ownSeat.mySeatKey = ViewKey<SeatPort>::create();
     m_tableKeys.gameActionKey = ViewKey<GameActionState>::create();
     m_tableKeys.createGameKey = ViewKey<CreateGameState>::create();

@@ -4,8 +4,8 @@
 #include "engine/engine_state.h"
 #include "engine/public_table_flow.h"
 #include "engine/table_chip_check.h"
-#include "engine/table_context.h"
 #include "engine/table_persistence.h"
+#include "engine/table_roles.h"
 #include "engine/table_standings.h"
 #include "management/chart_data_holder.h"
 #include "management/game_status.h"
@@ -56,8 +56,10 @@ struct ResetMatrixRow;
 // `ChipsTableState` is the real host; tests derive a small fake host.
 //
 // Its parts (the public table's flow, the standings, the chip check and the table's persistence) own
-// their state and reach the engine only through the narrow context it implements (TableContext).
-class ChipsTableStateBackend : public TableContext
+// their state. Each is handed only the roles it uses (TableModels, TableServices, TableRedraw,
+// TableSeatOps) and the other parts it needs; a private member of the engine implements the roles,
+// so what the engine declares private is reached from nowhere else.
+class ChipsTableStateBackend
 {
 public:
     explicit ChipsTableStateBackend(std::unique_ptr<ChipsTable> table, EnginePorts ports = {});
@@ -70,20 +72,27 @@ protected:
     // Runs the step after the next frame has been drawn.
     virtual void addPostFrameCallback(std::function<void()> step) = 0;
     // Drops the keyboard focus.
-    void unfocus() override = 0;
+    virtual void unfocus() = 0;
 
 public:
     // Runs the change and schedules a redraw of the table screen.
-    void setState(const std::function<void()> &change) override = 0;
+    virtual void setState(const std::function<void()> &change) = 0;
     // Whether the table screen is still on screen (false once it is being disposed).
-    bool isMounted() const override = 0;
+    virtual bool isMounted() const = 0;
 
     // ---- one redraw per engine step ----
+protected:
+    // One engine step (TableRedraw::RedrawBatch) of this engine: one slot call from the server, one
+    // timer, one button or input handler. While a step is open, a state change and a seat refresh
+    // only mark what is to be redrawn; when the outermost step ends, each marked seat view is
+    // refreshed once and the screen redraws once. Steps nest.
+    class RedrawBatch : public TableRedraw::RedrawBatch
+    {
+    public:
+        explicit RedrawBatch(ChipsTableStateBackend &engine);
+    };
+
 private:
-    // One engine step (TableContext::RedrawBatch): one slot call from the server, one timer, one
-    // button or input handler. While a step is open, a state change and a seat refresh only mark
-    // what is to be redrawn; when the outermost step ends, each marked seat view is refreshed once
-    // and the screen redraws once. Steps nest.
     bool inRedrawBatch() const { return m_batchDepth > 0; }
     // The operation, made into one engine step per call.
     template <typename F>
@@ -99,52 +108,53 @@ private:
 protected:
     Observable<MyStopwatch *> &notifier();
     std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
-    GameAction &gameAction() override;
 
 private:
     // The attached action panel, or nullptr.
     GameActionState *gameActionView();
     // Puts a new clock with these settings into `notifier`; the engine keeps it and the clock it
     // replaces stops. `stopwatch` stays the first clock.
-    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings) override;
+    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
     // Whether the game clock's view is attached to `stopwatchKey`.
     bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
     DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
     // The attached view of seat n, or nullptr (no such seat, or no view attached).
-    SeatPort *seatView(int seatNr) override;
+    SeatPort *seatView(int seatNr);
 
 public:
-    ChipsTable &widget() override { return *m_table; }
+    ChipsTable &widget() { return *m_table; }
     const ChipsTable &widget() const { return *m_table; }
     // Seat n (1..10), or nullptr for any other number. Every lookup by seat number goes through here.
-    Seats *seat(int seatNr) override;
+    Seats *seat(int seatNr);
     const Seats *seat(int seatNr) const;
+    // The action panel's model, built on first use.
+    GameAction &gameAction();
     // The first clock, built at the start (`stopwatch`), and the current one (`notifier`).
     MyStopwatch &stopwatch();
-    MyStopwatch &currentClock() override { return *notifier().value(); }
+    MyStopwatch &currentClock() { return *notifier().value(); }
     // The start panel with the engine's callbacks (`cg`), built on first use.
     std::shared_ptr<CreateGame> cg();
 
     // ---- the ports ----
 protected:
     GameLink &link() { return *m_ports.link; }
-    EngineNotices &notices() override { return *m_ports.notices; }
-    EngineDialogs &dialogs() override { return *m_ports.dialogs; }
-    EnginePages &pages() override { return *m_ports.pages; }
+    EngineNotices &notices() { return *m_ports.notices; }
+    EngineDialogs &dialogs() { return *m_ports.dialogs; }
+    EnginePages &pages() { return *m_ports.pages; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
-    Clock &clock() override { return *m_ports.clock; }
-    void debugLog(const QString &line) const override;
+    Clock &clock() { return *m_ports.clock; }
+    void debugLog(const QString &line) const;
     // Parent for the engine's timers and the owner of its start-panel slots: goes with the engine.
-    QObject *lifetime() const override { return m_lifetime.get(); }
+    QObject *lifetime() const { return m_lifetime.get(); }
 
 private:
     ActionSoundPlayer *actionSoundPlayer() { return m_ports.sounds.get(); }
     EngineAppShell &appShell() { return *m_ports.appShell; }
-    PreferenceStore &store() override { return *m_ports.store; }
+    PreferenceStore &store() { return *m_ports.store; }
 
     // ---- engine state and wiring ----
 protected:
-    QList<Seats *> getNotifierSeatList() override;
+    QList<Seats *> getNotifierSeatList();
 
 private:
     // The clock's callback when it starts, stops or is reset.
@@ -155,10 +165,10 @@ private:
     TimerKey getTimerKey(int seatNr) const;
     void refreshChildStatesAll(const QList<SeatKey> &keys);
     void refreshChildStates(const SeatKey &key);
-    void refreshSeatsFun() override;
-    void updatePublicSeatedCount() override;
+    void refreshSeatsFun();
+    void updatePublicSeatedCount();
     void refreshButtonStatesAll();
-    void updateActivated() override;
+    void updateActivated();
 
 public:
     void initState();
@@ -218,8 +228,8 @@ private:
     QList<Seats *> getPlayersInGameObjects();
     void _closePanels(bool slide);
     void _reopenCreateGamePanel();
-    void setLoadingTrue() override;
-    void setLoadingFalse() override;
+    void setLoadingTrue();
+    void setLoadingFalse();
     // A manager-only action on a device that is not the manager: the offer to take the role. When
     // the role is taken (its message went out), `goOn` runs.
     void offerManagerRole(const QString &reason, std::function<void()> goOn);
@@ -253,7 +263,7 @@ private:
 public:
     // The chips in play, the rankings, the results page and the chart rows, with the departed
     // players and the chart rows they read.
-    TableStandings &tableStandings() override { return *m_tableStandings; }
+    TableStandings &tableStandings() { return *m_tableStandings; }
 
     // ---- seats taken and left (engine_seats.cpp) ----
 protected:
@@ -278,10 +288,10 @@ private:
 
 public:
     void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username = {},
-                         bool bot = false) override;
+                         bool bot = false);
     // This device takes a seat. True when a public seat request went to the server and the seat is
     // confirmed later; false when the seat is taken now.
-    bool seatTakenFunc(int seatNr, bool serverConfirmed = false) override;
+    bool seatTakenFunc(int seatNr, bool serverConfirmed = false);
 
 private:
     // Sends "seat_taken" for this device's seat and adds its chart row. When the link dropped the
@@ -349,7 +359,7 @@ protected:
 private:
     // Gives up the seat and tells the server this device leaves the game: "seat_left" with leave
     // true, then "leave_game" with this device's seat. Frames are lost while the link is down.
-    QCoro::Task<> leaveGameServer() override;
+    QCoro::Task<> leaveGameServer();
 
     // ---- betting actions and their echoes ----
     void callFromServer(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
@@ -407,7 +417,7 @@ private:
     // ---- chip-conservation check (TableChipCheck) ----
 public:
     // The chip check and the game's book kept across a restart, with their figures.
-    TableChipCheck &tableChipCheck() override { return *m_tableChipCheck; }
+    TableChipCheck &tableChipCheck() { return *m_tableChipCheck; }
 
     // ---- new round, dealer and blinds (engine_round.cpp) ----
 protected:
@@ -451,7 +461,7 @@ private:
     // ---- the table state kept across a restart (TablePersistence) ----
 public:
     // Saving, restoring and clearing it; the start panel's slots of the same names are bound to it.
-    TablePersistence &tablePersistence() override { return *m_tablePersistence; }
+    TablePersistence &tablePersistence() { return *m_tablePersistence; }
 
     // ---- session metadata and reconnect (engine_reconnect.cpp) ----
 protected:
@@ -527,7 +537,7 @@ public:
     // The public table's flow: seats asked of the server, the cashier and the cash-out, presence,
     // the camera and the moves to other screens, with its ports and its state. The start panel's
     // public-seat slots are bound to it.
-    PublicTableFlow &publicTableFlow() override { return *m_publicFlow; }
+    PublicTableFlow &publicTableFlow() { return *m_publicFlow; }
     const PublicTableFlow &publicTableFlow() const { return *m_publicFlow; }
 
     // ---- action sounds ----
@@ -554,9 +564,11 @@ public:
     void setSoundsMuted(bool muted);
 
     // ---- the engine's state, read by the table screen ----
+public:
+    const OwnSeat &ownSeat() const { return m_ownSeat; }
+
 protected:
-    const OwnSeat &ownSeat() const override { return m_ownSeat; }
-    const GameRun &gameRun() const override { return m_gameRun; }
+    const GameRun &gameRun() const { return m_gameRun; }
     const BoardModels &boardModels() const { return m_boardModels; }
 
 private:
@@ -565,14 +577,14 @@ private:
 
 public:
     const SoundState &soundState() const { return m_soundState; }
-    const ChipCheck &chipCheck() const override { return m_tableChipCheck->state(); }
+    const ChipCheck &chipCheck() const { return m_tableChipCheck->state(); }
     const PanelLayout &panelLayout() const { return m_panelLayout; }
     const Standings &standings() const { return m_tableStandings->state(); }
     const TableKeys &tableKeys() const { return m_tableKeys; }
 
     // ---- what the table screen and the start-up decide ----
 protected:
-    void setSittingOut(bool out) override { m_ownSeat.sittingOut = out; }
+    void setSittingOut(bool out) { m_ownSeat.sittingOut = out; }
 
 public:
     void setCreatePanelShown(bool shown) { m_panelLayout.createPanelShown = shown; }
@@ -599,8 +611,11 @@ private:
     using Busted = Eliminations::Busted;
     using PendingPublicTurn = GameRun::PendingPublicTurn;
 
-    void beginRedrawBatch() override { ++m_batchDepth; }
-    void endRedrawBatch() override;
+    // The roles the engine's parts are handed, implemented on the engine's own state.
+    class Roles;
+
+    void beginRedrawBatch() { ++m_batchDepth; }
+    void endRedrawBatch();
     void ensureSeats();
     void bindCreateGameSlots(CreateGame &panel);
     void bindHandSlots(CreateGame &panel);
@@ -619,7 +634,7 @@ private:
     // Makes a clock with the engine's callbacks, registered for the app's pause and resume.
     std::unique_ptr<MyStopwatch> makeClock(MyStopwatch::Settings settings);
     void applySeatToChild(int seatNr, const std::function<void(Seats &)> &apply);
-    void refreshSeatViewOf(Seats &model) override;
+    void refreshSeatViewOf(Seats &model);
     void refreshActionPanel();
     // The change matrix of the resets: one row per item.
     static std::span<const ResetMatrixRow> resetMatrix();
@@ -627,18 +642,14 @@ private:
     void applyResetMatrix(ResetKind kind);
     // The redraws after a reset: the board views, the action panel and every seat view.
     void finishReset(ResetKind kind);
-    bool sendFrame(const QString &frame) override;
-    bool linkConnected() override;
-    void tellLinkDown() override;
-    std::shared_ptr<EngineDialogs> dialogsShared() const override { return m_ports.dialogs; }
-    std::function<void(const QString &)> debugLogger() const override { return m_ports.debugLog; }
-    // What a part asks of the engine's own state (see TableContext).
-    void endWaitIfOpponentSeated() override;
-    void waitIfAlone() override;
-    void releaseOwnSeat(bool spectating) override;
-    void setMyBuyInChips(int chips) override { m_ownSeat.myBuyInChips = chips; }
-    void setGameStarted(bool started) override { m_gameRun.hasStarted = started; }
-    void restoreGameManager(bool manager) override;
+    bool sendFrame(const QString &frame);
+    bool linkConnected();
+    void tellLinkDown();
+    // What a part asks of the engine's own state (see TableSeatOps).
+    void endWaitIfOpponentSeated();
+    void waitIfAlone();
+    void releaseOwnSeat(bool spectating);
+    void restoreGameManager(bool manager);
     // Shows why the game cannot be configured now (a game runs, or this device is not the manager,
     // with the offer of the role); false when it can.
     bool refuseConfiguration();
@@ -646,6 +657,7 @@ private:
     std::unique_ptr<QObject> m_lifetime;
     std::unique_ptr<ChipsTable> m_table;
     EnginePorts m_ports;
+    std::unique_ptr<Roles> m_roles;
     std::array<std::unique_ptr<Seats>, 10> m_seats;
     std::unique_ptr<GameAction> m_gameAction;
     std::unique_ptr<MyStopwatch> m_stopwatch;

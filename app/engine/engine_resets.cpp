@@ -36,9 +36,9 @@ struct ResetMatrixRow
 
 namespace {
 
-void forEachSeat(TableContext &e, const std::function<void(Seats &)> &change)
+void forEachSeat(Engine &e, const std::function<void(Seats &)> &change)
 {
-    for (Seats *s : e.getNotifierSeatList())
+    for (Seats *s : e.getSeatList())
         change(*s);
 }
 

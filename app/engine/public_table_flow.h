@@ -10,16 +10,21 @@
 #include <memory>
 #include <optional>
 
-class TableContext;
+class TableModels;
+class TablePersistence;
+class TableRedraw;
+class TableSeatOps;
+class TableServices;
 
 // The flow of a public table: asking the server for a seat and following its answers, the cashier
 // with its two flows, the one cash-out of a table screen, the presence heartbeat, the table camera
 // and the moves from the table to the other screens. It owns this device's public seat state and
-// the public-play ports, and reaches the rest of the engine through its context.
+// the public-play ports, and reaches the rest of the engine through the roles it is handed.
 class PublicTableFlow
 {
 public:
-    PublicTableFlow(TableContext &context, PublicPlayPorts ports);
+    PublicTableFlow(TableModels &models, TableServices &services, TableRedraw &redraw, TableSeatOps &seatOps,
+                    TablePersistence &persistence, PublicPlayPorts ports);
     ~PublicTableFlow();
     PublicTableFlow(const PublicTableFlow &) = delete;
     PublicTableFlow &operator=(const PublicTableFlow &) = delete;
@@ -102,7 +107,11 @@ private:
     // Forgets the start panel's stored game and the shared preferences; a failure is logged.
     QCoro::Task<void> clearStoredSession(std::shared_ptr<PublicNavigation> port, QPointer<QObject> alive);
 
-    TableContext &m_context;
+    TableModels &m_models;
+    TableServices &m_services;
+    TableRedraw &m_redraw;
+    TableSeatOps &m_seatOps;
+    TablePersistence &m_persistence;
     PublicPlayPorts m_ports;
     PublicSeat m_state;
 };

@@ -2,7 +2,7 @@
 // table screen, the presence heartbeat, and sharing the camera while seated at a face table.
 
 #include "engine/public_table_flow.h"
-#include "engine/table_context.h"
+#include "engine/table_roles.h"
 #include "platform/callback_task.h"
 #include "platform/clock.h"
 #include "table/chips_table.h"
@@ -53,7 +53,7 @@ QString failureText(const std::exception &e)
 
 void PublicTableFlow::showPublicCashier()
 {
-    if (!m_context.widget().publicMode)
+    if (!m_models.widget().publicMode)
         return;
     EngineDialogs::ChoiceSheet sheet;
     sheet.title = QStringLiteral("Cashier");
@@ -62,8 +62,8 @@ void PublicTableFlow::showPublicCashier()
          QString()},
         {QStringLiteral("Buy chips"), QStringLiteral("Purchase chips to your account"), QString()},
     };
-    QPointer<QObject> alive(m_context.lifetime());
-    m_context.dialogs().showChoiceSheet(sheet, [this, alive](std::optional<int> chosen) {
+    QPointer<QObject> alive(m_redraw.lifetime());
+    m_services.dialogs().showChoiceSheet(sheet, [this, alive](std::optional<int> chosen) {
         if (!alive || !chosen)
             return;
         if (*chosen == 0)
@@ -80,10 +80,10 @@ QCoro::Task<void> PublicTableFlow::_publicBuyChipsFlow()
     sheet.note = QStringLiteral("Mock purchase for now — no real payment yet.");
     for (const ChipProduct &p : chipProducts())
         sheet.entries.append({p.label, QString(), p.price});
-    QPointer<QObject> alive(m_context.lifetime());
+    QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicWallet> port = m_ports.wallet;
-    const std::optional<int> chosen = co_await chooseFrom(m_context.dialogsShared(), sheet);
-    if (!alive || !m_context.isMounted() || !chosen || *chosen < 0 || *chosen >= chipProducts().size())
+    const std::optional<int> chosen = co_await chooseFrom(m_services.dialogsShared(), sheet);
+    if (!alive || !m_redraw.isMounted() || !chosen || *chosen < 0 || *chosen >= chipProducts().size())
         co_return;
     QString failure;
     try {
@@ -91,17 +91,17 @@ QCoro::Task<void> PublicTableFlow::_publicBuyChipsFlow()
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
-    if (!alive || !m_context.isMounted())
+    if (!alive || !m_redraw.isMounted())
         co_return;
     if (failure.isNull())
-        m_context.notices().showSnackBar(2, QStringLiteral("Chips added to your account."));
+        m_services.notices().showSnackBar(2, QStringLiteral("Chips added to your account."));
     else
-        m_context.notices().showSnackBar(3, failure);
+        m_services.notices().showSnackBar(3, failure);
 }
 
 int PublicTableFlow::_publicStakeBuyIn() const
 {
-    switch (m_context.widget().smallBlind) {
+    switch (m_models.widget().smallBlind) {
     case 5:
         return 1000;
     case 25:
@@ -121,22 +121,22 @@ QCoro::Task<void> PublicTableFlow::_publicAddChipsFlow()
             amounts.append(amount);
     }
     if (amounts.isEmpty()) {
-        m_context.notices().showSnackBar(3, QStringLiteral("Not enough balance. Buy chips first."));
+        m_services.notices().showSnackBar(3, QStringLiteral("Not enough balance. Buy chips first."));
         co_return;
     }
     EngineDialogs::ChoiceSheet sheet;
     sheet.title = QStringLiteral("Add chips to table");
     for (const qint64 amount : amounts)
         sheet.entries.append({QStringLiteral("%1 chips").arg(amount), QString(), QString()});
-    QPointer<QObject> alive(m_context.lifetime());
+    QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicWallet> port = m_ports.wallet;
-    const std::optional<int> chosen = co_await chooseFrom(m_context.dialogsShared(), sheet);
-    if (!alive || !m_context.isMounted() || !chosen || *chosen < 0 || *chosen >= amounts.size())
+    const std::optional<int> chosen = co_await chooseFrom(m_services.dialogsShared(), sheet);
+    if (!alive || !m_redraw.isMounted() || !chosen || *chosen < 0 || *chosen >= amounts.size())
         co_return;
     const qint64 amount = amounts.at(*chosen);
     // Chips bought while the link is down could not reach the table: buy nothing then.
-    if (!m_context.linkConnected()) {
-        m_context.tellLinkDown();
+    if (!m_services.linkConnected()) {
+        m_services.tellLinkDown();
         co_return;
     }
     QString failure;
@@ -146,23 +146,23 @@ QCoro::Task<void> PublicTableFlow::_publicAddChipsFlow()
         failure = failureText(e);
     }
     if (!failure.isNull()) {
-        if (alive && m_context.isMounted())
-            m_context.notices().showSnackBar(3, failure);
+        if (alive && m_redraw.isMounted())
+            m_services.notices().showSnackBar(3, failure);
         co_return;
     }
     bool sent = false;
     QString gameCode;
     int seatNr = 0;
     if (alive) {
-        const ChipsTable &t = m_context.widget();
+        const ChipsTable &t = m_models.widget();
         gameCode = t.publicGameCode;
         seatNr = t.publicSeatNr;
-        sent = m_context.sendFrame(
+        sent = m_services.sendFrame(
             Wire::dumpQ(Outgoing::publicAddChips(t.publicGameCode, t.publicPlayerName, t.publicSeatNr, int(amount))));
     }
     if (!sent) {
         // The table never heard of the chips: they go back to the balance at once.
-        const auto log = m_context.debugLogger();
+        const auto log = m_services.debugLogger();
         QString refundFailure;
         try {
             co_await port->cashOut(amount, std::nullopt);
@@ -176,23 +176,23 @@ QCoro::Task<void> PublicTableFlow::_publicAddChipsFlow()
                     .arg(amount)
                     .arg(gameCode, QString::number(seatNr))
                 + refundFailure);
-            if (alive && m_context.isMounted())
-                m_context.notices().showSnackBar(3, kRefundFailedNotice);
+            if (alive && m_redraw.isMounted())
+                m_services.notices().showSnackBar(3, kRefundFailedNotice);
             co_return;
         }
-        if (alive && m_context.isMounted())
-            m_context.tellLinkDown();
+        if (alive && m_redraw.isMounted())
+            m_services.tellLinkDown();
         co_return;
     }
-    if (m_context.isMounted())
-        m_context.notices().showSnackBar(2, QStringLiteral("Added %1 chips to the table.").arg(amount));
+    if (m_redraw.isMounted())
+        m_services.notices().showSnackBar(2, QStringLiteral("Added %1 chips to the table.").arg(amount));
 }
 
 std::optional<qint64> PublicTableFlow::_publicCashOutAmount() const
 {
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     qint64 amount = 0;
-    if (const Seats *own = m_context.seat(t.seatNr))
+    if (const Seats *own = m_models.seat(t.seatNr))
         amount = qint64(std::floor(own->buyInChips));
     if (amount < 1 && m_state.lastKnownStack > 0)
         amount = qint64(std::floor(m_state.lastKnownStack));
@@ -208,7 +208,7 @@ std::optional<qint64> PublicTableFlow::_publicCashOutAmount() const
 
 QCoro::Task<bool> PublicTableFlow::cashOutIfPublic()
 {
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     if (!t.publicMode || m_state.cashedOut)
         co_return false;
     const std::optional<qint64> amount = _publicCashOutAmount();
@@ -219,11 +219,11 @@ QCoro::Task<bool> PublicTableFlow::cashOutIfPublic()
     m_state.cashedOut = true;
     const QString roomId = *amount > 0 ? t.publicGameCode : QStringLiteral("bust:") + t.publicGameCode;
     const std::shared_ptr<PublicWallet> port = m_ports.wallet;
-    const auto log = m_context.debugLogger();
+    const auto log = m_services.debugLogger();
     const QString noted = QStringLiteral(" (hadPositive=%1 lastKnown=%2)")
                               .arg(m_state.hadPositiveStack ? QStringLiteral("true") : QStringLiteral("false"))
                               .arg(m_state.lastKnownStack);
-    QPointer<QObject> alive(m_context.lifetime());
+    QPointer<QObject> alive(m_redraw.lifetime());
     QString failure;
     try {
         co_await port->cashOut(*amount, roomId);
@@ -243,18 +243,18 @@ QCoro::Task<bool> PublicTableFlow::cashOutIfPublic()
 
 void PublicTableFlow::startPublicPresenceHeartbeat()
 {
-    if (!m_context.widget().publicMode)
+    if (!m_models.widget().publicMode)
         return;
     if (m_state.presenceTimer) {
         m_state.presenceTimer->stop();
         m_state.presenceTimer.reset();
     }
     _publicPresenceBeat();
-    m_state.presenceTimer = m_context.clock().createTimer();
+    m_state.presenceTimer = m_services.clock().createTimer();
     m_state.presenceTimer->setSingleShot(false);
-    QObject::connect(m_state.presenceTimer.get(), &Timer::timeout, m_context.lifetime(), [this] {
-        TableContext::RedrawBatch batch(m_context);
-        if (m_context.isMounted())
+    QObject::connect(m_state.presenceTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
+        TableRedraw::RedrawBatch batch(m_redraw);
+        if (m_redraw.isMounted())
             _publicPresenceBeat();
     });
     m_state.presenceTimer->start(kPublicPresenceMs);
@@ -262,7 +262,7 @@ void PublicTableFlow::startPublicPresenceHeartbeat()
 
 void PublicTableFlow::_publicPresenceBeat()
 {
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     PublicPresence::TablePresence presence;
     presence.gameCode = t.gameCode.isEmpty() ? t.publicGameCode : t.gameCode;
     presence.smallBlind = t.smallBlind;
@@ -274,7 +274,7 @@ void PublicTableFlow::_publicPresenceBeat()
 QCoro::Task<void> PublicTableFlow::_syncPublicCamera(bool force)
 {
     const bool seated = force;
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     if (!t.publicMode || !t.publicWithFaces)
         co_return;
     // A table reopened after a restart never turns the camera on by itself.
@@ -292,20 +292,20 @@ QCoro::Task<void> PublicTableFlow::_syncPublicCamera(bool force)
 
 void PublicTableFlow::syncPublicCameraInBackground(bool seated)
 {
-    QPointer<QObject> alive(m_context.lifetime());
+    QPointer<QObject> alive(m_redraw.lifetime());
     [](PublicTableFlow *self, QPointer<QObject> alive, bool seated) -> QCoro::Task<void> {
         try {
             co_await self->_syncPublicCamera(seated);
         } catch (const std::exception &e) {
             if (alive)
-                self->m_context.debugLog(QStringLiteral("public camera sync failed: ") + QString::fromUtf8(e.what()));
+                self->m_services.debugLog(QStringLiteral("public camera sync failed: ") + QString::fromUtf8(e.what()));
         }
     }(this, alive, seated);
 }
 
 void PublicTableFlow::notePublicStack(double stack)
 {
-    if (!m_context.widget().publicMode)
+    if (!m_models.widget().publicMode)
         return;
     if (std::isfinite(stack) && stack > 0) {
         m_state.hadPositiveStack = true;

@@ -3,8 +3,8 @@
 // that leaves a public table first settles its chips and tells the game server.
 
 #include "engine/public_table_flow.h"
-#include "engine/table_context.h"
 #include "engine/table_persistence.h"
+#include "engine/table_roles.h"
 #include "platform/async.h"
 #include "table/chips_table.h"
 #include "wire/outgoing.h"
@@ -15,8 +15,8 @@
 
 QCoro::Task<void> PublicTableFlow::openPublicGames()
 {
-    m_context.unfocus();
-    QPointer<QObject> alive(m_context.lifetime());
+    m_redraw.unfocus();
+    QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
     bool signedIn = port->isSignedIn();
     if (!signedIn) {
@@ -26,26 +26,26 @@ QCoro::Task<void> PublicTableFlow::openPublicGames()
             signedIn = false;
         }
     }
-    if (!alive || !m_context.isMounted())
+    if (!alive || !m_redraw.isMounted())
         co_return;
     // No game-table frame reaches this table's start panel while public play is open.
     port->removeGameTableHandler();
     co_await port->openPublicGames(signedIn);
     // Public play may also have closed with the window, or in place of this table.
-    if (!alive || !m_context.isMounted())
+    if (!alive || !m_redraw.isMounted())
         co_return;
     port->restoreStartPanelHandler();
 }
 
 QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
 {
-    if (!m_context.isMounted() || !m_context.widget().publicMode || m_state.returningToLobby)
+    if (!m_redraw.isMounted() || !m_models.widget().publicMode || m_state.returningToLobby)
         co_return;
     m_state.returningToLobby = true;
-    QPointer<QObject> alive(m_context.lifetime());
+    QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
-    co_await Async::sleepMs(kReturnToLobbyDelayMs, m_context.clock());
-    if (!alive || !m_context.isMounted())
+    co_await Async::sleepMs(kReturnToLobbyDelayMs, m_services.clock());
+    if (!alive || !m_redraw.isMounted())
         co_return;
     port->setManualReconnect(true);
     // Held by the lobby the port opens: a weak hold, so that the port and the lobby's callback do
@@ -60,16 +60,16 @@ QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
     try {
         const bool wanted = !m_state.cashedOut && _publicCashOutAmount().has_value();
         const bool credited = co_await cashOutIfPublic();
-        if (alive && wanted && !credited && m_context.isMounted())
-            m_context.notices().showSnackBar(3, kCashOutFailedNotice);
+        if (alive && wanted && !credited && m_redraw.isMounted())
+            m_services.notices().showSnackBar(3, kCashOutFailedNotice);
         if (alive) {
-            const ChipsTable &t = m_context.widget();
-            m_context.sendFrame(Wire::dumpQ(Outgoing::leaveGame(0, t.playerName, t.gameCode)));
+            const ChipsTable &t = m_models.widget();
+            m_services.sendFrame(Wire::dumpQ(Outgoing::leaveGame(0, t.playerName, t.gameCode)));
         }
         co_await clearStoredSession(port, alive);
-        if (alive && m_context.isMounted()) {
+        if (alive && m_redraw.isMounted()) {
             port->removeGameTableHandler();
-            if (!m_context.widget().publicResume && port->canGoBack())
+            if (!m_models.widget().publicResume && port->canGoBack())
                 port->goBack();
             else
                 lobbyOpened = port->openPublicLobby(restoreLink);
@@ -84,13 +84,13 @@ QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
 
 void PublicTableFlow::_openPrivateGameHome()
 {
-    if (m_context.isMounted())
+    if (m_redraw.isMounted())
         navigation().openPrivateHome();
 }
 
 void PublicTableFlow::onPublicOtherPlayerTap(const QString &playerName, const std::optional<QString> &username)
 {
-    if (!m_context.widget().publicMode)
+    if (!m_models.widget().publicMode)
         return;
     if (_isOwnPublicPlayer(playerName, username)) {
         openOwnPublicProfileFromTable();
@@ -101,28 +101,28 @@ void PublicTableFlow::onPublicOtherPlayerTap(const QString &playerName, const st
 
 QCoro::Task<void> PublicTableFlow::_openPublicPlayerProfile(std::optional<QString> username, QString playerName)
 {
-    QPointer<QObject> alive(m_context.lifetime());
+    QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
     const PublicNavigation::ProfileResult result =
-        co_await port->openPlayerSheet(username, playerName, m_context.widget().gameCode);
-    if (alive && m_context.isMounted())
+        co_await port->openPlayerSheet(username, playerName, m_models.widget().gameCode);
+    if (alive && m_redraw.isMounted())
         _noteFriendJoinFromTable(result);
 }
 
 void PublicTableFlow::_noteFriendJoinFromTable(const PublicNavigation::ProfileResult &result)
 {
-    if (!result.join || result.join->gameCode == m_context.widget().gameCode)
+    if (!result.join || result.join->gameCode == m_models.widget().gameCode)
         return;
-    m_context.notices().showSnackBar(
+    m_services.notices().showSnackBar(
         2, QStringLiteral("Leave this table first, then join %1 from your friends list.").arg(result.join->friendName));
 }
 
 QCoro::Task<void> PublicTableFlow::openOwnPublicProfileFromTable()
 {
-    QPointer<QObject> alive(m_context.lifetime());
+    QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
     const PublicNavigation::ProfileResult result = co_await port->openOwnProfile();
-    if (!alive || !m_context.isMounted())
+    if (!alive || !m_redraw.isMounted())
         co_return;
     if (result.logout)
         co_await onPublicAccountLogOutFromTable();
@@ -132,7 +132,7 @@ QCoro::Task<void> PublicTableFlow::openOwnPublicProfileFromTable()
 
 QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
 {
-    QPointer<QObject> alive(m_context.lifetime());
+    QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
     const bool wanted = !m_state.cashedOut && _publicCashOutAmount().has_value();
     bool credited = false;
@@ -144,9 +144,9 @@ QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
     if (alive) {
         // After signing out a retry cannot succeed: no later caller tries again.
         m_state.cashedOut = true;
-        if (wanted && !credited && m_context.isMounted())
-            m_context.notices().showSnackBar(3, kCashOutFailedNotice);
-        co_await m_context.leaveGameServer();
+        if (wanted && !credited && m_redraw.isMounted())
+            m_services.notices().showSnackBar(3, kCashOutFailedNotice);
+        co_await m_seatOps.leaveGameServer();
     }
     co_await clearStoredSession(port, alive);
     try {
@@ -154,9 +154,9 @@ QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
     } catch (const std::exception &e) {
         qWarning().noquote() << "signing out failed:" << e.what();
     }
-    if (!alive || !m_context.isMounted())
+    if (!alive || !m_redraw.isMounted())
         co_return;
-    if (m_context.widget().publicResume)
+    if (m_models.widget().publicResume)
         _openPrivateGameHome();
     else if (port->canGoBack())
         port->goBackWithResult(QStringLiteral("logout"));
@@ -169,7 +169,7 @@ QCoro::Task<void> PublicTableFlow::clearStoredSession(std::shared_ptr<PublicNavi
     try {
         co_await port->clearStartPanelSession();
         if (alive)
-            co_await m_context.tablePersistence().resetSharedPrefs();
+            co_await m_persistence.resetSharedPrefs();
     } catch (const std::exception &e) {
         qWarning().noquote() << "clearing the stored session failed:" << e.what();
     }

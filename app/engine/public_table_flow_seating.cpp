@@ -2,7 +2,7 @@
 // its players only when the server answers with a changed or released seat, or refuses.
 
 #include "engine/public_table_flow.h"
-#include "engine/table_context.h"
+#include "engine/table_roles.h"
 #include "platform/clock.h"
 #include "table/chips_table.h"
 #include "table/game_action.h"
@@ -34,8 +34,13 @@ QList<int> publicSeatOrder(const ChipsTable &t)
 
 } // namespace
 
-PublicTableFlow::PublicTableFlow(TableContext &context, PublicPlayPorts ports)
-    : m_context(context)
+PublicTableFlow::PublicTableFlow(TableModels &models, TableServices &services, TableRedraw &redraw,
+                                 TableSeatOps &seatOps, TablePersistence &persistence, PublicPlayPorts ports)
+    : m_models(models)
+    , m_services(services)
+    , m_redraw(redraw)
+    , m_seatOps(seatOps)
+    , m_persistence(persistence)
     , m_ports(std::move(ports))
 {}
 
@@ -48,7 +53,7 @@ bool PublicTableFlow::_isOwnPublicPlayer(const QString &playerName, const std::o
     const std::optional<QString> signedIn = m_ports.presence->signedInUsername();
     if (username && !username->isEmpty() && signedIn && !signedIn->isEmpty())
         return *username == *signedIn;
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     if (playerName.isEmpty())
         return false;
     return playerName == t.playerName || playerName == t.publicPlayerName;
@@ -56,16 +61,16 @@ bool PublicTableFlow::_isOwnPublicPlayer(const QString &playerName, const std::o
 
 bool PublicTableFlow::offersEmptySeat(int seatNr) const
 {
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     if (!t.publicMode || !isTableSeat(seatNr) || seatNr > SeatValues::publicTableSeatLimit().value())
         return false;
-    const Seats *s = m_context.seat(seatNr);
+    const Seats *s = m_models.seat(seatNr);
     if (!s || s->occupied)
         return false;
     if (m_state.publicSeatChoiceMode)
         return true;
     // Moved off a seat and the choice ran out: the seats stay there to be tapped.
-    return !(t.hasSeat && t.seatNr > 0) && !m_context.ownSeat().sittingOut;
+    return !(t.hasSeat && t.seatNr > 0) && !m_models.ownSeat().sittingOut;
 }
 
 void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
@@ -77,25 +82,25 @@ void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
     m_state.publicSeatChoiceMode = on;
     if (on)
         SeatValues::setSeatRequestInFlight(false);
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     const bool seated = !on && t.hasSeat && t.seatNr > 0;
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         s->thisDeviceSeated = seated;
-        if (SeatPort *view = m_context.seatView(s->seatNrInt))
+        if (SeatPort *view = m_models.seatView(s->seatNrInt))
             view->thisDeviceSitAlready(seated);
         else if (!seated)
             SeatValues::setSeatRequestInFlight(false);
         s->notifyChanged();
     }
-    m_context.setState([this, seated] { m_context.widget().seatButtonsLocked = seated; });
-    m_context.refreshSeatsFun();
+    m_redraw.setState([this, seated] { m_models.widget().seatButtonsLocked = seated; });
+    m_redraw.refreshSeatsFun();
     if (!on)
         return;
-    m_state.publicSeatChoiceTimer = m_context.clock().createTimer();
+    m_state.publicSeatChoiceTimer = m_services.clock().createTimer();
     m_state.publicSeatChoiceTimer->setSingleShot(true);
-    QObject::connect(m_state.publicSeatChoiceTimer.get(), &Timer::timeout, m_context.lifetime(), [this] {
-        TableContext::RedrawBatch batch(m_context);
-        if (m_context.isMounted() && m_state.publicSeatChoiceMode)
+    QObject::connect(m_state.publicSeatChoiceTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
+        TableRedraw::RedrawBatch batch(m_redraw);
+        if (m_redraw.isMounted() && m_state.publicSeatChoiceMode)
             _setPublicSeatChoiceMode(false);
     });
     m_state.publicSeatChoiceTimer->start(kPublicSeatChoiceMs);
@@ -103,10 +108,10 @@ void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
 
 void PublicTableFlow::_lockEmptySeatButtons()
 {
-    m_context.setState([this] { m_context.widget().seatButtonsLocked = true; });
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    m_redraw.setState([this] { m_models.widget().seatButtonsLocked = true; });
+    for (Seats *s : m_models.getNotifierSeatList()) {
         s->thisDeviceSeated = true;
-        if (SeatPort *view = m_context.seatView(s->seatNrInt))
+        if (SeatPort *view = m_models.seatView(s->seatNrInt))
             view->thisDeviceSitAlready(true);
         s->notifyChanged();
     }
@@ -114,23 +119,23 @@ void PublicTableFlow::_lockEmptySeatButtons()
 
 bool PublicTableFlow::_sendPublicSeatAction(int seatNr)
 {
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     if (!t.publicMode)
         return false;
     const QString gameCode = t.publicGameCode.isEmpty() ? t.gameCode : t.publicGameCode;
     const QString playerName = t.publicPlayerName.isEmpty() ? t.playerName : t.publicPlayerName;
     const std::optional<QString> username = presence().signedInUsername();
     const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
-    return m_context.sendFrame(Wire::dumpQ(
+    return m_services.sendFrame(Wire::dumpQ(
         Outgoing::publicChangeSeat(gameCode, playerName, name, seatNr, int(TableText::wholeChips(t.buyIn)))));
 }
 
 bool PublicTableFlow::_requestPublicSeat(int seatNr)
 {
     // A request on a dead link would be lost and leave every seat locked: ask nothing then.
-    if (!m_context.linkConnected()) {
+    if (!m_services.linkConnected()) {
         SeatValues::setSeatRequestInFlight(false);
-        m_context.tellLinkDown();
+        m_services.tellLinkDown();
         return false;
     }
     SeatValues::setSeatRequestInFlight(true);
@@ -139,16 +144,16 @@ bool PublicTableFlow::_requestPublicSeat(int seatNr)
         return true;
     // The link went down in between: nothing went out, so no answer comes. Offer the seats again.
     SeatValues::setSeatRequestInFlight(false);
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     const bool seated = !m_state.publicSeatChoiceMode && t.hasSeat && t.seatNr > 0;
-    m_context.setState([this, seated] { m_context.widget().seatButtonsLocked = seated; });
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    m_redraw.setState([this, seated] { m_models.widget().seatButtonsLocked = seated; });
+    for (Seats *s : m_models.getNotifierSeatList()) {
         s->thisDeviceSeated = seated;
-        if (SeatPort *view = m_context.seatView(s->seatNrInt))
+        if (SeatPort *view = m_models.seatView(s->seatNrInt))
             view->thisDeviceSitAlready(seated);
-        m_context.refreshSeatViewOf(*s);
+        m_redraw.refreshSeatViewOf(*s);
     }
-    m_context.tellLinkDown();
+    m_services.tellLinkDown();
     return false;
 }
 
@@ -157,23 +162,23 @@ void PublicTableFlow::_onPublicSeatChanged(int oldSeat, int seatNr, const QStrin
 {
     // The old seat is released by a message of its own.
     (void)oldSeat;
-    if (!m_context.isMounted() || !isTableSeat(seatNr))
+    if (!m_redraw.isMounted() || !isTableSeat(seatNr))
         return;
-    ChipsTable &t = m_context.widget();
+    ChipsTable &t = m_models.widget();
     const bool mine = _isOwnPublicPlayer(playerName, username);
     if (mine) {
         _setPublicSeatChoiceMode(false);
         m_state.lastPublicSeatNr = seatNr;
-        m_context.setState([&] {
+        m_redraw.setState([&] {
             t.publicSeatNr = seatNr;
-            m_context.setSittingOut(false);
+            m_seatOps.endSittingOut();
         });
-        m_context.seatTakenFunc(seatNr, true);
+        m_seatOps.seatTakenFunc(seatNr, true);
     }
     if (!mine && !playerName.isEmpty() && playerName == t.playerName) {
         // Another player whose name reads like this device's (the username tells them apart): the
         // seat is shown as theirs, never taken as this device's.
-        Seats *s = m_context.seat(seatNr);
+        Seats *s = m_models.seat(seatNr);
         s->occupied = true;
         s->buyInChips = double(TableText::wholeChips(stack));
         s->eliminated = false;
@@ -181,28 +186,28 @@ void PublicTableFlow::_onPublicSeatChanged(int oldSeat, int seatNr, const QStrin
         s->username = username;
         s->bot = false;
         s->isMine = false;
-        m_context.refreshSeatViewOf(*s);
-        m_context.updateActivated();
-        m_context.updatePublicSeatedCount();
-        m_context.endWaitIfOpponentSeated();
+        m_redraw.refreshSeatViewOf(*s);
+        m_seatOps.updateActivated();
+        m_seatOps.updatePublicSeatedCount();
+        m_seatOps.endWaitIfOpponentSeated();
         return;
     }
     // The seat shows the table's own name for this device, so that it is recognised as its own.
     const QString shownName = mine && !t.playerName.isEmpty() ? t.playerName : playerName;
-    m_context.listenSeatTaken(seatNr, shownName, int(TableText::wholeChips(stack)), username);
+    m_seatOps.listenSeatTaken(seatNr, shownName, int(TableText::wholeChips(stack)), username);
     if (!mine)
         return;
-    m_context.notices().showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
+    m_services.notices().showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
     syncPublicCameraInBackground(true);
     presence().saveResumeSeatNr(seatNr);
 }
 
 void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerName, const QString &reason, double stack)
 {
-    if (!m_context.isMounted() || !isTableSeat(seatNr))
+    if (!m_redraw.isMounted() || !isTableSeat(seatNr))
         return;
-    ChipsTable &t = m_context.widget();
-    Seats *s = m_context.seat(seatNr);
+    ChipsTable &t = m_models.widget();
+    Seats *s = m_models.seat(seatNr);
     // The release carries no username: the name decides, and only for the seat this device holds
     // or asked for, so that a longer name cut to the same twelve characters frees nothing here.
     const bool ownSeatNumber = t.seatNr == seatNr || t.publicSeatNr == seatNr || s->isMine;
@@ -215,17 +220,17 @@ void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerNam
     s->sittingOut = false;
     s->thisDeviceSeated = false;
     s->notifyChanged();
-    if (SeatPort *view = m_context.seatView(seatNr))
+    if (SeatPort *view = m_models.seatView(seatNr))
         view->resetAll(false, mine);
     else
         s->resetAll(false, mine);
 
     if (mine) {
         m_state.lastPublicSeatNr = seatNr;
-        m_context.releaseOwnSeat(reason == QLatin1String("spectate"));
-        for (Seats *each : m_context.getNotifierSeatList()) {
+        m_seatOps.releaseOwnSeat(reason == QLatin1String("spectate"));
+        for (Seats *each : m_models.getNotifierSeatList()) {
             each->thisDeviceSeated = false;
-            if (SeatPort *view = m_context.seatView(each->seatNrInt))
+            if (SeatPort *view = m_models.seatView(each->seatNrInt))
                 view->thisDeviceSitAlready(false);
             else
                 each->thisDeviceSitAlready(false);
@@ -233,38 +238,38 @@ void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerNam
         notePublicStack(stack);
         if (reason == QLatin1String("change_seat")) {
             _setPublicSeatChoiceMode(true);
-            m_context.notices().showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
+            m_services.notices().showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
         } else if (reason == QLatin1String("afk_timeout")) {
-            m_context.notices().showSnackBar(
+            m_services.notices().showSnackBar(
                 4, QStringLiteral("You were inactive for 10 minutes and were returned to the lobby."));
         } else if (reason == QLatin1String("spectate")) {
-            m_context.notices().showSnackBar(2, QStringLiteral("You are now spectating."));
+            m_services.notices().showSnackBar(2, QStringLiteral("You are now spectating."));
         }
         syncPublicCameraInBackground(false);
         presence().saveResumeSeatNr(0);
         if (reason == QLatin1String("afk_timeout"))
             _returnToPublicLobby();
     }
-    m_context.refreshSeatsFun();
+    m_redraw.refreshSeatsFun();
     if (t.publicMode)
-        m_context.waitIfAlone();
+        m_seatOps.waitIfAlone();
 }
 
 void PublicTableFlow::_onPublicSeatActionError(const QString &message)
 {
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     _setPublicSeatChoiceMode(!(t.hasSeat && t.seatNr > 0));
     // The request is answered: a seated player can ask again too.
     SeatValues::setSeatRequestInFlight(false);
-    if (m_context.isMounted())
-        m_context.notices().showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
+    if (m_redraw.isMounted())
+        m_services.notices().showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
 }
 
 QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
 {
-    if (!m_context.widget().publicMode)
+    if (!m_models.widget().publicMode)
         co_return;
-    ChipsTable &t = m_context.widget();
+    ChipsTable &t = m_models.widget();
     int candidate = m_state.lastPublicSeatNr;
     if (candidate < 1)
         candidate = t.publicSeatNr;
@@ -274,25 +279,25 @@ QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
         candidate = presence().storedResumeSeatNr().value_or(0);
     const int picked = _pickAvailablePublicSeat(candidate);
     if (picked > 0) {
-        if (!m_context.linkConnected()) {
-            m_context.tellLinkDown();
+        if (!m_services.linkConnected()) {
+            m_services.tellLinkDown();
             co_return;
         }
         m_state.lastPublicSeatNr = picked;
-        m_context.setState([this] { m_context.setSittingOut(false); });
+        m_redraw.setState([this] { m_seatOps.endSittingOut(); });
         _requestPublicSeat(picked);
         co_return;
     }
     _setPublicSeatChoiceMode(true);
-    if (m_context.isMounted())
-        m_context.notices().showSnackBar(3, QStringLiteral("Tap an empty seat to rejoin the table."));
+    if (m_redraw.isMounted())
+        m_services.notices().showSnackBar(3, QStringLiteral("Tap an empty seat to rejoin the table."));
 }
 
 int PublicTableFlow::_pickAvailablePublicSeat(int preferredSeat)
 {
     if (_isPublicSeatAvailableLocally(preferredSeat))
         return preferredSeat;
-    const QList<int> order = publicSeatOrder(m_context.widget());
+    const QList<int> order = publicSeatOrder(m_models.widget());
     for (const int n : order) {
         if (_isPublicSeatAvailableLocally(n))
             return n;
@@ -308,7 +313,7 @@ bool PublicTableFlow::_isPublicSeatAvailableLocally(int seatNr)
 {
     if (seatNr < 1 || !PublicTableLayout::publicSeatVisible(seatNr))
         return false;
-    const Seats *s = m_context.seat(seatNr);
+    const Seats *s = m_models.seat(seatNr);
     return s && !s->occupied;
 }
 
@@ -322,6 +327,6 @@ void PublicTableFlow::disposePublicSeatChoiceTimer()
         m_state.presenceTimer->stop();
         m_state.presenceTimer.reset();
     }
-    if (m_context.widget().publicMode)
+    if (m_models.widget().publicMode)
         presence().clearPresence();
 }

@@ -60,8 +60,7 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
     });
 
     // A tap on another player opens that player's sheet; the own seat opens the own profile.
-    TableContext &context = m_screen;
-    for (Seats *s : context.getNotifierSeatList()) {
+    for (Seats *s : m_screen.getSeatList()) {
         s->onProfileTap = [this](const QString &name, const std::optional<QString> &username) {
             m_screen.publicTableFlow().onPublicOtherPlayerTap(name, username);
         };
@@ -172,8 +171,7 @@ void PublicTableView::sync()
         return;
     applyTheme();
     const bool narrow = m_screen.width() < 420;
-    const TableContext &context = m_screen;
-    const OwnSeat &own = context.ownSeat();
+    const OwnSeat &own = m_screen.ownSeat();
     m_sitOut->setSittingOut(own.sittingOut);
     m_sitOut->setNarrow(narrow);
     m_menu->setTight(narrow);

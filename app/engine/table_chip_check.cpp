@@ -4,8 +4,7 @@
 
 #include "engine/table_chip_check.h"
 
-#include "engine/table_context.h"
-#include "engine/table_persistence.h"
+#include "engine/table_roles.h"
 #include "engine/table_standings.h"
 #include "engine/table_state_keys.h"
 #include "management/my_stopwatch.h"
@@ -27,8 +26,13 @@
 using TableText::saturatingAdd;
 using TableText::wholeChips;
 
-TableChipCheck::TableChipCheck(TableContext &context)
-    : m_context(context)
+TableChipCheck::TableChipCheck(TableModels &models, TableServices &services, TableRedraw &redraw, TableSeatOps &seatOps,
+                               TableStandings &standings)
+    : m_models(models)
+    , m_services(services)
+    , m_redraw(redraw)
+    , m_seatOps(seatOps)
+    , m_standings(standings)
 {}
 
 TableChipCheck::~TableChipCheck() = default;
@@ -36,7 +40,7 @@ TableChipCheck::~TableChipCheck() = default;
 qint64 TableChipCheck::_computeStacksSum()
 {
     qint64 sum = 0;
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (s->occupied)
             sum = saturatingAdd(sum, wholeChips(s->buyInChips));
     }
@@ -46,7 +50,7 @@ qint64 TableChipCheck::_computeStacksSum()
 qint64 TableChipCheck::_computePutInSum()
 {
     qint64 sum = 0;
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (s->occupied)
             sum = saturatingAdd(sum, s->chipsPutIn);
     }
@@ -77,7 +81,7 @@ qint64 rebuySum(const Seats &s)
 qint64 TableChipCheck::_computeExpectedChipsInGame()
 {
     qint64 sum = m_state.chipsLeftBehind;
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (s->occupied)
             sum = saturatingAdd(sum, saturatingAdd(s->initialBuyIn, rebuySum(*s)));
     }
@@ -145,11 +149,11 @@ constexpr qsizetype kMaxStoredDeparted = 100;
 
 void TableChipCheck::_storeChipLedger()
 {
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     if (t.publicMode || t.gameCode.isEmpty())
         return;
     QJsonObject seats;
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         const QString key = QString::number(s->seatNrInt);
         if (s->occupied)
             seats.insert(key, ledgerEntry(s->playerName, s->initialBuyIn, s->rebuyChips, s->borrowList));
@@ -162,7 +166,7 @@ void TableChipCheck::_storeChipLedger()
     }
     // The players who left this game, for its standings.
     QJsonArray departed;
-    for (const auto &d : m_context.tableStandings().state().departedSeats) {
+    for (const auto &d : m_standings.state().departedSeats) {
         QJsonObject entry = ledgerEntry(d->playerName, d->initialBuyIn, d->rebuyChips, d->borrowList);
         entry.insert(QStringLiteral("seat"), d->seatNrInt);
         entry.insert(QStringLiteral("stack"), d->buyInChips);
@@ -171,7 +175,7 @@ void TableChipCheck::_storeChipLedger()
         departed.append(entry);
     }
     // The game's settings the book is read against: the standard buy-in, the mode and the blinds.
-    const MyStopwatch::Settings clock = m_context.currentClock().settings();
+    const MyStopwatch::Settings clock = m_models.currentClock().settings();
     const QJsonObject game{{QStringLiteral("configured"), t.configured},
                            {QStringLiteral("startingChips"), t.startingChips},
                            {QStringLiteral("individualConfig"), t.individualConfig},
@@ -186,7 +190,7 @@ void TableChipCheck::_storeChipLedger()
                              {QStringLiteral("leftBehind"), m_state.chipsLeftBehind},
                              {QStringLiteral("seats"), seats},
                              {QStringLiteral("departed"), departed}};
-    GuardedStore::saveText(m_context.store(), TableStateKeys::chipLedger,
+    GuardedStore::saveText(m_services.store(), TableStateKeys::chipLedger,
                            QString::fromUtf8(QJsonDocument(ledger).toJson(QJsonDocument::Compact)));
 }
 
@@ -197,7 +201,7 @@ void TableChipCheck::_loadChipLedger(const QString &gameCode)
         return;
     // The device rejoins this game next: what it restores waits for the rejoin to complete.
     m_state.restoredBook = ChipCheck::RestoredBook::Restored;
-    const QString text = GuardedStore::getText(m_context.store(), TableStateKeys::chipLedger).value_or(QString());
+    const QString text = GuardedStore::getText(m_services.store(), TableStateKeys::chipLedger).value_or(QString());
     const QJsonObject ledger = QJsonDocument::fromJson(text.toUtf8()).object();
     // Only the figures of the game being rejoined count.
     if (ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
@@ -219,7 +223,7 @@ void TableChipCheck::_loadChipLedger(const QString &gameCode)
         m_state.restoredLedger.insert(seatNr, seat);
     }
     // The players who had left the game before the restart are ranked again.
-    m_context.tableStandings().clearDepartures();
+    m_standings.clearDepartures();
     for (const QJsonValue value : ledger.value(QStringLiteral("departed")).toArray()) {
         const QJsonObject entry = value.toObject();
         const int seatNr = entry.value(QStringLiteral("seat")).toInt();
@@ -227,7 +231,7 @@ void TableChipCheck::_loadChipLedger(const QString &gameCode)
         const QJsonValue money = entry.value(QStringLiteral("money"));
         const QString player = entry.value(QStringLiteral("player")).toString();
         if (seatNr < 1 || seatNr > 10 || player.isEmpty() || !stack.isDouble() || !std::isfinite(stack.toDouble())
-            || m_context.tableStandings().state().departedSeats.size() >= kMaxStoredDeparted)
+            || m_standings.state().departedSeats.size() >= kMaxStoredDeparted)
             continue;
         Seats::Init init;
         init.seatNr = QStringLiteral("Player %1").arg(seatNr);
@@ -243,7 +247,7 @@ void TableChipCheck::_loadChipLedger(const QString &gameCode)
         gone->borrowList = storedLoans(entry.value(QStringLiteral("borrowed")));
         gone->eliminated = entry.value(QStringLiteral("eliminated")).toBool();
         gone->occupied = true;
-        m_context.tableStandings().restoreDeparture(std::move(gone));
+        m_standings.restoreDeparture(std::move(gone));
     }
 }
 
@@ -260,16 +264,16 @@ void TableChipCheck::_restoreStoredGame(const QJsonObject &game)
         || interval > std::numeric_limits<int>::max() || !std::isfinite(blindIncrease) || duration < 0
         || duration > std::numeric_limits<int>::max())
         return;
-    ChipsTable &t = m_context.widget();
-    m_context.setState([&] {
+    ChipsTable &t = m_models.widget();
+    m_redraw.setState([&] {
         t.startingChips = startingChips;
         t.individualConfig = game.value(QStringLiteral("individualConfig")).toBool();
         t.cashGame = game.value(QStringLiteral("cashGame")).toBool();
         t.smallBlind = smallBlind;
         t.blindIncreaseInterval = int(interval);
         t.configured = true;
-        MyStopwatch::Settings settings = m_context.currentClock().settings();
-        settings.gameManager = m_context.ownSeat().gameManager;
+        MyStopwatch::Settings settings = m_models.currentClock().settings();
+        settings.gameManager = m_models.ownSeat().gameManager;
         settings.gameCode = t.gameCode;
         settings.smallBlind = int(smallBlind);
         settings.blindIncreaseInterval = int(interval);
@@ -279,8 +283,8 @@ void TableChipCheck::_restoreStoredGame(const QJsonObject &game)
         settings.cashGame = t.cashGame;
         settings.withCards = t.withCards;
         settings.configured = true;
-        m_context.setCurrentClock(settings);
-        t.chipsPool = m_context.tableStandings().totalChips();
+        m_models.setCurrentClock(settings);
+        t.chipsPool = m_standings.totalChips();
     });
 }
 
@@ -312,10 +316,10 @@ void TableChipCheck::_rejoinAnswerGoesOn()
     if (m_state.restoredBook != ChipCheck::RestoredBook::Answering)
         return;
     if (!m_rejoinAnswerTimer) {
-        m_rejoinAnswerTimer = m_context.clock().createTimer();
+        m_rejoinAnswerTimer = m_services.clock().createTimer();
         m_rejoinAnswerTimer->setSingleShot(true);
-        QObject::connect(m_rejoinAnswerTimer.get(), &Timer::timeout, m_context.lifetime(), [this] {
-            TableContext::RedrawBatch step(m_context);
+        QObject::connect(m_rejoinAnswerTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
+            TableRedraw::RedrawBatch step(m_redraw);
             _completeRejoin();
         });
     }
@@ -342,7 +346,7 @@ void TableChipCheck::_completeRejoin()
     int taken = 0;
     const qsizetype stored = m_state.restoredLedger.size();
     for (const int seatNr : m_state.restoredLedger.keys())
-        if (Seats *s = m_context.seat(seatNr); s && s->occupied) {
+        if (Seats *s = m_models.seat(seatNr); s && s->occupied) {
             const qsizetype before = m_state.restoredLedger.size();
             _restoreChipLedgerSeat(*s);
             taken += int(before - m_state.restoredLedger.size());
@@ -350,22 +354,22 @@ void TableChipCheck::_completeRejoin()
     m_state.restoredLedger.clear();
     _settleOwnSeat();
     m_state.rejoinSeatAnswer.reset();
-    m_context.debugLog(QStringLiteral("[chip-check] rejoin complete: %1 stored seat(s) taken up here, %2 left while "
-                                      "this device was away")
-                           .arg(taken)
-                           .arg(stored - taken));
+    m_services.debugLog(QStringLiteral("[chip-check] rejoin complete: %1 stored seat(s) taken up here, %2 left while "
+                                       "this device was away")
+                            .arg(taken)
+                            .arg(stored - taken));
     _storeChipLedger();
 }
 
 void TableChipCheck::_settleOwnSeat()
 {
-    ChipsTable &t = m_context.widget();
+    ChipsTable &t = m_models.widget();
     const bool denied = m_state.rejoinSeatAnswer && *m_state.rejoinSeatAnswer == 0;
-    Seats *own = m_context.seat(t.seatNr);
+    Seats *own = m_models.seat(t.seatNr);
     const bool held = own && own->occupied && own->playerName == t.playerName && !denied;
     bool changed = false;
     // A seat that shows this device's player but is not the one it holds is no longer its own.
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (!s->isMine || (held && s == own))
             continue;
         s->isMine = false;
@@ -373,21 +377,21 @@ void TableChipCheck::_settleOwnSeat()
             s->occupied = false;
             s->playerName.clear();
         }
-        m_context.refreshSeatViewOf(*s);
+        m_redraw.refreshSeatViewOf(*s);
         changed = true;
     }
-    if (!held && (t.seatNr != 0 || t.hasSeat || m_context.ownSeat().holdsSeat)) {
-        m_context.releaseOwnSeat(false);
-        for (Seats *s : m_context.getNotifierSeatList()) {
+    if (!held && (t.seatNr != 0 || t.hasSeat || m_models.ownSeat().holdsSeat)) {
+        m_seatOps.releaseOwnSeat(false);
+        for (Seats *s : m_models.getNotifierSeatList()) {
             s->thisDeviceSeated = false;
-            m_context.refreshSeatViewOf(*s);
+            m_redraw.refreshSeatViewOf(*s);
         }
         changed = true;
     }
     if (!changed)
         return;
-    m_context.updateActivated();
-    m_context.tablePersistence().saveData();
+    m_seatOps.updateActivated();
+    m_seatOps.storeTableState();
 }
 
 void TableChipCheck::_endRestoredBook()
@@ -404,7 +408,7 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
     // Chips that move tell that the server's answer to a rejoin is over.
     _completeRejoin();
     // A pot that a result has paid out is in the winners' stacks already.
-    const qint64 pot = m_state.potPaidOut ? 0 : m_context.gameAction().pot;
+    const qint64 pot = m_state.potPaidOut ? 0 : m_models.gameAction().pot;
     const qint64 stacks = _computeStacksSum();
     const qint64 putInSum = _computePutInSum();
     qint64 expected = _computeExpectedChipsInGame();
@@ -427,7 +431,7 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
     const bool changed = !(stacks == m_state.lastCheckStacks && pot == m_state.lastCheckPot
                            && expected == m_state.lastCheckExpected && delta == m_state.lastCheckDelta);
     // Measured on the monotonic clock, so that a jump of the wall clock cannot silence the check.
-    const qint64 now = m_context.clock().monotonicMs();
+    const qint64 now = m_services.clock().monotonicMs();
     const bool due = !m_state.lastCheckTime || now - *m_state.lastCheckTime > kChipCheckIntervalMs;
     if (!changed || !due)
         return;
@@ -437,7 +441,7 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
     m_state.lastCheckDelta = delta;
     m_state.lastCheckTime = now;
 
-    m_context.debugLog(
+    m_services.debugLog(
         QStringLiteral("[chip-check] reason=%1 expected=%2 stacks=%3 pot=%4 putInSum=%5 total=%6 delta=%7")
             .arg(reason)
             .arg(expected)
@@ -450,7 +454,7 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
         return;
 
     QStringList seats;
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (!s->occupied)
             continue;
         seats.append(QStringLiteral("seat=%1 name=%2 stack=%3 putIn=%4 init=%5 rebuys=%6")
@@ -461,23 +465,23 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
                          .arg(s->initialBuyIn)
                          .arg(rebuySum(*s)));
     }
-    m_context.debugLog(QStringLiteral("[chip-check][ERROR] invariant broken (delta=%1). Seats: ").arg(delta)
-                       + seats.join(QStringLiteral(" | "))
-                       + QStringLiteral(" | [chip-check] totals: stacks=%1 pot=%2 putInSum=%3 stacks+putIn=%4 "
-                                        "stacks+pot+putIn=%5 expected=%6")
-                             .arg(stacks)
-                             .arg(pot)
-                             .arg(putInSum)
-                             .arg(saturatingAdd(stacks, putInSum))
-                             .arg(saturatingAdd(total, putInSum))
-                             .arg(expected));
+    m_services.debugLog(QStringLiteral("[chip-check][ERROR] invariant broken (delta=%1). Seats: ").arg(delta)
+                        + seats.join(QStringLiteral(" | "))
+                        + QStringLiteral(" | [chip-check] totals: stacks=%1 pot=%2 putInSum=%3 stacks+putIn=%4 "
+                                         "stacks+pot+putIn=%5 expected=%6")
+                              .arg(stacks)
+                              .arg(pot)
+                              .arg(putInSum)
+                              .arg(saturatingAdd(stacks, putInSum))
+                              .arg(saturatingAdd(total, putInSum))
+                              .arg(expected));
 }
 
 void TableChipCheck::_logChipInvariantAfterEcho(const QString &reason)
 {
     m_state.pendingEchoCheck = reason;
     QMetaObject::invokeMethod(
-        m_context.lifetime(),
+        m_redraw.lifetime(),
         [this, reason] {
             if (m_state.pendingEchoCheck != reason)
                 return;

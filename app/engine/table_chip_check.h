@@ -9,17 +9,22 @@
 class QJsonObject;
 class Timer;
 class Seats;
-class TableContext;
+class TableModels;
+class TableRedraw;
+class TableSeatOps;
+class TableServices;
+class TableStandings;
 
 // The chip-conservation check: after each server event that moves chips, the pot and the stacks of
 // the occupied seats are compared with the chips brought to the table. It only writes to the
 // developer log, at most once per 800 ms and only when the figures changed. It also keeps the
 // game's book across a restart. It owns its figures (ChipCheck) and reaches the rest of the engine
-// through its context.
+// through the roles it is handed; the departed players are the standings'.
 class TableChipCheck
 {
 public:
-    explicit TableChipCheck(TableContext &context);
+    TableChipCheck(TableModels &models, TableServices &services, TableRedraw &redraw, TableSeatOps &seatOps,
+                   TableStandings &standings);
     ~TableChipCheck();
     TableChipCheck(const TableChipCheck &) = delete;
     TableChipCheck &operator=(const TableChipCheck &) = delete;
@@ -96,7 +101,11 @@ private:
     friend struct EngineStateAccess;
     using LedgerSeat = ChipCheck::LedgerSeat;
 
-    TableContext &m_context;
+    TableModels &m_models;
+    TableServices &m_services;
+    TableRedraw &m_redraw;
+    TableSeatOps &m_seatOps;
+    TableStandings &m_standings;
     ChipCheck m_state;
     // Ends the server's answer to a rejoin when no frame of it came for kRejoinAnswerMs.
     std::unique_ptr<Timer> m_rejoinAnswerTimer;

@@ -4,9 +4,8 @@
 
 #include "engine/engine_ports.h"
 #include "engine/engine_state.h"
-#include "engine/public_table_flow.h"
 #include "engine/table_chip_check.h"
-#include "engine/table_context.h"
+#include "engine/table_roles.h"
 #include "engine/table_state_keys.h"
 #include "platform/guarded_store.h"
 #include "table/chips_table.h"
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -38,31 +38,38 @@ int storedInt(const PreferenceStore &store, const QString &key)
 
 } // namespace
 
-TablePersistence::TablePersistence(TableContext &context)
-    : m_context(context)
+TablePersistence::TablePersistence(TableModels &models, TableServices &services, TableRedraw &redraw,
+                                   TableSeatOps &seatOps, TableChipCheck &chipCheck,
+                                   std::shared_ptr<PublicPresence> presence)
+    : m_models(models)
+    , m_services(services)
+    , m_redraw(redraw)
+    , m_seatOps(seatOps)
+    , m_chipCheck(chipCheck)
+    , m_presence(std::move(presence))
 {}
 
 QCoro::Task<> TablePersistence::saveData()
 {
-    m_context.debugLog(QStringLiteral("saved data chipstable"));
-    ChipsTable &t = m_context.widget();
+    m_services.debugLog(QStringLiteral("saved data chipstable"));
+    ChipsTable &t = m_models.widget();
     // The own stack is the one the seat holds now, not a copy taken when the seat was first shown.
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (!s->isMine)
             continue;
         if (const std::optional<int> stack = wholeStack(s->buyInChips))
-            m_context.setMyBuyInChips(*stack);
+            m_seatOps.keepStoredRun({*stack, m_models.gameRun().hasStarted, m_models.ownSeat().sittingOut});
     }
     GuardedStore::save([&] {
-        PreferenceStore &keys = m_context.store();
+        PreferenceStore &keys = m_services.store();
         keys.saveIntToStorage(TableStateKeys::seatTaken, t.seatNr);
         keys.saveIntToStorage(TableStateKeys::currentTurn, t.currentTurnseatNr);
         keys.saveIntToStorage(TableStateKeys::currentBet, t.currentBet);
-        keys.saveIntToStorage(TableStateKeys::buyinchips, m_context.ownSeat().myBuyInChips);
-        keys.saveBoolToStorage(TableStateKeys::gameManager, m_context.ownSeat().gameManager);
-        keys.saveBoolToStorage(TableStateKeys::hasStarted, m_context.gameRun().hasStarted);
-        keys.saveBoolToStorage(TableStateKeys::sittingOut, m_context.ownSeat().sittingOut);
-        m_context.tableChipCheck()._storeChipLedger();
+        keys.saveIntToStorage(TableStateKeys::buyinchips, m_models.ownSeat().myBuyInChips);
+        keys.saveBoolToStorage(TableStateKeys::gameManager, m_models.ownSeat().gameManager);
+        keys.saveBoolToStorage(TableStateKeys::hasStarted, m_models.gameRun().hasStarted);
+        keys.saveBoolToStorage(TableStateKeys::sittingOut, m_models.ownSeat().sittingOut);
+        m_chipCheck._storeChipLedger();
         if (t.publicMode) {
             PublicPresence::ResumeSeat seat;
             seat.cameraEnabled = t.publicCameraEnabled;
@@ -73,7 +80,7 @@ QCoro::Task<> TablePersistence::saveData()
             seat.smallBlind = t.smallBlind;
             seat.buyIn = t.buyIn;
             seat.withFaces = t.publicWithFaces;
-            m_context.publicTableFlow().presence().saveTableResume(seat);
+            m_presence->saveTableResume(seat);
         }
     });
     co_return;
@@ -82,50 +89,53 @@ QCoro::Task<> TablePersistence::saveData()
 QCoro::Task<> TablePersistence::loadData(const QString &gameCode, const QString &alias)
 {
     (void)alias;
-    ChipsTable &t = m_context.widget();
+    ChipsTable &t = m_models.widget();
     try {
-        const PreferenceStore &keys = m_context.store();
+        const PreferenceStore &keys = m_services.store();
         t.currentTurnseatNr = storedInt(keys, TableStateKeys::currentTurn);
         t.currentBet = keys.getIntFromStorage(TableStateKeys::currentBet).value_or(0);
         // A seat number from another version or a damaged file is no seat.
         const int seatNr = storedInt(keys, TableStateKeys::seatTaken);
         t.seatNr = (seatNr >= 1 && seatNr <= 10) ? seatNr : 0;
-        m_context.setMyBuyInChips(storedInt(keys, TableStateKeys::buyinchips));
-        m_context.setGameStarted(keys.getBoolFromStorage(TableStateKeys::hasStarted));
-        m_context.restoreGameManager(keys.getBoolFromStorage(TableStateKeys::gameManager));
-        m_context.setSittingOut(keys.getBoolFromStorage(TableStateKeys::sittingOut));
+        StoredRun stored;
+        stored.myBuyInChips = storedInt(keys, TableStateKeys::buyinchips);
+        stored.hasStarted = keys.getBoolFromStorage(TableStateKeys::hasStarted);
+        const bool manager = keys.getBoolFromStorage(TableStateKeys::gameManager);
+        stored.sittingOut = keys.getBoolFromStorage(TableStateKeys::sittingOut);
+        m_seatOps.keepStoredRun(stored);
+        m_seatOps.restoreGameManager(manager);
     } catch (const std::exception &e) {
         GuardedStore::logLoadError(e);
         co_return;
     }
-    m_context.tableChipCheck()._loadChipLedger(gameCode);
+    m_chipCheck._loadChipLedger(gameCode);
     // A game that had started runs on: every seat is in a running game again, as on the devices that
     // never stopped (the buy-in is locked, settings apply as in a running game).
-    if (m_context.gameRun().hasStarted)
-        for (Seats *s : m_context.getNotifierSeatList())
+    if (m_models.gameRun().hasStarted)
+        for (Seats *s : m_models.getNotifierSeatList())
             s->isRunning = true;
     // The seat is this device's again; whether it is occupied, and with what, the server says.
-    if (Seats *own = m_context.seat(t.seatNr)) {
+    if (Seats *own = m_models.seat(t.seatNr)) {
         own->isMine = true;
-        own->buyInChips = double(m_context.ownSeat().myBuyInChips);
-        own->sittingOut = m_context.ownSeat().sittingOut;
-        m_context.refreshSeatViewOf(*own);
+        own->buyInChips = double(m_models.ownSeat().myBuyInChips);
+        own->sittingOut = m_models.ownSeat().sittingOut;
+        m_redraw.refreshSeatViewOf(*own);
         own->notifyChanged();
     }
-    m_context.setState([] {});
+    m_redraw.setState([] {});
     co_return;
 }
 
 void TablePersistence::_storeGameStarted()
 {
     GuardedStore::save(
-        [&] { m_context.store().saveBoolToStorage(TableStateKeys::hasStarted, m_context.gameRun().hasStarted); });
+        [&] { m_services.store().saveBoolToStorage(TableStateKeys::hasStarted, m_models.gameRun().hasStarted); });
 }
 
 QCoro::Task<> TablePersistence::resetSharedPrefs()
 {
     GuardedStore::save([&] {
-        PreferenceStore &keys = m_context.store();
+        PreferenceStore &keys = m_services.store();
         keys.saveIntToStorage(TableStateKeys::seatTaken, 0);
         keys.saveIntToStorage(TableStateKeys::currentTurn, 0);
         keys.saveIntToStorage(TableStateKeys::currentBet, 0);
@@ -133,7 +143,7 @@ QCoro::Task<> TablePersistence::resetSharedPrefs()
         keys.saveBoolToStorage(TableStateKeys::hasStarted, false);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, false);
         keys.removeFromStorage(TableStateKeys::chipLedger);
-        m_context.publicTableFlow().presence().clearTableResume();
+        m_presence->clearTableResume();
     });
     co_return;
 }

@@ -3,18 +3,27 @@
 #include <QCoroTask>
 #include <QString>
 
-class TableContext;
+#include <memory>
+
+class PublicPresence;
+class TableChipCheck;
+class TableModels;
+class TableRedraw;
+class TableSeatOps;
+class TableServices;
 
 // The table's share of a private game's memory across a restart: the own seat, the turn, the
 // current bet, the own stack, the manager role, whether the game has started, whether this device
 // sits out, and the game's book (kept by the chip check). The start panel restores them at start and
 // joins the game again; the server's "reconnect" then corrects whatever changed in the meantime.
-// It keeps no state of its own: it writes the store and reaches the rest of the engine through its
-// context.
+// It keeps no state of its own: it writes the store and reaches the rest of the engine through the
+// roles it is handed.
 class TablePersistence
 {
 public:
-    explicit TablePersistence(TableContext &context);
+    // `presence` keeps a public table's seat for the start-up to resume.
+    TablePersistence(TableModels &models, TableServices &services, TableRedraw &redraw, TableSeatOps &seatOps,
+                     TableChipCheck &chipCheck, std::shared_ptr<PublicPresence> presence);
     TablePersistence(const TablePersistence &) = delete;
     TablePersistence &operator=(const TablePersistence &) = delete;
 
@@ -34,5 +43,10 @@ public:
     void _storeGameStarted();
 
 private:
-    TableContext &m_context;
+    TableModels &m_models;
+    TableServices &m_services;
+    TableRedraw &m_redraw;
+    TableSeatOps &m_seatOps;
+    TableChipCheck &m_chipCheck;
+    std::shared_ptr<PublicPresence> m_presence;
 };

@@ -5,7 +5,7 @@
 #include "engine/table_standings.h"
 
 #include "engine/engine_ports.h"
-#include "engine/table_context.h"
+#include "engine/table_roles.h"
 #include "table/chips_table.h"
 #include "table/seats.h"
 
@@ -41,25 +41,26 @@ void setChartRow(ChartDataHolder &chart, const Seats &s)
 
 } // namespace
 
-TableStandings::TableStandings(TableContext &context)
-    : m_context(context)
+TableStandings::TableStandings(TableModels &models, TableServices &services)
+    : m_models(models)
+    , m_services(services)
 {}
 
 double TableStandings::totalChips()
 {
     double total = 0.0;
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (s->occupied)
             total += s->buyInChips;
     }
     // A pot already paid out is in the winners' stacks.
-    return m_context.chipCheck().potPaidOut ? total : total + m_context.widget().potSize;
+    return m_models.chipCheck().potPaidOut ? total : total + m_models.widget().potSize;
 }
 
 int TableStandings::getPLayersInGame()
 {
     int count = 0;
-    for (Seats *s : m_context.getNotifierSeatList())
+    for (Seats *s : m_models.getNotifierSeatList())
         count += s->occupied ? 1 : 0;
     return count;
 }
@@ -77,7 +78,7 @@ double TableStandings::getAvgStackChips()
 QMap<int, Seats *> TableStandings::getSeatRank3()
 {
     QList<Seats *> order;
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (s->occupied)
             order.append(s);
     }
@@ -96,19 +97,19 @@ QMap<int, Seats *> TableStandings::getSeatRank2()
     // The order of eliminations first; a seat that came back with a rebuy is listed with the
     // players still in the game instead, never twice.
     QList<int> seatNrs;
-    for (int seatNr : m_context.widget().eliminatedSeats) {
-        const Seats *s = m_context.seat(seatNr);
+    for (int seatNr : m_models.widget().eliminatedSeats) {
+        const Seats *s = m_models.seat(seatNr);
         if (s && s->occupied && s->eliminated && !seatNrs.contains(seatNr))
             seatNrs.append(seatNr);
     }
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (s->occupied && !s->eliminated)
             seatNrs.append(s->seatNrInt);
     }
     std::reverse(seatNrs.begin(), seatNrs.end());
     QMap<int, Seats *> standings;
     for (int k = 0; k < seatNrs.size(); ++k) {
-        if (Seats *s = m_context.seat(seatNrs[k]))
+        if (Seats *s = m_models.seat(seatNrs[k]))
             standings.insert(k, s);
     }
     return standings;
@@ -139,7 +140,7 @@ StandingsSeat TableStandings::standingsSeatOf(const Seats &s, bool departed)
 
 GameStatus TableStandings::takeGameStatus()
 {
-    const ChipsTable &t = m_context.widget();
+    const ChipsTable &t = m_models.widget();
     GameStatus status;
     status.blindIncreaseInterval = t.blindIncreaseInterval;
     status.cashGame = t.cashGame;
@@ -156,7 +157,7 @@ GameStatus TableStandings::takeGameStatus()
     status.chipsPool = totalChips();
     status.startingChips = t.startingChips;
     status.publicMode = t.publicMode;
-    for (Seats *s : m_context.getNotifierSeatList())
+    for (Seats *s : m_models.getNotifierSeatList())
         status.seatList.append(standingsSeatOf(*s, false));
     for (const auto &departed : m_state.departedSeats)
         status.seatList.append(standingsSeatOf(*departed, true));
@@ -166,22 +167,22 @@ GameStatus TableStandings::takeGameStatus()
 
 void TableStandings::gameStatus()
 {
-    m_context.setLoadingTrue();
-    for (Seats *s : m_context.getNotifierSeatList()) {
+    m_services.setLoadingTrue();
+    for (Seats *s : m_models.getNotifierSeatList()) {
         if (s->occupied)
             setChartRow(m_state.chartData, *s);
     }
     for (const auto &departed : m_state.departedSeats)
         setChartRow(m_state.chartData, *departed);
-    m_context.pages().openGameStatus(takeGameStatus());
-    m_context.setLoadingFalse();
+    m_services.pages().openGameStatus(takeGameStatus());
+    m_services.setLoadingFalse();
 }
 
 void TableStandings::forgetEndedGame()
 {
     // Only the names at the table keep a chart row.
     QStringList seated;
-    for (const Seats *s : m_context.getNotifierSeatList())
+    for (const Seats *s : m_models.getNotifierSeatList())
         if (s->occupied)
             seated.append(s->playerName);
     for (const ChartSampleData &row : m_state.chartData.getChartDataList())

@@ -9,16 +9,18 @@
 #include <memory>
 
 class Seats;
-class TableContext;
+class TableModels;
+class TableServices;
 
 // How the game stands: the chips in play, the averages, the rankings and the chart rows that the
 // settings flows, the results page and the report read. It owns what the standings read besides
-// the seats (the departed players and the chart rows) and reaches the rest of the engine through
-// its context. Nothing is cached: every figure walks the ten seats and the departed players afresh.
+// the seats (the departed players and the chart rows), reads the models it is handed and opens the
+// results page through the outside services. Nothing is cached: every figure walks the ten seats
+// and the departed players afresh.
 class TableStandings
 {
 public:
-    explicit TableStandings(TableContext &context);
+    TableStandings(TableModels &models, TableServices &services);
     TableStandings(const TableStandings &) = delete;
     TableStandings &operator=(const TableStandings &) = delete;
 
@@ -68,6 +70,7 @@ private:
     // The tests' accessor of the engine's state reaches this part's state too.
     friend struct EngineStateAccess;
 
-    TableContext &m_context;
+    TableModels &m_models;
+    TableServices &m_services;
     Standings m_state;
 };

@@ -57,9 +57,8 @@ struct InHand
             s.notifyChanged();
         }
         screen->setHoldsSeat(true);
-        // The action panel's model, as any part of the engine reaches it.
-        TableContext &context = *screen;
-        context.gameAction().holeCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
+        // The action panel's model.
+        screen->gameAction().holeCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
         screen->cg()->updateBoardCards({QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")}, QString(),
                                        QString(), QStringLiteral("flop"));
         screen->resize(size);

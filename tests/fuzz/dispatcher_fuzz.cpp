@@ -92,7 +92,7 @@ public:
         for (const auto &d : TestDoubles::state(m_engine).standings.departedSeats)
             finite("departed.buyInChips", d->buyInChips, d->seatNrInt);
 
-        GameAction &a = TestDoubles::internals(m_engine).gameAction();
+        GameAction &a = m_engine.gameAction();
         chips("action.currentBet", double(a.currentBet));
         chips("action.stack", double(a.stack));
         chips("action.pot", double(a.pot));

@@ -72,7 +72,7 @@ TEST_F(EngineLinkTest, RaiseCallAndFoldThroughTheDispatcher)
     ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*engine).ownSeat.myTurnActive; }));
 
     // This device bets 40 from the panel.
-    GameAction &action = TestDoubles::internals(*engine).gameAction();
+    GameAction &action = engine->gameAction();
     action.raise(1, 40, 460, false, true);
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "raise").size() == 1; }));
     EXPECT_EQ(
@@ -113,7 +113,7 @@ TEST_F(EngineLinkTest, ACallWhileTheLinkIsDownIsNotTakenAsDone)
     link->closeConnection();
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
 
-    TestDoubles::internals(*engine).gameAction().call(1, 20, 480, false, true);
+    engine->gameAction().call(1, 20, 480, false, true);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_DOUBLE_EQ(engine->seat(1)->buyInChips, 500.0);
     EXPECT_TRUE(server.receivedOfType("game_action", "call").isEmpty());

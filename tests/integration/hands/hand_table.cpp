@@ -127,7 +127,7 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
 ::testing::AssertionResult HandTable::act(Device &d, const HandScript::Step &step)
 {
     ChipsTableStateBackend &engine = *d.engine;
-    GameAction &panel = TestDoubles::internals(engine).gameAction();
+    GameAction &panel = engine.gameAction();
     // What the panel shows when it opens: the stack and the bet floor.
     panel.setLowestValueVar(panel.lowestValue());
     const ChipsTable &t = engine.widget();

@@ -44,7 +44,7 @@ TEST_F(ScriptedHands, HeadsUpWonBeforeTheFlop)
     EXPECT_TRUE(e.seat(2)->winner);
     EXPECT_EQ(e.seat(1)->action, "fold");
     EXPECT_EQ(e.widget().potInt, 240) << "the pot on show stays";
-    EXPECT_EQ(TestDoubles::internals(*ava.engine).gameAction().holeCards, (QStringList{"As", "Kd"}));
+    EXPECT_EQ(ava.engine->gameAction().holeCards, (QStringList{"As", "Kd"}));
     // The pot is counted as paid out once it is in the winner's stack.
     ASSERT_EQ(chipCheckLines(ava, "one_player_wins").size(), 1);
     EXPECT_TRUE(chipCheckLines(ava, "one_player_wins")[0].contains("stacks=1000 pot=0 putInSum=240 total=1000 delta=0"))
@@ -86,8 +86,8 @@ TEST_F(ScriptedHands, FourPlayersToShowdownWithInAppCards)
         EXPECT_TRUE(e.seat(5)->showdownCards.isEmpty());
         EXPECT_FALSE(chipCheckLines(*d, "winners").isEmpty());
     }
-    EXPECT_EQ(TestDoubles::internals(*ava.engine).gameAction().holeCards, (QStringList{"Ah", "Kh"}));
-    EXPECT_EQ(TestDoubles::internals(*cy.engine).gameAction().holeCards, (QStringList{"2s", "7d"}));
+    EXPECT_EQ(ava.engine->gameAction().holeCards, (QStringList{"Ah", "Kh"}));
+    EXPECT_EQ(cy.engine->gameAction().holeCards, (QStringList{"2s", "7d"}));
 }
 
 TEST_F(ScriptedHands, AllInWithOneSidePot)
@@ -216,7 +216,7 @@ TEST_F(ScriptedHands, RealCardsSettledByTheManagersChoice)
                     && TestDoubles::internals(e).boardModels().river->shown);
         EXPECT_TRUE(TestDoubles::internals(e).boardModels().flop->codes.value_or(QStringList()).isEmpty());
         EXPECT_FALSE(TestDoubles::internals(e).boardModels().river->code.has_value());
-        EXPECT_TRUE(TestDoubles::internals(*d->engine).gameAction().holeCards.isEmpty());
+        EXPECT_TRUE(d->engine->gameAction().holeCards.isEmpty());
     }
 }
 

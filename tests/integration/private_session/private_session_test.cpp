@@ -313,7 +313,7 @@ TEST_F(PrivateSessionTest, ARestartedDeviceRejoinsItsGameAndTakesBackItsSeat)
     EXPECT_EQ(own.playerName, QStringLiteral("Ava"));
     EXPECT_TRUE(ava.table().hasSeat);
     EXPECT_TRUE(TestDoubles::state(*ava.screen).ownSeat.holdsSeat);
-    EXPECT_EQ(TestDoubles::internals(*ava.screen).gameAction().seatNr, 1);
+    EXPECT_EQ(ava.screen->gameAction().seatNr, 1);
     // The rejoin keeps the manager role the device had.
     EXPECT_TRUE(TestDoubles::state(*ava.screen).ownSeat.gameManager);
     EXPECT_TRUE(TestDoubles::state(*ava.screen).panelLayout.createPanelClosed);

@@ -66,8 +66,8 @@ TEST_F(ComposedHandTest, TwoDevicesPlayAWholeHandOnTheComposedScreens)
     ASSERT_TRUE(takeSeat(ava, 1));
     ASSERT_TRUE(takeSeat(bo, 3));
     ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
-    EXPECT_EQ(TestDoubles::internals(*ava.screen).gameAction().seatNr, 1);
-    EXPECT_EQ(TestDoubles::internals(*bo.screen).gameAction().seatNr, 3);
+    EXPECT_EQ(ava.screen->gameAction().seatNr, 1);
+    EXPECT_EQ(bo.screen->gameAction().seatNr, 3);
     EXPECT_TRUE(ava.screen->seat(1)->isMine);
     EXPECT_FALSE(bo.screen->seat(1)->isMine);
 

@@ -107,12 +107,11 @@ TEST_F(ComposedRedrawTest, EachFrameOfAHandRedrawsTheScreenOnceAndEverySeatAtMos
     EXPECT_EQ(flopped.layouts, 1);
     const Json board{
         {"type", "board_cards"}, {"flop", {"Kd", "7h", "2c"}}, {"turn", ""}, {"river", ""}, {"street", "flop"}};
-    const Redraws dealt =
-        step(ava, board, [&] { return TestDoubles::internals(screen).gameAction().flopCards.size() == 3; });
+    const Redraws dealt = step(ava, board, [&] { return screen.gameAction().flopCards.size() == 3; });
     EXPECT_EQ(dealt.layouts, 1);
-    EXPECT_EQ(TestDoubles::internals(screen).gameAction().boardStage, 3);
-    EXPECT_TRUE(TestDoubles::internals(screen).gameAction().flopVisible);
-    EXPECT_FALSE(TestDoubles::internals(screen).gameAction().turnVisible);
+    EXPECT_EQ(screen.gameAction().boardStage, 3);
+    EXPECT_TRUE(screen.gameAction().flopVisible);
+    EXPECT_FALSE(screen.gameAction().turnVisible);
     grab(ava.screen.get(), QStringLiteral("redraw_flop_on_the_panel"));
 
     // Seat 1 wins the pot.

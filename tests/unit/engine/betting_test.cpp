@@ -45,8 +45,8 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     EXPECT_EQ(table().potInt, 30 + paid);
     EXPECT_DOUBLE_EQ(table().potSize, 30.0 + double(paid));
     EXPECT_EQ(table().chipsPutIn, paid);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().chipsPutIn, paid);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().stack, qint64(c.stackAfter));
+    EXPECT_EQ(engine->gameAction().chipsPutIn, paid);
+    EXPECT_EQ(engine->gameAction().stack, qint64(c.stackAfter));
     EXPECT_EQ(table().currentBet, c.tableBetAfter);
     EXPECT_EQ(TestDoubles::internals(*engine).dealerAndChips(2).chips, c.marker);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
@@ -151,13 +151,13 @@ TEST_F(EngineTest, TheLocalRaiseRefreshesAnAttachedSeatAndPanel)
     makeOwnSeat(3);
     sit(3, "Ava", 500);
     FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[2]);
-    GameActionState panel(TestDoubles::internals(*engine).gameAction(), clock.clock);
+    GameActionState panel(engine->gameAction(), clock.clock);
     TestDoubles::internals(*engine)._updateGameActionPot(10.0);
 
     ASSERT_TRUE(TestDoubles::internals(*engine).raise(3, 50, 450, false));
     EXPECT_GE(view.refreshes, 1);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().currentBet, 50);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().pot, 60);
+    EXPECT_EQ(engine->gameAction().currentBet, 50);
+    EXPECT_EQ(engine->gameAction().pot, 60);
     EXPECT_EQ(engine->currentClock().pot(), 60.0);
 }
 

@@ -18,66 +18,8 @@ protected:
     QStringList checks() const { return linesWith("[chip-check] reason="); }
 };
 
-TEST_F(ChipCheckTest, NoOccupiedSeatLogsNothing)
-{
-    engine->tableChipCheck()._logChipInvariant("stacks_sync");
-    EXPECT_TRUE(checks().isEmpty());
-}
-
-TEST_F(ChipCheckTest, BalancedTableLogsOneLine)
-{
-    twoSeats(480, 500, 20);
-    seat(2).chipsPutIn = 20;
-    engine->tableChipCheck()._logChipInvariant("call_from_server");
-    EXPECT_EQ(checks(), QStringList{"[chip-check] reason=call_from_server expected=1000 stacks=980 pot=20 "
-                                    "putInSum=20 total=1000 delta=0"});
-    engine->tableChipCheck()._logChipInvariant("call_from_server"); // same figures
-    clock.clock.advance(5000);
-    engine->tableChipCheck()._logChipInvariant("stacks_sync");
-    EXPECT_EQ(checks().size(), 1);
-}
-
-TEST_F(ChipCheckTest, ThrottleKeepsTheOlderFiguresForComparison)
-{
-    twoSeats(480, 500, 20);
-    engine->tableChipCheck()._logChipInvariant("a");
-    clock.clock.advance(300);
-    seat(2).buyInChips = 470; // second figures, within 800 ms: not logged, not remembered
-    TestDoubles::internals(*engine)._updateGameActionPot(30);
-    engine->tableChipCheck()._logChipInvariant("b");
-    EXPECT_EQ(checks().size(), 1);
-    clock.clock.advance(600); // 900 ms after the first
-    engine->tableChipCheck()._logChipInvariant("c");
-    ASSERT_EQ(checks().size(), 2);
-    EXPECT_TRUE(checks().last().startsWith("[chip-check] reason=c expected=1000 stacks=970 pot=30"));
-    EXPECT_EQ(TestDoubles::state(*engine).chipCheck.lastCheckStacks, 970);
-}
-
-TEST_F(ChipCheckTest, RebuysAreSummedThenRounded)
-{
-    twoSeats(500, 999.6, 0);
-    seat(5).rebuyChips = {250.0, 249.6};
-    engine->tableChipCheck()._logChipInvariant("stacks_sync");
-    EXPECT_EQ(engine->tableChipCheck()._computeExpectedChipsInGame(), 1500);
-    EXPECT_EQ(engine->tableChipCheck()._computeStacksSum(), 1500);
-    EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
-}
-
-TEST_F(ChipCheckTest, ABrokenInvariantListsTheOccupiedSeatsInOrder)
-{
-    twoSeats(480, 520, 40);
-    seat(5).rebuyChips = {100.0};
-    seat(5).chipsPutIn = 40;
-    engine->tableChipCheck()._logChipInvariant("raise_from_server");
-    const QStringList errors = linesWith("[chip-check][ERROR]");
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.first(),
-              "[chip-check][ERROR] invariant broken (delta=-60). Seats: "
-              "seat=2 name=Ava stack=480 putIn=0 init=500 rebuys=0 | "
-              "seat=5 name=Bo stack=520 putIn=40 init=500 rebuys=100 | "
-              "[chip-check] totals: stacks=1000 pot=40 putInSum=40 stacks+putIn=1040 stacks+pot+putIn=1080 "
-              "expected=1100");
-}
+// The check's own figures, its throttle and its log lines are the part's (chip_check_part_test.cpp);
+// what follows drives the check through the engine.
 
 TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
 {
@@ -91,20 +33,6 @@ TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
     EXPECT_FALSE(TestDoubles::state(*engine).chipCheck.potPaidOut);
 }
 
-TEST_F(ChipCheckTest, AWallClockJumpDoesNotSilenceTheCheck)
-{
-    twoSeats(480, 500, 20);
-    engine->tableChipCheck()._logChipInvariant("a");
-    clock.clock.setEpochBase(clock.clock.epochMs() - 3'600'000); // the wall clock goes back an hour
-    clock.clock.advance(900);
-    seat(2).buyInChips = 460;
-    engine->tableChipCheck()._logChipInvariant("b");
-    EXPECT_EQ(checks().size(), 2);
-}
-
-// A player the server seats where the seat did not hold him brings what the server says, and none of
-// an earlier occupant's book; the server naming the seat's own player again changes nothing. This
-// device's player is seated by the server where he asked, though his seat already shows him.
 TEST_F(ChipCheckTest, EachNewcomerBringsWhatTheServerSeatsHimWith)
 {
     table().gameCode = QStringLiteral("QX7K2P");

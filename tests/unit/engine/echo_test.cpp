@@ -30,8 +30,8 @@ TEST_P(EchoTest, CallEchoOfAnotherSeat)
     EXPECT_DOUBLE_EQ(table().potSize, 60.0);
     EXPECT_EQ(table().potInt, 60);
     EXPECT_EQ(table().currentBet, 40);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().currentBet, 40);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().pot, 60);
+    EXPECT_EQ(engine->gameAction().currentBet, 40);
+    EXPECT_EQ(engine->gameAction().pot, 60);
     EXPECT_TRUE(TestDoubles::internals(*engine).dealerAndChips(1).chips);
     EXPECT_EQ(plays(), QStringList{"play:soundFiles2/call.mp3"});
     EXPECT_EQ(linesWith("[chip-check] reason=call_from_server").size(), 1);
@@ -69,7 +69,7 @@ TEST_P(EchoTest, RaiseEchoLabelsAndSounds)
     TestDoubles::internals(*engine).raiseFromServer(true, 2, 460, 0, false, false, 620.0, 500);
     EXPECT_EQ(seat(2).action, "Raise all-in 460");
     EXPECT_EQ(table().currentBet, 500);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().pot, 620);
+    EXPECT_EQ(engine->gameAction().pot, 620);
     EXPECT_EQ(linesWith("reason=raise_from_server").size(), 1); // throttled: same 800 ms
 }
 
@@ -106,7 +106,7 @@ TEST_P(EchoTest, StackSyncOverwritesOnlyTheNamedSeats)
     EXPECT_FALSE(seat(2).rebuyPending);
     EXPECT_EQ(seat(1).chipsPutIn, 20);
     EXPECT_EQ(table().chipsPutIn, 20);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().chipsPutIn, 20);
+    EXPECT_EQ(engine->gameAction().chipsPutIn, 20);
     EXPECT_EQ(linesWith("[stacksSync]"),
               QStringList{"[stacksSync] Updating seat stacks: {1: 480.0, 2: 300.0}, chipsPutIn: {1: 20, 2: 0}"});
     EXPECT_EQ(linesWith("reason=stacks_sync").size(), 1);

@@ -50,10 +50,7 @@ const std::vector<Item> &items()
          },
          [](FakeHost &e) { return e.widget().currentBet == 0 && e.widget().chipsPutIn == 0; }, Resets, Resets, Resets},
         {"pot", [](FakeHost &e) { TestDoubles::internals(e)._updateGameActionPot(90.0); },
-         [](FakeHost &e) {
-             return e.widget().potSize == 0.0 && e.widget().potInt == 0
-                    && TestDoubles::internals(e).gameAction().pot == 0;
-         },
+         [](FakeHost &e) { return e.widget().potSize == 0.0 && e.widget().potInt == 0 && e.gameAction().pot == 0; },
          Resets, Resets, Resets},
         {"street", [](FakeHost &e) { TestDoubles::state(e).handCards.street = QStringLiteral("flop"); },
          [](FakeHost &e) { return TestDoubles::state(e).handCards.street == QLatin1String("preflop"); }, Resets, Keeps,
@@ -90,36 +87,26 @@ const std::vector<Item> &items()
          [](FakeHost &e) { return seatOf(e, 2).showdownCards.isEmpty(); }, Resets, Resets, Keeps},
         {"panel: bet to match, can-only-call, hole cards",
          [](FakeHost &e) {
-             TestDoubles::internals(e).gameAction().currentBet = 40;
-             TestDoubles::internals(e).gameAction().canOnlyCall = true;
-             TestDoubles::internals(e).gameAction().holeCards = {"Qs", "Qh"};
+             e.gameAction().currentBet = 40;
+             e.gameAction().canOnlyCall = true;
+             e.gameAction().holeCards = {"Qs", "Qh"};
          },
          [](FakeHost &e) {
-             return TestDoubles::internals(e).gameAction().currentBet == 0
-                    && !TestDoubles::internals(e).gameAction().canOnlyCall
-                    && TestDoubles::internals(e).gameAction().holeCards.isEmpty();
+             return e.gameAction().currentBet == 0 && !e.gameAction().canOnlyCall && e.gameAction().holeCards.isEmpty();
          },
          Resets, Resets, Keeps},
         {"panel: stack, blind unit",
          [](FakeHost &e) {
-             TestDoubles::internals(e).gameAction().stack = 300;
-             TestDoubles::internals(e).gameAction().smallBlind = 10;
+             e.gameAction().stack = 300;
+             e.gameAction().smallBlind = 10;
          },
-         [](FakeHost &e) {
-             return TestDoubles::internals(e).gameAction().stack == 0
-                    && TestDoubles::internals(e).gameAction().smallBlind == 0;
-         },
-         Keeps, Resets, Keeps},
+         [](FakeHost &e) { return e.gameAction().stack == 0 && e.gameAction().smallBlind == 0; }, Keeps, Resets, Keeps},
         {"panel: preflop flag, own put-in",
          [](FakeHost &e) {
-             TestDoubles::internals(e).gameAction().firstRound = false;
-             TestDoubles::internals(e).gameAction().chipsPutIn = 20;
+             e.gameAction().firstRound = false;
+             e.gameAction().chipsPutIn = 20;
          },
-         [](FakeHost &e) {
-             return TestDoubles::internals(e).gameAction().firstRound
-                    && TestDoubles::internals(e).gameAction().chipsPutIn == 0;
-         },
-         Resets, Keeps, Keeps},
+         [](FakeHost &e) { return e.gameAction().firstRound && e.gameAction().chipsPutIn == 0; }, Resets, Keeps, Keeps},
         {"clock running", [](FakeHost &e) { e.currentClock().setIsRunning(true); },
          [](FakeHost &e) { return !e.currentClock().isRunning(); }, Resets, Resets, Keeps},
         {"clock configured",

@@ -47,9 +47,9 @@ TEST_F(SeatsTest, TakingASeatMakesItThisDevicesSeat)
     EXPECT_TRUE(t.seatButtonsLocked);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
     EXPECT_TRUE(TestDoubles::internals(*engine).iHaveASeat());
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().seatNr, 4);
+    EXPECT_EQ(engine->gameAction().seatNr, 4);
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.mySeatNotifier, &seat(4));
-    EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(4), TestDoubles::internals(*engine).gameAction().timerKey);
+    EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(4), engine->gameAction().timerKey);
     for (int n = 1; n <= 10; ++n)
         EXPECT_TRUE(seat(n).thisDeviceSeated) << n;
     EXPECT_TRUE(seat(4).isMine);
@@ -63,7 +63,7 @@ TEST_F(SeatsTest, TakingTheSeatWhoseTurnItIsOpensThePanel)
     TestDoubles::state(*engine).ownSeat.canOnlyCall = true;
     EXPECT_FALSE(engine->seatTakenFunc(6));
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().canOnlyCall);
+    EXPECT_TRUE(engine->gameAction().canOnlyCall);
 }
 
 TEST_F(SeatsTest, ASignedInPlayerSendsTheUsername)
@@ -260,7 +260,7 @@ TEST_F(SeatsTest, RemovingThisDevicesSeatEndsItAndClearsTheSeatsListedAfterIt)
     EXPECT_TRUE(seat(6).occupied);
     EXPECT_EQ(table().seatNr, 0);
     EXPECT_FALSE(table().hasSeat);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, nullptr);
+    EXPECT_EQ(engine->gameAction().timerKey, nullptr);
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     // Another seat that was never taken may be taken now.
     EXPECT_TRUE(seat(9).canPickOpenSeat());
@@ -300,7 +300,7 @@ TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
     EXPECT_FALSE(engine->stopwatch().isRunning());
     EXPECT_FALSE(engine->currentClock().isRunning());
     EXPECT_FALSE(seat(3).winner);
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().firstRound);
+    EXPECT_TRUE(engine->gameAction().firstRound);
     // ... and what the standings need stays.
     EXPECT_TRUE(seat(3).occupied);
     EXPECT_EQ(seat(3).buyInChips, 980.0);

@@ -181,7 +181,7 @@ TEST_F(SessionTest, AFreshJoinForgetsTheEarlierSeatAndStart)
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
     EXPECT_EQ(engine->stopwatch().gameCode(), QStringLiteral("NEW123"));
     EXPECT_EQ(engine->currentClock().playerName(), QStringLiteral("Ava"));
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().gameCode, QStringLiteral("NEW123"));
+    EXPECT_EQ(engine->gameAction().gameCode, QStringLiteral("NEW123"));
     // The clock bar moves without animation until the next frame.
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarInstant);
     engine->runPostFrame();
@@ -211,8 +211,8 @@ TEST_F(SessionTest, ReconnectGivesTheSeatBackWithTheServersStack)
     EXPECT_EQ(table().seatNr, 4);
     EXPECT_TRUE(table().hasSeat);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().seatNr, 4);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, TestDoubles::internals(*engine).getTimerKey(4));
+    EXPECT_EQ(engine->gameAction().seatNr, 4);
+    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::internals(*engine).getTimerKey(4));
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.mySeatNotifier, &seat(4));
     EXPECT_TRUE(seat(4).isMine);
     EXPECT_TRUE(seat(4).occupied);

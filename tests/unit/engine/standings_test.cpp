@@ -231,69 +231,13 @@ TEST_F(StandingsTest, TheClocksStopOpensTheResultsPage)
     EXPECT_EQ(pages->opened[0].ranking.size(), 1);
 }
 
-struct AverageCase
+// The standings' figures and rankings are the part's own (standings_part_test.cpp); the order of
+// eliminations they read is the engine's to keep on the table.
+TEST_F(StandingsTest, TheEliminationOrderIsKeptOnTheTable)
 {
-    const char *what;
-    QList<double> stacks; // one occupied seat each
-    double pot;
-    double total;
-    double average;
-};
-
-TEST_F(StandingsTest, ChipsInPlayAndTheAverageStack)
-{
-    const AverageCase cases[] = {
-        {"two players and a pot", {800.0, 200.0}, 100.0, 1100.0, 550.0},
-        {"one player", {333.5}, 0.0, 333.5, 333.5},
-        {"nobody and nothing", {}, 0.0, 0.0, 0.0},
-        // Chips left in the pot of an empty table are shared by nobody.
-        {"nobody, a pot left", {}, 120.0, 120.0, 0.0},
-    };
-    for (const AverageCase &c : cases) {
-        SetUp();
-        for (int i = 0; i < c.stacks.size(); ++i)
-            sit(i + 1, QStringLiteral("P%1").arg(i + 1), c.stacks[i]);
-        table().potSize = c.pot;
-        EXPECT_EQ(engine->tableStandings().getPLayersInGame(), c.stacks.size()) << c.what;
-        EXPECT_EQ(engine->tableStandings().totalChips(), c.total) << c.what;
-        EXPECT_EQ(engine->tableStandings().getAvgStackChips(), c.average) << c.what;
-    }
-}
-
-TEST_F(StandingsTest, EqualStacksKeepSeatOrderThenDepartureOrder)
-{
-    sit(6, "Fay", 500);
-    sit(2, "Bo", 500);
-    sit(4, "Di", 500);
-    sit(8, "Hal", 500);
-    engine->cg()->listenSeatLeft(false, 0, 8, "Hal", false, true);
-    engine->cg()->listenSeatLeft(false, 0, 4, "Di", false, true);
-    EXPECT_EQ(ranking(), (QStringList{"Bo:500", "Fay:500", "Hal:500", "Di:500"}));
-}
-
-TEST_F(StandingsTest, TheReportsStandingsListTheEliminatedLast)
-{
-    sit(2, "Bo", 500);
-    sit(5, "Ed", 300);
-    sit(9, "Ivy", 0);
-    const auto names = [&] {
-        QStringList out;
-        const QMap<int, Seats *> r = engine->tableStandings().getSeatRank2();
-        for (auto it = r.cbegin(); it != r.cend(); ++it)
-            out.append(QStringLiteral("%1=%2").arg(it.key()).arg(it.value()->playerName));
-        return out;
-    };
-    // No eliminations: the seated players from the highest seat number down.
-    EXPECT_EQ(names(), (QStringList{"0=Ivy", "1=Ed", "2=Bo"}));
-
-    // Eliminated players follow, the last eliminated first; an eliminated seat is listed only
-    // through the elimination order.
-    seat(9).eliminated = true;
-    seat(5).eliminated = true;
     TestDoubles::internals(*engine).addEliminated(9);
-    EXPECT_EQ(names(), (QStringList{"0=Bo", "1=Ivy"}));
     TestDoubles::internals(*engine).addEliminated(5);
-    EXPECT_EQ(names(), (QStringList{"0=Bo", "1=Ed", "2=Ivy"}));
+    EXPECT_EQ(table().eliminatedSeats, (QList<int>{9, 5}));
 
     TestDoubles::internals(*engine).removeEliminated(9);
     TestDoubles::internals(*engine).removeEliminated(3); // absent: nothing

@@ -17,7 +17,7 @@ protected:
             sit(n, QString("P%1").arg(n), 500);
         for (int n : {3, 4, 6})
             views.push_back(std::make_unique<FakeSeatView>(TestDoubles::state(*engine).tableKeys.seatKeys[n - 1]));
-        panel = std::make_unique<GameActionState>(TestDoubles::internals(*engine).gameAction(), clock.clock);
+        panel = std::make_unique<GameActionState>(engine->gameAction(), clock.clock);
     }
     FakeSeatView &view(int n) { return *views[n == 3 ? 0 : n == 4 ? 1 : 2]; }
 
@@ -36,12 +36,11 @@ TEST_F(TurnTest, OwnTurnOpensThePanelWithItsCountdown)
     EXPECT_FALSE(seat(4).isTurn);
     EXPECT_EQ(table().currentTurnseatNr, 3);
     EXPECT_EQ(view(3).timerResets, 1);
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().canOnlyCall);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().currentBet, 20);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().seatNr, 3);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().pot, 30);
-    EXPECT_DOUBLE_EQ(TestDoubles::internals(*engine).gameAction().value(),
-                     TestDoubles::internals(*engine).gameAction().lowestValueVar());
+    EXPECT_TRUE(engine->gameAction().canOnlyCall);
+    EXPECT_EQ(engine->gameAction().currentBet, 20);
+    EXPECT_EQ(engine->gameAction().seatNr, 3);
+    EXPECT_EQ(engine->gameAction().pot, 30);
+    EXPECT_DOUBLE_EQ(engine->gameAction().value(), engine->gameAction().lowestValueVar());
     EXPECT_TRUE(panel->countdownRunning());
     EXPECT_TRUE(engine->stopwatch().isRunning());
 
@@ -104,7 +103,7 @@ TEST_F(TurnTest, NewBlindsInATournamentOnly)
     table().cashGame = false;
     TestDoubles::internals(*engine).newBlinds(15);
     EXPECT_EQ(table().smallBlind, 15);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().smallBlind, 15);
+    EXPECT_EQ(engine->gameAction().smallBlind, 15);
     EXPECT_EQ(engine->currentClock().smallBlind(), 15);
     ASSERT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(notices->shown.first(), std::make_pair(3, QString("New blinds are now 15 and 30")));
@@ -151,10 +150,9 @@ TEST_F(TurnTest, OnePlayerErrorWaitsOnce)
 TEST_F(TurnTest, TimerKeyFollowsTheSeat)
 {
     TestDoubles::internals(*engine)._syncGameActionTimerKey(3);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey,
-              TestDoubles::state(*engine).tableKeys.timerKeys[2]);
+    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::state(*engine).tableKeys.timerKeys[2]);
     TestDoubles::internals(*engine)._syncGameActionTimerKey(0);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, nullptr);
+    EXPECT_EQ(engine->gameAction().timerKey, nullptr);
     EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(11), nullptr);
     EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(0), nullptr);
 }
@@ -188,7 +186,7 @@ TEST_F(PublicTurnTest, ATurnIsHeldBackUntilAnOpponentSits)
     TestDoubles::internals(*engine)._replayPublicTurnIfOpponentArrived();
     EXPECT_TRUE(seat(1).isTurn);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().canOnlyCall);
+    EXPECT_TRUE(engine->gameAction().canOnlyCall);
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
 }
 

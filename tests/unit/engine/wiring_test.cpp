@@ -6,9 +6,21 @@
 
 #include <QCoreApplication>
 
+#include <type_traits>
+
 using namespace EngineTest;
 
 namespace {
+
+// The engine, and a host that derives from it, is none of the roles its parts are handed: what it
+// keeps private cannot be reached by converting it to one.
+template <typename Role>
+constexpr bool kEngineIsNot =
+    !std::is_convertible_v<ChipsTableStateBackend &, Role &> && !std::is_convertible_v<FakeHost &, Role &>;
+static_assert(kEngineIsNot<TableModels>);
+static_assert(kEngineIsNot<TableServices>);
+static_assert(kEngineIsNot<TableRedraw>);
+static_assert(kEngineIsNot<TableSeatOps>);
 
 // Every bound slot of the start panel runs the engine operation it names.
 TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
@@ -208,7 +220,7 @@ TEST_F(EngineTest, StartOfAPrivateHomeTable)
     EXPECT_EQ(engine->stopwatch().duration(), 5);
     EXPECT_FALSE(engine->stopwatch().automatically());
     EXPECT_FALSE(engine->stopwatch().configured());
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey, nullptr);
+    EXPECT_EQ(engine->gameAction().timerKey, nullptr);
 
     clock.clock.advance(249);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
@@ -225,8 +237,7 @@ TEST_F(EngineTest, StartOfATableInAGame)
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.tableVisible);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelClosed);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.clockBarExpanded);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().timerKey,
-              TestDoubles::state(*engine).tableKeys.timerKeys[3]);
+    EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::state(*engine).tableKeys.timerKeys[3]);
     clock.clock.advance(1000);
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
 }

@@ -95,7 +95,7 @@ TEST_F(Cards, TheActionPanelShowsTheBoardOfTheStreet)
     EXPECT_TRUE(panel.model()->flopVisible);
     EXPECT_FALSE(panel.model()->turnVisible);
     EXPECT_FALSE(panel.model()->riverVisible);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().flopCards, (QStringList{"Kd", "7h", "2c"}));
+    EXPECT_EQ(engine->gameAction().flopCards, (QStringList{"Kd", "7h", "2c"}));
     newRound("turn", 3, 1, 2, 1, 60);
     dealBoard("turn");
     EXPECT_EQ(panel.model()->boardStage, 4);
@@ -136,11 +136,11 @@ TEST_F(Cards, HoleCardsOfTheOwnSeatFollowTheCardsMode)
     table().withCards = false;
     GameActionState &panel = showPanel();
     TestDoubles::internals(*engine).updateHoleCards(1, {"As", "Ks"});
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().holeCards.isEmpty());
+    EXPECT_TRUE(engine->gameAction().holeCards.isEmpty());
     EXPECT_EQ(TestDoubles::state(*engine).handCards.serverHoleCards, (QStringList{"As", "Ks"}));
 
     TestDoubles::internals(*engine)._applyWithCardsMode(true);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().holeCards, (QStringList{"As", "Ks"}));
+    EXPECT_EQ(engine->gameAction().holeCards, (QStringList{"As", "Ks"}));
     EXPECT_EQ(TestDoubles::state(*engine).handCards.shownHoleCards, (QStringList{"As", "Ks"}));
     EXPECT_TRUE(panel.model()->withCards);
 }
@@ -188,7 +188,7 @@ TEST_F(Cards, RealCardsOnATableWithoutAGame)
     EXPECT_FALSE(TestDoubles::state(*engine).boardModels.flop->shown
                  || TestDoubles::state(*engine).boardModels.turn->shown
                  || TestDoubles::state(*engine).boardModels.river->shown);
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().flopCards.isEmpty());
+    EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
     EXPECT_EQ(panel.model()->boardStage, 0);
     EXPECT_FALSE(engine->stopwatch().withCards());
 }
@@ -206,11 +206,11 @@ TEST_F(Cards, SwitchingToInAppCardsMidHandShowsTheBoardEverywhere)
     TestDoubles::internals(*engine)._applyWithCardsMode(true);
     EXPECT_EQ(board(), "F3 CTh c_ F3 CTh c_");
     EXPECT_EQ(panel.model()->boardStage, 4);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().turnCard, "Th");
+    EXPECT_EQ(engine->gameAction().turnCard, "Th");
     // And back: the backs of the street again, the panel cleared.
     TestDoubles::internals(*engine)._applyWithCardsMode(false);
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().flopCards.isEmpty());
+    EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
     EXPECT_EQ(panel.model()->boardStage, 0);
 }
 

@@ -33,11 +33,11 @@ TEST_F(NewRound, PreflopPostsTheTablesBlindsLocally)
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 500);
     EXPECT_EQ(markers(), "--B-C-C---");
     EXPECT_EQ(table().currentBet, 20);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().currentBet, 20);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().smallBlind, 10);
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().smallBlindFirstRound);
-    EXPECT_FALSE(TestDoubles::internals(*engine).gameAction().bigBlindFirstRound);
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().firstRound);
+    EXPECT_EQ(engine->gameAction().currentBet, 20);
+    EXPECT_EQ(engine->gameAction().smallBlind, 10);
+    EXPECT_TRUE(engine->gameAction().smallBlindFirstRound);
+    EXPECT_FALSE(engine->gameAction().bigBlindFirstRound);
+    EXPECT_TRUE(engine->gameAction().firstRound);
     EXPECT_EQ(table().potInt, 30);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
     EXPECT_TRUE(seat(9).isTurn);
@@ -73,8 +73,8 @@ TEST_F(NewRound, BlindPostingOfShortStacksAndADoubleBlind)
     EXPECT_EQ(seat(5).action, "BB 20");
     EXPECT_TRUE(seat(5).isBigBlind);
     EXPECT_FALSE(seat(5).isSmallBlind);
-    EXPECT_TRUE(TestDoubles::internals(*engine).gameAction().bigBlindFirstRound);
-    EXPECT_FALSE(TestDoubles::internals(*engine).gameAction().smallBlindFirstRound);
+    EXPECT_TRUE(engine->gameAction().bigBlindFirstRound);
+    EXPECT_FALSE(engine->gameAction().smallBlindFirstRound);
 }
 
 TEST_F(NewRound, MarkersOfAHand)
@@ -113,8 +113,8 @@ TEST_F(NewRound, LaterStreetsClearTheBlindChipsAndTheStreetsFigures)
         EXPECT_FALSE(seat(n).winner) << n;
     }
     EXPECT_EQ(table().currentBet, 0);
-    EXPECT_EQ(TestDoubles::internals(*engine).gameAction().smallBlind, 20) << "twice the small blind after the flop";
-    EXPECT_FALSE(TestDoubles::internals(*engine).gameAction().firstRound);
+    EXPECT_EQ(engine->gameAction().smallBlind, 20) << "twice the small blind after the flop";
+    EXPECT_FALSE(engine->gameAction().firstRound);
     EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "flop");
     EXPECT_EQ(table().potInt, 60);
     EXPECT_EQ(table().currentTurnseatNr, 5);

@@ -89,7 +89,7 @@ protected:
     // The action panel on screen.
     GameActionState &showPanel()
     {
-        panelView = std::make_unique<GameActionState>(TestDoubles::internals(*engine).gameAction(), clock.clock);
+        panelView = std::make_unique<GameActionState>(engine->gameAction(), clock.clock);
         return *panelView;
     }
     // "new_round" as the dispatcher hands it over.

@@ -1,24 +1,24 @@
-#include "engine/table_context.h"
+#include "engine/table_roles.h"
 
 #include <QDebug>
 #include <QObject>
 
 #include <exception>
 
-TableContext::RedrawBatch::RedrawBatch(TableContext &context)
-    : m_context(&context)
-    , m_alive(context.lifetime())
+TableRedraw::RedrawBatch::RedrawBatch(TableRedraw &redraw)
+    : m_redraw(&redraw)
+    , m_alive(redraw.lifetime())
 {
-    context.beginRedrawBatch();
+    redraw.beginRedrawBatch();
 }
 
-TableContext::RedrawBatch::~RedrawBatch()
+TableRedraw::RedrawBatch::~RedrawBatch()
 {
     // The step may have taken its table screen down.
     if (!m_alive)
         return;
     try {
-        m_context->endRedrawBatch();
+        m_redraw->endRedrawBatch();
     } catch (const std::exception &e) {
         qWarning().noquote() << "[table] redraw at the end of a step failed:" << e.what();
     } catch (...) {

@@ -18,25 +18,23 @@ class EngineNotices;
 class EnginePages;
 class GameAction;
 class PreferenceStore;
-class PublicTableFlow;
 class QObject;
 class SeatPort;
 class Seats;
-class TableChipCheck;
-class TablePersistence;
-class TableStandings;
 struct ChipCheck;
 struct GameRun;
 struct OwnSeat;
 
-// What a part of the table engine may use of the engine it belongs to. The engine implements it and
-// hands it to each of its parts when it is made; a part reaches the rest of the engine through it
-// alone, never through the engine's own state. The engine's state stays the engine's to write: what
-// a part changes of it goes through the named operations at the end.
-class TableContext
+// The roles a part of the table engine is handed when it is made. Each part takes only the roles it
+// uses, and the other parts it needs, by reference; it reaches the rest of the engine through them
+// alone, never through the engine's own state. The engine implements the roles with a member of its
+// own. What a part changes of the engine's state goes through the named operations of a role.
+
+// The table's models: the table description, the ten seats with their views, the action panel's
+// model, the clock on show, and what the engine keeps of this device and of the game's run, to read.
+class TableModels
 {
 public:
-    // ---- the models ----
     virtual ChipsTable &widget() = 0;
     // Seat n (1..10), or nullptr for any other number.
     virtual Seats *seat(int seatNr) = 0;
@@ -49,19 +47,23 @@ public:
     virtual MyStopwatch &currentClock() = 0;
     // Puts a new clock with these settings on show; the one it replaces stops.
     virtual MyStopwatch &setCurrentClock(MyStopwatch::Settings settings) = 0;
-    // What the engine keeps of this device at the table and of the game's run, to read.
     virtual const OwnSeat &ownSeat() const = 0;
     virtual const GameRun &gameRun() const = 0;
-    // The chip check's figures, to read (whether the pot has been paid out).
+    // The chip check's figures (whether the pot has been paid out).
     virtual const ChipCheck &chipCheck() const = 0;
 
-    // ---- the lifetime ----
-    // Goes with the engine: the parent of a part's timers, and what its late steps check first.
-    virtual QObject *lifetime() const = 0;
-    // Whether the table screen is still on screen.
-    virtual bool isMounted() const = 0;
+protected:
+    TableModels() = default;
+    ~TableModels() = default;
+    TableModels(const TableModels &) = delete;
+    TableModels &operator=(const TableModels &) = delete;
+};
 
-    // ---- the link, notices, dialogs and the clock ----
+// What the table reaches outside itself: the game link, notices, dialogs and pages, the store of the
+// table state kept across a restart, the clock and the developer log.
+class TableServices
+{
+public:
     // Sends one frame; false when the link dropped it.
     virtual bool sendFrame(const QString &frame) = 0;
     virtual bool linkConnected() = 0;
@@ -69,55 +71,88 @@ public:
     virtual void tellLinkDown() = 0;
     virtual EngineNotices &notices() = 0;
     virtual EngineDialogs &dialogs() = 0;
-    // The pages the table opens (the results page).
-    virtual EnginePages &pages() = 0;
-    // The table state kept across a restart.
-    virtual PreferenceStore &store() = 0;
     // The dialogs, for work that waits on an answer.
     virtual std::shared_ptr<EngineDialogs> dialogsShared() const = 0;
+    // The pages the table opens (the results page).
+    virtual EnginePages &pages() = 0;
+    // The loading overlay, shown and hidden around work that opens a page.
+    virtual void setLoadingTrue() = 0;
+    virtual void setLoadingFalse() = 0;
+    // The table state kept across a restart.
+    virtual PreferenceStore &store() = 0;
     virtual Clock &clock() = 0;
     virtual void debugLog(const QString &line) const = 0;
     // The debug log, for work that may outlive the engine.
     virtual std::function<void(const QString &)> debugLogger() const = 0;
+
+protected:
+    TableServices() = default;
+    ~TableServices() = default;
+    TableServices(const TableServices &) = delete;
+    TableServices &operator=(const TableServices &) = delete;
+};
+
+// The table screen's side of an engine step: its lifetime, whether it is on screen, and the redraw
+// marks (one redraw per engine step).
+class TableRedraw
+{
+public:
+    // Goes with the engine: the parent of a part's timers, and what its late steps check first.
+    virtual QObject *lifetime() const = 0;
+    // Whether the table screen is still on screen.
+    virtual bool isMounted() const = 0;
     // Drops the keyboard focus.
     virtual void unfocus() = 0;
-    // The loading overlay, shown and hidden around work that opens a page.
-    virtual void setLoadingTrue() = 0;
-    virtual void setLoadingFalse() = 0;
-
-    // ---- one redraw per engine step ----
     // Runs the change and marks the table screen to be redrawn (at once outside a step).
     virtual void setState(const std::function<void()> &change) = 0;
     // Marks the seat's view to be refreshed (or tells the seat's listeners when it has no view).
     virtual void refreshSeatViewOf(Seats &model) = 0;
     // Marks every seat view and recounts the seated players of a public table.
     virtual void refreshSeatsFun() = 0;
+
     // One engine step: a timer's or a late reply's work. While a step is open, state changes and
     // seat refreshes only mark what is to be redrawn; the outermost step's end redraws once. A step
     // whose engine went away meanwhile ends without touching it.
     class RedrawBatch
     {
     public:
-        explicit RedrawBatch(TableContext &context);
+        explicit RedrawBatch(TableRedraw &redraw);
         ~RedrawBatch();
         RedrawBatch(const RedrawBatch &) = delete;
         RedrawBatch &operator=(const RedrawBatch &) = delete;
 
     private:
-        TableContext *m_context;
+        TableRedraw *m_redraw;
         QPointer<QObject> m_alive;
     };
 
-    // ---- the other parts ----
-    virtual PublicTableFlow &publicTableFlow() = 0;
-    // The standings: the chips in play, the rankings, the departed players and the chart rows.
-    virtual TableStandings &tableStandings() = 0;
-    // The chip check, with the game's book kept across a restart.
-    virtual TableChipCheck &tableChipCheck() = 0;
-    // The table state kept across a restart: saving, restoring and clearing it.
-    virtual TablePersistence &tablePersistence() = 0;
+protected:
+    TableRedraw() = default;
+    ~TableRedraw() = default;
+    TableRedraw(const TableRedraw &) = delete;
+    TableRedraw &operator=(const TableRedraw &) = delete;
 
-    // ---- the seats ----
+    // A step opens and closes (see RedrawBatch).
+    virtual void beginRedrawBatch() = 0;
+    virtual void endRedrawBatch() = 0;
+};
+
+// What the own seat and the game's run look like in the table state kept across a restart.
+struct StoredRun
+{
+    // The own stack ("buyinchips").
+    int myBuyInChips = 0;
+    // Whether the game has started ("hasStarted").
+    bool hasStarted = false;
+    // Whether this device's player sits out ("sittingOut").
+    bool sittingOut = false;
+};
+
+// The operations on the seats and on this device's place at the table that the engine keeps for
+// itself: a part asks for them, the engine carries them out on its own state.
+class TableSeatOps
+{
+public:
     // The server seats a player (see the start panel's slot of the same name).
     virtual void listenSeatTaken(int seatNr, const QString &name, int buyInChips,
                                  const std::optional<QString> &username = {}, bool bot = false) = 0;
@@ -132,29 +167,24 @@ public:
     virtual void endWaitIfOpponentSeated() = 0;
     // One player or none sits at the table: it waits for players and hides the turn.
     virtual void waitIfAlone() = 0;
-
-    // ---- this device at the table ----
-    // Whether this device's player sits out.
-    virtual void setSittingOut(bool out) = 0;
+    // This device's player plays again (a public seat given or asked for): no longer sitting out.
+    virtual void endSittingOut() = 0;
     // The server released this device's seat: no seat, no turn, and sitting out when the player
     // chose to watch.
     virtual void releaseOwnSeat(bool spectating) = 0;
     // Gives up the seat and leaves the game on the server.
     virtual QCoro::Task<> leaveGameServer() = 0;
-    // The own stack as the table state keeps it ("buyinchips").
-    virtual void setMyBuyInChips(int chips) = 0;
-    // Whether the game has started, as the table state kept it across a restart.
-    virtual void setGameStarted(bool started) = 0;
+    // The own seat and the game's run as the table state keeps them, restored from the store or
+    // just stored: the own stack, whether the game has started and whether this device sits out.
+    virtual void keepStoredRun(const StoredRun &stored) = 0;
     // The game-manager role as the table state kept it: on this device and on its clocks.
     virtual void restoreGameManager(bool manager) = 0;
+    // The own seat changed outside a save of the table state: the table state is stored again.
+    virtual void storeTableState() = 0;
 
 protected:
-    TableContext() = default;
-    virtual ~TableContext() = default;
-    TableContext(const TableContext &) = delete;
-    TableContext &operator=(const TableContext &) = delete;
-
-    // A step opens and closes (see RedrawBatch).
-    virtual void beginRedrawBatch() = 0;
-    virtual void endRedrawBatch() = 0;
+    TableSeatOps() = default;
+    ~TableSeatOps() = default;
+    TableSeatOps(const TableSeatOps &) = delete;
+    TableSeatOps &operator=(const TableSeatOps &) = delete;
 };
