@@ -395,6 +395,9 @@ void ChipsTableStateBackend::endRedrawBatch()
         throw;
     }
     m_batchDepth = 0;
+    // The step's one write of the game's book, after its changes.
+    if (m_tableChipCheck)
+        m_tableChipCheck->_writeDueChipLedger();
     if (std::exchange(m_redrawPending, false))
         flushRedraw();
 }

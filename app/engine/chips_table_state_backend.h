@@ -85,6 +85,11 @@ private:
     // what is to be redrawn; when the outermost step ends, each marked seat view is refreshed once
     // and the screen redraws once. Steps nest.
     bool inRedrawBatch() const { return m_batchDepth > 0; }
+
+public:
+    bool inStep() const override { return inRedrawBatch(); }
+
+private:
     // The operation, made into one engine step per call.
     template <typename F>
     auto batched(F op)

@@ -55,6 +55,9 @@ public:
     // The chip check's figures, to read (whether the pot has been paid out).
     virtual const ChipCheck &chipCheck() const = 0;
 
+    // Whether an engine step is open (see RedrawBatch).
+    virtual bool inStep() const = 0;
+
     // ---- the lifetime ----
     // Goes with the engine: the parent of a part's timers, and what its late steps check first.
     virtual QObject *lifetime() const = 0;

@@ -133,6 +133,7 @@ QCoro::Task<> TablePersistence::resetSharedPrefs()
         keys.saveBoolToStorage(TableStateKeys::hasStarted, false);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, false);
         keys.removeFromStorage(TableStateKeys::chipLedger);
+        m_context.tableChipCheck()._dropDueChipLedger();
         m_context.publicTableFlow().presence().clearTableResume();
     });
     co_return;

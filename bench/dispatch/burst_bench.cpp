@@ -3,9 +3,12 @@
 // panel's dispatcher, into the table screen as the program builds it (offscreen), at a table in a
 // game with three players and a hand running, its preferences in a file as the program keeps them.
 // Each burst is one frame repeated, as a server stuck in a loop would send it. Reported for each kind:
-//   time           from the burst's first frame sent until the window answers again
+//   time           from the burst's first frame sent until its last queued step has run (drained)
+//   hold_ms        the longest time the event loop was held while the burst came in and was worked
+//                  off: the widest gap between two turns of a timer that fires on every pass of the
+//                  loop (goal: within 100 ms)
 //   answer_ms      from the burst's last frame handed on by the link until the window takes its next
-//                  event, the queued work of the burst done (goal: within 100 ms)
+//                  event (goal: within 100 ms)
 //   rss_growth_mb  resident memory once the burst is over, less what it was before (goal: within 50 MB)
 #include "engine/chips_table_state.h"
 #include "game_server_double.h"
@@ -13,6 +16,7 @@
 #include "platform_doubles.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
+#include "startup/sliced_steps.h"
 #include "startup/start_panel_placement.h"
 #include "startup/storage_service.h"
 #include "startup/table_screen_builder.h"
@@ -23,11 +27,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -274,14 +281,16 @@ void BM_Burst(benchmark::State &state, const Json *frame)
     for (auto _ : state) {
         auto table = std::make_unique<Table>();
         QWebSocket *channel = table->link.channel();
+        const SlicedSteps *steps = table->screen->findChild<SlicedSteps *>();
         const double before = residentMb();
         QElapsedTimer clock;
         qint64 lastFrameAt = -1;
         qint64 answeredAt = -1;
+        qint64 drainedAt = -1;
         int received = 0;
         QObject probe;
-        // Heard after the link's own handling of each frame; the probe queued behind the last frame's
-        // work runs once that work is done and the window takes its next event.
+        // Heard after the link's own handling of each frame; the probe queued behind the last frame
+        // runs when the window takes its next event.
         QObject::connect(channel, &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
             if (++received < kBurst)
                 return;
@@ -289,17 +298,42 @@ void BM_Burst(benchmark::State &state, const Json *frame)
             QMetaObject::invokeMethod(
                 &probe, [&] { answeredAt = clock.nsecsElapsed(); }, Qt::QueuedConnection);
         });
+        // Turns on every pass of the event loop: the gap between two turns is how long the loop was
+        // held. It also sees the burst drained: every frame handed on and no step left queued.
+        // The program's own event loop, which the bench runs until the burst is drained.
+        QEventLoop loop;
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        qint64 lastBeat = 0;
+        qint64 longestHold = 0;
+        QObject::connect(&heartbeat, &QTimer::timeout, &probe, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestHold = std::max(longestHold, now - lastBeat);
+            lastBeat = now;
+            if (received >= kBurst && answeredAt >= 0 && (!steps || steps->pending() == 0)) {
+                drainedAt = now;
+                heartbeat.stop();
+                loop.quit();
+            }
+        });
         clock.start();
         for (int i = 0; i < kBurst; ++i)
             table->server.send(text);
-        TestingSupport::waitUntil([&] { return answeredAt >= 0; }, 600'000);
-        state.SetIterationTime(double(answeredAt) / 1e9);
+        // The sending is the server's; the client's holds are measured from here.
+        lastBeat = clock.nsecsElapsed();
+        heartbeat.start();
+        QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(double(drainedAt) / 1e9);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const double growth = residentMb() - before;
         const double answerMs = double(answeredAt - lastFrameAt) / 1e6;
+        const double holdMs = double(longestHold) / 1e6;
+        state.counters["hold_ms"] = holdMs;
         state.counters["answer_ms"] = answerMs;
         state.counters["rss_growth_mb"] = growth;
-        state.counters["within_goals"] = (answerMs <= kAnswerGoalMs && growth <= kMemoryGoalMb) ? 1 : 0;
+        state.counters["within_goals"] =
+            (holdMs <= kAnswerGoalMs && answerMs <= kAnswerGoalMs && growth <= kMemoryGoalMb) ? 1 : 0;
         state.counters["frames_received"] = received;
         state.PauseTiming();
         table.reset();

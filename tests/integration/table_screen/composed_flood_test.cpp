@@ -1,11 +1,13 @@
 // A game server that floods or contradicts the table, against the table screens as the running
 // program builds them, on real links to the game-server double: a join answered ten thousand times
 // over is taken once and the game plays on; a burst of seat frames that the table holds already
-// changes nothing; and a server that no longer knows the game during play ends it on the device,
-// after which frames of that game are not taken.
+// changes nothing; a turn or a notice told again does what it says again; and a server that no
+// longer knows the game during play ends it on the device, after which frames of that game are not
+// taken.
 
 #include "composed_table.h"
 #include "startup/create_game_state.h"
+#include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
@@ -145,6 +147,53 @@ TEST_F(ComposedFloodTest, SeatFramesThatRepeatWhatTheTableHoldsChangeNothing)
     server.sendTo(bo.connection,
                   {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 650}});
     ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(5)->buyInChips == 650.0; }));
+}
+
+// A turn told again starts the seat's countdown afresh, and a notice told again shows again, whether
+// or not this device sent anything in between.
+TEST_F(ComposedFloodTest, ATurnOrANoticeToldAgainDoesWhatItSaysAgain)
+{
+    join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
+    SeatState *cy = bo.screen->seatWidget(5);
+    ASSERT_NE(cy, nullptr);
+    const Json turn = {
+        {"type", "players_turn"}, {"seatNr", 5}, {"canOnlyCall", false}, {"currentBet", 20}, {"potsize", 30}};
+    const Json rebuy = {{"type", "waiting_for_rebuy"}};
+    const QString waiting =
+        QStringLiteral("Waiting for rebuy \u2014 the next hand starts when both players have chips.");
+    const auto showsWaiting = [&] {
+        return Globals::currentNotice() && Globals::currentNotice()->message() == waiting;
+    };
+    const auto barFull = [&] { return cy->countdownRunning() && cy->turnBarFraction() == 1.0; };
+
+    for (const bool pingBetween : {false, true}) {
+        SCOPED_TRACE(pingBetween ? "a ping in between" : "nothing sent in between");
+        time.clock.advance(3'000);
+        server.sendTo(bo.connection, turn);
+        ASSERT_TRUE(waitUntil(barFull));
+        const quint64 sent = bo.link->framesSent();
+        time.clock.advance(12'000);
+        ASSERT_LT(cy->turnBarFraction(), 0.7);
+        if (pingBetween)
+            ASSERT_TRUE(bo.link->sendData(QStringLiteral(R"({"type":"ping"})")));
+        else
+            ASSERT_EQ(bo.link->framesSent(), sent);
+        // The same turn again: the bar fills up again.
+        server.sendTo(bo.connection, turn);
+        EXPECT_TRUE(waitUntil(barFull));
+
+        server.sendTo(bo.connection, rebuy);
+        ASSERT_TRUE(waitUntil(showsWaiting));
+        // The player closes the notice; the server tells it again, and it shows again.
+        Globals::_hideTopNotice();
+        if (pingBetween)
+            ASSERT_TRUE(bo.link->sendData(QStringLiteral(R"({"type":"ping"})")));
+        server.sendTo(bo.connection, rebuy);
+        EXPECT_TRUE(waitUntil(showsWaiting));
+        Globals::_hideTopNotice();
+    }
 }
 
 } // namespace
