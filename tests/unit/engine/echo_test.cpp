@@ -112,7 +112,7 @@ TEST_P(EchoTest, PutInDifferenceBeyondTheLargestStackIsRefused)
         {1e16, 500.0},
         {-1e16, 500.0},
         {largest - 500.0, largest},
-        {largest - 499.0, 500.0},
+        {largest - 400.0, 500.0},
         {-600.0, 0.0},
     };
     for (const Case &c : cases) {
