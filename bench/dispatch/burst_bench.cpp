@@ -31,10 +31,12 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -214,11 +216,49 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
 }
 
+// The game-server double on a thread of its own, as a real server runs apart from the program: what
+// it spends on sending and encrypting a burst is not counted as the program's.
+class ServerThread
+{
+public:
+    ServerThread()
+        : m_double(new GameServerDouble)
+    {
+        m_double->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~ServerThread()
+    {
+        run([this](GameServerDouble &) { delete m_double; });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ServerThread(const ServerThread &) = delete;
+    ServerThread &operator=(const ServerThread &) = delete;
+
+    // Runs the work on the double's thread and waits until it is done.
+    void run(const std::function<void(GameServerDouble &)> &work)
+    {
+        QMetaObject::invokeMethod(
+            m_double, [&] { work(*m_double); }, Qt::BlockingQueuedConnection);
+    }
+    int openConnections()
+    {
+        int open = 0;
+        run([&](GameServerDouble &server) { open = server.openConnections(); });
+        return open;
+    }
+
+private:
+    QThread m_thread;
+    GameServerDouble *m_double;
+};
+
 // Bo's device at the game BENCH1 in the middle of a hand: Ava in seat 1, Bo (this device) in seat 3,
 // Cy in seat 5, the flop to come; its link up to the double.
 struct Table
 {
-    GameServerDouble server;
+    ServerThread server;
     WebSocketManager link{QUrl()};
     // The preference file, as the program keeps it (in a folder of the run's own).
     StorageService store;
@@ -255,8 +295,10 @@ struct Table
             {{"type", "hole_cards"}, {"seatNr", 3}, {"cards", {"Qs", "Qh"}}},
             {{"type", "players_turn"}, {"seatNr", 5}, {"canOnlyCall", false}, {"currentBet", 20}, {"potsize", 30}},
         };
-        for (const Json &frame : start)
-            server.send(frame);
+        server.run([&](GameServerDouble &double_) {
+            for (const Json &frame : start)
+                double_.send(frame);
+        });
         TestingSupport::waitUntil([&] { return screen->widget().currentTurnseatNr == 5; }, 20000);
         TestingSupport::pump(100);
     }
@@ -268,10 +310,14 @@ struct Table
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static QUrl listening(GameServerDouble &server)
+    static QUrl listening(ServerThread &server)
     {
-        server.listen();
-        return server.url();
+        QUrl url;
+        server.run([&](GameServerDouble &double_) {
+            double_.listen();
+            url = double_.url();
+        });
+        return url;
     }
 };
 
@@ -317,8 +363,10 @@ void BM_Burst(benchmark::State &state, const Json *frame)
             }
         });
         clock.start();
-        for (int i = 0; i < kBurst; ++i)
-            table->server.send(text);
+        table->server.run([&](GameServerDouble &double_) {
+            for (int i = 0; i < kBurst; ++i)
+                double_.send(text);
+        });
         // The sending is the server's; the client's holds are measured from here.
         lastBeat = clock.nsecsElapsed();
         heartbeat.start();
