@@ -81,7 +81,7 @@ double SeatState::occupiedSeatScale(double screenWidth, bool isPublic)
 
 bool SeatState::turnBarShown() const
 {
-    return m_seat && m_seat->isTurn && !m_seat->folded;
+    return m_seat && m_seat->toAct();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -425,7 +425,7 @@ SeatPainter::Input SeatState::paintInput() const
     in.stack = s.stackChips();
     in.eliminated = s.eliminated;
     in.winner = s.winner;
-    in.isTurn = s.isTurn;
+    in.isTurn = s.toAct();
     in.folded = s.folded;
     in.sittingOut = s.sittingOut;
     in.isMine = s.isMine;
