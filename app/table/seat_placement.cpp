@@ -34,8 +34,10 @@ bool fits(const QList<QRectF> &cards, const QList<QRectF> &fixed, const QRectF &
     return std::all_of(cards.begin(), cards.end(), [&](const QRectF &c) { return room.contains(c); });
 }
 
-// The sizes the seats are drawn at where they do not fit at their own: shares of their scale.
+// The sizes the seats are drawn at where they do not fit at their own: shares of their scale, down
+// to the least scale at which a card still holds its state chips ("sitting out") on their line.
 constexpr double kFitSteps[] = {1.0, 0.9, 0.8, 0.7, 0.6};
+constexpr double kLeastSeatScale = 0.75;
 
 } // namespace
 
@@ -70,6 +72,11 @@ void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
     std::optional<QRectF> movedBoard;
     double fit = 1.0;
     for (const double step : kFitSteps) {
+        const bool tooSmall = std::any_of(drawn.begin(), drawn.end(), [&](int i) {
+            return seats[i].seat->paintInputAt(step).scale < kLeastSeatScale - 1e-9;
+        });
+        if (step < 1.0 && tooSmall)
+            break;
         fit = step;
         QList<QRectF> wanted;
         for (const int i : std::as_const(drawn)) {
