@@ -37,7 +37,7 @@ bool fits(const QList<QRectF> &cards, const QList<QRectF> &fixed, const QRectF &
 // The sizes the seats are drawn at where they do not fit at their own: shares of their scale, down
 // to the least scale at which a card still holds its state chips ("sitting out") on their line.
 constexpr double kFitSteps[] = {1.0, 0.9, 0.8, 0.7, 0.6};
-constexpr double kLeastSeatScale = 0.75;
+constexpr double kLeastSeatScale = 0.85;
 
 } // namespace
 
