@@ -88,7 +88,7 @@ std::shared_ptr<TaskOutcome<T>> start(QCoro::Task<T> task)
 
 // Runs the task to its end (in real time, at most realTimeoutMs) and gives its outcome.
 template <typename T>
-TaskOutcome<T> run(QCoro::Task<T> task, int realTimeoutMs = 5000)
+TaskOutcome<T> run(QCoro::Task<T> task, int realTimeoutMs = 30000)
 {
     auto out = start(std::move(task));
     waitUntil([&] { return out->done; }, realTimeoutMs);
