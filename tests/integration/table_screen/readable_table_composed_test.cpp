@@ -387,8 +387,8 @@ protected:
         const QWidget *root = screen.get();
         const std::map<int, QRect> cards = seatCards();
         ActionPanel *panel = screen->actionPanel();
-        const bool panelUp =
-            panel->isVisibleTo(root) && TestDoubles::state(*screen).ownSeat.myTurnActive && !screen->actionBarCollapsed;
+        const bool panelUp = panel->isVisibleTo(root) && TestDoubles::state(*screen).ownSeat.myTurnActive
+                             && !screen->actionBarCollapsed();
         const QRect panelRect = panelUp ? inRoot(panel, root) : QRect();
         const QRect panelBoard =
             panelUp && panel->boardStrip()->isVisibleTo(root)
@@ -635,7 +635,7 @@ protected:
     // own. Checked at the picture's corners, where no control lies.
     QStringList classicPictureFaults(const QString &state)
     {
-        if (!TableThemes::isClassic(screen->tableThemeMode))
+        if (!TableThemes::isClassic(screen->tableThemeMode()))
             return {};
         QRectF picture = screen->classicPictureRect();
         const QWidget *painter = screen.get();
@@ -646,7 +646,7 @@ protected:
         if (picture.isEmpty())
             return {state + QStringLiteral(": no classic table picture")};
         const QImage shot = screen->grab().toImage();
-        const QColor ground = TablePictures::screenColour(TableThemes::geometryTheme(screen->tableThemeMode));
+        const QColor ground = TablePictures::screenColour(TableThemes::geometryTheme(screen->tableThemeMode()));
         QStringList out;
         const QRect inner = picture.toAlignedRect().adjusted(3, 3, -4, -4);
         for (const QPoint &p : {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
@@ -709,7 +709,7 @@ protected:
 
         // Every table theme on a narrow screen, with the panel collapsed.
         if (size.width() < 850 && looks == Looks::everything) {
-            const TableThemeMode start = screen->tableThemeMode;
+            const TableThemeMode start = screen->tableThemeMode();
             for (TableThemeMode mode : {TableThemeMode::responsive, TableThemeMode::classicGreen,
                                         TableThemeMode::classicDark, TableThemeMode::sunset}) {
                 screen->_setTableThemeMode(mode);
@@ -1008,7 +1008,7 @@ TEST_F(TableGeometryTest, EveryThemeOptionIsChosenByEveryWayOfPressingIt)
             } else {
                 accessible(option)->actionInterface()->doAction(way);
             }
-            EXPECT_TRUE(waitUntil([&] { return screen->tableThemeMode == modes[i]; })) << "not chosen";
+            EXPECT_TRUE(waitUntil([&] { return screen->tableThemeMode() == modes[i]; })) << "not chosen";
             EXPECT_EQ(chosenOptions(selector).join(QStringLiteral(", ")).toStdString(), name.toStdString());
             ++tried;
         }
@@ -1028,7 +1028,7 @@ TEST_F(TableGeometryTest, EveryThemeOptionIsChosenByEveryWayOfPressingIt)
         ASSERT_TRUE(waitUntil([&] { return !selector->optionButtons()[i]->isChecked(); }));
         option = selector->optionButtons()[i];
         accessible(option)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        EXPECT_TRUE(waitUntil([&] { return screen->wideTableTheme == wanted; }));
+        EXPECT_TRUE(waitUntil([&] { return screen->wideTableTheme() == wanted; }));
         EXPECT_EQ(chosenOptions(selector).size(), 1);
     }
 }
