@@ -553,7 +553,14 @@ void ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
     // seats keep off it.
     const bool board = !modern && panelLayout().tableVisible;
     if (board) {
-        const QRectF boardArea(at(159, 152), QSizeF(72 * sx, 316 * sy));
+        QRectF boardArea(at(159, 152), QSizeF(72 * sx, 316 * sy));
+        // Never so small that the cards' ranks cannot be read: the seats make room for it then.
+        const QSizeF least = QSizeF(m_board->sizeForRankPixels(BoardView::kLeastRankPixels));
+        if (boardArea.width() < least.width() || boardArea.height() < least.height()) {
+            const QPointF centre = boardArea.center();
+            boardArea.setSize(boardArea.size().expandedTo(least));
+            boardArea.moveCenter(centre);
+        }
         m_board->setGeometry(boardArea.toRect());
     }
     m_board->setVisible(board);

@@ -57,6 +57,7 @@ public:
     // ---- the screen's side of a step ----
     QObject *lifetime() const override { return m_e.lifetime(); }
     bool isMounted() const override { return m_e.isMounted(); }
+    bool inStep() const override { return m_e.inRedrawBatch(); }
     void unfocus() override { m_e.unfocus(); }
     void setState(const std::function<void()> &change) override { m_e.setState(change); }
     void refreshSeatViewOf(Seats &model) override { m_e.refreshSeatViewOf(model); }
@@ -484,6 +485,9 @@ void ChipsTableStateBackend::endRedrawBatch()
         throw;
     }
     m_batchDepth = 0;
+    // The step's one write of the game's book, after its changes.
+    if (m_tableChipCheck)
+        m_tableChipCheck->_writeDueChipLedger();
     if (std::exchange(m_redrawPending, false))
         flushRedraw();
 }

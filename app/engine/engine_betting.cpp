@@ -21,6 +21,9 @@ using TableText::wholeChips;
 
 namespace {
 
+// The largest stack: 2^53 chips, the most a real-number figure counts chip by chip.
+constexpr double kLargestStack = 9'007'199'254'740'992.0;
+
 int betToWireInt(qint64 v)
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -277,10 +280,21 @@ void ChipsTableStateBackend::raiseFromServer(bool allIn, int seatNr, int amount,
 void ChipsTableStateBackend::chipsPutInDifference(int seatNr, double amount)
 {
     // The correction is applied once, to the seat's model, whether or not its view is on screen.
-    // A stack never goes below zero, nor beyond what a number can hold.
-    if (Seats *s = seat(seatNr); s && std::isfinite(amount) && std::isfinite(s->buyInChips + amount)) {
-        setState([&] { s->buyInChips = std::max(0.0, s->buyInChips + amount); });
-        refreshSeatViewOf(*s);
+    // A stack never goes below zero. A correction larger than any stack, or one that would take the
+    // stack beyond the largest, is refused whole: the stack keeps its value.
+    if (Seats *s = seat(seatNr)) {
+        const double corrected = s->buyInChips + amount;
+        if (!std::isfinite(amount) || std::fabs(amount) > kLargestStack || !std::isfinite(corrected)
+            || corrected > kLargestStack) {
+            debugLog(QStringLiteral("[chipsPutInDifference] refused a correction of %1 chips for seat %2: the stack "
+                                    "of %3 would go beyond what a stack can hold")
+                         .arg(logNumber(amount))
+                         .arg(seatNr)
+                         .arg(logNumber(s->buyInChips)));
+        } else {
+            setState([&] { s->buyInChips = std::max(0.0, corrected); });
+            refreshSeatViewOf(*s);
+        }
     }
     m_tableChipCheck->_logChipInvariant(QStringLiteral("chips_put_in_diff"));
 }

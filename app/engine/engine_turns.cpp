@@ -12,6 +12,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 int turnToWireInt(qint64 v)
@@ -176,6 +178,12 @@ void ChipsTableStateBackend::onePlayerError()
 
 void ChipsTableStateBackend::lateRegPlayer()
 {
+    // Told again while the game runs for every seat and on the clock, it changes nothing.
+    const QList<Seats *> seats = getNotifierSeatList();
+    const MyStopwatch &clock = currentClock();
+    if (m_gameRun.hasStarted && clock.isRunning() && clock.lateRegistered()
+        && std::all_of(seats.cbegin(), seats.cend(), [](const Seats *s) { return s->isRunning; }))
+        return;
     setState([&] {
         m_gameRun.hasStarted = true;
         currentClock().setIsRunning(true);

@@ -26,6 +26,7 @@ PublicTableView::PublicTableView(ChipsTableState &screen)
     seatSlots.chipsAt = [this](int visual) -> QWidget * { return m_screen.markerWidget(logicalAtVisual(visual)); };
     seatSlots.shown = [this](int visual) { return shownAtVisual(visual); };
     seatSlots.board = m_screen.boardView();
+    seatSlots.boardRow = m_screen.wideBoardView();
 
     // The top row: the theme selector and the large mute toggle.
     m_top = new QWidget(&screen);

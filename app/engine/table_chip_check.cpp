@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using TableText::saturatingAdd;
 using TableText::wholeChips;
@@ -149,6 +150,21 @@ constexpr qsizetype kMaxStoredDeparted = 100;
 
 void TableChipCheck::_storeChipLedger()
 {
+    if (m_redraw.inStep()) {
+        m_ledgerDue = true;
+        return;
+    }
+    writeChipLedger();
+}
+
+void TableChipCheck::_writeDueChipLedger()
+{
+    if (std::exchange(m_ledgerDue, false))
+        writeChipLedger();
+}
+
+void TableChipCheck::writeChipLedger()
+{
     const ChipsTable &t = m_models.widget();
     if (t.publicMode || t.gameCode.isEmpty())
         return;
@@ -196,6 +212,8 @@ void TableChipCheck::_storeChipLedger()
 
 void TableChipCheck::_loadChipLedger(const QString &gameCode)
 {
+    // What this step changed goes to the store before the stored book is read.
+    _writeDueChipLedger();
     _endRestoredBook();
     if (gameCode.isEmpty())
         return;

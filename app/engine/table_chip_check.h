@@ -51,7 +51,13 @@ public:
     // and loans of the seats, the players who left and what they left behind), stored with the game
     // code; a restored seat takes its own back when the server seats the same player there again,
     // the settings and the players who left come back at once.
+    // Within an engine step the book is written once, when the outermost step ends
+    // (_writeDueChipLedger): a slice of the server's frames that changes it many times writes it once.
     void _storeChipLedger();
+    // Writes the book if a step asked for it; the engine calls this as its outermost step ends.
+    void _writeDueChipLedger();
+    // The stored book was cleared: a write asked for in this step is not made.
+    void _dropDueChipLedger() { m_ledgerDue = false; }
     void _loadChipLedger(const QString &gameCode);
     // The stored settings of a configured game back on the table and its clock.
     void _restoreStoredGame(const QJsonObject &game);
@@ -101,12 +107,16 @@ private:
     friend struct EngineStateAccess;
     using LedgerSeat = ChipCheck::LedgerSeat;
 
+    void writeChipLedger();
+
     TableModels &m_models;
     TableServices &m_services;
     TableRedraw &m_redraw;
     TableSeatOps &m_seatOps;
     TableStandings &m_standings;
     ChipCheck m_state;
+    // A step asked for the book to be written.
+    bool m_ledgerDue = false;
     // Ends the server's answer to a rejoin when no frame of it came for kRejoinAnswerMs.
     std::unique_ptr<Timer> m_rejoinAnswerTimer;
 };

@@ -143,6 +143,7 @@ QCoro::Task<> TablePersistence::resetSharedPrefs()
         keys.saveBoolToStorage(TableStateKeys::hasStarted, false);
         keys.saveBoolToStorage(TableStateKeys::sittingOut, false);
         keys.removeFromStorage(TableStateKeys::chipLedger);
+        m_chipCheck._dropDueChipLedger();
         m_presence->clearTableResume();
     });
     co_return;

@@ -101,6 +101,8 @@ public:
     virtual QObject *lifetime() const = 0;
     // Whether the table screen is still on screen.
     virtual bool isMounted() const = 0;
+    // Whether an engine step is open (see RedrawBatch).
+    virtual bool inStep() const = 0;
     // Drops the keyboard focus.
     virtual void unfocus() = 0;
     // Runs the change and marks the table screen to be redrawn (at once outside a step).

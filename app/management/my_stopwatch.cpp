@@ -203,6 +203,14 @@ void MyStopwatch::refresh()
 void MyStopwatch::listenGamePause()
 {
     GuardedStore::saveBool(m_store, kGamePaused, true);
+    // A pause told again while the clock stands still, its stand stored already, changes nothing:
+    // the stand is not stored and written to disk again.
+    const bool standStored =
+        m_lastSavedBlind && !m_lastSavedBlind->running && m_lastSavedBlind->storeGeneration == g_storeGeneration;
+    if (!tickerActive() && !m_isRunning && !m_wasRunning && standStored) {
+        pauseTotalTimeTimer();
+        return;
+    }
     pause();
     pauseTotalTimeTimer();
 }

@@ -14,7 +14,15 @@ CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketMan
     , store(store)
     , m_panel(panel ? std::move(panel) : std::make_shared<CreateGame>(nullptr, false))
     , m_clock(clock)
+    , m_steps(clock, this)
 {
+    // A slice's steps are one engine step: what they change is redrawn once, when the slice ends.
+    m_steps.setSliceRunner([this](const std::function<void()> &slice) {
+        if (const std::shared_ptr<CreateGame> panel = m_panel)
+            panel->runStep(slice);
+        else
+            slice();
+    });
     installReplies();
     QObject::connect(&socket, &WebSocketManager::oversizedFrameRefused, this, [this] { frameTooLarge(); });
 }
@@ -52,9 +60,8 @@ void CreateGameState::setState(const std::function<void()> &change)
 
 void CreateGameState::listenToServer(QObject *context)
 {
-    // The code is confirmed again by the next reply.
-    QMetaObject::invokeMethod(
-        this, [this] { setState([this] { gameCodeReceived = false; }); }, Qt::QueuedConnection);
+    // The code is confirmed again by the next reply (after the steps already queued).
+    m_steps.push([this] { setState([this] { gameCodeReceived = false; }); });
     if (!serverHandler) {
         QPointer<CreateGameState> self(this);
         serverHandler = WebSocketManager::makeHandler([self](const QString &frame) {

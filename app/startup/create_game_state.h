@@ -3,6 +3,8 @@
 #include "contract/create_game.h"
 #include "platform/lifecycle_observer.h"
 #include "platform/preference_store.h"
+#include "startup/repeated_answers.h"
+#include "startup/sliced_steps.h"
 #include "startup/start_panel_presenter.h"
 #include "startup/web_socket_manager.h"
 #include "table/player_settings.h"
@@ -28,7 +30,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcServerMessages)
 // rejoin, clear; create_game_session.cpp) and the dispatcher: the game-table handler that screens
 // each frame, reads its fields by the catalogue's rules, hands "public_cam" on at once and defers
 // every other message's work to a queued step on the UI thread, so that table updates run in
-// arrival order.
+// arrival order. The steps run in slices of a few milliseconds with the event loop between them,
+// and each slice is one engine step (one redraw).
 //
 // The replies to creating and joining a game are the start panel's own session logic; the
 // dispatcher does its own share of them and then calls the hooks in `replies`, which the state
@@ -212,7 +215,7 @@ signals:
 private:
     void dispatch(Incoming::Type type, const Wire::Json &message);
     // Whether a frame is dropped before its branch: a frame of a game this device no longer holds,
-    // or one that repeats what the table already holds.
+    // or an answer that repeats one already taken.
     bool dropsAtOnce(Incoming::Type type, const QString &frame);
     // Notes a frame that went through its branch.
     void noteTaken(Incoming::Type type, const QString &frame);
@@ -246,23 +249,8 @@ private:
     // Clears the game-code field when it holds `code` (blanks aside).
     static void clearCodeFieldOf(const QString &code);
 
-    // A frame taken, to tell one that repeats it: its type and text, the channel it came on, and how
-    // many frames this device had sent by then. A frame that is the same as one of these, on the same
-    // channel with nothing sent since, repeats what the table holds.
-    struct Taken
-    {
-        Incoming::Type type;
-        QString text;
-        quint64 channel = 0;
-        quint64 sent = 0;
-    };
-    bool repeats(const std::optional<Taken> &taken, Incoming::Type type, const QString &frame) const;
-    // The frame taken last, whatever its type.
-    std::optional<Taken> m_previous;
-    // The last answer about the game the table holds: created, joined, or refused.
-    std::optional<Taken> m_lastAnswer;
-    // The last "reconnect": this device's own seat and state after a rejoin.
-    std::optional<Taken> m_lastOwnState;
+    // The repeat rule: only the same answer to one create or join request is dropped.
+    RepeatedAnswers m_answers;
     // A creation or join was confirmed ("game_created", "joined_game") and the game has not ended
     // on this device since.
     bool m_gameConfirmed = false;
@@ -280,6 +268,8 @@ private:
 
     std::shared_ptr<CreateGame> m_panel;
     Clock &m_clock;
+    // The queued steps of the frames, run a slice at a time.
+    SlicedSteps m_steps;
     QPointer<QObject> m_installationContext;
     bool m_contextTaken = false;
     bool m_mounted = true;

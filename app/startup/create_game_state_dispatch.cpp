@@ -96,60 +96,6 @@ bool &freshStartHeld()
     return held;
 }
 
-// The answers to a create or join request: the game created or joined, or the request refused.
-bool isAnswer(Type type)
-{
-    switch (type) {
-    case Type::game_created:
-    case Type::joined_game:
-    case Type::game_code_not_found:
-    case Type::username_taken:
-    case Type::game_code_exists:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Messages whose work sets what the table shows and holds, whatever it held before: the same
-// message twice in a row leaves the table as once. (A turn told again would only start the drawn
-// countdown afresh; a turn told again after this device acted is a new one, as something was sent
-// in between.) Messages that add to the table (a bet, a payout, a correction of chips, a rebuy, a
-// fold that counts a time-out), start something (a hand, a round) or ask the player something are
-// not among them. A start of the game clock that the replay guard held back is not taken, and the
-// same start later counts again.
-bool setsWhatItSays(Type type)
-{
-    switch (type) {
-    case Type::player_left_seat:
-    case Type::client_game_start:
-    case Type::client_game_pause:
-    case Type::late_reg_player:
-    case Type::client_game_reset:
-    case Type::max_connections_reached:
-    case Type::waiting_for_rebuy:
-    case Type::game_reset_client:
-    case Type::configuration:
-    case Type::board_cards:
-    case Type::hole_cards:
-    case Type::showdown_cards:
-    case Type::with_cards:
-    case Type::players_turn:
-    case Type::public_chips_added:
-    case Type::current_dealer:
-    case Type::public_seat_action_error:
-    case Type::one_player_error:
-    case Type::sitout:
-    case Type::rejoin:
-    case Type::new_gamemanager:
-    case Type::new_small_blind:
-    case Type::error:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Whether a frame belongs to the game this device is in; the rest answer requests or speak of the
 // link and the session as a whole.
 bool belongsToAGame(Type type)
@@ -196,24 +142,21 @@ void CreateGameState::clearReplayGuard()
 
 void CreateGameState::defer(Type type, std::function<void()> step)
 {
-    // Posted to this state: steps run in the order they were queued, after the handler has
-    // returned, and are dropped if the panel's state is destroyed first.
-    QMetaObject::invokeMethod(
-        this,
-        [this, type, step = std::move(step)] {
-            try {
-                // The frame's work is one engine step, however many slots it calls.
-                if (const std::shared_ptr<CreateGame> panel = m_panel)
-                    panel->runStep(step);
-                else
-                    step();
-            } catch (const std::exception &e) {
-                UncaughtError::report(where(type), e);
-            } catch (...) {
-                UncaughtError::report(where(type), QStringLiteral("unknown error"));
-            }
-        },
-        Qt::QueuedConnection);
+    // Queued on this state's steps: they run in the order they were queued, after the handler has
+    // returned, a slice at a time, and are dropped if the panel's state is destroyed first.
+    m_steps.push([this, type, step = std::move(step)] {
+        try {
+            // The frame's work is one engine step, however many slots it calls.
+            if (const std::shared_ptr<CreateGame> panel = m_panel)
+                panel->runStep(step);
+            else
+                step();
+        } catch (const std::exception &e) {
+            UncaughtError::report(where(type), e);
+        } catch (...) {
+            UncaughtError::report(where(type), QStringLiteral("unknown error"));
+        }
+    });
 }
 
 void CreateGameState::logFrame(const std::string &type, bool hasType, const Wire::Json &message)
@@ -302,12 +245,6 @@ void CreateGameState::handleFrame(const QString &frame)
     }
 }
 
-bool CreateGameState::repeats(const std::optional<Taken> &taken, Type type, const QString &frame) const
-{
-    return taken && taken->type == type && taken->channel == socket.channelId() && taken->sent == socket.framesSent()
-           && taken->text == frame;
-}
-
 bool CreateGameState::dropsAtOnce(Type type, const QString &frame)
 {
     if (m_heldGameGone && belongsToAGame(type)) {
@@ -318,24 +255,12 @@ bool CreateGameState::dropsAtOnce(Type type, const QString &frame)
     if (type == Type::recreate_app)
         return m_freshStartQueued || (freshStartHeld() && !holdsGame() && gameCode.isEmpty());
     // One request, one answer: the same answer again changes nothing.
-    if (isAnswer(type))
-        return repeats(m_lastAnswer, type, frame);
-    if (type == Type::reconnect)
-        return repeats(m_lastOwnState, type, frame);
-    return setsWhatItSays(type) && repeats(m_previous, type, frame);
+    return m_answers.repeats(type, frame, socket.channelId());
 }
 
 void CreateGameState::noteTaken(Type type, const QString &frame)
 {
-    const Taken taken{type, frame, socket.channelId(), socket.framesSent()};
-    m_previous = taken;
-    // A new answer about the game starts the device's own state afresh.
-    if (isAnswer(type)) {
-        m_lastAnswer = taken;
-        m_lastOwnState.reset();
-    }
-    if (type == Type::reconnect)
-        m_lastOwnState = taken;
+    m_answers.noteTaken(type, frame, socket.channelId());
     switch (type) {
     case Type::game_created:
     case Type::joined_game:
@@ -354,6 +279,7 @@ void CreateGameState::noteTaken(Type type, const QString &frame)
 void CreateGameState::noteRequestSent()
 {
     freshStartHeld() = false;
+    m_answers.noteRequest();
 }
 
 void CreateGameState::frameTooLarge()
@@ -362,16 +288,13 @@ void CreateGameState::frameTooLarge()
     // the frames that came before the refused one.
     if (!serverHandler || socket.gameTableHandler != serverHandler)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const QString game = m_panel->gameCode.isEmpty() ? gameCode : m_panel->gameCode;
-            if (m_toldFrameTooLargeFor == game)
-                return;
-            m_toldFrameTooLargeFor = game;
-            shown().showNotice(m_installationContext, kFrameTooLargeSeconds, kFrameTooLargeNotice);
-        },
-        Qt::QueuedConnection);
+    m_steps.push([this] {
+        const QString game = m_panel->gameCode.isEmpty() ? gameCode : m_panel->gameCode;
+        if (m_toldFrameTooLargeFor == game)
+            return;
+        m_toldFrameTooLargeFor = game;
+        shown().showNotice(m_installationContext, kFrameTooLargeSeconds, kFrameTooLargeNotice);
+    });
 }
 
 void CreateGameState::dispatch(Type type, const Wire::Json &m)
@@ -718,7 +641,6 @@ void CreateGameState::clientGameStart()
         const qint64 elapsed = m_clock.monotonicMs() - *lastReconnectAt();
         if (elapsed >= 0 && elapsed < kReplayWindowMs) {
             qCDebug(lcServerMessages).noquote() << "Ignoring client_game_start (likely reconnect replay while paused)";
-            m_previous.reset();
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr double kColumnGap = 3;
 constexpr double kBoardGap = 10; // between the flop and the turn
 constexpr double kMargin = 6;    // room for shadows and the lift
 const double kColumnTilts[] = {0.08, 0.16, 0.24};
+// A card's rank index is drawn this share of the card's shorter side high (the card face's index).
+constexpr double kRankShare = 0.30;
 constexpr double kRowTilt = 0.1;
 
 QString cardText(const std::optional<QString> &code)
@@ -70,6 +73,35 @@ QSizeF BoardView::logicalSize() const
         return QSizeF(5 * kUpright.width() + 3 * kRowGap + kBoardGap + 2 * kMargin, kUpright.height() + 2 * kMargin);
     const double column = 3 * kSideways.height() + 2 * kColumnGap;
     return QSizeF(2 * kSideways.width() + kBoardGap + 2 * kMargin, column + 2 * kMargin);
+}
+
+double BoardView::paintScale() const
+{
+    const QSizeF logical = logicalSize();
+    return std::max(0.0, std::min(width() / logical.width(), height() / logical.height()));
+}
+
+QRectF BoardView::cardsRect() const
+{
+    const QSizeF logical = logicalSize();
+    const double scale = paintScale();
+    const QPointF origin((width() - logical.width() * scale) / 2, (height() - logical.height() * scale) / 2);
+    return QRectF(origin, logical * scale)
+        .adjusted(kMargin * scale, kMargin * scale, -kMargin * scale, -kMargin * scale);
+}
+
+double BoardView::rankPixels() const
+{
+    const QSizeF card = wide() ? kUpright : kSideways;
+    return kRankShare * std::min(card.width(), card.height()) * paintScale();
+}
+
+QSize BoardView::sizeForRankPixels(double pixels) const
+{
+    const QSizeF card = wide() ? kUpright : kSideways;
+    const double scale = pixels / (kRankShare * std::min(card.width(), card.height()));
+    const QSizeF size = logicalSize() * scale;
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
 QSize BoardView::sizeHint() const

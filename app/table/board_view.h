@@ -33,6 +33,17 @@ public:
     // turn face down; pot 480".
     QString accessibleText() const;
 
+    // The least height of a card's rank index that reads well; the layouts give the board room for
+    // it.
+    static constexpr double kLeastRankPixels = 9.0;
+
+    // Where the cards are drawn, in the view's coordinates, and how high their rank index is drawn
+    // there, in pixels.
+    QRectF cardsRect() const;
+    double rankPixels() const;
+    // The least size at which the rank index is drawn `pixels` high.
+    QSize sizeForRankPixels(double pixels) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -43,6 +54,7 @@ private:
     bool wide() const;
     void paintCards(QPainter &p) const;
     QSizeF logicalSize() const;
+    double paintScale() const;
     void changed();
 
     std::unique_ptr<FlopState> m_flop;

@@ -1,5 +1,6 @@
 #include "table/public_table_canvas.h"
 
+#include "table/board_view.h"
 #include "table/seat_placement.h"
 #include "table/seat_room.h"
 #include "table/seat_state.h"
@@ -165,6 +166,13 @@ QSizeF PublicTableCanvas::seatSizeFor(int visual) const
     return QSizeF(Geometry::kSlotWidth, Geometry::kPlaceholderHeight);
 }
 
+QWidget *PublicTableCanvas::currentBoard() const
+{
+    const bool classic = m_theme == Geometry::Theme::ClassicGreen || m_theme == Geometry::Theme::ClassicDark;
+    const bool column = m_kind == Kind::ClassicSixSeatBox || (m_kind == Kind::TenSeat && classic);
+    return column || !m_slots.boardRow ? m_slots.board : m_slots.boardRow;
+}
+
 Geometry::Layout PublicTableCanvas::currentLayout() const
 {
     const QSizeF size = QSizeF(this->size());
@@ -314,14 +322,21 @@ void PublicTableCanvas::relayout()
         placed.append(w);
     };
 
-    if (QWidget *board = m_slots.board) {
+    QWidget *board = currentBoard();
+    if (board) {
         adopt(board);
         const QRectF box = place(layout.board);
-        // Scaled down to fit the box, never up.
+        // Scaled down to fit the box, never up, and never so far that its ranks cannot be read: the
+        // seats make room for it then.
         const QSizeF hint = QSizeF(board->sizeHint());
         const double k =
             hint.isEmpty() ? 1.0 : std::min({1.0, box.width() / hint.width(), box.height() / hint.height()});
-        const QSizeF size = hint.isEmpty() ? box.size() : hint * k;
+        QSizeF size = hint.isEmpty() ? box.size() : hint * k;
+        if (auto *view = qobject_cast<BoardView *>(board)) {
+            const QSizeF least = QSizeF(view->sizeForRankPixels(BoardView::kLeastRankPixels));
+            if (size.width() < least.width() || size.height() < least.height())
+                size = least;
+        }
         board->setGeometry(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size).toAlignedRect());
         board->show();
     }
@@ -368,8 +383,8 @@ void PublicTableCanvas::relayout()
             seatSlots.append(slot);
     }
     const QRectF area = m_area.isEmpty() ? QRectF(rect()).adjusted(2, 2, -2, -2) : m_area;
-    fitIntoBand(seatSlots, m_slots.board, m_fixed, area);
-    SeatPlacement::place(seatSlots, m_slots.board, m_fixed, area);
+    fitIntoBand(seatSlots, board, m_fixed, area);
+    SeatPlacement::place(seatSlots, board, m_fixed, area);
     for (QWidget *seat : seats)
         seat->raise();
     // Widgets placed before that have no place now are hidden.

@@ -32,7 +32,9 @@ public:
         std::function<QWidget *(int visual)> chipsAt;
         // Whether the position is drawn now: empty public seats are not.
         std::function<bool(int visual)> shown;
+        // The board: the plain set (a column of sideways cards) and the row of upright cards.
         QWidget *board = nullptr;
+        QWidget *boardRow = nullptr;
     };
 
     explicit PublicTableCanvas(QWidget *parent = nullptr);
@@ -69,6 +71,9 @@ protected:
 
 private:
     QSizeF seatSizeFor(int visual) const;
+    // The board the current kind and theme show: the row, except on the classic ten-seat canvas
+    // and in the classic six-seat box, which keep the plain column.
+    QWidget *currentBoard() const;
     // The six-seat rows and the classic box keep their own size: scaled down to fit, centred.
     double fitScale(const PublicTableGeometry::Layout &layout) const;
     QPointF fitOffset(const PublicTableGeometry::Layout &layout, double scale) const;

@@ -546,7 +546,7 @@ void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &
         look = SeatLook::Dimmed;
     else if (in.isMine)
         look = SeatLook::Mine;
-    // The background is chosen in its own order: a folded seat whose turn it still is keeps the cyan
+    // The background is chosen in its own order: a seat sitting out whose turn it is keeps the cyan
     // frame on the dimmed background.
     SeatLook background = look;
     if (look != SeatLook::Eliminated && l.dimmed)

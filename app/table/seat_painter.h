@@ -53,7 +53,7 @@ public:
         qint64 stack = 0; // whole chips
         bool eliminated = false;
         bool winner = false;
-        bool isTurn = false;
+        bool isTurn = false; // to act: the seat's turn, and not folded (Seats::toAct)
         bool folded = false;
         bool sittingOut = false;
         bool isMine = false;

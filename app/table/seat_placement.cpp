@@ -5,6 +5,7 @@
 #include "table/seat_state.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace SeatPlacement {
 
@@ -24,49 +25,96 @@ bool anyOverlap(const QList<QRectF> &cards, const QList<QRectF> &fixed)
     return false;
 }
 
+// Whether `cards` keep apart, off `fixed` and inside `area`.
+bool fits(const QList<QRectF> &cards, const QList<QRectF> &fixed, const QRectF &area)
+{
+    if (anyOverlap(cards, fixed))
+        return false;
+    const QRectF room = area.adjusted(-0.5, -0.5, 0.5, 0.5);
+    return std::all_of(cards.begin(), cards.end(), [&](const QRectF &c) { return room.contains(c); });
+}
+
+// The sizes the seats are drawn at where they do not fit at their own: shares of their scale, down
+// to the least scale at which a card still holds its state chips ("sitting out") on their line.
+constexpr double kFitSteps[] = {1.0, 0.9, 0.8, 0.7, 0.6};
+constexpr double kLeastSeatScale = 0.85;
+
 } // namespace
 
 QRectF cardCentredIn(const SeatState *seat, const QRectF &seatBox)
 {
-    const QSizeF size = seat->cardSize();
+    const QSizeF size = seat->cardSizeAt(1.0);
     return QRectF(seatBox.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
 QRectF cardAt(const SeatState *seat, const QPointF &topLeft)
 {
-    const SeatPainter::Input in = seat->paintInput();
-    const QMarginsF margins = SeatPainter::cardMargins(in);
-    return QRectF(topLeft + QPointF(margins.left(), margins.top()), seat->cardSize());
+    // Where the layout puts the seat drawn at its own scale, whatever it is drawn at now.
+    const QMarginsF margins = SeatPainter::cardMargins(seat->paintInputAt(1.0));
+    return QRectF(topLeft + QPointF(margins.left(), margins.top()), seat->cardSizeAt(1.0));
 }
 
 void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area)
 {
     QList<int> drawn;
-    QList<QRectF> wanted;
-    for (int i = 0; i < seats.size(); ++i) {
-        if (seats[i].seat && seats[i].seat->drawsSomething()) {
+    for (int i = 0; i < seats.size(); ++i)
+        if (seats[i].seat && seats[i].seat->drawsSomething())
             drawn.append(i);
-            wanted.append(seats[i].card);
-        }
-    }
     // Nothing may cover the board. It stays in the middle of the table while the seats find room
-    // around it; only when they cannot does it make room like a seat.
+    // around it; only when they cannot does it make room like a seat. Where the seats cannot keep
+    // apart at their size even so (ten seats at a showdown on a small window), they are all drawn
+    // smaller, a step at a time, until they can.
     const bool withBoard = board && board->isVisibleTo(board->parentWidget());
+    const QRectF boardBox = withBoard ? QRectF(board->geometry()) : QRectF();
+    const bool boardClear =
+        std::none_of(fixed.begin(), fixed.end(), [&](const QRectF &f) { return f.intersects(boardBox); });
     QList<QRectF> cards;
-    if (withBoard) {
-        const QRectF boardBox(board->geometry());
-        cards = SeatRoom::separate(wanted, fixed + QList<QRectF>{boardBox}, area);
-        if (anyOverlap(cards, fixed + QList<QRectF>{boardBox})) {
-            wanted.append(boardBox);
-            cards = SeatRoom::separate(wanted, fixed, area);
-            const QRect geometry = cards.takeLast().toRect();
-            if (board->geometry() != geometry)
-                board->setGeometry(geometry);
+    std::optional<QRectF> movedBoard;
+    double fit = 1.0;
+    for (const double step : kFitSteps) {
+        const bool tooSmall = std::any_of(drawn.begin(), drawn.end(), [&](int i) {
+            return seats[i].seat->paintInputAt(step).scale < kLeastSeatScale - 1e-9;
+        });
+        if (step < 1.0 && tooSmall)
+            break;
+        fit = step;
+        QList<QRectF> wanted;
+        for (const int i : std::as_const(drawn)) {
+            // The layout's card, at the size of this step, on the same centre.
+            const QRectF &card = seats[i].card;
+            const QSizeF size = seats[i].seat->cardSizeAt(step);
+            wanted.append(QRectF(card.center() - QPointF(size.width() / 2, size.height() / 2), size));
         }
-        cards.append(QRectF(board->geometry()));
-    } else {
+        if (!withBoard) {
+            cards = SeatRoom::separate(wanted, fixed, area);
+            if (fits(cards, fixed, area))
+                break;
+            continue;
+        }
+        // A board that lies under the controls over the table makes room like a seat from the start.
+        const QList<QRectF> aroundBoard = fixed + QList<QRectF>{boardBox};
+        movedBoard.reset();
+        if (boardClear) {
+            cards = SeatRoom::separate(wanted, aroundBoard, area);
+            if (fits(cards, aroundBoard, area))
+                break;
+        }
+        wanted.append(boardBox);
         cards = SeatRoom::separate(wanted, fixed, area);
+        movedBoard = cards.takeLast();
+        if (fits(cards + QList<QRectF>{*movedBoard}, fixed, area))
+            break;
     }
+    for (const Slot &slot : seats)
+        if (slot.seat)
+            slot.seat->setFitScale(fit);
+    if (movedBoard) {
+        const QRect geometry = movedBoard->toRect();
+        if (board->geometry() != geometry)
+            board->setGeometry(geometry);
+    }
+    if (withBoard)
+        cards.append(QRectF(board->geometry()));
 
     QList<QRectF> placed;
     placed.reserve(seats.size());

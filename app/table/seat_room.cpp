@@ -288,6 +288,22 @@ QRectF clearOf(const QRectF &box, const QRectF &own, const QList<QRectF> &cards,
     }
     if (!chosen.isNull())
         return chosen;
+    // None of those: the nearest free place on a grid around where it was, as far as its own card
+    // is wide and high.
+    const double reachX = std::max(own.width(), 2 * w);
+    const double reachY = std::max(own.height(), 2 * h);
+    for (double dy = -reachY; dy <= reachY; dy += 4) {
+        for (double dx = -reachX; dx <= reachX; dx += 4) {
+            const QRectF c = box.translated(dx, dy);
+            const double distance = std::hypot(dx, dy);
+            if (distance < best && free(c)) {
+                best = distance;
+                chosen = c;
+            }
+        }
+    }
+    if (!chosen.isNull())
+        return chosen;
     // Nowhere free nearby: the candidate that covers the least of any card.
     double leastCovered = std::numeric_limits<double>::max();
     chosen = box;

@@ -81,7 +81,7 @@ double SeatState::occupiedSeatScale(double screenWidth, bool isPublic)
 
 bool SeatState::turnBarShown() const
 {
-    return m_seat && m_seat->isTurn && !m_seat->folded;
+    return m_seat && m_seat->toAct();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,7 +406,7 @@ SeatPainter::Input SeatState::paintInput() const
     in.focused = hasFocus() && m_keyboardFocus;
     in.pulse = pulsePhase();
     in.popIn = popInProgress();
-    in.scale = m_scale * m_layoutScale;
+    in.scale = m_scale * m_layoutScale * m_fitScale;
     in.badgeDrop = m_badgeDrop;
     if (!m_seat) {
         in.visible = false;
@@ -425,7 +425,7 @@ SeatPainter::Input SeatState::paintInput() const
     in.stack = s.stackChips();
     in.eliminated = s.eliminated;
     in.winner = s.winner;
-    in.isTurn = s.isTurn;
+    in.isTurn = s.toAct();
     in.folded = s.folded;
     in.sittingOut = s.sittingOut;
     in.isMine = s.isMine;
@@ -511,9 +511,33 @@ void SeatState::setLayoutScale(double scale)
     update();
 }
 
+void SeatState::setFitScale(double fit)
+{
+    fit = std::clamp(fit, 0.1, 1.0);
+    if (std::abs(fit - m_fitScale) < 1e-9)
+        return;
+    m_fitScale = fit;
+    updateGeometry();
+    syncFaceTile();
+    update();
+}
+
+SeatPainter::Input SeatState::paintInputAt(double fit) const
+{
+    SeatPainter::Input in = paintInput();
+    in.scale = m_scale * m_layoutScale * std::clamp(fit, 0.1, 1.0);
+    return in;
+}
+
+QSizeF SeatState::cardSizeAt(double fit) const
+{
+    const SeatPainter::Input in = paintInputAt(fit);
+    return SeatPainter::cardRect(in, SeatPainter::preferredSize(in)).size();
+}
+
 void SeatState::setBadgeDrop(double pixels)
 {
-    const double scale = m_scale * m_layoutScale;
+    const double scale = m_scale * m_layoutScale * m_fitScale;
     const double units = scale > 0 ? std::max(0.0, pixels) / scale : 0.0;
     if (std::abs(units - m_badgeDrop) < 1e-6)
         return;

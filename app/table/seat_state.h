@@ -75,6 +75,13 @@ public:
     // drawn smaller than its seat scale.
     void setLayoutScale(double scale);
     double layoutScale() const { return m_layoutScale; }
+    // Where the table has no room for its seats at their scale, it draws them smaller: `fit`
+    // (above 0, at most 1) times that scale. Their texts keep their least size.
+    void setFitScale(double fit);
+    double fitScale() const { return m_fitScale; }
+    // What the seat would draw, and the size of its card, were it drawn at `fit` times its scale.
+    SeatPainter::Input paintInputAt(double fit) const;
+    QSizeF cardSizeAt(double fit) const;
     // Lowers the hand winner's badge from the card's top edge by `pixels`, where the layout finds
     // another card over it.
     void setBadgeDrop(double pixels);
@@ -154,6 +161,7 @@ private:
     bool m_keyboardFocus = false;
     double m_scale = 1.0;
     double m_layoutScale = 1.0;
+    double m_fitScale = 1.0;
     double m_badgeDrop = 0; // drawing units
     QVariantAnimation *m_scaleAnimation = nullptr;
     QVariantAnimation *m_pulse = nullptr;

@@ -226,7 +226,7 @@ QString Seats::accessibleText(const QString &shownAction) const
         parts << QStringLiteral("sitting out");
     if (folded)
         parts << QStringLiteral("folded");
-    else if (isTurn)
+    else if (toAct())
         parts << QStringLiteral("to act");
     if (!eliminated && !folded
         && (shownAction.contains(QLatin1String("all-in"), Qt::CaseInsensitive) || (chips < 1 && chipsPutIn > 0)))

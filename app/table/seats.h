@@ -95,6 +95,10 @@ public:
     // The own seat's leave control: private tables, game not running.
     bool showLeaveSeatX() const;
     bool isHandWinner() const { return winner && !eliminated; }
+    // The seat is to act: its turn, and still in the hand. A folded seat keeps `isTurn` until the
+    // server names the next turn or a new hand, but it no longer acts; what the seat draws ("ACT",
+    // the turn's frame and bar) and what it tells a screen reader ("to act") both follow this.
+    bool toAct() const { return isTurn && !folded; }
     bool isDimmed() const { return !isHandWinner() && (sittingOut || folded); }
     qint64 stackChips() const;     // the stack to the nearest whole chip
     qint64 stackTruncated() const; // the stack with its fraction dropped

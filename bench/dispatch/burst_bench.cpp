@@ -3,9 +3,12 @@
 // panel's dispatcher, into the table screen as the program builds it (offscreen), at a table in a
 // game with three players and a hand running, its preferences in a file as the program keeps them.
 // Each burst is one frame repeated, as a server stuck in a loop would send it. Reported for each kind:
-//   time           from the burst's first frame sent until the window answers again
+//   time           from the burst's first frame sent until its last queued step has run (drained)
+//   hold_ms        the longest time the event loop was held while the burst came in and was worked
+//                  off: the widest gap between two turns of a timer that fires on every pass of the
+//                  loop (goal: within 100 ms)
 //   answer_ms      from the burst's last frame handed on by the link until the window takes its next
-//                  event, the queued work of the burst done (goal: within 100 ms)
+//                  event (goal: within 100 ms)
 //   rss_growth_mb  resident memory once the burst is over, less what it was before (goal: within 50 MB)
 #include "engine/chips_table_state.h"
 #include "game_server_double.h"
@@ -13,6 +16,7 @@
 #include "platform_doubles.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
+#include "startup/sliced_steps.h"
 #include "startup/start_panel_placement.h"
 #include "startup/storage_service.h"
 #include "startup/table_screen_builder.h"
@@ -23,11 +27,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -207,11 +216,49 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
 }
 
+// The game-server double on a thread of its own, as a real server runs apart from the program: what
+// it spends on sending and encrypting a burst is not counted as the program's.
+class ServerThread
+{
+public:
+    ServerThread()
+        : m_double(new GameServerDouble)
+    {
+        m_double->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~ServerThread()
+    {
+        run([this](GameServerDouble &) { delete m_double; });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ServerThread(const ServerThread &) = delete;
+    ServerThread &operator=(const ServerThread &) = delete;
+
+    // Runs the work on the double's thread and waits until it is done.
+    void run(const std::function<void(GameServerDouble &)> &work)
+    {
+        QMetaObject::invokeMethod(
+            m_double, [&] { work(*m_double); }, Qt::BlockingQueuedConnection);
+    }
+    int openConnections()
+    {
+        int open = 0;
+        run([&](GameServerDouble &server) { open = server.openConnections(); });
+        return open;
+    }
+
+private:
+    QThread m_thread;
+    GameServerDouble *m_double;
+};
+
 // Bo's device at the game BENCH1 in the middle of a hand: Ava in seat 1, Bo (this device) in seat 3,
 // Cy in seat 5, the flop to come; its link up to the double.
 struct Table
 {
-    GameServerDouble server;
+    ServerThread server;
     WebSocketManager link{QUrl()};
     // The preference file, as the program keeps it (in a folder of the run's own).
     StorageService store;
@@ -248,8 +295,10 @@ struct Table
             {{"type", "hole_cards"}, {"seatNr", 3}, {"cards", {"Qs", "Qh"}}},
             {{"type", "players_turn"}, {"seatNr", 5}, {"canOnlyCall", false}, {"currentBet", 20}, {"potsize", 30}},
         };
-        for (const Json &frame : start)
-            server.send(frame);
+        server.run([&](GameServerDouble &double_) {
+            for (const Json &frame : start)
+                double_.send(frame);
+        });
         TestingSupport::waitUntil([&] { return screen->widget().currentTurnseatNr == 5; }, 20000);
         TestingSupport::pump(100);
     }
@@ -261,10 +310,14 @@ struct Table
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static QUrl listening(GameServerDouble &server)
+    static QUrl listening(ServerThread &server)
     {
-        server.listen();
-        return server.url();
+        QUrl url;
+        server.run([&](GameServerDouble &double_) {
+            double_.listen();
+            url = double_.url();
+        });
+        return url;
     }
 };
 
@@ -274,14 +327,16 @@ void BM_Burst(benchmark::State &state, const Json *frame)
     for (auto _ : state) {
         auto table = std::make_unique<Table>();
         QWebSocket *channel = table->link.channel();
+        const SlicedSteps *steps = table->screen->findChild<SlicedSteps *>();
         const double before = residentMb();
         QElapsedTimer clock;
         qint64 lastFrameAt = -1;
         qint64 answeredAt = -1;
+        qint64 drainedAt = -1;
         int received = 0;
         QObject probe;
-        // Heard after the link's own handling of each frame; the probe queued behind the last frame's
-        // work runs once that work is done and the window takes its next event.
+        // Heard after the link's own handling of each frame; the probe queued behind the last frame
+        // runs when the window takes its next event.
         QObject::connect(channel, &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
             if (++received < kBurst)
                 return;
@@ -289,17 +344,44 @@ void BM_Burst(benchmark::State &state, const Json *frame)
             QMetaObject::invokeMethod(
                 &probe, [&] { answeredAt = clock.nsecsElapsed(); }, Qt::QueuedConnection);
         });
+        // Turns on every pass of the event loop: the gap between two turns is how long the loop was
+        // held. It also sees the burst drained: every frame handed on and no step left queued.
+        // The program's own event loop, which the bench runs until the burst is drained.
+        QEventLoop loop;
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        qint64 lastBeat = 0;
+        qint64 longestHold = 0;
+        QObject::connect(&heartbeat, &QTimer::timeout, &probe, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestHold = std::max(longestHold, now - lastBeat);
+            lastBeat = now;
+            if (received >= kBurst && answeredAt >= 0 && (!steps || steps->pending() == 0)) {
+                drainedAt = now;
+                heartbeat.stop();
+                loop.quit();
+            }
+        });
         clock.start();
-        for (int i = 0; i < kBurst; ++i)
-            table->server.send(text);
-        TestingSupport::waitUntil([&] { return answeredAt >= 0; }, 600'000);
-        state.SetIterationTime(double(answeredAt) / 1e9);
+        table->server.run([&](GameServerDouble &double_) {
+            for (int i = 0; i < kBurst; ++i)
+                double_.send(text);
+        });
+        // The sending is the server's; the client's holds are measured from here.
+        lastBeat = clock.nsecsElapsed();
+        heartbeat.start();
+        QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(double(drainedAt) / 1e9);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const double growth = residentMb() - before;
         const double answerMs = double(answeredAt - lastFrameAt) / 1e6;
+        const double holdMs = double(longestHold) / 1e6;
+        state.counters["hold_ms"] = holdMs;
         state.counters["answer_ms"] = answerMs;
         state.counters["rss_growth_mb"] = growth;
-        state.counters["within_goals"] = (answerMs <= kAnswerGoalMs && growth <= kMemoryGoalMb) ? 1 : 0;
+        state.counters["within_goals"] =
+            (holdMs <= kAnswerGoalMs && answerMs <= kAnswerGoalMs && growth <= kMemoryGoalMb) ? 1 : 0;
         state.counters["frames_received"] = received;
         state.PauseTiming();
         table.reset();

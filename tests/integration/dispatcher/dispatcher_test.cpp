@@ -4,6 +4,7 @@
 #include "manual_clock.h"
 #include "recording_engine.h"
 #include "startup/create_game_state.h"
+#include "startup/sliced_steps.h"
 #include "startup/storage_service.h"
 #include "startup/uncaught_error.h"
 #include "startup/web_socket_manager.h"
@@ -393,6 +394,35 @@ TEST_F(DispatcherTest, BurstRunsInArrivalOrder)
     EXPECT_EQ(engine->calls, expected);
 }
 
+// A burst's steps run a slice at a time with the event loop between slices: a call queued after
+// the burst has come in runs before the burst's last step, and the steps keep their order. Here
+// each step uses up a whole slice on the test's clock.
+TEST_F(DispatcherTest, ABurstRunsInSlicesWithTheEventLoopBetween)
+{
+    QStringList seen;
+    engine->panel->rejoinFromServer = [&](int seat) {
+        seen.append(QString::number(seat));
+        clock.advance(SlicedSteps::kSliceMs);
+    };
+    for (int seat = 1; seat <= 10; ++seat)
+        state->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":%1})").arg(seat));
+    QObject probe;
+    QMetaObject::invokeMethod(
+        &probe, [&] { seen.append(QStringLiteral("loop")); }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 11; }));
+    EXPECT_EQ(seen, (QStringList{"1", "loop", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+
+    // Steps that take no time all run in one slice.
+    seen.clear();
+    engine->panel->rejoinFromServer = [&](int seat) { seen.append(QString::number(seat)); };
+    for (int seat = 1; seat <= 10; ++seat)
+        state->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":%1})").arg(seat));
+    QMetaObject::invokeMethod(
+        &probe, [&] { seen.append(QStringLiteral("loop")); }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 11; }));
+    EXPECT_EQ(seen, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "loop"}));
+}
+
 TEST_F(DispatcherTest, CameraFramesAreHandedOnAtOnce)
 {
     CreateGameState::setPublicCameraHandler([this](const Wire::Json &m) {
@@ -702,30 +732,39 @@ TEST_F(DispatcherTest, RepeatsChangeNothingAndAnEndedGameTakesNoMoreFrames)
     EXPECT_EQ(run(joined), QStringList{"isGameManager(false)"});
     EXPECT_EQ(hooks, (QStringList{"joined(AB12)", "created(ZX9)", "joined(AB12)"}));
 
-    // A message that sets what the table holds, again right after itself, changes nothing; after
-    // another message, or once this device has sent something, it counts again. A message that adds
-    // to the table counts every time.
+    // Every other message does what it says each time it comes, whether or not this device sent
+    // anything in between: a board told again, a turn told again (the countdown starts afresh), a
+    // notice told again, a correction of chips.
     const QString board =
         QStringLiteral(R"({"type":"board_cards","flop":["Ah","Kd","7c"],"turn":"","river":"","street":"flop"})");
     const QString boardCall = QStringLiteral(R"(updateBoardCards(["Ah", "Kd", "7c"], "", "", "flop"))");
-    engine->calls.clear();
-    for (const QString &frame : {board, board, board})
-        server.send(frame);
-    settle();
-    EXPECT_EQ(engine->calls, QStringList{boardCall});
-    EXPECT_EQ(run(board), QStringList{boardCall}); // the marker came in between
-    ASSERT_TRUE(link->sendData(QStringLiteral(R"({"type":"ping"})")));
-    engine->calls.clear();
-    server.send(board);
-    server.send(board);
-    settle();
-    EXPECT_EQ(engine->calls, QStringList{boardCall});
-    const QString correction = QStringLiteral(R"({"type":"chipsPutInDifference","seatNr":2,"amount":5.0})");
-    engine->calls.clear();
-    server.send(correction);
-    server.send(correction);
-    settle();
-    EXPECT_EQ(engine->calls.size(), 2);
+    const QString turn =
+        QStringLiteral(R"({"type":"players_turn","seatNr":3,"canOnlyCall":false,"currentBet":10,"potsize":15})");
+    const QStringList turnCalls = {"syncTurnStateFromServer(10, 15.0)", "playersTurnFunc(3, false)"};
+    const struct
+    {
+        QString frame;
+        QStringList calls;
+    } told[] = {
+        {board, {boardCall}},
+        {turn, turnCalls},
+        {QStringLiteral(R"({"type":"waiting_for_rebuy"})"), {"waitingForRebuy()"}},
+        {QStringLiteral(R"({"type":"chipsPutInDifference","seatNr":2,"amount":5.0})"),
+         {"chipsPutInDifference(2, 5.0)"}},
+    };
+    for (const bool pingBetween : {false, true}) {
+        for (const auto &t : told) {
+            engine->calls.clear();
+            server.send(t.frame);
+            if (pingBetween) {
+                ASSERT_TRUE(waitUntil([&] { return !engine->calls.isEmpty(); }));
+                ASSERT_TRUE(link->sendData(QStringLiteral(R"({"type":"ping"})")));
+            }
+            server.send(t.frame);
+            settle();
+            EXPECT_EQ(engine->calls, t.calls + t.calls) << t.frame.toStdString() << (pingBetween ? " (ping)" : "");
+        }
+    }
 
     // The game ends: its frames that follow are not taken, the answers to requests are.
     hooks.clear();

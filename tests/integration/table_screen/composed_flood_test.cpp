@@ -1,17 +1,23 @@
 // A game server that floods or contradicts the table, against the table screens as the running
 // program builds them, on real links to the game-server double: a join answered ten thousand times
 // over is taken once and the game plays on; a burst of seat frames that the table holds already
-// changes nothing; and a server that no longer knows the game during play ends it on the device,
-// after which frames of that game are not taken.
+// changes nothing; a turn or a notice told again does what it says again; and a server that no
+// longer knows the game during play ends it on the device, after which frames of that game are not
+// taken.
 
 #include "composed_table.h"
+#include "platform_doubles.h"
+#include "screen_ports.h"
 #include "startup/create_game_state.h"
+#include "startup/sliced_steps.h"
+#include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
 #include "ui/top_notice.h"
 
 #include <QEvent>
+#include <QWebSocket>
 
 using Composed::Device;
 using HandScript::Move;
@@ -145,6 +151,119 @@ TEST_F(ComposedFloodTest, SeatFramesThatRepeatWhatTheTableHoldsChangeNothing)
     server.sendTo(bo.connection,
                   {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 650}});
     ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(5)->buyInChips == 650.0; }));
+}
+
+// A turn told again starts the seat's countdown afresh, and a notice told again shows again, whether
+// or not this device sent anything in between.
+TEST_F(ComposedFloodTest, ATurnOrANoticeToldAgainDoesWhatItSaysAgain)
+{
+    join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
+    SeatState *cy = bo.screen->seatWidget(5);
+    ASSERT_NE(cy, nullptr);
+    const Json turn = {
+        {"type", "players_turn"}, {"seatNr", 5}, {"canOnlyCall", false}, {"currentBet", 20}, {"potsize", 30}};
+    const Json rebuy = {{"type", "waiting_for_rebuy"}};
+    const QString waiting =
+        QStringLiteral("Waiting for rebuy \u2014 the next hand starts when both players have chips.");
+    const auto showsWaiting = [&] {
+        return Globals::currentNotice() && Globals::currentNotice()->message() == waiting;
+    };
+    const auto barFull = [&] { return cy->countdownRunning() && cy->turnBarFraction() == 1.0; };
+
+    for (const bool pingBetween : {false, true}) {
+        SCOPED_TRACE(pingBetween ? "a ping in between" : "nothing sent in between");
+        time.clock.advance(3'000);
+        server.sendTo(bo.connection, turn);
+        ASSERT_TRUE(waitUntil(barFull));
+        const quint64 sent = bo.link->framesSent();
+        time.clock.advance(12'000);
+        ASSERT_LT(cy->turnBarFraction(), 0.7);
+        if (pingBetween) {
+            ASSERT_TRUE(bo.link->sendData(QStringLiteral(R"({"type":"ping"})")));
+        } else {
+            ASSERT_EQ(bo.link->framesSent(), sent);
+        }
+        // The same turn again: the bar fills up again.
+        server.sendTo(bo.connection, turn);
+        EXPECT_TRUE(waitUntil(barFull));
+
+        server.sendTo(bo.connection, rebuy);
+        ASSERT_TRUE(waitUntil(showsWaiting));
+        // The player closes the notice; the server tells it again, and it shows again.
+        Globals::_hideTopNotice();
+        if (pingBetween) {
+            ASSERT_TRUE(bo.link->sendData(QStringLiteral(R"({"type":"ping"})")));
+        }
+        server.sendTo(bo.connection, rebuy);
+        EXPECT_TRUE(waitUntil(showsWaiting));
+        Globals::_hideTopNotice();
+    }
+}
+
+// The program's own clock, its own table screen and link: a close that comes while a burst's steps
+// are still queued is answered between two slices of them, before the burst's last step.
+TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff)
+{
+    SystemClock clock;
+    GameServerDouble server;
+    ASSERT_TRUE(server.listen());
+    WebSocketManager link(server.url(), clock);
+    TestDoubles::MemoryStore store;
+    TestDoubles::FakeLifecycle lifecycle;
+    link.establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return link.isConnected() && server.openConnections() == 1; }));
+    std::unique_ptr<ChipsTableState> screen(
+        buildHomeTableScreen(TestDoubles::screenPorts(&link, &store, &lifecycle, clock)));
+    screen->show();
+    const auto round = [](int pot) {
+        return Json{{"type", "new_round"},   {"subtype", "preflop"},   {"currentDealerSeatNr", 5},
+                    {"smallBlindSeatNr", 1}, {"smallBlind", 10},       {"bigBlindSeatNr", 3},
+                    {"bigBlind", 20},        {"currentTurnseatNr", 5}, {"currentBetSize", 20},
+                    {"potsize", pot},        {"playersTotal", 3}};
+    };
+    for (const Json &frame : std::vector<Json>{
+             {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "BURST1"}, {"reconnect", false}},
+             {{"type", "player_taken_seat"}, {"seat_nr", 1}, {"playerName", "Ava"}, {"buyinchips", 500}},
+             {{"type", "player_taken_seat"}, {"seat_nr", 3}, {"playerName", "Bo"}, {"buyinchips", 500}},
+             {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}},
+             {{"type", "client_game_start"}},
+             round(30)})
+        server.send(frame);
+    ASSERT_TRUE(waitUntil([&] { return screen->widget().potSize == 30.0; }));
+    const SlicedSteps *steps = screen->findChild<SlicedSteps *>();
+    ASSERT_NE(steps, nullptr);
+
+    // Ten thousand rounds, each with a pot of its own; the window is closed once the last has come in.
+    constexpr int kFirstPot = 1000;
+    const double lastPot = kFirstPot + kBurst - 1;
+    int received = 0;
+    qsizetype pendingAtClose = -1;
+    double potAtClose = -1.0;
+    QObject probe;
+    QObject::connect(link.channel(), &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
+        if (++received < kBurst)
+            return;
+        pendingAtClose = steps->pending();
+        QMetaObject::invokeMethod(
+            screen.get(),
+            [&] {
+                potAtClose = screen->widget().potSize;
+                screen->close();
+            },
+            Qt::QueuedConnection);
+    });
+    for (int i = 0; i < kBurst; ++i)
+        server.send(round(kFirstPot + i));
+    ASSERT_TRUE(waitUntil([&] { return potAtClose >= 0.0; }, kBurstWaitMs));
+    ASSERT_GT(pendingAtClose, 1) << "the burst was worked off as it came in";
+    EXPECT_LT(potAtClose, lastPot);
+    EXPECT_FALSE(screen->isVisible());
+    // The program ends: the table goes, and the steps still queued go with it.
+    screen.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Globals::_hideTopNotice();
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "startup/desktop_shortcut_offer.h"
 #include "startup/public_table_play.h"
 #include "startup/table_screen_builder.h"
+#include "table/panel/action_panel.h"
+#include "table/seat_painter.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "test_support.h"
@@ -59,6 +61,26 @@ QList<int> offeredSeats(ChipsTableState &screen)
             || !a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
             continue;
         out << n;
+    }
+    return out;
+}
+
+// Seats whose drawing and accessible name disagree on the turn: "ACT" drawn without "to act" said,
+// or the other way round.
+QStringList turnDisagreements(ChipsTableState &screen, const QString &when)
+{
+    QStringList out;
+    for (int n = 1; n <= 10; ++n) {
+        SeatState *view = screen.seatWidget(n);
+        if (!view || !screen.seat(n)->occupied)
+            continue;
+        const bool drawsAct = !SeatPainter::layout(view->paintInput()).actChip.isNull();
+        const QString name = QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name);
+        if (drawsAct != name.contains(QStringLiteral("to act")))
+            out << QStringLiteral("%1: seat %2 %3 \"ACT\" and says \"%4\"")
+                       .arg(when)
+                       .arg(n)
+                       .arg(drawsAct ? QStringLiteral("draws") : QStringLiteral("does not draw"), name);
     }
     return out;
 }
@@ -260,6 +282,47 @@ TEST_F(PublicTableComposed, TwoPlayersBuyInPlayAddChipsAndLeaveWithOneCashOutEac
     EXPECT_EQ(record("uid-bo").balance, 5000 - 500 + 480);
     EXPECT_EQ(record("uid-ava").balance + record("uid-bo").balance, 10000);
     EXPECT_TRUE(seats.seats().empty());
+}
+
+// The own turn, the own fold and the end of the hand: on both devices every seat draws "ACT" exactly
+// while its accessible name says it is to act.
+TEST_F(PublicTableComposed, ASeatDrawsAndSaysTheTurnAlikeAfterTheOwnFold)
+{
+    Composed::Device &ava = sit(signIn(QStringLiteral("uid-ava")), QStringLiteral("Ava"), 1);
+    Composed::Device &bo = sit(signIn(QStringLiteral("uid-bo")), QStringLiteral("Bo"), 3);
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->occupied && bo.screen->seat(1)->occupied; }));
+
+    HandScript::Script script;
+    script.gameCode = QStringLiteral("PUB-T1");
+    script.seats = {{1, QStringLiteral("Ava"), 500}, {3, QStringLiteral("Bo"), 500}};
+    script.dealer = 1;
+    script.smallBlindSeat = 1;
+    script.bigBlindSeat = 3;
+    script.holeCards = {{1, {"7h", "2c"}}, {3, {"Ks", "Kd"}}};
+    script.streets = {{QStringLiteral("preflop"), {{1, Move::Fold}}}};
+    script.expected = {{1, 490}, {3, 510}};
+    HandScript::HandPlayer hand(server, script);
+    hand.bindClient(1, ava.connection);
+    hand.bindClient(3, bo.connection);
+    hand.start();
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->actionPanel()->isVisible() && bo.screen->seat(1)->isTurn; }));
+    QStringList faults;
+    for (auto *d : {&ava, &bo})
+        faults << turnDisagreements(*d->screen, QStringLiteral("own turn"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(ava.screen->seatWidget(1))
+                    ->text(QAccessible::Name)
+                    .contains(QStringLiteral("to act")));
+
+    ava.screen->actionPanel()->foldButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return hand.finished(); })) << hand.errors().join("; ").toStdString();
+    ASSERT_TRUE(stacks(script.expected));
+    for (auto *d : {&ava, &bo}) {
+        ASSERT_TRUE(waitUntil([&] { return d->screen->seat(1)->folded; }));
+        faults << turnDisagreements(*d->screen, QStringLiteral("after the fold"));
+    }
+    grab(ava.screen.get(), QStringLiteral("public_after_own_fold.png"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(hand.errors().isEmpty()) << hand.errors().join("; ").toStdString();
 }
 
 TEST_F(PublicTableComposed, ASeatChangeMovesThePlayerOnEveryDevice)

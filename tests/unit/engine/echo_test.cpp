@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 
+#include <limits>
+
 using namespace EngineTest;
 
 namespace {
@@ -91,6 +93,41 @@ TEST_P(EchoTest, PutInDifferenceNeverTakesAStackBelowZero)
     seat(1).buyInChips = 1.7e308;
     TestDoubles::internals(*engine).chipsPutInDifference(1, 1.7e308);
     EXPECT_DOUBLE_EQ(seat(1).buyInChips, 1.7e308);
+}
+
+// A correction larger than any stack, or one that would take a stack beyond the largest, is refused
+// whole and logged: the stack keeps its value.
+TEST_P(EchoTest, PutInDifferenceBeyondTheLargestStackIsRefused)
+{
+    struct Case
+    {
+        double amount;
+        double stack; // after the correction, from 500
+    };
+    const double largest = 9'007'199'254'740'992.0;
+    const Case cases[] = {
+        {1e308, 500.0},
+        {-1e308, 500.0},
+        {std::numeric_limits<double>::infinity(), 500.0},
+        {1e16, 500.0},
+        {-1e16, 500.0},
+        {largest - 500.0, largest},
+        {largest - 400.0, 500.0},
+        {-600.0, 0.0},
+    };
+    for (const Case &c : cases) {
+        seat(2).buyInChips = 500.0;
+        const qsizetype refusals = linesWith("[chipsPutInDifference] refused").size();
+        TestDoubles::internals(*engine).chipsPutInDifference(2, c.amount);
+        EXPECT_DOUBLE_EQ(seat(2).buyInChips, c.stack) << c.amount;
+        const bool refused = c.stack == 500.0;
+        EXPECT_EQ(linesWith("[chipsPutInDifference] refused").size() - refusals, refused ? 1 : 0) << c.amount;
+    }
+    // Up by 1e308, then down by as much: the stack is as it was.
+    seat(2).buyInChips = 500.0;
+    TestDoubles::internals(*engine).chipsPutInDifference(2, 1e308);
+    TestDoubles::internals(*engine).chipsPutInDifference(2, -1e308);
+    EXPECT_DOUBLE_EQ(seat(2).buyInChips, 500.0);
 }
 
 TEST_P(EchoTest, StackSyncOverwritesOnlyTheNamedSeats)

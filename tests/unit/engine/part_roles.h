@@ -157,6 +157,9 @@ class FakeRedraw final : public TableRedraw
 public:
     QObject *lifetime() const override { return m_lifetime.get(); }
     bool isMounted() const override { return true; }
+    // The engine writes a step's deferred work when the step ends; the fake has no such end, so the
+    // parts under test do their writes at once.
+    bool inStep() const override { return false; }
     void unfocus() override {}
     void setState(const std::function<void()> &change) override
     {

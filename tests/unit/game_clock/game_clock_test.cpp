@@ -297,6 +297,19 @@ TEST_F(GameClock, ServerPauseAndStart)
     EXPECT_FALSE(clock->isRunning());
     EXPECT_FALSE(clock->totalTimeTimerActive());
     EXPECT_EQ(stored(MyStopwatch::kTotalTime), 60);
+
+    // A pause told again, while the clock stands still, does not store its stand again.
+    const qint64 savedAt = stored(MyStopwatch::kBlindTimerSavedAt);
+    run(kMinute);
+    for (int i = 0; i < 3; ++i)
+        clock->listenGamePause();
+    EXPECT_EQ(stored(MyStopwatch::kBlindTimerSavedAt), savedAt);
+    EXPECT_EQ(stored(MyStopwatch::kTotalTime), 60);
+    // Started again, it pauses and stores its stand as before.
+    clock->listenGameStart();
+    run(kMinute);
+    clock->listenGamePause();
+    EXPECT_EQ(stored(MyStopwatch::kTotalTime), 120);
 }
 
 TEST_F(GameClock, RestoreAddsTheTimeThatPassedWhileRunning)

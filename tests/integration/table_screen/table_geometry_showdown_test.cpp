@@ -1,0 +1,623 @@
+// The composed table screen at the end of a hand in which every seat shows its cards and one seat
+// wins, at every size from a full-HD window down to 853 x 480 and 420 x 800 and in every table theme
+// the narrow screens offer: every seat's name and stack, every board card's rank and the clock's
+// controls are on the screen, readable and uncovered. Where the seats do not fit as they are, they
+// shrink or move; they never lie over each other.
+
+#include "engine/chips_table_state.h"
+#include "engine/public_table_view.h"
+#include "engine_doubles.h"
+#include "game_server_double.h"
+#include "manual_clock.h"
+#include "picture_support.h"
+#include "public_seats.h"
+#include "screen_ports.h"
+#include "startup/create_game_state.h"
+#include "startup/table_screen_builder.h"
+#include "startup/web_socket_manager.h"
+#include "table/board_view.h"
+#include "table/dealer_and_chips_state.h"
+#include "table/panel/action_panel.h"
+#include "table/public_table_canvas.h"
+#include "table/seat_painter.h"
+#include "table/seat_shared_values.h"
+#include "table/seat_state.h"
+#include "table/sit_out_bar.h"
+#include "table/table_screen_controls.h"
+#include "table/table_themes.h"
+#include "test_support.h"
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAnimationDriver>
+#include <QDir>
+
+#include <map>
+#include <memory>
+
+using TestingSupport::pump;
+using TestingSupport::waitUntil;
+
+namespace {
+
+using Json = GameServerDouble::Json;
+
+// The least height of a board card's rank index, in pixels.
+constexpr double kLeastRankPixels = 9.0;
+
+enum class Table { privateTen, publicTen, publicSix, publicFaces, duel };
+
+struct ShowdownCase
+{
+    const char *name;
+    Table table;
+    int maxSeats;
+    bool faces;
+    int ownSeat;
+    QList<int> seats;
+};
+
+const ShowdownCase kCases[] = {
+    {"private_ten", Table::privateTen, 10, false, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    {"public_ten", Table::publicTen, 10, false, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    {"public_six", Table::publicSix, 6, false, 5, {1, 3, 5, 6, 8, 10}},
+    {"public_faces", Table::publicFaces, 10, true, 5, {1, 3, 5, 6, 8, 10}},
+    {"duel", Table::duel, 2, false, 1, {1, 2}},
+};
+
+const QSize kSizes[] = {QSize(1920, 1080), QSize(1280, 720), QSize(1000, 560), QSize(853, 480), QSize(420, 800)};
+
+const TableThemeMode kThemes[] = {TableThemeMode::responsive, TableThemeMode::classicGreen, TableThemeMode::classicDark,
+                                  TableThemeMode::sunset};
+
+QString playerName(int seat)
+{
+    static const char *names[] = {"Alexandrinas", "Bo",  "Cyprian",      "Dee", "Evangelinees",
+                                  "Fay",          "Gus", "Hildegardine", "Ivo", "Jo"};
+    return QString::fromLatin1(names[seat - 1]);
+}
+
+const char *const kHands[10][2] = {{"Ah", "Kd"}, {"7c", "7s"}, {"Qd", "Jd"}, {"2h", "3h"}, {"Ts", "9s"},
+                                   {"5c", "5d"}, {"Kc", "Qh"}, {"8h", "8d"}, {"Jc", "Tc"}, {"4s", "4d"}};
+
+QRect inRoot(const QWidget *w, const QWidget *root, const QRectF &local)
+{
+    return local.toAlignedRect().translated(w->mapTo(root, QPoint(0, 0)));
+}
+
+QString text(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Whether `a` is drawn over `b`: the later of their two branches under the common ancestor.
+bool drawnOver(const QWidget *a, const QWidget *b)
+{
+    QList<const QWidget *> chainA;
+    for (const QWidget *w = a; w; w = w->parentWidget())
+        chainA.prepend(w);
+    QList<const QWidget *> chainB;
+    for (const QWidget *w = b; w; w = w->parentWidget())
+        chainB.prepend(w);
+    int i = 0;
+    while (i < chainA.size() && i < chainB.size() && chainA[i] == chainB[i])
+        ++i;
+    if (i == 0 || i >= chainA.size() || i >= chainB.size())
+        return i >= chainB.size();
+    const QObjectList siblings = chainA[i - 1]->children();
+    return siblings.indexOf(const_cast<QWidget *>(chainA[i])) > siblings.indexOf(const_cast<QWidget *>(chainB[i]));
+}
+
+class ShowdownGeometryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SeatState::setAnimationsEnabled(false);
+        SeatValues::setSeatRequestInFlight(false);
+        CreateGameState::setInitialPrefsLoaded(true);
+        ASSERT_TRUE(server.listen());
+        server.addObserver([this](int, const Json &m) {
+            const std::string type = m.value("type", "");
+            if (type == "seat_taken")
+                server.broadcast({{"type", "player_taken_seat"},
+                                  {"seat_nr", m["seat_nr"]},
+                                  {"playerName", m["playerName"]},
+                                  {"buyinchips", 12500}});
+        });
+    }
+
+    void TearDown() override { close(); }
+
+    void close()
+    {
+        screen.reset();
+        link.reset();
+        SeatValues::setSeatRequestInFlight(false);
+        SeatValues::publicSeatedCount().set(0);
+        pump(20);
+    }
+
+    // The table of `c` as the running program builds it, every seat of the case taken.
+    ::testing::AssertionResult open(const ShowdownCase &c, QSize size)
+    {
+        m_case = c;
+        link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+        TableScreenPorts ports = TestDoubles::screenPorts(link.get(), &store, &lifecycle, time.clock);
+        std::unique_ptr<ChipsTable> table;
+        const bool isPublic = c.table != Table::privateTen;
+        if (isPublic) {
+            PublicTableOptions options;
+            options.publicMode = true;
+            options.publicGameCode = QStringLiteral("PUB-SD");
+            options.publicPlayerName = playerName(c.ownSeat);
+            options.publicSeatNr = c.ownSeat;
+            options.publicMaxSeats = c.maxSeats;
+            options.publicWithFaces = c.faces;
+            table = std::make_unique<ChipsTable>(2, 20, 6, 10, 12500.0, 12500.0, options);
+            table->startPublicTable();
+            table->applySeatLayout();
+        } else {
+            table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 12500.0);
+            table->gameCode = QStringLiteral("SHOW01");
+            table->playerName = playerName(c.ownSeat);
+        }
+        screen.reset(buildTableScreen(std::move(table), std::move(ports)));
+        screen->resize(size);
+        screen->show();
+        const int before = server.connectionCount();
+        link->establishConnection();
+        if (!waitUntil([&] { return link->isConnected() && server.connectionCount() > before; }))
+            return ::testing::AssertionFailure() << "no link";
+        connection = server.connectionCount() - 1;
+        if (isPublic) {
+            for (int n : c.seats)
+                if (n != c.ownSeat)
+                    server.sendTo(connection, {{"type", "player_taken_seat"},
+                                               {"seat_nr", n},
+                                               {"playerName", playerName(n).toStdString()},
+                                               {"buyinchips", 12500},
+                                               {"username", playerName(n).toLower().toStdString()}});
+            seats.seat(c.ownSeat, playerName(c.ownSeat), playerName(c.ownSeat).toLower(), 12500, connection);
+        } else {
+            screen->seatWidget(c.ownSeat)->pressTakeSeat();
+            for (int n : c.seats)
+                if (n != c.ownSeat)
+                    server.broadcast({{"type", "player_taken_seat"},
+                                      {"seat_nr", n},
+                                      {"playerName", playerName(n).toStdString()},
+                                      {"buyinchips", 12500}});
+        }
+        const bool seated = waitUntil([&] {
+            for (int n : c.seats)
+                if (!screen->seat(n)->occupied)
+                    return false;
+            return screen->seat(c.ownSeat)->isMine;
+        });
+        if (!seated)
+            return ::testing::AssertionFailure() << "the seats were not taken";
+        if (!isPublic)
+            server.broadcast({{"type", "client_game_start"}});
+        // The notices of the seating have gone by the time the hand ends.
+        time.clock.advance(10000);
+        pump(50);
+        return ::testing::AssertionSuccess();
+    }
+
+    // A hand dealt to the river and shown down: every seat shows its two cards, `winner` takes the
+    // pot of 200.
+    ::testing::AssertionResult showdown(int winner)
+    {
+        const ShowdownCase &c = m_case;
+        const int dealer = c.seats.value(0);
+        Json stacks = Json::object();
+        Json putIns = Json::object();
+        for (int n : c.seats) {
+            stacks[std::to_string(n)] = 12480;
+            putIns[std::to_string(n)] = 20;
+        }
+        server.broadcast({{"type", "current_dealer"}, {"seatNr", dealer}});
+        server.broadcast({{"type", "new_round"},
+                          {"subtype", "preflop"},
+                          {"currentDealerSeatNr", dealer},
+                          {"smallBlindSeatNr", c.seats.value(1)},
+                          {"smallBlind", 10},
+                          {"bigBlindSeatNr", c.seats.value(2 % c.seats.size())},
+                          {"bigBlind", 20},
+                          {"currentTurnseatNr", c.seats.value(1)},
+                          {"currentBetSize", 20},
+                          {"potsize", 30},
+                          {"playersTotal", c.seats.size()},
+                          {"seatStacks", stacks},
+                          {"chipsPutInBySeat", putIns}});
+        server.sendTo(connection, {{"type", "hole_cards"},
+                                   {"seatNr", c.ownSeat},
+                                   {"cards", {kHands[c.ownSeat - 1][0], kHands[c.ownSeat - 1][1]}}});
+        server.broadcast({{"type", "board_cards"},
+                          {"flop", {"Qs", "Jh", "Tc"}},
+                          {"turn", "9d"},
+                          {"river", "2s"},
+                          {"street", "river"}});
+        Json hands = Json::array();
+        for (int n : c.seats)
+            hands.push_back({{"seatNr", n}, {"holeCards", {kHands[n - 1][0], kHands[n - 1][1]}}});
+        server.broadcast({{"type", "showdown_cards"}, {"hands", hands}});
+        Json chips = Json::object();
+        for (int n : c.seats)
+            chips[std::to_string(n)] = n == winner ? 12680 : 12480;
+        server.broadcast({{"type", "winners"},
+                          {"seatChipsMap", chips},
+                          {"winnersNoSplitPot", {winner}},
+                          {"MapWinnersSeatNrs", Json::object()},
+                          {"winningsBySeat", {{std::to_string(winner), 200}}},
+                          {"potSize", 200},
+                          {"amount", 200},
+                          {"splitPot", false}});
+        const bool shown = waitUntil([&] {
+            if (!screen->seat(winner)->winner)
+                return false;
+            for (int n : c.seats)
+                if (screen->seat(n)->showdownCards.size() != 2)
+                    return false;
+            return true;
+        });
+        if (!shown)
+            return ::testing::AssertionFailure() << "the showdown was not shown";
+        settle();
+        return ::testing::AssertionSuccess();
+    }
+
+    // A hand to the turn card with the blinds out; the own seat is to act.
+    ::testing::AssertionResult dealToOwnTurn()
+    {
+        const ShowdownCase &c = m_case;
+        Json stacks = Json::object();
+        for (int n : c.seats)
+            stacks[std::to_string(n)] = 12480;
+        server.broadcast({{"type", "new_round"},
+                          {"subtype", "preflop"},
+                          {"currentDealerSeatNr", c.seats.value(0)},
+                          {"smallBlindSeatNr", c.seats.value(1)},
+                          {"smallBlind", 10},
+                          {"bigBlindSeatNr", c.seats.value(2 % c.seats.size())},
+                          {"bigBlind", 20},
+                          {"currentTurnseatNr", c.ownSeat},
+                          {"currentBetSize", 20},
+                          {"potsize", 30},
+                          {"playersTotal", c.seats.size()},
+                          {"seatStacks", stacks},
+                          {"chipsPutInBySeat", Json::object()}});
+        server.sendTo(connection, {{"type", "hole_cards"}, {"seatNr", c.ownSeat}, {"cards", {"Ah", "Kd"}}});
+        server.broadcast(
+            {{"type", "board_cards"}, {"flop", {"Qs", "Jh", "Tc"}}, {"turn", "9d"}, {"river", ""}, {"street", "turn"}});
+        server.broadcast({{"type", "players_turn"},
+                          {"seatNr", c.ownSeat},
+                          {"canOnlyCall", false},
+                          {"currentBet", 20},
+                          {"potsize", 30.0},
+                          {"seatStacks", stacks},
+                          {"chipsPutInBySeat", Json::object()}});
+        if (!waitUntil([&] { return screen->actionPanel()->isVisible(); }))
+            return ::testing::AssertionFailure() << "the own turn did not bring the panel up";
+        settle();
+        return ::testing::AssertionSuccess();
+    }
+
+    void settle()
+    {
+        pump(20);
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The board the table shows now: the plain or the wide set, wherever the layout put it.
+    BoardView *shownBoard() const
+    {
+        for (BoardView *b : {screen->boardView(), screen->wideBoardView()})
+            if (b->isVisibleTo(screen.get()) && b->width() > 0)
+                return b;
+        return nullptr;
+    }
+
+    // What the test names faults at this moment.
+    QStringList faults(const QString &state)
+    {
+        QStringList out;
+        QWidget *root = screen.get();
+
+        struct Shown
+        {
+            SeatState *view;
+            QRect card;
+            QRect name;
+            QRect stack;
+            QRect badge;
+        };
+        std::map<int, Shown> shown;
+        for (int n : m_case.seats) {
+            SeatState *s = screen->seatWidget(n);
+            const SeatPainter::Input in = s->paintInput();
+            if (!s->isVisibleTo(root) || !in.visible) {
+                out << QStringLiteral("%1: seat %2 is not shown").arg(state).arg(n);
+                continue;
+            }
+            const QTransform t = SeatPainter::transform(in, s->size());
+            const SeatPainter::Layout l = SeatPainter::layout(in);
+            Shown sh{s, inRoot(s, root, t.mapRect(l.card)).adjusted(1, 1, -1, -1),
+                     inRoot(s, root, t.mapRect(l.nameRow)), inRoot(s, root, t.mapRect(l.chipsRow)), QRect()};
+            const QRectF badge = SeatPainter::winnerBadgeRect(in, s->size());
+            if (!badge.isNull())
+                sh.badge = inRoot(s, root, badge).adjusted(1, 1, -1, -1);
+            if (!root->rect().contains(sh.card))
+                out << QStringLiteral("%1: seat %2 (%3) leaves the window").arg(state).arg(n).arg(text(sh.card));
+            shown[n] = sh;
+        }
+
+        // What lies over the table: the clock bar, the public top controls, the bottom bar.
+        QList<QPair<QString, QRect>> over;
+        for (QWidget *w :
+             {screen->clockBar(), screen->publicTopControlsHost(), static_cast<QWidget *>(screen->sitOutBar()),
+              static_cast<QWidget *>(screen->showStopwatchButton())})
+            if (w->isVisibleTo(root))
+                over.append({w->objectName(), inRoot(w, root, QRectF(w->rect())).adjusted(1, 1, -1, -1)});
+        BoardView *board = shownBoard();
+        const QRect boardRect = board ? inRoot(board, root, board->cardsRect()).adjusted(1, 1, -1, -1) : QRect();
+
+        for (const auto &[n, a] : shown) {
+            for (const auto &[name, r] : over)
+                for (const auto &[what, part] : {std::pair{"name", a.name}, std::pair{"stack", a.stack}})
+                    if (r.intersects(part))
+                        out << QStringLiteral("%1: %2 covers the %3 of seat %4 (%5 over %6)")
+                                   .arg(state, name, QLatin1String(what))
+                                   .arg(n)
+                                   .arg(text(r), text(part));
+            if (board && boardRect.intersects(a.card))
+                out << QStringLiteral("%1: seat %2 and the board meet (%3, board %4)")
+                           .arg(state)
+                           .arg(n)
+                           .arg(text(a.card), text(boardRect));
+            if (board && !a.badge.isNull() && boardRect.intersects(a.badge))
+                out << QStringLiteral("%1: the winner's badge of seat %2 covers the board").arg(state).arg(n);
+            for (const auto &[m, b] : shown) {
+                if (m == n)
+                    continue;
+                if (m > n && a.card.intersects(b.card))
+                    out << QStringLiteral("%1: seat %2 (%3) meets seat %4 (%5)")
+                               .arg(state)
+                               .arg(n)
+                               .arg(text(a.card))
+                               .arg(m)
+                               .arg(text(b.card));
+                if (!b.badge.isNull() && drawnOver(b.view, a.view)
+                    && (b.badge.intersects(a.name) || b.badge.intersects(a.stack)))
+                    out << QStringLiteral("%1: the winner's badge of seat %2 covers seat %3").arg(state).arg(m).arg(n);
+            }
+            // Chip markers drawn over the seat.
+            for (int k = 1; k <= 10; ++k) {
+                DealerAndChipsState *marker = screen->markerWidget(k);
+                if (!marker->isVisibleTo(root) || !marker->model().visible()
+                    || (!marker->model().chips && !marker->model().dealerButton) || !drawnOver(marker, a.view))
+                    continue;
+                const QRect box = inRoot(marker, root, QRectF(marker->rect())).adjusted(1, 1, -1, -1);
+                if (box.intersects(a.name) || box.intersects(a.stack))
+                    out << QStringLiteral("%1: the marker of seat %2 covers seat %3").arg(state).arg(k).arg(n);
+            }
+        }
+
+        // The board: every card's rank index readable, inside the window, under nothing. The private
+        // table's rows on a narrow screen hold none in the modern themes.
+        const bool boardless =
+            m_case.table == Table::privateTen && root->width() < 850 && TableThemes::isModern(screen->tableThemeMode);
+        if (!board) {
+            if (!boardless)
+                out << QStringLiteral("%1: no board is shown").arg(state);
+        } else {
+            if (board->rankPixels() < kLeastRankPixels)
+                out << QStringLiteral("%1: the board's ranks are %2 px high")
+                           .arg(state)
+                           .arg(board->rankPixels(), 0, 'f', 1);
+            if (!root->rect().contains(boardRect))
+                out << QStringLiteral("%1: the board (%2) leaves the window").arg(state, text(boardRect));
+            for (const auto &[name, r] : over)
+                if (r.intersects(boardRect))
+                    out << QStringLiteral("%1: %2 covers the board").arg(state, name);
+        }
+
+        // The clock's controls: inside the window, and no seat or board over them.
+        for (QAbstractButton *control : screen->clockBar()->findChildren<QAbstractButton *>()) {
+            if (!control->isVisibleTo(root))
+                continue;
+            const QRect r = inRoot(control, root, QRectF(control->rect())).adjusted(1, 1, -1, -1);
+            if (!root->rect().contains(r))
+                out << QStringLiteral("%1: the clock's %2 leaves the window").arg(state, control->objectName());
+            for (const auto &[n, a] : shown)
+                if (a.card.intersects(r) && drawnOver(a.view, control))
+                    out << QStringLiteral("%1: seat %2 covers the clock's %3")
+                               .arg(state)
+                               .arg(n)
+                               .arg(control->objectName());
+        }
+        return out;
+    }
+
+    void picture(const QString &name)
+    {
+        const QString folder =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-output/table_screen/showdown"));
+        TestingSupport::savePicture(screen.get(), folder, name);
+    }
+
+    ScopedManualClock time;
+    GameServerDouble server;
+    HandScript::PublicSeats seats{server};
+    TestDoubles::MemoryStore store;
+    TestDoubles::FakeLifecycle lifecycle;
+    std::unique_ptr<WebSocketManager> link;
+    std::unique_ptr<ChipsTableState> screen;
+    int connection = -1;
+    ShowdownCase m_case;
+};
+
+// Every table at every size and, where the screen is narrow, in every theme: a showdown of all its
+// seats with one winner, once with the own seat winning and once with a seat of the far side.
+TEST_F(ShowdownGeometryTest, EverySeatBoardCardAndClockControlIsReadableAndUncoveredAtTheShowdown)
+{
+    QStringList all;
+    for (const ShowdownCase &c : kCases) {
+        for (const QSize size : kSizes) {
+            const bool narrow = size.width() < 850;
+            for (TableThemeMode theme : kThemes) {
+                if (!narrow && theme != TableThemeMode::responsive)
+                    continue; // the wide table has pictures of its own
+                const int winner = c.seats.value(c.seats.size() / 2);
+                const QString state = QStringLiteral("%1_%2x%3_%4_%5")
+                                          .arg(QString::fromLatin1(c.name))
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(TableThemes::toggleLabel(theme))
+                                          .arg(winner);
+                SCOPED_TRACE(state.toStdString());
+                ASSERT_TRUE(open(c, size));
+                screen->_setTableThemeMode(theme);
+                ASSERT_TRUE(showdown(winner));
+                all << faults(state);
+                picture(state);
+                close();
+            }
+        }
+    }
+    EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
+}
+
+// The public six-seat and duel canvases show the board as the row of upright cards, at a readable
+// size, in the themes whose layouts call for it; the classic six-seat box keeps its column.
+TEST_F(ShowdownGeometryTest, TheNarrowPublicCanvasesShowTheBoardRow)
+{
+    struct Expect
+    {
+        int caseIndex;
+        TableThemeMode theme;
+        bool row;
+    };
+    const Expect expected[] = {
+        {2, TableThemeMode::responsive, true},    {2, TableThemeMode::sunset, true},
+        {2, TableThemeMode::classicGreen, false}, {4, TableThemeMode::responsive, true},
+        {4, TableThemeMode::sunset, true},        {4, TableThemeMode::classicDark, true},
+        {1, TableThemeMode::responsive, true},    {1, TableThemeMode::classicGreen, false},
+    };
+    for (const Expect &e : expected) {
+        const ShowdownCase &c = kCases[e.caseIndex];
+        const QString state =
+            QStringLiteral("%1_%2_board").arg(QString::fromLatin1(c.name), TableThemes::toggleLabel(e.theme));
+        SCOPED_TRACE(state.toStdString());
+        ASSERT_TRUE(open(c, QSize(420, 800)));
+        screen->_setTableThemeMode(e.theme);
+        ASSERT_TRUE(showdown(c.ownSeat));
+        BoardView *board = shownBoard();
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board == screen->wideBoardView(), e.row) << board->objectName().toStdString();
+        EXPECT_GE(board->rankPixels(), kLeastRankPixels);
+        EXPECT_TRUE(board->accessibleText().startsWith(QStringLiteral("Board: flop Queen of spades")))
+            << board->accessibleText().toStdString();
+        picture(state);
+        close();
+    }
+}
+
+// Animations that run only when the test moves them on, a frame at a time.
+class SteppedFrames : public QAnimationDriver
+{
+public:
+    SteppedFrames() { install(); }
+    ~SteppedFrames() override { uninstall(); }
+    SteppedFrames(const SteppedFrames &) = delete;
+    SteppedFrames &operator=(const SteppedFrames &) = delete;
+
+    void step(int ms)
+    {
+        m_elapsed += ms;
+        advance();
+        QCoreApplication::sendPostedEvents();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+// A window dragged through a dozen sizes faster than frames are drawn, on the own turn: one frame
+// after the last size the screen's layers (the action panel, the clock bar, the bottom bar, the
+// public controls, the board) stand where that size puts them, and no later frame moves them.
+TEST_F(ShowdownGeometryTest, AFastRunOfResizesIsLaidOutForTheLastSizeWithinOneFrame)
+{
+    SteppedFrames frames;
+    SeatState::setAnimationsEnabled(true);
+    struct Restore
+    {
+        ~Restore() { SeatState::setAnimationsEnabled(false); }
+    } restore;
+    const QSize sizes[] = {QSize(1920, 1080), QSize(1000, 560), QSize(420, 800),  QSize(1366, 768),
+                           QSize(853, 480),   QSize(600, 900),  QSize(1280, 720), QSize(420, 560),
+                           QSize(1600, 900),  QSize(960, 540),  QSize(700, 700),  QSize(853, 480)};
+    for (int index : {0, 1}) {
+        const ShowdownCase &c = kCases[index];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open(c, QSize(1280, 720)));
+        screen->setAnimationsEnabled(true);
+        ASSERT_TRUE(dealToOwnTurn());
+        for (int i = 0; i < 60; ++i)
+            frames.step(16);
+        settle();
+        ASSERT_TRUE(screen->actionPanel()->isVisible());
+
+        const auto layers = [&] {
+            std::map<QString, QRect> out;
+            QList<QWidget *> all{
+                screen->actionPanel(),           screen->clockBar(),  screen->sitOutBar(),    screen->yourTurnButton(),
+                screen->publicTopControlsHost(), screen->boardView(), screen->wideBoardView()};
+            for (QWidget *w : all)
+                out[w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()] =
+                    w->isVisibleTo(screen.get()) ? QRect(w->mapTo(screen.get(), QPoint()), w->size()) : QRect();
+            return out;
+        };
+        // The sizes come one after another with the events of each handled, and no frame between.
+        for (const QSize size : sizes) {
+            screen->resize(size);
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents();
+        frames.step(16);
+        const std::map<QString, QRect> afterOneFrame = layers();
+        // What the window shows in that frame. A public table draws its seats at their size at
+        // once, so nothing of it may change after this frame; a private table's seats grow or
+        // shrink over an animation of their own, so only its layers are compared.
+        const QImage shownFirst = screen->grab().toImage();
+        picture(QStringLiteral("%1_resized_one_frame").arg(QString::fromLatin1(c.name)));
+        for (int i = 0; i < 60; ++i)
+            frames.step(16);
+        settle();
+        const std::map<QString, QRect> settled = layers();
+        if (c.table != Table::privateTen) {
+            const QImage shownLater = screen->grab().toImage();
+            ASSERT_EQ(shownFirst.size(), shownLater.size());
+            int differ = 0;
+            for (int y = 0; y < shownFirst.height(); ++y)
+                for (int x = 0; x < shownFirst.width(); ++x)
+                    differ += shownFirst.pixel(x, y) != shownLater.pixel(x, y);
+            EXPECT_EQ(differ, 0) << "the window changes after the first frame at the last size";
+            picture(QStringLiteral("%1_resized_settled").arg(QString::fromLatin1(c.name)));
+        }
+        for (const auto &[name, r] : settled) {
+            EXPECT_EQ(text(afterOneFrame.at(name)).toStdString(), text(r).toStdString())
+                << name.toStdString() << " moves after the first frame";
+        }
+        const QRect panel = settled.at(QStringLiteral("actionPanel"));
+        EXPECT_FALSE(panel.isEmpty()) << "the panel is not up";
+        EXPECT_EQ(panel.bottom(), screen->height() - 1) << text(panel).toStdString();
+        close();
+    }
+}
+
+} // namespace
