@@ -340,7 +340,7 @@ void ChipsTableState::layoutLayers()
     // 3. The large wide-table toggle.
     const bool largeToggle =
         isWide() && !panelLayout().tableVisible && !panelLayout().createPanelClosed && panelLayout().createPanelShown;
-    m_wideToggleLarge->setTheme(wideTableTheme);
+    m_wideToggleLarge->setTheme(m_wideTableTheme);
     if (largeToggle) {
         const QSize s = m_wideToggleLarge->sizeHint();
         m_wideToggleLarge->setGeometry(body.right() - 16 - s.width() + 1, body.top() + 16, s.width(), s.height());
@@ -517,7 +517,7 @@ void ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
 double ChipsTableState::privateRowsTop() const
 {
     // Below the clock bar while it is down.
-    const double base = TableThemes::isModern(tableThemeMode) ? kRowsTop : 70;
+    const double base = TableThemes::isModern(m_tableThemeMode) ? kRowsTop : 70;
     if (widget().publicMode || !panelLayout().tableVisible || !panelLayout().clockBarExpanded || !m_clockView)
         return base;
     return std::max(base, double(m_clockView->height()) + 8);
@@ -528,7 +528,7 @@ QRectF ChipsTableState::privateRowsBox(const QRect &body) const
     // The box scales down to fit the screen. The seats keep their size, so the box keeps its width
     // as long as the screen has it and only its height gives way: the rows move closer together
     // while the seats stay apart across.
-    const bool modern = TableThemes::isModern(tableThemeMode);
+    const bool modern = TableThemes::isModern(m_tableThemeMode);
     const double boxH = modern ? kRowsModernHeight : kRowsClassicHeight;
     const double top = privateRowsTop();
     const double availW = std::min<double>(body.width(), modern ? 430 : body.width()) - 16;
@@ -540,7 +540,7 @@ QRectF ChipsTableState::privateRowsBox(const QRect &body) const
 
 void ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area)
 {
-    const bool modern = TableThemes::isModern(tableThemeMode);
+    const bool modern = TableThemes::isModern(m_tableThemeMode);
     const QRectF box = privateRowsBox(body);
     const double sx = box.width() / kRowsWidth;
     const double sy = box.height() / (modern ? kRowsModernHeight : kRowsClassicHeight);
@@ -599,7 +599,7 @@ void ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
 
 void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
 {
-    const bool up = ownSeat().myTurnActive && !actionBar.actionBarCollapsed;
+    const bool up = ownSeat().myTurnActive && !m_actionBar.actionBarCollapsed;
     if (up && !m_actionPanel)
         buildActionPanel();
     // Hiding the panel takes the keyboard from it: where it was, "Your turn" gets it.
@@ -617,7 +617,7 @@ void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
             m_actionPanel->stackUnder(m_clockBar);
     }
     // "See table" in the panel's header; "Your turn" at the bottom right while it is collapsed.
-    const bool yourTurn = ownSeat().myTurnActive && actionBar.actionBarCollapsed;
+    const bool yourTurn = ownSeat().myTurnActive && m_actionBar.actionBarCollapsed;
     m_yourTurn->setVisible(yourTurn);
     if (yourTurn) {
         const QSize s = m_yourTurn->sizeHint();
@@ -771,7 +771,7 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
     m_holeCards->setVisible(holeCards);
     if (holeCards)
         m_holeCards->setCards(cards, HoleCardsVisibility::holeCardsHidden().value(), t.publicMode,
-                              TableThemes::isClassic(tableThemeMode));
+                              TableThemes::isClassic(m_tableThemeMode));
     m_publicBottomHost->setVisible(
         t.publicMode && !m_publicBottomHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty());
     const bool hasContent = look.pillShown || look.bannerShown || holeCards
@@ -808,11 +808,11 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
 void ChipsTableState::syncControls()
 {
     m_mute->setMuted(soundState().soundsMuted);
-    m_mute->setResponsiveAccent(tableThemeMode == TableThemeMode::responsive);
-    m_themeToggle->setMode(tableThemeMode);
-    m_wideToggleCompact->setTheme(wideTableTheme);
-    m_moveUp->setAccent(tableThemeMode == TableThemeMode::responsive ? QColor(0x8F, 0xD3, 0xFF)
-                                                                     : QColor(0xA8, 0xD5, 0xA2));
+    m_mute->setResponsiveAccent(m_tableThemeMode == TableThemeMode::responsive);
+    m_themeToggle->setMode(m_tableThemeMode);
+    m_wideToggleCompact->setTheme(m_wideTableTheme);
+    m_moveUp->setAccent(m_tableThemeMode == TableThemeMode::responsive ? QColor(0x8F, 0xD3, 0xFF)
+                                                                       : QColor(0xA8, 0xD5, 0xA2));
     if (m_board)
         m_board->setPot(widget().potInt > 0 ? std::optional<qint64>(widget().potInt) : std::nullopt);
     if (m_wideBoard)
@@ -880,11 +880,11 @@ void ChipsTableState::paintEvent(QPaintEvent *)
     const ChipsTable &t = widget();
     const bool wide = isWide();
     if (!wide) {
-        p.fillRect(rect(), backgroundColour(tableThemeMode));
+        p.fillRect(rect(), backgroundColour(m_tableThemeMode));
     } else if (body != rect()) {
         // The wide picture covers the whole body: the colour is only needed around it.
         for (const QRect &strip : QRegion(rect()).subtracted(body))
-            p.fillRect(strip, backgroundColour(tableThemeMode));
+            p.fillRect(strip, backgroundColour(m_tableThemeMode));
     }
     if (wide) {
         // Stretched over the whole section, scaled once per size and laid on the theme's colour
@@ -893,15 +893,15 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         static qint64 cachedPicture = 0;
         static QRgb cachedColour = 0;
         static QPixmap cached;
-        const QString path = TableThemes::widePicture(panelLayout().tableVisible, wideTableTheme);
+        const QString path = TableThemes::widePicture(panelLayout().tableVisible, m_wideTableTheme);
         const QSize device = body.size() * devicePixelRatioF();
         const QImage picture = LobbyImages::scaledTo(path, device);
         if (picture.isNull()) {
             if (body == rect())
-                p.fillRect(rect(), backgroundColour(tableThemeMode));
+                p.fillRect(rect(), backgroundColour(m_tableThemeMode));
             return;
         }
-        const QRgb colour = backgroundColour(tableThemeMode).rgba();
+        const QRgb colour = backgroundColour(m_tableThemeMode).rgba();
         if (cachedPicture != picture.cacheKey() || cachedColour != colour) {
             if (picture.hasAlphaChannel()) {
                 QImage opaque(device, QImage::Format_RGB32);
@@ -921,7 +921,7 @@ void ChipsTableState::paintEvent(QPaintEvent *)
     const bool botDuelShown = _isBotHeadsUp() && panelLayout().tableVisible;
     QString path;
     bool cover = false;
-    if (TableThemes::isModern(tableThemeMode) && !botDuelShown) {
+    if (TableThemes::isModern(m_tableThemeMode) && !botDuelShown) {
         path = panelLayout().tableVisible ? _tableAssetPath(width()) : TableThemes::lobbyMobilePicture();
         cover = true;
     } else if (panelLayout().tableVisible && !t.publicMode) {
@@ -940,7 +940,7 @@ void ChipsTableState::paintEvent(QPaintEvent *)
 
 QRectF ChipsTableState::classicPictureRect() const
 {
-    if (isWide() || widget().publicMode || !panelLayout().tableVisible || !TableThemes::isClassic(tableThemeMode))
+    if (isWide() || widget().publicMode || !panelLayout().tableVisible || !TableThemes::isClassic(m_tableThemeMode))
         return QRectF();
     const QImage picture = tablePicture(_tableAssetPath(width()));
     if (picture.isNull())

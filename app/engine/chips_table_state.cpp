@@ -129,13 +129,13 @@ void ChipsTableState::initScreenState()
     }
     // 4.-7. The themes.
     if (!t.publicMode)
-        tableThemeMode = TableThemeMode::responsive;
+        m_tableThemeMode = TableThemeMode::responsive;
     else
-        tableThemeMode = t.publicMaxSeats == 2 ? _botHeadsUpTheme() : TableThemeMode::sunset;
+        m_tableThemeMode = t.publicMaxSeats == 2 ? _botHeadsUpTheme() : TableThemeMode::sunset;
     if (_isBotHeadsUp())
         _scheduleBotDayNightTheme();
-    wideTableTheme = WideTableTheme::Mountain;
-    SeatValues::seatIsGreenTheme().set(TableThemes::seatIsGreenThemeFor(tableThemeMode));
+    m_wideTableTheme = WideTableTheme::Mountain;
+    SeatValues::seatIsGreenTheme().set(TableThemes::seatIsGreenThemeFor(m_tableThemeMode));
     // 8.-10. The shared seat values of the table's layout.
     SeatValues::publicTableSeatLimit().set(t.seatViewSeatLimit());
     PublicTableLayout::applyPublicTableLayout(t.maxSeats(), t.publicMode, t.publicWithFaces);
@@ -166,7 +166,7 @@ void ChipsTableState::dispose()
     m_disposed = true;
     const ChipsTable &t = widget();
     // 2.-3. The duel's timer and the life cycle.
-    botThemeTimer.reset();
+    m_botThemeTimer.reset();
     if (LifecycleSource *source = lifecycle())
         source->removeObserver(this);
     // 4. The engine's timers.
@@ -277,40 +277,40 @@ bool ChipsTableState::isWide() const
 void ChipsTableState::_setTableThemeMode(TableThemeMode mode)
 {
     const TableThemes::ThemeChange change =
-        TableThemes::setTableThemeMode(tableThemeMode, mode, _isBotHeadsUp(), tableThemePinned);
-    tableThemePinned = change.pinned;
+        TableThemes::setTableThemeMode(m_tableThemeMode, mode, _isBotHeadsUp(), m_tableThemePinned);
+    m_tableThemePinned = change.pinned;
     if (!change.changed)
         return;
-    setState([&] { tableThemeMode = change.mode; });
+    setState([&] { m_tableThemeMode = change.mode; });
     SeatValues::seatIsGreenTheme().set(TableThemes::seatIsGreenThemeFor(change.mode));
 }
 
 void ChipsTableState::_setWideTableTheme(WideTableTheme theme)
 {
-    if (theme == wideTableTheme)
+    if (theme == m_wideTableTheme)
         return;
-    setState([&] { wideTableTheme = theme; });
+    setState([&] { m_wideTableTheme = theme; });
 }
 
 void ChipsTableState::_cycleTableTheme()
 {
     const TableThemes::ThemeChange change =
-        TableThemes::cycleTableTheme(tableThemeMode, _isBotHeadsUp(), tableThemePinned);
-    tableThemePinned = change.pinned;
-    setState([&] { tableThemeMode = change.mode; });
+        TableThemes::cycleTableTheme(m_tableThemeMode, _isBotHeadsUp(), m_tableThemePinned);
+    m_tableThemePinned = change.pinned;
+    setState([&] { m_tableThemeMode = change.mode; });
     SeatValues::seatIsGreenTheme().set(TableThemes::seatIsGreenThemeFor(change.mode));
 }
 
 void ChipsTableState::_cycleWideTableTheme()
 {
-    setState([this] { wideTableTheme = TableThemes::otherWideTheme(wideTableTheme); });
+    setState([this] { m_wideTableTheme = TableThemes::otherWideTheme(m_wideTableTheme); });
 }
 
 QString ChipsTableState::_tableAssetPath(double width) const
 {
     (void)width;
     const ChipsTable &t = widget();
-    return TableThemes::tableAssetPath(tableThemeMode, t.publicMode && PublicTableLayout::publicFacesMode().value());
+    return TableThemes::tableAssetPath(m_tableThemeMode, t.publicMode && PublicTableLayout::publicFacesMode().value());
 }
 
 TableThemeMode ChipsTableState::_botHeadsUpTheme() const
@@ -320,30 +320,30 @@ TableThemeMode ChipsTableState::_botHeadsUpTheme() const
 
 void ChipsTableState::_scheduleBotDayNightTheme()
 {
-    botThemeTimer.reset();
+    m_botThemeTimer.reset();
     if (!_isBotHeadsUp() || m_disposed)
         return;
     const qint64 now = clock().epochMs();
     const QDateTime boundary = nextLocalDayNightBoundary(QDateTime::fromMSecsSinceEpoch(now));
     const qint64 delay = std::max<qint64>(0, boundary.toMSecsSinceEpoch() - now) + 1000;
-    botThemeTimer = clock().createTimer();
-    botThemeTimer->setSingleShot(true);
-    QObject::connect(botThemeTimer.get(), &Timer::timeout, this, [this] {
+    m_botThemeTimer = clock().createTimer();
+    m_botThemeTimer->setSingleShot(true);
+    QObject::connect(m_botThemeTimer.get(), &Timer::timeout, this, [this] {
         RedrawBatch batch(*this);
         _applyBotHeadsUpClockTheme();
         _scheduleBotDayNightTheme();
     });
-    botThemeTimer->start(int(std::min<qint64>(delay, std::numeric_limits<int>::max())));
+    m_botThemeTimer->start(int(std::min<qint64>(delay, std::numeric_limits<int>::max())));
 }
 
 void ChipsTableState::_applyBotHeadsUpClockTheme()
 {
-    if (!_isBotHeadsUp() || m_disposed || tableThemePinned)
+    if (!_isBotHeadsUp() || m_disposed || m_tableThemePinned)
         return;
     const TableThemeMode wanted = _botHeadsUpTheme();
-    if (wanted == tableThemeMode)
+    if (wanted == m_tableThemeMode)
         return;
-    setState([&] { tableThemeMode = wanted; });
+    setState([&] { m_tableThemeMode = wanted; });
     SeatValues::seatIsGreenTheme().set(true);
 }
 
@@ -405,15 +405,15 @@ QRect ChipsTableState::_withSeatVerticalOffset(const QRect &seatRect, int logica
     if (_isBotHeadsUp() || _publicMobileSixMaxLayout() || _publicMobileTenMaxLayout())
         return seatRect;
     const Seats *s = seat(logicalSeat);
-    if (TableThemes::isModern(tableThemeMode) && s && s->occupied)
+    if (TableThemes::isModern(m_tableThemeMode) && s && s->occupied)
         return seatRect.translated(0, -12);
     return seatRect;
 }
 
 bool ChipsTableState::_publicMobileSixMaxLayout() const
 {
-    return widget().publicMode && TableThemes::isModern(tableThemeMode) && PublicTableLayout::publicFacesMode().value()
-           && !isWide();
+    return widget().publicMode && TableThemes::isModern(m_tableThemeMode)
+           && PublicTableLayout::publicFacesMode().value() && !isWide();
 }
 
 bool ChipsTableState::_publicMobileTenMaxLayout() const
@@ -423,29 +423,29 @@ bool ChipsTableState::_publicMobileTenMaxLayout() const
 
 bool ChipsTableState::_publicMobileSixMaxDarkLayout() const
 {
-    return widget().publicMode && TableThemes::isClassic(tableThemeMode) && PublicTableLayout::publicFacesMode().value()
-           && !isWide();
+    return widget().publicMode && TableThemes::isClassic(m_tableThemeMode)
+           && PublicTableLayout::publicFacesMode().value() && !isWide();
 }
 
 // ---- the action bar, the bottom bar and the handlers ----
 
 void ChipsTableState::_syncActionBarWithTurn()
 {
-    actionBar.sync(ownSeat().myTurnActive);
+    m_actionBar.sync(ownSeat().myTurnActive);
 }
 
 void ChipsTableState::_collapseActionBar()
 {
     if (!ownSeat().myTurnActive)
         return;
-    setState([this] { actionBar.collapse(ownSeat().myTurnActive); });
+    setState([this] { m_actionBar.collapse(ownSeat().myTurnActive); });
 }
 
 void ChipsTableState::_expandActionBar()
 {
     if (!ownSeat().myTurnActive)
         return;
-    setState([this] { actionBar.expand(ownSeat().myTurnActive); });
+    setState([this] { m_actionBar.expand(ownSeat().myTurnActive); });
 }
 
 void ChipsTableState::_handleSitOutTap()
@@ -537,7 +537,7 @@ void ChipsTableState::didChangeAppLifecycleState(AppLifecycleState state)
     case AppLifecycleState::hidden:
     case AppLifecycleState::paused:
         // Only a minimised or hidden window counts as background; losing the focus does not.
-        wasPaused = true;
+        m_wasPaused = true;
         return;
     case AppLifecycleState::resumed:
         break;
@@ -545,18 +545,18 @@ void ChipsTableState::didChangeAppLifecycleState(AppLifecycleState state)
     case AppLifecycleState::detached:
         return;
     }
-    if (!wasPaused)
+    if (!m_wasPaused)
         return;
-    wasPaused = false;
+    m_wasPaused = false;
     // A one-shot timer drifts across a suspend: look at the time again and arm it afresh.
     if (_isBotHeadsUp()) {
         _applyBotHeadsUpClockTheme();
         _scheduleBotDayNightTheme();
     }
     const qint64 now = clock().monotonicMs();
-    if (!resumeSyncDue(lastResumeSyncAt, now))
+    if (!resumeSyncDue(m_lastResumeSyncAt, now))
         return;
-    lastResumeSyncAt = now;
+    m_lastResumeSyncAt = now;
     _resumeGameSync();
 }
 

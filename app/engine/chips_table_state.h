@@ -125,15 +125,14 @@ public:
     void setAnimationsEnabled(bool enabled) { m_animations = enabled; }
     bool animationsEnabled() const { return m_animations; }
 
-    // ---- the screen's own fields ----
-    ActionBarControl actionBar;
-    bool &actionBarCollapsed = actionBar.actionBarCollapsed;
-    bool wasPaused = false;
-    std::optional<qint64> lastResumeSyncAt; // monotonic ms
-    TableThemeMode tableThemeMode = TableThemeMode::responsive;
-    WideTableTheme wideTableTheme = WideTableTheme::Mountain;
-    std::unique_ptr<Timer> botThemeTimer;
-    bool tableThemePinned = false;
+    // ---- the screen's own state ----
+    // The table's theme, and whether a choice at a bot duel has pinned it against the clock.
+    TableThemeMode tableThemeMode() const { return m_tableThemeMode; }
+    bool tableThemePinned() const { return m_tableThemePinned; }
+    // The wide-screen table's picture.
+    WideTableTheme wideTableTheme() const { return m_wideTableTheme; }
+    // The action panel is down during the own turn ("See table"), or there is no own turn.
+    bool actionBarCollapsed() const { return m_actionBar.actionBarCollapsed; }
 
     bool _isBotHeadsUp() const;
     // Narrower than 420.
@@ -265,6 +264,14 @@ private:
     std::function<void()> guard(std::function<void()> op);
     QCoro::Task<> waitMs(int ms);
     void bootstrapFailed(const QString &notice);
+
+    ActionBarControl m_actionBar;
+    bool m_wasPaused = false;
+    std::optional<qint64> m_lastResumeSyncAt; // monotonic ms
+    TableThemeMode m_tableThemeMode = TableThemeMode::responsive;
+    WideTableTheme m_wideTableTheme = WideTableTheme::Mountain;
+    std::unique_ptr<Timer> m_botThemeTimer;
+    bool m_tableThemePinned = false;
 
     std::array<SeatState *, 10> m_seatViews{};
     std::array<DealerAndChipsState *, 10> m_markerViews{};

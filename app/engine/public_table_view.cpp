@@ -130,7 +130,7 @@ bool PublicTableView::shownAtVisual(int visual) const
 
 Theme PublicTableView::theme() const
 {
-    return TableThemes::geometryTheme(m_screen.tableThemeMode);
+    return TableThemes::geometryTheme(m_screen.tableThemeMode());
 }
 
 void PublicTableView::applyTheme()
@@ -139,7 +139,7 @@ void PublicTableView::applyTheme()
     // change it there); the canvas, the seat scale and the selector follow it.
     const Theme theme = this->theme();
     const bool wide = m_screen.isWide();
-    const ThemeShown shown{theme, wide, m_screen.wideTableTheme};
+    const ThemeShown shown{theme, wide, m_screen.wideTableTheme()};
     if (m_themeShown && *m_themeShown == shown)
         return;
     m_themeShown = shown;
@@ -154,7 +154,7 @@ void PublicTableView::applyTheme()
                                                    : PublicTableLayout::kDarkSixSeatHudScale;
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
     const bool facesOrDuel = PublicTableLayout::publicFacesMode().value() || isDuel();
-    m_selector->setOptions(publicThemeOptions(wide, facesOrDuel, theme, m_screen.wideTableTheme), wide);
+    m_selector->setOptions(publicThemeOptions(wide, facesOrDuel, theme, m_screen.wideTableTheme()), wide);
     m_mute->setResponsiveAccent(theme == Theme::Responsive);
 }
 

@@ -171,7 +171,7 @@ TEST_F(ComposedLayersTest, PicturesBeforeJoining)
         EXPECT_FALSE(home->clockBar()->isVisible());
         grab(home.get(), "home_1280_mountain.png");
         home->largeWideThemeToggle()->click();
-        EXPECT_EQ(home->wideTableTheme, WideTableTheme::Classic);
+        EXPECT_EQ(home->wideTableTheme(), WideTableTheme::Classic);
         grab(home.get(), "home_1280_tropical.png");
         home->resize(1920, 1080);
         pump();
@@ -213,7 +213,7 @@ TEST_F(ComposedLayersTest, PicturesOfEveryLook)
     EXPECT_TRUE(screen.yourTurnButton()->isVisible());
     grab(&screen, "turn_collapsed_1280_mountain.png");
     screen.compactWideThemeToggle()->click();
-    EXPECT_EQ(screen.wideTableTheme, WideTableTheme::Classic);
+    EXPECT_EQ(screen.wideTableTheme(), WideTableTheme::Classic);
     grab(&screen, "turn_collapsed_1280_tropical.png");
     screen.resize(1920, 1080);
     pump();
@@ -255,12 +255,12 @@ TEST_F(ComposedLayersTest, PicturesOfEveryLook)
     const TableThemeMode modes[] = {TableThemeMode::responsive, TableThemeMode::classicGreen,
                                     TableThemeMode::classicDark};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(boScreen.tableThemeMode, modes[i]);
+        EXPECT_EQ(boScreen.tableThemeMode(), modes[i]);
         EXPECT_EQ(SeatValues::seatIsGreenTheme().value(), modes[i] != TableThemeMode::classicDark);
         grab(&boScreen, names[i]);
         boScreen.tableThemeToggle()->click();
     }
-    EXPECT_EQ(boScreen.tableThemeMode, TableThemeMode::responsive);
+    EXPECT_EQ(boScreen.tableThemeMode(), TableThemeMode::responsive);
     boScreen._setTableThemeMode(TableThemeMode::sunset);
     grab(&boScreen, "narrow_sunset.png");
     boScreen._setTableThemeMode(TableThemeMode::responsive);

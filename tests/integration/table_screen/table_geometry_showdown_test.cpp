@@ -409,7 +409,7 @@ protected:
         // The board: every card's rank index readable, inside the window, under nothing. The private
         // table's rows on a narrow screen hold none in the modern themes.
         const bool boardless =
-            m_case.table == Table::privateTen && root->width() < 850 && TableThemes::isModern(screen->tableThemeMode);
+            m_case.table == Table::privateTen && root->width() < 850 && TableThemes::isModern(screen->tableThemeMode());
         if (!board) {
             if (!boardless)
                 out << QStringLiteral("%1: no board is shown").arg(state);

@@ -256,7 +256,7 @@ TEST_F(PublicTableScreenTest, TheThemeSelectorAndTheMuteToggle)
 
     // "Noir" turns the seats' green theme off, anything else back on.
     view->themeSelector()->optionButtons().at(2)->click();
-    EXPECT_EQ(screen->tableThemeMode, TableThemeMode::classicDark);
+    EXPECT_EQ(screen->tableThemeMode(), TableThemeMode::classicDark);
     EXPECT_EQ(view->theme(), Theme::ClassicDark);
     EXPECT_FALSE(SeatValues::seatIsGreenTheme().value());
     EXPECT_EQ(view->themeSelector()->caption(), "NOIR");
@@ -300,7 +300,7 @@ TEST_F(PublicTableScreenTest, TheSelectorAndTheScreenShareOneThemeAndOneMuteTogg
     // Wide, the selector is captioned "TABLE" and marks the chosen picture set.
     EXPECT_EQ(view->themeSelector()->caption(), "TABLE");
     view->themeSelector()->optionButtons().at(0)->click();
-    EXPECT_EQ(screen->wideTableTheme, WideTableTheme::Classic);
+    EXPECT_EQ(screen->wideTableTheme(), WideTableTheme::Classic);
     EXPECT_TRUE(view->themeSelector()->optionButtons().at(0)->isChecked());
     // A theme the screen chooses (its own toggle, the duel's clock) shows in the selector.
     screen->_setWideTableTheme(WideTableTheme::Mountain);

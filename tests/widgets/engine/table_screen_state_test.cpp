@@ -99,12 +99,12 @@ TEST_F(TableScreenStateTest, TheBotDuelFollowsTheDayUntilAThemeIsPicked)
 {
     clock.clock.setEpochBase(localMs(5, 59) - clock.clock.monotonicMs());
     auto duel = botDuel();
-    EXPECT_EQ(duel->tableThemeMode, TableThemeMode::sunset) << "05:59 is night";
+    EXPECT_EQ(duel->tableThemeMode(), TableThemeMode::sunset) << "05:59 is night";
     EXPECT_EQ(SeatValues::publicTableSeatLimit().value(), 2);
     clock.clock.advance(60'000); // 06:00:00
-    EXPECT_EQ(duel->tableThemeMode, TableThemeMode::sunset);
+    EXPECT_EQ(duel->tableThemeMode(), TableThemeMode::sunset);
     clock.clock.advance(1'000); // 06:00:01
-    EXPECT_EQ(duel->tableThemeMode, TableThemeMode::responsive);
+    EXPECT_EQ(duel->tableThemeMode(), TableThemeMode::responsive);
     EXPECT_TRUE(SeatValues::seatIsGreenTheme().value());
     duel.reset();
 
@@ -112,10 +112,10 @@ TEST_F(TableScreenStateTest, TheBotDuelFollowsTheDayUntilAThemeIsPicked)
     clock.clock.setEpochBase(localMs(5, 59) - clock.clock.monotonicMs());
     auto picked = botDuel();
     picked->_setTableThemeMode(TableThemeMode::classicDark);
-    EXPECT_TRUE(picked->tableThemePinned);
+    EXPECT_TRUE(picked->tableThemePinned());
     EXPECT_FALSE(SeatValues::seatIsGreenTheme().value());
     clock.clock.advance(62'000);
-    EXPECT_EQ(picked->tableThemeMode, TableThemeMode::classicDark);
+    EXPECT_EQ(picked->tableThemeMode(), TableThemeMode::classicDark);
     picked.reset();
     EXPECT_EQ(SeatValues::publicTableSeatLimit().value(), 10) << "a closed public table resets the limit";
 
@@ -123,11 +123,11 @@ TEST_F(TableScreenStateTest, TheBotDuelFollowsTheDayUntilAThemeIsPicked)
     // at the time again.
     clock.clock.setEpochBase(localMs(19, 30) - clock.clock.monotonicMs());
     auto evening = botDuel();
-    EXPECT_EQ(evening->tableThemeMode, TableThemeMode::responsive);
+    EXPECT_EQ(evening->tableThemeMode(), TableThemeMode::responsive);
     clock.clock.setEpochBase(localMs(21, 0) - clock.clock.monotonicMs());
     lifecycle.notify(AppLifecycleState::hidden);
     lifecycle.notify(AppLifecycleState::resumed);
-    EXPECT_EQ(evening->tableThemeMode, TableThemeMode::sunset);
+    EXPECT_EQ(evening->tableThemeMode(), TableThemeMode::sunset);
 }
 
 TEST_F(TableScreenStateTest, AResumeRejoinsAtMostOnceInTwoSecondsAndFocusLossIsNoBackground)
