@@ -143,6 +143,8 @@ public:
     // state and the same object is installed on every later call; `context` (the view the
     // replies show their notices and dialogs on) is taken from the first call.
     void listenToServer(QObject *context);
+    // Steps of frames already read that have not run yet.
+    qsizetype stepsPending() const { return m_steps.pending(); }
     QObject *installationContext() const { return m_installationContext; }
 
     // The handler's body: one frame from the link.

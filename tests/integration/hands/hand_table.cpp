@@ -107,15 +107,49 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
 
     d.panel = std::make_unique<CreateGameState>(d.engine->cg(), *d.link, d.store, m_clock);
     d.panel->listenToServer(nullptr);
-    // A second passes before each frame's step runs; the count goes up once it has run.
+    // The frames go to the dispatcher one at a time: a second passes before each, the next waits
+    // until the steps of the one before have run, and the count goes up once they have.
     const WebSocketManager::Handler dispatcher = d.link->gameTableHandler;
     QObject *context = d.panel.get();
-    d.link->gameTableHandler = WebSocketManager::makeHandler([dispatcher, context, &d](const QString &frame) {
-        QMetaObject::invokeMethod(
-            context, [&d] { d.clock->now += 1000; }, Qt::QueuedConnection);
+    d.feed = std::make_shared<std::function<void()>>();
+    *d.feed = [dispatcher, context, &d, feed = std::weak_ptr<std::function<void()>>(d.feed)] {
+        const auto again = [context, feed] {
+            QMetaObject::invokeMethod(
+                context,
+                [feed] {
+                    if (const auto f = feed.lock())
+                        (*f)();
+                },
+                Qt::QueuedConnection);
+        };
+        if (d.panel->stepsPending() > 0) {
+            again();
+            return;
+        }
+        if (std::exchange(d.dispatched, false))
+            ++d.framesHandled;
+        if (d.inbox.empty()) {
+            d.feeding = false;
+            return;
+        }
+        d.clock->now += 1000;
+        const QString frame = d.inbox.front();
+        d.inbox.pop_front();
         (*dispatcher)(frame);
+        d.dispatched = true;
+        again();
+    };
+    d.link->gameTableHandler = WebSocketManager::makeHandler([context, &d](const QString &frame) {
+        d.inbox.push_back(frame);
+        if (std::exchange(d.feeding, true))
+            return;
         QMetaObject::invokeMethod(
-            context, [&d] { ++d.framesHandled; }, Qt::QueuedConnection);
+            context,
+            [feed = std::weak_ptr<std::function<void()>>(d.feed)] {
+                if (const auto f = feed.lock())
+                    (*f)();
+            },
+            Qt::QueuedConnection);
     });
     d.link->establishConnection();
     m_devices.push_back(std::move(device));

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <deque>
+#include <functional>
+#include <memory>
+
 // Devices at one table for scripted hands: each device is a real link, dispatcher and table engine
 // connected to the game-server double. For each device's engine a second passes before each frame's
 // step, as it would between the server's messages, so the chip check logs each message's figures.
@@ -95,6 +99,11 @@ struct Device
     std::shared_ptr<TestDoubles::FakeNotices> notices;
     QStringList log;
     int framesHandled = 0;
+    // Frames read from the link and not yet handed to the dispatcher, and what hands them over.
+    std::deque<QString> inbox;
+    bool feeding = false;
+    bool dispatched = false;
+    std::shared_ptr<std::function<void()>> feed;
 };
 
 class HandTable
