@@ -4,6 +4,7 @@
 #include "manual_clock.h"
 #include "platform/local_deep_link_channel.h"
 #include "qt_print.h"
+#include "scoped_environment.h"
 #include "test_support.h"
 #include <gtest/gtest.h>
 
@@ -230,34 +231,6 @@ TEST(DeepLinkSocketFolder, AFolderThatIsNotTheUsersOwnIsRefused)
         EXPECT_FALSE(QFileInfo::exists(socket));
     }
 }
-
-// Sets an environment variable for one scope, or removes it (none); the old value comes back after.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, std::optional<QByteArray> value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 int modeOf(const QString &path)
 {

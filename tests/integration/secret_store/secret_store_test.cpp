@@ -7,6 +7,7 @@
 #include "platform/user_file_secret_store.h"
 #include "qt_print.h"
 #include "run_task.h"
+#include "scoped_environment.h"
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -113,34 +114,6 @@ TEST(PreferredSecretStore, TheFileStandsInWhenTheDesktopStoreFails)
     EXPECT_TRUE(desktop->secrets.isEmpty());
     EXPECT_EQ(readBack(store, QStringLiteral("k")), std::nullopt);
 }
-
-// Sets an environment variable for one scope, or removes it (none); the old value comes back after.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, std::optional<QByteArray> value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 // Without a home folder the sign-in lasts as long as the program: it is kept in memory, not in a
 // file (the platform's default folder would lie at the root of the file system, shared by every
