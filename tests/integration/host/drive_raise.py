@@ -61,8 +61,10 @@ def main():
     app, player, code, seat = sys.argv[1:5]
     last, increment, raise_to = (int(v) for v in sys.argv[5:8])
     steps = [int(v) for v in sys.argv[8:]]
-    pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-value")
     panel.press(app, "Not now")
+    # Listen only once the program answers: a listener registered while it starts can reach it
+    # before its accessibility bridge follows the registry, and it would then never send the events.
+    pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-value")
     panel.press(app, "Private games")
     panel.press(app, "Join with game code")
     panel.type_into(app, "Your username", player)
