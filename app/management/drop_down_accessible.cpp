@@ -1,11 +1,11 @@
 #include "management/drop_down_accessible.h"
 
+#include "ui/item_accessible.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QPointer>
-#include <QWindow>
 
 namespace {
 
@@ -48,41 +48,20 @@ public:
     QList<QAccessible::Id> ids;
 };
 
-class DropDownEntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class DropDownEntryAccessible : public ItemAccessible, public QAccessibleActionInterface
 {
 public:
     DropDownEntryAccessible(QComboBox *combo, int index)
-        : m_combo(combo)
-        , m_index(index)
+        : ItemAccessible(combo, index)
     {}
 
-    bool isValid() const override { return m_combo && m_index < m_combo->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_combo ? m_combo->window()->windowHandle() : nullptr; }
-    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation) const override
-    {
-        return {};
-    }
-    QAccessibleInterface *focusChild() const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_combo.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid() || t != QAccessible::Name)
-            return {};
-        return m_combo->itemText(m_index);
-    }
-    void setText(QAccessible::Text, const QString &) override {}
+    bool isValid() const override { return combo() && index() < combo()->count(); }
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        return QRect(m_combo->mapToGlobal(QPoint(0, 0)), m_combo->size());
+        return QRect(combo()->mapToGlobal(QPoint(0, 0)), combo()->size());
     }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -91,9 +70,9 @@ public:
             return s;
         }
         s.selectable = true;
-        s.selected = m_combo->currentIndex() == m_index;
-        s.disabled = !m_combo->isEnabled();
-        s.invisible = !m_combo->isVisible();
+        s.selected = combo()->currentIndex() == index();
+        s.disabled = !combo()->isEnabled();
+        s.invisible = !combo()->isVisible();
         return s;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -105,20 +84,22 @@ public:
 
     QStringList actionNames() const override
     {
-        if (!isValid() || !m_combo->isEnabled())
+        if (!isValid() || !combo()->isEnabled())
             return {};
         return {pressAction()};
     }
     void doAction(const QString &actionName) override
     {
         if (isValid() && actionName == pressAction())
-            chooseEntry(m_combo, m_index);
+            chooseEntry(combo(), index());
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+protected:
+    QString name() const override { return combo()->itemText(index()); }
+
 private:
-    QPointer<QComboBox> m_combo;
-    int m_index;
+    QComboBox *combo() const { return static_cast<QComboBox *>(owner()); }
 };
 
 class DropDownListAccessible : public QAccessibleWidget

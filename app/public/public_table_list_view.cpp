@@ -1,5 +1,6 @@
 #include "public/public_table_list_view.h"
 
+#include "ui/item_accessible.h"
 #include "ui/lobby/lobby_style.h"
 
 #include <QAccessibleInterface>
@@ -42,42 +43,21 @@ const TileFonts &tileFonts()
 }
 
 // One tile as a screen reader sees it.
-class TableTileAccessible : public QAccessibleInterface
+class TableTileAccessible : public ItemAccessible
 {
 public:
     TableTileAccessible(PublicTableListView *view, int index)
-        : m_view(view)
-        , m_index(index)
+        : ItemAccessible(view, index)
     {}
 
-    bool isValid() const override { return m_view && m_index < m_view->rowCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation) const override
-    {
-        return {};
-    }
-    QAccessibleInterface *focusChild() const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid() || t != QAccessible::Name)
-            return {};
-        return PublicLobbyTables::accessibleText(m_view->tables().at(m_index));
-    }
-    void setText(QAccessible::Text, const QString &) override {}
+    bool isValid() const override { return view() && index() < view()->rowCount(); }
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect r = m_view->tileRect(m_index);
-        return QRect(m_view->mapToGlobal(r.topLeft()), r.size());
+        const QRect r = view()->tileRect(index());
+        return QRect(view()->mapToGlobal(r.topLeft()), r.size());
     }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -86,20 +66,22 @@ public:
             return s;
         }
         // A lobby covered by another page (or not shown yet) shows none of its tiles.
-        if (!m_view->isVisible())
+        if (!view()->isVisible())
             s.invisible = true;
         s.focusable = true;
         s.selectable = true;
-        const bool current = m_view->currentIndex() == m_index;
+        const bool current = view()->currentIndex() == index();
         s.selected = current;
-        s.focused = current && m_view->hasFocus();
-        s.disabled = !m_view->isInteractive() || PublicLobbyTables::isFull(m_view->tables().at(m_index));
+        s.focused = current && view()->hasFocus();
+        s.disabled = !view()->isInteractive() || PublicLobbyTables::isFull(view()->tables().at(index()));
         return s;
     }
 
+protected:
+    QString name() const override { return PublicLobbyTables::accessibleText(view()->tables().at(index())); }
+
 private:
-    QPointer<PublicTableListView> m_view;
-    int m_index;
+    PublicTableListView *view() const { return static_cast<PublicTableListView *>(owner()); }
 };
 
 class TableListAccessible : public QAccessibleWidget
