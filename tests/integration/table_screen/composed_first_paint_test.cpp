@@ -1,6 +1,7 @@
 // A new table screen draws its first frame without making what that frame does not show: the action
 // panel is made when it is first needed, and then shows the table as one made at the start would.
 
+#include "contract/create_game.h"
 #include "engine/chips_table_state.h"
 #include "platform/clock.h"
 #include "platform_doubles.h"
@@ -64,24 +65,26 @@ struct TableInHand
 
 TEST(ComposedFirstPaintTest, TheFirstFrameLeavesTheActionPanelUnmadeUntilItIsNeeded)
 {
+    // The panel as one made at the start shows it (one screen at a time, as in the program).
+    QImage madeFirst;
+    {
+        TableInHand early(true);
+        ActionPanel *first = early.screen->actionPanel();
+        ASSERT_NE(first, nullptr);
+        first->resize(400, 420);
+        madeFirst = first->grab().toImage();
+    }
+    ASSERT_FALSE(madeFirst.isNull());
+
     TableInHand late(false);
     late.screen->grab();
     EXPECT_FALSE(late.panelMade());
-
     // Made when asked for, it shows the board dealt before it, as one made at the start does.
-    TableInHand early(true);
-    ASSERT_TRUE(early.panelMade());
     ActionPanel *made = late.screen->actionPanel();
     ASSERT_NE(made, nullptr);
-    ActionPanel *first = early.screen->actionPanel();
-    made->resize(400, 420);
-    first->resize(400, 420);
-    EXPECT_EQ(made->state().flopCards, first->state().flopCards);
     EXPECT_EQ(made->state().flopCards, QStringList({QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")}));
-    const QImage madeLate = made->grab().toImage();
-    const QImage madeFirst = first->grab().toImage();
-    ASSERT_FALSE(madeLate.isNull());
-    EXPECT_EQ(madeLate, madeFirst);
+    made->resize(400, 420);
+    EXPECT_EQ(made->grab().toImage(), madeFirst);
 }
 
 } // namespace
