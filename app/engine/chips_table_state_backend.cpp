@@ -520,6 +520,9 @@ void ChipsTableStateBackend::tellLinkDown()
 
 void ChipsTableStateBackend::refreshActionPanel()
 {
-    if (GameActionState *panel = gameActionView())
+    // Only a panel that is there redraws: one made later reads the model as it is then, so a
+    // redraw does not make the panel before it is first needed.
+    GameActionState *panel = m_tableKeys.gameActionKey->get();
+    if (panel && panel->isMounted())
         panel->refreshState();
 }

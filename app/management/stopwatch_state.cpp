@@ -398,7 +398,7 @@ void StopwatchState::redraw()
 
 void StopwatchState::paintEvent(QPaintEvent *)
 {
-    m_background.paint(*this, QByteArray(), [this](QPainter &p) { paintBackground(p); });
+    m_background.paintShared(*this, QByteArray(), [this](QPainter &p) { paintBackground(p); });
 }
 
 void StopwatchState::paintBackground(QPainter &p)

@@ -326,7 +326,7 @@ void MuteToggle::paintEvent(QPaintEvent *)
         QDataStream out(&key, QIODevice::WriteOnly);
         out << int(m_size) << m_muted << m_responsive << hasFocus() << isDown();
     }
-    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+    m_cache.paintShared(*this, key, [this](QPainter &p) { draw(p); });
 }
 
 void MuteToggle::draw(QPainter &p)

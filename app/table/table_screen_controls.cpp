@@ -140,7 +140,7 @@ void TableThemeToggle::paintEvent(QPaintEvent *)
         QDataStream out(&key, QIODevice::WriteOnly);
         out << int(m_mode) << text() << hasFocus() << knob() << teal();
     }
-    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+    m_cache.paintShared(*this, key, [this](QPainter &p) { draw(p); });
 }
 
 void TableThemeToggle::draw(QPainter &p)
@@ -204,7 +204,7 @@ void WideThemeToggle::paintEvent(QPaintEvent *)
         QDataStream out(&key, QIODevice::WriteOnly);
         out << int(m_theme) << int(m_size) << hasFocus() << highlight();
     }
-    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+    m_cache.paintShared(*this, key, [this](QPainter &p) { draw(p); });
 }
 
 void WideThemeToggle::draw(QPainter &p)
@@ -283,9 +283,9 @@ void ArrowButton::paintEvent(QPaintEvent *)
     QByteArray key;
     {
         QDataStream out(&key, QIODevice::WriteOnly);
-        out << int(m_direction) << m_round << m_accent << text() << isDown() << hasFocus();
+        out << int(m_direction) << m_diameter << m_round << m_accent << text() << isDown() << hasFocus();
     }
-    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+    m_cache.paintShared(*this, key, [this](QPainter &p) { draw(p); });
 }
 
 void ArrowButton::draw(QPainter &p)
@@ -438,7 +438,7 @@ void HoleCardsControl::paintEvent(QPaintEvent *)
         QDataStream out(&key, QIODevice::WriteOnly);
         out << m_cards << m_hidden << m_public << m_classic;
     }
-    m_cache.paint(*this, key, [this](QPainter &p) { draw(p); });
+    m_cache.paintShared(*this, key, [this](QPainter &p) { draw(p); });
 }
 
 void HoleCardsControl::draw(QPainter &p)

@@ -21,6 +21,13 @@ public:
     void paint(QWidget &widget, const QByteArray &key, const std::function<void(QPainter &)> &paint);
     // The same, for a widget that tells itself whether what it shows has changed (`stale`).
     void paint(QWidget &widget, bool stale, const std::function<void(QPainter &)> &paint);
+    // As paint() with a key, for a drawing that reads nothing but `key`, the widget's class, size,
+    // pixel ratio and font (not its palette, style or style sheet): the picture is kept for the
+    // whole program, so another widget of the same class showing the same, a new screen's say,
+    // copies it instead of drawing it again.
+    void paintShared(QWidget &widget, const QByteArray &key, const std::function<void(QPainter &)> &paint);
+    // Forgets the pictures paintShared() keeps (a test then compares with a fresh drawing).
+    static void forgetShared();
 
 private:
     QByteArray m_key;

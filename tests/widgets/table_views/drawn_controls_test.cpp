@@ -97,6 +97,8 @@ TEST(DrawnControlsTest, AChangedControlDrawsWhatANewOneDraws)
         for (size_t i = 0; i < c.steps.size(); ++i) {
             c.steps[i](*control);
             const QImage after = shown(*control);
+            // Drawn anew, not copied from the pictures the controls share.
+            PaintCache::forgetShared();
             auto fresh = c.make();
             for (size_t j = 0; j <= i; ++j)
                 c.steps[j](*fresh);
@@ -193,6 +195,61 @@ TEST(DrawnControlsTest, CacheDrawsOnlyWhenTheKeyOrTheSizeChanges)
     cached.resize(41, 20);
     render(cached);
     EXPECT_EQ(cached.draws, 3);
+}
+
+TEST(DrawnControlsTest, SharedPicturesServeOnlyTheSameLookAtTheSameSize)
+{
+    // Widgets of one kind whose paintEvent goes through the shared pictures, counting their drawings.
+    struct Shared : QWidget
+    {
+        PaintCache cache;
+        QByteArray key;
+        QColor colour = Qt::red;
+        int draws = 0;
+        void paintEvent(QPaintEvent *) override
+        {
+            cache.paintShared(*this, key, [this](QPainter &p) {
+                ++draws;
+                p.fillRect(rect(), colour);
+            });
+        }
+    };
+    struct OtherKind : Shared
+    {};
+    PaintCache::forgetShared();
+    Shared first;
+    Shared second;
+    for (Shared *w : {&first, &second}) {
+        w->resize(40, 20);
+        w->key = "red";
+    }
+    const QImage red = render(first);
+    EXPECT_EQ(render(second), red); // the same look: copied, not drawn
+    EXPECT_EQ(first.draws + second.draws, 1);
+
+    // A new look, a new size, another kind of widget: each drawn for itself.
+    second.key = "blue";
+    second.colour = Qt::blue;
+    const QImage blue = render(second);
+    EXPECT_EQ(second.draws, 1);
+    EXPECT_NE(blue, red);
+    second.resize(41, 20);
+    render(second);
+    EXPECT_EQ(second.draws, 2);
+    OtherKind other;
+    other.resize(40, 20);
+    other.key = "red";
+    other.colour = Qt::green;
+    EXPECT_NE(render(other), red);
+    EXPECT_EQ(other.draws, 1);
+
+    // Back to a look drawn before: the widget shows it again without drawing.
+    second.key = "red";
+    second.colour = Qt::red;
+    second.resize(40, 20);
+    EXPECT_EQ(render(second), red);
+    EXPECT_EQ(second.draws, 2);
+    PaintCache::forgetShared();
 }
 
 } // namespace
