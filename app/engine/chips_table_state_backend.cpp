@@ -462,11 +462,52 @@ void ChipsTableStateBackend::_resetTimeoutStrikeForSeat(int seatNr)
 
 // ---- one redraw per engine step ----
 
+void ChipsTableStateBackend::beginRedrawBatch()
+{
+    if (m_batchDepth++ == 0)
+        holdViewModels();
+}
+
+void ChipsTableStateBackend::holdViewModels()
+{
+    for (const std::unique_ptr<Seats> &s : m_seats) {
+        if (s) {
+            s->hold();
+            m_heldModels.append(s.get());
+        }
+    }
+    if (m_gameAction) {
+        m_gameAction->hold();
+        m_heldModels.append(m_gameAction.get());
+    }
+    if (GameActionState *view = m_tableKeys.gameActionKey->get()) {
+        view->hold();
+        m_heldModels.append(view);
+    }
+}
+
+void ChipsTableStateBackend::releaseViewModels()
+{
+    // Each view hears once what the step wrote; a model gone meanwhile is skipped.
+    for (const QPointer<ChangeNotifier> &model : std::exchange(m_heldModels, {})) {
+        if (model)
+            model->release();
+    }
+}
+
 void ChipsTableStateBackend::endRedrawBatch()
 {
     if (m_batchDepth > 1) {
         --m_batchDepth;
         return;
+    }
+    try {
+        releaseViewModels();
+    } catch (...) {
+        m_batchDepth = 0;
+        m_seatsToRefresh.clear();
+        m_redrawPending = false;
+        throw;
     }
     // The seat views first, each once; the step stays open meanwhile, so that what they ask to
     // redraw joins the screen's one redraw.

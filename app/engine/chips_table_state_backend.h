@@ -614,8 +614,12 @@ private:
     // The roles the engine's parts are handed, implemented on the engine's own state.
     class Roles;
 
-    void beginRedrawBatch() { ++m_batchDepth; }
+    void beginRedrawBatch();
     void endRedrawBatch();
+    // The models whose views redraw on every write (the seats, the action panel) are held while a
+    // step is open: their views redraw once when it ends, not once per write.
+    void holdViewModels();
+    void releaseViewModels();
     void ensureSeats();
     void bindCreateGameSlots(CreateGame &panel);
     void bindHandSlots(CreateGame &panel);
@@ -682,4 +686,5 @@ private:
     int m_batchDepth = 0;
     bool m_redrawPending = false;
     QList<SeatKey> m_seatsToRefresh;
+    QList<QPointer<ChangeNotifier>> m_heldModels;
 };

@@ -205,10 +205,13 @@ private:
     void buildTotalTimeTimer();
     // Builds the automatic stop anew and, while the clock runs, arms it with the running time left.
     void rearmTotalTimeTimer();
-    // Writes one field the view shows and asks for a redraw.
+    // Writes one field the view shows and asks for a redraw; a value already held changes nothing
+    // and redraws nothing.
     template <typename T>
     void assign(T &field, const T &value)
     {
+        if (field == value)
+            return;
         field = value;
         emit changed();
     }

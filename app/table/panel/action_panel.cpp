@@ -43,6 +43,9 @@ public:
 
     void setFullText(const QString &text)
     {
+        // The same name again: nothing to measure or cut again.
+        if (text == m_full && !m_full.isEmpty())
+            return;
         m_full = text;
         setAccessibleName(text);
         elide();
@@ -532,10 +535,14 @@ void ActionPanel::refreshCards()
     const bool hidden = HoleCardsVisibility::holeCardsHidden().value();
     m_holeCards->setCards(model->holeCards, hidden);
     m_holeToggle->setVisible(!model->holeCards.isEmpty());
-    m_holeToggle->setText(hidden ? QStringLiteral("Show") : QStringLiteral("Hide"));
-    m_holeToggle->setToolTip(hidden ? QStringLiteral("Show cards") : QStringLiteral("Hide cards"));
-    m_holeToggle->setAccessibleDescription(m_holeToggle->toolTip());
-    m_holeToggle->setIcon(glyphIcon(hidden ? Glyph::Eye : Glyph::EyeOff, QColor(0xCF, 0xE3, 0xEC), 14));
+    // The toggle's text, tip and glyph change only with the cards' visibility.
+    const QString tip = hidden ? QStringLiteral("Show cards") : QStringLiteral("Hide cards");
+    if (m_holeToggle->toolTip() != tip || m_holeToggle->icon().isNull()) {
+        m_holeToggle->setText(hidden ? QStringLiteral("Show") : QStringLiteral("Hide"));
+        m_holeToggle->setToolTip(tip);
+        m_holeToggle->setAccessibleDescription(tip);
+        m_holeToggle->setIcon(glyphIcon(hidden ? Glyph::Eye : Glyph::EyeOff, QColor(0xCF, 0xE3, 0xEC), 14));
+    }
     m_board->setBoard(m_state->flopCards, m_state->turnCard, m_state->riverCard, model->flopVisible, model->turnVisible,
                       model->riverVisible);
 }

@@ -6,6 +6,7 @@
 // taken.
 
 #include "composed_table.h"
+#include "management/stopwatch_state.h"
 #include "platform_doubles.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
@@ -17,6 +18,7 @@
 #include "ui/top_notice.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QWebSocket>
 
 using Composed::Device;
@@ -199,6 +201,85 @@ TEST_F(ComposedFloodTest, ATurnOrANoticeToldAgainDoesWhatItSaysAgain)
         server.sendTo(bo.connection, rebuy);
         EXPECT_TRUE(waitUntil(showsWaiting));
         Globals::_hideTopNotice();
+    }
+}
+
+// Counts the style changes of a widget: each is a style sheet parsed and the widget polished anew.
+class StyleChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
+
+// A burst of turns or of new streets does what each frame says (the turn seat's countdown starts
+// again), but the seats and the game clock are redrawn once per slice of frames, not once per frame
+// and model write, and the clock's look is not set again while it stays the same.
+TEST_F(ComposedFloodTest, ABurstOfTurnsOrStreetsRedrawsTheViewsOncePerSlice)
+{
+    join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
+    SeatState *cy = bo.screen->seatWidget(5);
+    ASSERT_NE(cy, nullptr);
+    auto *clockView = bo.screen->findChild<StopwatchState *>();
+    ASSERT_NE(clockView, nullptr);
+    QLabel *clockStatus = clockView->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    ASSERT_NE(clockStatus, nullptr);
+    const SlicedSteps *steps = bo.screen->findChild<SlicedSteps *>();
+    ASSERT_NE(steps, nullptr);
+
+    constexpr int kFrames = 300;
+    const std::vector<std::pair<const char *, Json>> bursts = {
+        {"players_turn",
+         {{"type", "players_turn"}, {"seatNr", 5}, {"canOnlyCall", false}, {"currentBet", 20}, {"potsize", 30}}},
+        {"new_round",
+         {{"type", "new_round"},
+          {"subtype", "flop"},
+          {"currentDealerSeatNr", 5},
+          {"smallBlindSeatNr", 1},
+          {"smallBlind", 10},
+          {"bigBlindSeatNr", 3},
+          {"bigBlind", 20},
+          {"currentTurnseatNr", 5},
+          {"currentBetSize", 0},
+          {"potsize", 60},
+          {"playersTotal", 3}}},
+    };
+    int smallBlind = 10;
+    for (const auto &[kind, frame] : bursts) {
+        SCOPED_TRACE(kind);
+        // The turn seat's countdown has run down a little before the burst.
+        time.clock.advance(3'000);
+        int drawings = 0;
+        QObject counter;
+        QObject::connect(cy, &SeatState::drawingChanged, &counter, [&] { ++drawings; });
+        StyleChanges styleChanges;
+        clockStatus->installEventFilter(&styleChanges);
+        const quint64 slicesBefore = steps->slicesRun();
+
+        for (int i = 0; i < kFrames; ++i)
+            server.sendTo(bo.connection, frame);
+        // Then the blinds rise: once they show, the burst has been handled.
+        ++smallBlind;
+        server.sendTo(bo.connection, {{"type", "new_small_blind"}, {"smallBlind", smallBlind}});
+        ASSERT_TRUE(waitUntil([&] { return bo.screen->widget().smallBlind == smallBlind; }, kBurstWaitMs));
+        clockStatus->removeEventFilter(&styleChanges);
+
+        const int slices = int(steps->slicesRun() - slicesBefore);
+        EXPECT_LE(drawings, 3 * slices + 10) << drawings << " drawings in " << slices << " slices";
+        EXPECT_LE(styleChanges.count, 2);
+        // Every frame still did what it says: seat 5 holds the turn, its countdown full again.
+        EXPECT_EQ(bo.screen->widget().currentTurnseatNr, 5);
+        EXPECT_TRUE(waitUntil([&] { return cy->countdownRunning() && cy->turnBarFraction() == 1.0; }));
+        EXPECT_TRUE(bo.screen->seat(5)->isTurn);
     }
 }
 

@@ -558,6 +558,14 @@ TEST_F(GameClock, EngineWritesAndOperationsNotifyTheView)
     clock->refresh();
     clock->markRunningUi();
     EXPECT_EQ(redraws, 6);
+    // The same values written again (every frame of a burst does) redraw nothing.
+    clock->setPot(120.0);
+    clock->setSmallBlind(25);
+    clock->setGameManager(false);
+    clock->setIsRunning(true);
+    EXPECT_EQ(redraws, 6);
+    clock->setPot(140.0);
+    EXPECT_EQ(redraws, 7);
     EXPECT_EQ(clock->gameCode(), QStringLiteral("ZZ9"));
     EXPECT_EQ(clock->playerName(), QStringLiteral("Bo"));
     EXPECT_TRUE(clock->lateRegistered());

@@ -1,5 +1,6 @@
 #include "table/seats.h"
 
+#include "change_counter.h"
 #include "table/chips_table.h"
 #include "table/public_table_layout.h"
 #include "table/seat_shared_values.h"
@@ -26,6 +27,31 @@ protected:
         return std::make_unique<Seats>(std::move(init));
     }
 };
+
+// An engine step holds the seat while it writes: the seat's views hear of the writes once, when the
+// last hold ends, and not at all when nothing was written.
+TEST_F(SeatsTest, AHeldSeatTellsItsViewsOnceWhenReleased)
+{
+    auto s = seat(3);
+    ChangeCounter changes(*s);
+    s->hold();
+    s->hold();
+    for (int i = 0; i < 5; ++i)
+        s->notifyChanged();
+    s->release();
+    EXPECT_EQ(changes.count(), 0);
+    s->release();
+    EXPECT_EQ(changes.count(), 1);
+    s->notifyChanged();
+    EXPECT_EQ(changes.count(), 2);
+
+    s->hold();
+    s->release();
+    s->release(); // one release too many changes nothing
+    EXPECT_EQ(changes.count(), 2);
+    s->notifyChanged();
+    EXPECT_EQ(changes.count(), 3);
+}
 
 TEST_F(SeatsTest, BuiltFromTheTable)
 {
