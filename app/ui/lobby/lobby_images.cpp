@@ -150,6 +150,15 @@ QImage frosted(const QImage &image)
     return result;
 }
 
+std::function<QImage(QSize)> scalingOf(const QString &assetPath)
+{
+    if (const Loader read = loader())
+        return [read, assetPath](QSize pixels) { return scaledCopy(read(assetPath), pixels); };
+    if (const auto whole = cache().constFind(assetPath); whole != cache().constEnd())
+        return [image = *whole](QSize pixels) { return scaledCopy(image, pixels); };
+    return [assetPath](QSize pixels) { return readScaled(assetPath, pixels); };
+}
+
 void prefetch(const QString &assetPath, QSize pixels)
 {
     if (!pixels.isEmpty()) {
@@ -234,19 +243,8 @@ void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt:
 {
     if (image.isNull() || target.isEmpty())
         return;
-    const double scale = std::max(target.width() / image.width(), target.height() / image.height());
-    const QSizeF drawn(image.width() * scale, image.height() * scale);
-    double x = target.center().x() - drawn.width() / 2;
-    double y = target.center().y() - drawn.height() / 2;
-    if (alignment & Qt::AlignTop)
-        y = target.top();
-    else if (alignment & Qt::AlignBottom)
-        y = target.bottom() - drawn.height();
-    if (alignment & Qt::AlignLeft)
-        x = target.left();
-    else if (alignment & Qt::AlignRight)
-        x = target.right() - drawn.width();
-    const QRectF placed(x, y, drawn.width(), drawn.height());
+    const QRectF placed = coverRect(target, QSizeF(image.size()), alignment);
+    const QSizeF drawn = placed.size();
 
     // Scale once to device pixels and reuse that copy while the size stays.
     const double deviceScale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -265,6 +263,25 @@ void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt:
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(placed.topLeft(), scaled.image);
     painter.restore();
+}
+
+QRectF coverRect(const QRectF &target, const QSizeF &imageSize, Qt::Alignment alignment)
+{
+    if (imageSize.isEmpty() || target.isEmpty())
+        return {};
+    const double scale = std::max(target.width() / imageSize.width(), target.height() / imageSize.height());
+    const QSizeF drawn(imageSize.width() * scale, imageSize.height() * scale);
+    double x = target.center().x() - drawn.width() / 2;
+    double y = target.center().y() - drawn.height() / 2;
+    if (alignment & Qt::AlignTop)
+        y = target.top();
+    else if (alignment & Qt::AlignBottom)
+        y = target.bottom() - drawn.height();
+    if (alignment & Qt::AlignLeft)
+        x = target.left();
+    else if (alignment & Qt::AlignRight)
+        x = target.right() - drawn.width();
+    return QRectF(x, y, drawn.width(), drawn.height());
 }
 
 } // namespace LobbyImages
