@@ -967,8 +967,7 @@ void ChipsTableState::drawCovering(QPainter &painter, const QRectF &target, cons
     const QSize pixels(std::max(1, int(std::ceil(placed.width() * scale))),
                        std::max(1, int(std::ceil(placed.height() * scale))));
     const QImage copy = backgroundPictures().at(
-        path, pixels, [&] { return whole.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); },
-        LobbyImages::scalingOf(path));
+        path, pixels, [&] { return LobbyImages::keptScaled(whole, pixels, scale); }, LobbyImages::scalingOf(path));
     if (copy.isNull())
         return;
     painter.save();

@@ -250,6 +250,18 @@ void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt:
     const double deviceScale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(std::max(1, int(std::ceil(drawn.width() * deviceScale))),
                        std::max(1, int(std::ceil(drawn.height() * deviceScale))));
+    const QImage scaled = keptScaled(image, pixels, deviceScale);
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(placed.topLeft(), scaled);
+    painter.restore();
+}
+
+QImage keptScaled(const QImage &image, QSize pixels, double deviceScale)
+{
+    if (image.isNull() || pixels.isEmpty())
+        return {};
     ScaledPicture &scaled = scaledCache()[image.cacheKey()];
     if (scaled.sourceKey != image.cacheKey() || scaled.size != pixels) {
         scaled.sourceKey = image.cacheKey();
@@ -258,11 +270,7 @@ void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt:
             pixels == image.size() ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         scaled.image.setDevicePixelRatio(deviceScale);
     }
-    painter.save();
-    painter.setClipRect(target, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(placed.topLeft(), scaled.image);
-    painter.restore();
+    return scaled.image;
 }
 
 QRectF coverRect(const QRectF &target, const QSizeF &imageSize, Qt::Alignment alignment)

@@ -48,6 +48,9 @@ QImage frosted(const QImage &image);
 // `alignment` says which part stays in view (Qt::AlignCenter, or Qt::AlignTop | Qt::AlignHCenter).
 // The picture is scaled smoothly once per size and device scale, so scrolling only blits it.
 void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt::Alignment alignment = Qt::AlignCenter);
+// `image` scaled smoothly to `pixels` for a device of `deviceScale`, kept while that size stays
+// (the copy drawCover() draws).
+QImage keptScaled(const QImage &image, QSize pixels, double deviceScale);
 // Where drawCover() puts a picture of `imageSize`, and how big it draws it.
 QRectF coverRect(const QRectF &target, const QSizeF &imageSize, Qt::Alignment alignment = Qt::AlignCenter);
 
