@@ -52,13 +52,14 @@ void ResizedPictures::made(const QString &key)
     const QImage copy = watcher->result();
     watcher->deleteLater();
     // The size asked for last is the one that counts; one asked for before it is only a better
-    // stand-in until that one comes.
-    if (!copy.isNull())
+    // stand-in until that one comes, and none once the copy at hand has that size.
+    const bool better = !copy.isNull() && picture.copy.size() != picture.wanted;
+    if (better)
         picture.copy = copy;
-    else
+    else if (copy.isNull())
         picture.failed = picture.trying;
     if (picture.copy.size() != picture.wanted && picture.wanted != picture.failed && picture.scaling)
         make(key);
-    if (!copy.isNull())
+    if (better)
         emit arrived();
 }
