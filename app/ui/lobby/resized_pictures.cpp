@@ -51,15 +51,15 @@ void ResizedPictures::made(const QString &key)
         return;
     const QImage copy = watcher->result();
     watcher->deleteLater();
-    // The size asked for last is the one that counts; one asked for before it is only a better
-    // stand-in until that one comes, and none once the copy at hand has that size.
-    const bool better = !copy.isNull() && picture.copy.size() != picture.wanted;
-    if (better)
+    // Only the size asked for last counts: a copy for a size asked for before it would only be
+    // drawn stretched as well, and would cost the frames its own preparation.
+    const bool wanted = !copy.isNull() && copy.size() == picture.wanted;
+    if (wanted)
         picture.copy = copy;
     else if (copy.isNull())
         picture.failed = picture.trying;
     if (picture.copy.size() != picture.wanted && picture.wanted != picture.failed && picture.scaling)
         make(key);
-    if (better)
+    if (wanted)
         emit arrived();
 }

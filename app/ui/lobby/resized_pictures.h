@@ -15,7 +15,7 @@ class QFutureWatcher;
 // widget's first copy of a picture is made at once; a copy for a later size (the window was
 // resized) is made on a worker thread, while the widget stretches the copy it has for the moment.
 // A window resized many times in a row gets a copy for the last size: sizes asked for while a copy
-// is being made are skipped.
+// is being made are skipped, and a copy that comes after its size has gone is dropped.
 class ResizedPictures : public QObject
 {
     Q_OBJECT
