@@ -16,6 +16,7 @@
 #include "table/table_screen_controls.h"
 #include "ui/lobby/felthaven_loading_view.h"
 #include "ui/lobby/lobby_images.h"
+#include "ui/lobby/resized_pictures.h"
 #include "ui/paint_cache.h"
 
 #include <QApplication>
@@ -890,12 +891,14 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         // Stretched over the whole section, scaled once per size and laid on the theme's colour
         // there: an opaque picture is a plain copy on every repaint, with no blending. The home
         // table's picture was scaled to this size ahead, on a worker, while the screen was built.
+        // After a resize the copy at hand is stretched until the new size's copy comes.
         static qint64 cachedPicture = 0;
         static QRgb cachedColour = 0;
         static QPixmap cached;
         const QString path = TableThemes::widePicture(panelLayout().tableVisible, m_wideTableTheme);
         const QSize device = body.size() * devicePixelRatioF();
-        const QImage picture = LobbyImages::scaledTo(path, device);
+        const QImage picture = backgroundPictures().at(
+            path, device, [&] { return LobbyImages::scaledTo(path, device); }, LobbyImages::scalingOf(path));
         if (picture.isNull()) {
             if (body == rect())
                 p.fillRect(rect(), backgroundColour(m_tableThemeMode));
@@ -904,7 +907,7 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         const QRgb colour = backgroundColour(m_tableThemeMode).rgba();
         if (cachedPicture != picture.cacheKey() || cachedColour != colour) {
             if (picture.hasAlphaChannel()) {
-                QImage opaque(device, QImage::Format_RGB32);
+                QImage opaque(picture.size(), QImage::Format_RGB32);
                 opaque.fill(colour);
                 QPainter(&opaque).drawImage(QPoint(), picture);
                 cached = QPixmap::fromImage(std::move(opaque));
@@ -915,7 +918,10 @@ void ChipsTableState::paintEvent(QPaintEvent *)
             cachedPicture = picture.cacheKey();
             cachedColour = colour;
         }
-        p.drawPixmap(body.topLeft(), cached);
+        if (picture.size() == device)
+            p.drawPixmap(body.topLeft(), cached);
+        else
+            p.drawPixmap(body, cached);
         return;
     }
     const bool botDuelShown = _isBotHeadsUp() && panelLayout().tableVisible;
@@ -931,11 +937,46 @@ void ChipsTableState::paintEvent(QPaintEvent *)
         return;
     const QImage picture = tablePicture(path);
     if (cover) {
-        LobbyImages::drawCover(p, QRectF(body), picture);
+        drawCovering(p, QRectF(body), path, picture);
         return;
     }
     // The classic private table: the picture contained behind the rows, on the screen's colour.
-    LobbyImages::drawCover(p, classicPictureRect(), picture);
+    drawCovering(p, classicPictureRect(), path, picture);
+}
+
+ResizedPictures &ChipsTableState::backgroundPictures()
+{
+    if (!m_backgroundPictures) {
+        m_backgroundPictures = new ResizedPictures(this);
+        QObject::connect(m_backgroundPictures, &ResizedPictures::arrived, this, [this] {
+            update();
+            // The panel's backdrop shows the picture beneath it.
+            if (m_panelUp && m_actionPanel)
+                m_actionPanel->backdropChanged();
+        });
+    }
+    return *m_backgroundPictures;
+}
+
+void ChipsTableState::drawCovering(QPainter &painter, const QRectF &target, const QString &path, const QImage &whole)
+{
+    const QRectF placed = LobbyImages::coverRect(target, QSizeF(whole.size()));
+    if (placed.isEmpty())
+        return;
+    const double scale = devicePixelRatioF();
+    const QSize pixels(std::max(1, int(std::ceil(placed.width() * scale))),
+                       std::max(1, int(std::ceil(placed.height() * scale))));
+    const QImage copy = backgroundPictures().at(
+        path, pixels, [&] { return LobbyImages::keptScaled(whole, pixels, scale); }, LobbyImages::scalingOf(path));
+    if (copy.isNull())
+        return;
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    if (copy.size() == pixels)
+        painter.drawImage(QRectF(placed.topLeft(), QSizeF(pixels) / scale), copy);
+    else
+        painter.drawImage(placed, copy);
+    painter.restore();
 }
 
 QRectF ChipsTableState::classicPictureRect() const

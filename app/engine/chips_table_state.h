@@ -28,6 +28,8 @@ class HoleCardsControl;
 class LayerMotion;
 class MuteToggle;
 class QLabel;
+class QPainter;
+class ResizedPictures;
 class SeatState;
 class SitOutBar;
 class StopwatchState;
@@ -166,6 +168,11 @@ public:
     // Where a narrow private table in a classic theme draws its table picture (on the screen's
     // colour); empty otherwise.
     QRectF classicPictureRect() const;
+    // The copies of the background pictures at the screen's size; a new size's copy is made on a
+    // worker while the frames stretch the one at hand.
+    ResizedPictures &backgroundPictures();
+    // Draws the picture at `path` (`whole` as read) covering `target`.
+    void drawCovering(QPainter &painter, const QRectF &target, const QString &path, const QImage &whole);
 
     // ---- the action bar, the bottom bar and the handlers ----
     void _syncActionBarWithTurn();
@@ -308,6 +315,7 @@ private:
     LayerMotion *m_panelMotion = nullptr;
     LayerMotion *m_clockMotion = nullptr;
     LayerMotion *m_bottomMotion = nullptr;
+    ResizedPictures *m_backgroundPictures = nullptr;
     std::unique_ptr<TableStartUpPort> m_startUp;
     BootstrapOutcome m_bootstrap = BootstrapOutcome::none;
     bool m_panelUp = false;

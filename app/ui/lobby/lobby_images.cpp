@@ -150,6 +150,15 @@ QImage frosted(const QImage &image)
     return result;
 }
 
+std::function<QImage(QSize)> scalingOf(const QString &assetPath)
+{
+    if (const Loader read = loader())
+        return [read, assetPath](QSize pixels) { return scaledCopy(read(assetPath), pixels); };
+    if (const auto whole = cache().constFind(assetPath); whole != cache().constEnd())
+        return [image = *whole](QSize pixels) { return scaledCopy(image, pixels); };
+    return [assetPath](QSize pixels) { return readScaled(assetPath, pixels); };
+}
+
 void prefetch(const QString &assetPath, QSize pixels)
 {
     if (!pixels.isEmpty()) {
@@ -234,8 +243,42 @@ void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt:
 {
     if (image.isNull() || target.isEmpty())
         return;
-    const double scale = std::max(target.width() / image.width(), target.height() / image.height());
-    const QSizeF drawn(image.width() * scale, image.height() * scale);
+    const QRectF placed = coverRect(target, QSizeF(image.size()), alignment);
+    const QSizeF drawn = placed.size();
+
+    // Scale once to device pixels and reuse that copy while the size stays.
+    const double deviceScale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(std::max(1, int(std::ceil(drawn.width() * deviceScale))),
+                       std::max(1, int(std::ceil(drawn.height() * deviceScale))));
+    const QImage scaled = keptScaled(image, pixels, deviceScale);
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(placed.topLeft(), scaled);
+    painter.restore();
+}
+
+QImage keptScaled(const QImage &image, QSize pixels, double deviceScale)
+{
+    if (image.isNull() || pixels.isEmpty())
+        return {};
+    ScaledPicture &scaled = scaledCache()[image.cacheKey()];
+    if (scaled.sourceKey != image.cacheKey() || scaled.size != pixels) {
+        scaled.sourceKey = image.cacheKey();
+        scaled.size = pixels;
+        scaled.image =
+            pixels == image.size() ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.image.setDevicePixelRatio(deviceScale);
+    }
+    return scaled.image;
+}
+
+QRectF coverRect(const QRectF &target, const QSizeF &imageSize, Qt::Alignment alignment)
+{
+    if (imageSize.isEmpty() || target.isEmpty())
+        return {};
+    const double scale = std::max(target.width() / imageSize.width(), target.height() / imageSize.height());
+    const QSizeF drawn(imageSize.width() * scale, imageSize.height() * scale);
     double x = target.center().x() - drawn.width() / 2;
     double y = target.center().y() - drawn.height() / 2;
     if (alignment & Qt::AlignTop)
@@ -246,25 +289,7 @@ void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt:
         x = target.left();
     else if (alignment & Qt::AlignRight)
         x = target.right() - drawn.width();
-    const QRectF placed(x, y, drawn.width(), drawn.height());
-
-    // Scale once to device pixels and reuse that copy while the size stays.
-    const double deviceScale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(std::max(1, int(std::ceil(drawn.width() * deviceScale))),
-                       std::max(1, int(std::ceil(drawn.height() * deviceScale))));
-    ScaledPicture &scaled = scaledCache()[image.cacheKey()];
-    if (scaled.sourceKey != image.cacheKey() || scaled.size != pixels) {
-        scaled.sourceKey = image.cacheKey();
-        scaled.size = pixels;
-        scaled.image =
-            pixels == image.size() ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled.image.setDevicePixelRatio(deviceScale);
-    }
-    painter.save();
-    painter.setClipRect(target, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(placed.topLeft(), scaled.image);
-    painter.restore();
+    return QRectF(x, y, drawn.width(), drawn.height());
 }
 
 } // namespace LobbyImages

@@ -25,6 +25,10 @@ QImage load(const QString &assetPath);
 // when the picture cannot be read.
 QImage scaledTo(const QString &assetPath, QSize pixels);
 
+// How scaledTo() makes its copy of the picture at `assetPath`, as work for a worker thread: it
+// touches nothing kept here (a test loader set now is called there).
+std::function<QImage(QSize pixels)> scalingOf(const QString &assetPath);
+
 // Starts reading the picture at `assetPath` on a worker thread, so that the load() that first asks
 // for it (a screen's first frame) finds it decoded or waits only for what is left. With `pixels`,
 // the worker also scales it to that size, for the scaledTo() that first asks for it at that size.
@@ -44,5 +48,10 @@ QImage frosted(const QImage &image);
 // `alignment` says which part stays in view (Qt::AlignCenter, or Qt::AlignTop | Qt::AlignHCenter).
 // The picture is scaled smoothly once per size and device scale, so scrolling only blits it.
 void drawCover(QPainter &painter, const QRectF &target, const QImage &image, Qt::Alignment alignment = Qt::AlignCenter);
+// `image` scaled smoothly to `pixels` for a device of `deviceScale`, kept while that size stays
+// (the copy drawCover() draws).
+QImage keptScaled(const QImage &image, QSize pixels, double deviceScale);
+// Where drawCover() puts a picture of `imageSize`, and how big it draws it.
+QRectF coverRect(const QRectF &target, const QSizeF &imageSize, Qt::Alignment alignment = Qt::AlignCenter);
 
 } // namespace LobbyImages

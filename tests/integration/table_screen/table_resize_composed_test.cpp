@@ -5,8 +5,14 @@
 #include "table/seat_state.h"
 #include "table_geometry_fixture.h"
 #include "test_support.h"
+#include "ui/lobby/lobby_images.h"
 
 #include <QAnimationDriver>
+#include <QThread>
+#include <QThreadPool>
+
+#include <condition_variable>
+#include <mutex>
 
 using TestingSupport::pump;
 using TestingSupport::waitUntil;
@@ -34,6 +40,86 @@ public:
 
 private:
     qint64 m_elapsed = 0;
+};
+
+// The screen's pictures, read through a test loader: each a plain picture. A read on
+// a worker thread waits while the reads are held; a read on the UI thread is counted, and never
+// waits (it would hold up every frame).
+class PictureReads
+{
+public:
+    PictureReads()
+    {
+        LobbyImages::setLoader([this](const QString &path) { return read(path); });
+    }
+    ~PictureReads()
+    {
+        letGo();
+        QThreadPool::globalInstance()->waitForDone();
+        LobbyImages::setLoader({});
+    }
+    PictureReads(const PictureReads &) = delete;
+    PictureReads &operator=(const PictureReads &) = delete;
+
+    void hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = true;
+    }
+    void letGo()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_changed.notify_all();
+    }
+    // Lets every read under way end and hands over what it made.
+    void settle()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    int onUiThread()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_onUiThread;
+    }
+    std::map<QString, int> onWorkers()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_onWorkers;
+    }
+    void forget()
+    {
+        std::lock_guard lock(m_mutex);
+        m_onUiThread = 0;
+        m_onWorkers.clear();
+    }
+
+private:
+    QImage read(const QString &path)
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                ++m_onUiThread;
+            } else {
+                ++m_onWorkers[path];
+                m_changed.wait(lock, [this] { return !m_held; });
+            }
+        }
+        QImage picture(800, 600, QImage::Format_RGB32);
+        picture.fill(QColor(0xC8, 0x1E, 0x96));
+        return picture;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    int m_onUiThread = 0;
+    std::map<QString, int> m_onWorkers;
 };
 
 // A dozen sizes in a moment, as a window is dragged without a window manager, on a screen whose
@@ -99,6 +185,61 @@ TEST_F(TableGeometryTest, AFastRunOfResizesIsFollowedAtOnce)
     for (auto a = cards.begin(); a != cards.end(); ++a)
         EXPECT_TRUE(screen->rect().contains(a->second)) << "seat " << a->first << " leaves the window";
     picture(QStringLiteral("resized_settled"));
+}
+
+// A dozen sizes, each drawn as a window system has the program draw it, wide and narrow, while the
+// table's pictures take for ever to scale: no frame waits for a picture. Every frame, the one at the
+// last size among them, is drawn at once with the action panel in its place (the picture at hand
+// stretched over the window); the pictures are scaled on a worker, for the last size, and the sizes
+// in between are skipped.
+TEST_F(TableGeometryTest, FramesOfAFastRunOfResizesWaitForNoPicture)
+{
+    const TableCase &c = kTables[0];
+    ASSERT_TRUE(open(c, QSize(1280, 720)));
+    ASSERT_TRUE(dealToOwnTurn(c));
+    PictureReads reads;
+    // Both backgrounds drawn once, the narrow one and the wide one.
+    for (const QSize size : {QSize(420, 800), QSize(1280, 720)}) {
+        screen->resize(size);
+        QCoreApplication::processEvents();
+        screen->repaint();
+        reads.settle();
+    }
+    ActionPanel *panel = screen->actionPanel();
+    ASSERT_TRUE(panel->isVisible());
+
+    reads.hold();
+    reads.forget();
+    const QSize sizes[] = {QSize(1920, 1080), QSize(1000, 560), QSize(420, 800),  QSize(1366, 768),
+                           QSize(853, 480),   QSize(600, 900),  QSize(1280, 720), QSize(420, 560),
+                           QSize(1600, 900),  QSize(960, 540),  QSize(700, 700),  QSize(1200, 700)};
+    for (const QSize size : sizes) {
+        screen->resize(size);
+        QCoreApplication::processEvents();
+        screen->repaint();
+    }
+    EXPECT_EQ(reads.onUiThread(), 0) << "frames waited for a picture to be read and scaled";
+    const QSize last(1200, 700);
+    ASSERT_EQ(screen->size(), last);
+    const QRect sheet = panel->geometry();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(sheet.bottom(), last.height() - 1) << text(sheet).toStdString();
+    EXPECT_EQ(sheet.left(), (last.width() - sheet.width()) / 2) << text(sheet).toStdString();
+    picture(QStringLiteral("resized_before_pictures"));
+
+    // Let go, the pictures come for the last size, and the one asked for before it is its only
+    // forerunner.
+    reads.letGo();
+    reads.settle();
+    reads.settle();
+    for (const auto &[path, count] : reads.onWorkers())
+        EXPECT_LE(count, 2) << path.toStdString() << " was scaled for sizes in between";
+    const std::map<QString, int> made = reads.onWorkers();
+    EXPECT_FALSE(made.empty());
+    screen->repaint();
+    reads.settle();
+    EXPECT_EQ(reads.onWorkers(), made) << "the picture for the last size did not stay";
+    EXPECT_EQ(reads.onUiThread(), 0);
 }
 
 } // namespace
