@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program against a game server that answers a join with a burst of ten thousand
-# "joined_game" frames, on a virtual X server, driven through accessibility: the user joins the game
-# the double holds, the window keeps answering, the user takes a seat and plays a whole hand from the
-# action panel, and the program ends at once when told to.
+# "joined_game" frames and then ten thousand "new_round" frames, on a virtual X server, driven through
+# accessibility: the user joins the game the double holds, the window keeps answering, the user takes
+# a seat and plays a whole hand from the action panel, and the program ends at once when told to.
 set -euo pipefail
 source "$(dirname "$0")/game_double_session.sh"
 program="$1"
@@ -12,9 +12,14 @@ output="$4"
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$output"
 
-for _ in $(seq 10000); do
-  echo '{"type":"joined_game","playerName":"Cyra","gameCode":"4711XY","reconnect":false}'
-done > "$work/burst.jsonl"
+{
+  for _ in $(seq 10000); do
+    echo '{"type":"joined_game","playerName":"Cyra","gameCode":"4711XY","reconnect":false}'
+  done
+  # Rounds of the two seated players before the hand, each with a pot of its own: every one of them
+  # changes the table.
+  awk 'BEGIN { for (i = 0; i < 10000; ++i) printf "{\"type\":\"new_round\",\"subtype\":\"preflop\",\"currentDealerSeatNr\":1,\"smallBlindSeatNr\":2,\"smallBlind\":10,\"bigBlindSeatNr\":1,\"bigBlind\":20,\"currentTurnseatNr\":1,\"currentBetSize\":20,\"potsize\":%d,\"playersTotal\":2,\"seatStacks\":{\"1\":500,\"2\":500}}\n", 30 + i }'
+} > "$work/burst.jsonl"
 start_game_double "$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 --hand \
   --script "$work/burst.jsonl" --script-after join_game
 
