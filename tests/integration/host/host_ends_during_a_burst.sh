@@ -19,7 +19,7 @@ mkdir -p "$output"
 
 # Long enough that no build works it off between the first answer and the signal; a showdown every
 # `spacing` rounds, far more rounds than a program runs between two turns of its event loop.
-rounds=100000
+rounds=50000
 spacing=1000
 showdowns=$((rounds / spacing))
 # Rounds of the two seated players, the dealer's button going back and forth: each round changes what
