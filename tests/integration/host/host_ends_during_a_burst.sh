@@ -45,7 +45,7 @@ answers() { grep -c '"subtype":"auto_showdown"' "$work/double.log" || true; }
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 /usr/bin/python3 "$here/drive_join.py" felthaven Cyra 4711XY || { kill -KILL "$pid"; exit 1; }
-if ! wait_for 600 log_has "$work/double.log" '"subtype":"auto_showdown"'; then
+if ! wait_for 240 log_has "$work/double.log" '"subtype":"auto_showdown"'; then
   echo "the program never answered the burst's first showdown"
   kill -KILL "$pid"; tail -n 50 "$work/out.log"; exit 1
 fi
@@ -53,7 +53,7 @@ answers > "$work/answers_at_signal"
 told=$(date +%s.%N)
 kill -TERM "$pid"
 # Only a program that never ends is stopped; how long it takes is what is measured.
-( wait_for 600 program_ended "$pid" || kill -KILL "$pid" ) &
+( wait_for 240 program_ended "$pid" || kill -KILL "$pid" ) &
 watchdog=$!
 code=0
 wait "$pid" || code=$?
