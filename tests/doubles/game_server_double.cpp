@@ -81,6 +81,7 @@ void GameServerDouble::onNewConnection()
                 }
             }
         });
+        connect(socket, &QWebSocket::disconnected, this, &GameServerDouble::clientDisconnected);
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         emit clientConnected();
     }

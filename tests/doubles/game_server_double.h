@@ -76,6 +76,8 @@ public:
 signals:
     void frameReceived(const QString &text);
     void clientConnected();
+    // A connection ended (the client closed it, or it dropped).
+    void clientDisconnected();
 
 private:
     void onNewConnection();

@@ -5,7 +5,8 @@
 // point the client at (FELTHAVEN_GAME_SERVER_URL), sends every line of the script (one JSON object
 // per line; empty lines and lines starting with "#" are skipped) to each client that connects (with
 // --script-after: each time a frame of that type arrives, after the double's own answers), answers
-// "ping" with nothing, and prints every frame it receives.
+// "ping" with nothing, and prints every frame it receives and each connection that ends ("client
+// disconnected").
 //
 // With --game it holds a private game of that code with the given seated players: a "join_game" for
 // the code is answered with "joined_game" and a "player_taken_seat" for every seated player (any
@@ -302,6 +303,10 @@ int main(int argc, char **argv)
             return;
         for (const QString &frame : frames)
             server.send(frame);
+    });
+    QObject::connect(&server, &GameServerDouble::clientDisconnected, &server, [] {
+        std::printf("client disconnected\n");
+        std::fflush(stdout);
     });
     QObject::connect(&server, &GameServerDouble::frameReceived, &server, [](const QString &text) {
         std::printf("received: %s\n", qPrintable(text));
