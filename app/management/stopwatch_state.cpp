@@ -343,9 +343,12 @@ void StopwatchState::redraw()
 
     static_cast<StatusLight *>(m_light)->setLive(m_shownRunning);
     setTextIfChanged(m_statusLabel, m_shownRunning ? QStringLiteral("LIVE") : QStringLiteral("PAUSED"));
-    m_statusLabel->setStyleSheet(
+    // A style sheet set again is parsed again and restyles the label: only a new one is set.
+    const QString statusStyle =
         m_shownRunning ? QStringLiteral("font-size: 11px; font-weight: 800; letter-spacing: 2px; color: #3DD68C;")
-                       : QStringLiteral("font-size: 11px; font-weight: 800; letter-spacing: 2px; color: #8FA3AD;"));
+                       : QStringLiteral("font-size: 11px; font-weight: 800; letter-spacing: 2px; color: #8FA3AD;");
+    if (m_statusLabel->styleSheet() != statusStyle)
+        m_statusLabel->setStyleSheet(statusStyle);
     const QString total = formatTime(c->currentTotalElapsedSeconds());
     setTextIfChanged(m_timeLabel, total);
 
