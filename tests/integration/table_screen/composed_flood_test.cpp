@@ -246,13 +246,17 @@ TEST_F(ComposedFloodTest, ABurstOfResetsLeavesTheTableAsOneResetDoes)
             t.widget().startingChips,     t.widget().configured, t.widget().cashGame, t.currentClock().smallBlind(),
             t.currentClock().isRunning(), t.seat(5)->buyInChips, t.seat(5)->occupied};
     };
-    const auto blindsAt = [&](int smallBlind) {
-        server.sendTo(bo.connection, {{"type", "new_small_blind"}, {"smallBlind", smallBlind}});
-        return waitUntil([&] { return bo.screen->widget().smallBlind == smallBlind; }, kBurstWaitMs);
+    // A player sits down after the resets: once seated, every reset before has been taken.
+    const auto sitsDown = [&](int seat, const QString &name) {
+        server.sendTo(bo.connection, {{"type", "player_taken_seat"},
+                                      {"seat_nr", seat},
+                                      {"playerName", name.toStdString()},
+                                      {"buyinchips", 500}});
+        return waitUntil([&] { return bo.screen->seat(seat)->occupied; }, kBurstWaitMs);
     };
 
     server.sendTo(bo.connection, reset);
-    ASSERT_TRUE(blindsAt(7));
+    ASSERT_TRUE(sitsDown(7, QStringLiteral("Di")));
     const Shown afterOne = shown();
     const int flushes = bo.store.flushes;
     ChildrenAdded built;
@@ -261,13 +265,11 @@ TEST_F(ComposedFloodTest, ABurstOfResetsLeavesTheTableAsOneResetDoes)
     constexpr int kResets = 500;
     for (int i = 0; i < kResets; ++i)
         server.sendTo(bo.connection, reset);
-    ASSERT_TRUE(blindsAt(9));
+    ASSERT_TRUE(sitsDown(8, QStringLiteral("Ed")));
     bo.screen->currentClock().removeEventFilter(&built);
     EXPECT_EQ(built.count, 0) << "the clock's parts were built anew for resets that changed nothing";
     EXPECT_EQ(bo.store.flushes - flushes, 0) << "the clock's idle stand was written to disk again";
-    Shown afterBurst = shown();
-    afterBurst.smallBlind = afterOne.smallBlind;
-    EXPECT_TRUE(afterBurst == afterOne);
+    EXPECT_TRUE(shown() == afterOne);
     EXPECT_TRUE(bo.screen->seat(5)->occupied);
 
     // Every reset still does what it says: one after a change undoes the change.
