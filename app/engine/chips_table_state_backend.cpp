@@ -395,12 +395,15 @@ void ChipsTableStateBackend::refreshSeats()
     const bool clearHand = !running || !m_gameRun.hasStarted;
     setState([&] {
         for (Seats *s : getNotifierSeatList()) {
+            // A seat that shows all this already is not told again (its view is refreshed below).
+            const bool changes = s->isRunning != running || (clearHand && (s->eliminated || s->folded));
             s->isRunning = running;
             if (clearHand) {
                 s->eliminated = false;
                 s->folded = false;
             }
-            s->notifyChanged();
+            if (changes)
+                s->notifyChanged();
         }
     });
     refreshChildStatesAll(getChildKeys());

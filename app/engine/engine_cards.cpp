@@ -146,6 +146,9 @@ void ChipsTableStateBackend::resetCards()
 void ChipsTableStateBackend::_clearShowdownCards()
 {
     for (Seats *s : getNotifierSeatList()) {
+        // A seat that shows no cards has nothing to clear (its view reads the seat's own list).
+        if (s->showdownCards.isEmpty())
+            continue;
         s->setShowdownCards({});
         if (SeatPort *view = seatView(s->seatNrInt))
             setState([&] { view->setShowdownCards({}); });

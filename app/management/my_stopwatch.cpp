@@ -350,7 +350,11 @@ void MyStopwatch::resetToIdle(bool tellServer)
     m_blindLevelStart = 0;
     saveBlindElapsed(0, false);
     saveTotalTime(0);
-    flushStore();
+    // An idle stand that went to disk already, unchanged since, is not written out again.
+    if (!m_idleStandFlushed) {
+        flushStore();
+        m_idleStandFlushed = true;
+    }
     stopTicker();
     m_isRunning = false;
     m_tickElapsedMs = 0;
@@ -449,6 +453,8 @@ void MyStopwatch::saveTotalTime(qint64 totalSeconds)
 {
     if (m_retired)
         return;
+    if (m_store.getIntFromStorage(kTotalTime) != totalSeconds)
+        m_idleStandFlushed = false;
     GuardedStore::saveInt(m_store, kTotalTime, totalSeconds);
 }
 
@@ -456,6 +462,14 @@ void MyStopwatch::saveBlindElapsed(qint64 elapsedSeconds, bool running)
 {
     if (m_retired)
         return;
+    // A clock that stands needs no stamp (the stamp only counts the time a running clock was away):
+    // a stand already stored is not written again.
+    if (!running && m_store.getIntFromStorage(kBlindTimerElapsed) == elapsedSeconds
+        && m_store.getFromStorage(kBlindTimerRunning) && !m_store.getBoolFromStorage(kBlindTimerRunning)) {
+        m_lastSavedBlind = SavedBlind{elapsedSeconds, running, g_storeGeneration};
+        return;
+    }
+    m_idleStandFlushed = false;
     const qint64 now = m_clock.epochMs();
     // The running flag is written again only when it differs from what this clock last stored.
     const bool flagStored = m_lastSavedBlind && m_lastSavedBlind->running == running
@@ -595,12 +609,17 @@ qint64 MyStopwatch::autoStopMs() const
 
 void MyStopwatch::buildTotalTimeTimer()
 {
+    // Armed with the running time that is left, so that rebuilding it never grants the full length again.
+    const qint64 left = std::max<qint64>(0, autoStopMs() - runningMs());
+    // A timer that stands with exactly that time left is the one that would be built: it is kept,
+    // so that resets of an idle clock do not leave a timer to be freed behind each of them.
+    if (m_totalTimeTimer && !m_totalTimeTimer->isActive() && !m_totalTimeTimer->hasFired()
+        && !m_totalTimeTimer->isCancelled() && m_totalTimeTimer->remainingMs() == left)
+        return;
     if (m_totalTimeTimer) {
         m_totalTimeTimer->cancel();
         m_totalTimeTimer->deleteLater();
     }
-    // Armed with the running time that is left, so that rebuilding it never grants the full length again.
-    const qint64 left = std::max<qint64>(0, autoStopMs() - runningMs());
     m_totalTimeTimer = new PausableTimer(
         left, [this] { onTotalTimeElapsed(); }, m_clock, this);
 }

@@ -205,11 +205,11 @@ private:
     void buildTotalTimeTimer();
     // Builds the automatic stop anew and, while the clock runs, arms it with the running time left.
     void rearmTotalTimeTimer();
-    // Writes one field the view shows and asks for a redraw; a value already held changes nothing
-    // and redraws nothing.
+    // Writes one field the view shows and asks for a redraw.
     template <typename T>
     void assign(T &field, const T &value)
     {
+        // A value the clock holds already changes nothing, and the clock is not redrawn for it.
         if (field == value)
             return;
         field = value;
@@ -259,4 +259,7 @@ private:
         quint64 storeGeneration;
     };
     std::optional<SavedBlind> m_lastSavedBlind;
+    // Whether the idle stand (no time run, not running) was put on disk by a reset, and neither
+    // this clock nor a clearing of the store wrote the clock's state since.
+    bool m_idleStandFlushed = false;
 };

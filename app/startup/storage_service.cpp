@@ -11,7 +11,9 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -226,14 +228,48 @@ bool holds(const QString &key, const QVariant &value)
     return stored.isValid() && stored.toString() == value.toString();
 }
 
+// Writes of several session keys that belong together go to disk in one write, when the last of
+// them is made (see gatheredSync).
+int &syncsGathered()
+{
+    static int depth = 0;
+    return depth;
+}
+
+bool &syncDue()
+{
+    static bool due = false;
+    return due;
+}
+
 // After a write: the session keys go to disk now; the rest waits for the end of the turn, when
 // QSettings writes all that changed at once. A failure of an earlier write is reported here.
 void commit(const QString &key)
 {
-    if (isSessionKey(key))
-        store().sync();
-    else
+    if (isSessionKey(key) && syncsGathered() > 0) {
+        syncDue() = true;
         store().throwOnError();
+    } else if (isSessionKey(key)) {
+        store().sync();
+    } else {
+        store().throwOnError();
+    }
+}
+
+// Runs the writes; the session keys among them go to disk together once they are all made (each
+// write of the file is a rewrite of it, made durable before the program goes on).
+void gatheredSync(const std::function<void()> &writes)
+{
+    ++syncsGathered();
+    try {
+        writes();
+    } catch (...) {
+        --syncsGathered();
+        throw;
+    }
+    if (--syncsGathered() > 0 || !std::exchange(syncDue(), false))
+        return;
+    store().sync();
 }
 
 } // namespace
@@ -327,16 +363,20 @@ void StorageService::reopen()
 
 void clearSessionKeys(PreferenceStore &storage)
 {
-    storage.saveToStorage(SessionKeys::gameCode, QString());
-    storage.saveToStorage(SessionKeys::alias, QString());
-    storage.saveBoolToStorage(SessionKeys::gameCodeReceived, false);
-    storage.saveToStorage(SessionKeys::playerName, QString());
-    storage.saveBoolToStorage(SessionKeys::publicMode, false);
-    clearReplayGuardKeys(storage);
+    gatheredSync([&] {
+        storage.saveToStorage(SessionKeys::gameCode, QString());
+        storage.saveToStorage(SessionKeys::alias, QString());
+        storage.saveBoolToStorage(SessionKeys::gameCodeReceived, false);
+        storage.saveToStorage(SessionKeys::playerName, QString());
+        storage.saveBoolToStorage(SessionKeys::publicMode, false);
+        clearReplayGuardKeys(storage);
+    });
 }
 
 void clearReplayGuardKeys(PreferenceStore &storage)
 {
-    storage.saveBoolToStorage(SessionKeys::gamePaused, false);
-    storage.removeFromStorage(SessionKeys::lastReconnectMs);
+    gatheredSync([&] {
+        storage.saveBoolToStorage(SessionKeys::gamePaused, false);
+        storage.removeFromStorage(SessionKeys::lastReconnectMs);
+    });
 }

@@ -200,7 +200,7 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     auto early = std::make_shared<QStringList>();
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, early](const QString &frame) {
         if (socket == m_channel)
-            dispatchIncomingMessage(frame);
+            frameReceived(frame);
         else if (early)
             early->append(frame);
     });
@@ -233,6 +233,10 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
         co_return;
     }
 
+    // What the channel before this one sent is all handed on first, as frames of that channel.
+    handOnAllWaiting();
+    if (!self)
+        co_return;
     m_channel = socket;
     ++m_channelId;
     isConnecting = false;
@@ -259,7 +263,7 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     for (const QString &frame : first) {
         if (!self || socket != m_channel)
             break;
-        dispatchIncomingMessage(frame);
+        frameReceived(frame);
     }
 }
 
@@ -306,8 +310,13 @@ void WebSocketManager::channelEnded(QWebSocket *socket, const QString &reason)
     isConnecting = false;
     const bool oversized = closedForSize(*socket);
     handleSocketClosed(oversized ? QStringLiteral("The server sent a message over the size limit") : reason);
-    if (oversized)
+    if (!oversized)
+        return;
+    // Told after the frames that came before the refused one.
+    if (m_waiting.empty())
         emit oversizedFrameRefused();
+    else
+        m_waiting.push_back({QString(), true});
 }
 
 void WebSocketManager::handleSocketClosed(const QString &reason)
@@ -417,6 +426,81 @@ bool WebSocketManager::isPublicLobbyFrame(const QString &frame)
         return false;
     const std::string type = Wire::typeOf(*message);
     return type == "public_tables" || type == "public_join_assigned";
+}
+
+void WebSocketManager::frameReceived(const QString &frame)
+{
+    if (!m_waiting.empty()) {
+        m_waiting.push_back({frame});
+        return;
+    }
+    const qint64 now = m_clock.monotonicMs();
+    if (!m_passOpen) {
+        // The first frame of this pass: the pass ends when the event loop next takes its turn.
+        m_passOpen = true;
+        m_passStartedAt = now;
+        QPointer<WebSocketManager> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->m_passOpen = false;
+            },
+            Qt::QueuedConnection);
+    } else if (now - m_passStartedAt >= kHandOnSliceMs) {
+        // A burst read in one go: the rest waits for later passes, so that the window answers.
+        m_waiting.push_back({frame});
+        scheduleHandOn();
+        return;
+    }
+    handOn(frame);
+}
+
+void WebSocketManager::scheduleHandOn()
+{
+    if (m_handOnScheduled || m_waiting.empty())
+        return;
+    m_handOnScheduled = true;
+    // Behind whatever the event loop has gathered meanwhile; dropped with the link.
+    QMetaObject::invokeMethod(this, &WebSocketManager::handOnWaiting, Qt::QueuedConnection);
+}
+
+void WebSocketManager::handOnWaiting()
+{
+    m_handOnScheduled = false;
+    QPointer<WebSocketManager> self(this);
+    const qint64 start = m_clock.monotonicMs();
+    // At least one a slice, so that the queue always moves.
+    do {
+        const Waiting next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (next.oversizedRefused)
+            emit oversizedFrameRefused();
+        else
+            handOn(next.frame);
+        if (!self)
+            return;
+    } while (!m_waiting.empty() && m_clock.monotonicMs() - start < kHandOnSliceMs);
+    scheduleHandOn();
+}
+
+void WebSocketManager::handOnAllWaiting()
+{
+    QPointer<WebSocketManager> self(this);
+    while (self && !m_waiting.empty()) {
+        const Waiting next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (next.oversizedRefused)
+            emit oversizedFrameRefused();
+        else
+            handOn(next.frame);
+    }
+}
+
+void WebSocketManager::handOn(const QString &frame)
+{
+    ++m_framesHandedOn;
+    dispatchIncomingMessage(frame);
 }
 
 void WebSocketManager::dispatchIncomingMessage(const QString &frame)

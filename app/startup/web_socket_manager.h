@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -30,6 +31,9 @@ public:
     static constexpr int kOpenTimeoutMs = 10000;
     static constexpr int kReconnectDelayMs = 2000;
     static constexpr int kPingIntervalMs = 30000;
+    // How long the link hands received frames on in one pass of the event loop before the loop has
+    // its turn (input, painting, closing, signals); the rest follow, in order, in later passes.
+    static constexpr qint64 kHandOnSliceMs = 5;
 
     class ConnectTimeout : public std::runtime_error
     {
@@ -83,6 +87,10 @@ public:
     quint64 channelId() const { return m_channelId; }
     // How many frames this device has handed to the link in this run.
     quint64 framesSent() const { return m_framesSent; }
+    // How many frames from the server the link has handed on to the handlers in this run, and how
+    // many it has received and not handed on yet.
+    quint64 framesHandedOn() const { return m_framesHandedOn; }
+    qsizetype framesWaiting() const { return qsizetype(m_waiting.size()); }
     const QUrl &uri() const { return m_uri; }
     bool pingActive() const;
 
@@ -107,6 +115,16 @@ private:
     // The current channel ended (closed, or an error); its late events are not heard.
     void channelEnded(QWebSocket *socket, const QString &reason);
     void dispatchIncomingMessage(const QString &frame);
+    // A frame the current channel received: handed on at once while this pass of the event loop
+    // has time left and nothing waits before it, else queued behind the frames that wait.
+    void frameReceived(const QString &frame);
+    void scheduleHandOn();
+    // Hands on waiting frames, in order, for one slice's time.
+    void handOnWaiting();
+    // Hands on every waiting frame now (before a new channel is counted, so that each frame is
+    // handed on while the channel it came on is the latest).
+    void handOnAllWaiting();
+    void handOn(const QString &frame);
     // Forgets the current channel and closes it; its late events are not heard.
     void dropChannel();
     void dropSocket(QWebSocket *socket);
@@ -131,4 +149,19 @@ private:
     Clock &m_clock;
     QPointer<QWebSocket> m_channel;
     std::unique_ptr<Timer> m_pingTimer;
+
+    // A received frame not handed on yet, or the mark of a channel closed for an oversized message,
+    // told in its place among the frames.
+    struct Waiting
+    {
+        QString frame;
+        bool oversizedRefused = false;
+    };
+    std::deque<Waiting> m_waiting;
+    quint64 m_framesHandedOn = 0;
+    bool m_handOnScheduled = false;
+    // The pass of the event loop in which frames were last handed on as they came, and when it
+    // began handing them on.
+    bool m_passOpen = false;
+    qint64 m_passStartedAt = 0;
 };

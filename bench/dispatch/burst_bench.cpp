@@ -356,7 +356,8 @@ void BM_Burst(benchmark::State &state, const Json *frame)
             const qint64 now = clock.nsecsElapsed();
             longestHold = std::max(longestHold, now - lastBeat);
             lastBeat = now;
-            if (received >= kBurst && answeredAt >= 0 && (!steps || steps->pending() == 0)) {
+            if (received >= kBurst && answeredAt >= 0 && table->link.framesWaiting() == 0
+                && (!steps || steps->pending() == 0)) {
                 drainedAt = now;
                 heartbeat.stop();
                 loop.quit();

@@ -54,10 +54,13 @@ public:
     std::optional<qint64> getIntFromStorage(const QString &key) const override;
     void saveIntToStorage(const QString &key, qint64 value) override;
     void removeFromStorage(const QString &key) override;
+    void flush() override { ++flushes; }
 
     QMap<QString, QVariant> values;
     bool failWrites = false;
     int writes = 0;
+    // How often the store was asked to make its writes durable.
+    int flushes = 0;
 
 private:
     void write(const QString &key, const QVariant &value);

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QWebSocket>
 
+#include <utility>
+
 using Composed::Device;
 using HandScript::Move;
 using Json = GameServerDouble::Json;
@@ -283,6 +285,90 @@ TEST_F(ComposedFloodTest, ABurstOfTurnsOrStreetsRedrawsTheViewsOncePerSlice)
     }
 }
 
+// Counts the objects given to a parent (each arrives as a child event).
+class ChildrenAdded : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            ++count;
+        return false;
+    }
+};
+
+// A table reset again and again ends as one reset leaves it; the resets after the first find the
+// table reset already and neither write the clock's stand to disk again nor build the clock's parts
+// anew.
+TEST_F(ComposedFloodTest, ABurstOfResetsLeavesTheTableAsOneResetDoes)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(seatElsewhere(5, QStringLiteral("Cy")));
+    const Json reset = {{"type", "game_reset_client"}};
+    struct Shown
+    {
+        double startingChips;
+        bool configured;
+        bool cashGame;
+        int smallBlind;
+        bool running;
+        double cyStack;
+        bool cyOccupied;
+        bool operator==(const Shown &) const = default;
+    };
+    const auto shown = [&] {
+        ChipsTableState &t = *bo.screen;
+        return Shown{
+            t.widget().startingChips,     t.widget().configured, t.widget().cashGame, t.currentClock().smallBlind(),
+            t.currentClock().isRunning(), t.seat(5)->buyInChips, t.seat(5)->occupied};
+    };
+    // A player sits down after the resets: once seated, every reset before has been taken.
+    const auto sitsDown = [&](int seat, const QString &name) {
+        server.sendTo(bo.connection, {{"type", "player_taken_seat"},
+                                      {"seat_nr", seat},
+                                      {"playerName", name.toStdString()},
+                                      {"buyinchips", 500}});
+        return waitUntil([&] { return bo.screen->seat(seat)->occupied; }, kBurstWaitMs);
+    };
+
+    server.sendTo(bo.connection, reset);
+    ASSERT_TRUE(sitsDown(7, QStringLiteral("Di")));
+    const Shown afterOne = shown();
+    const int flushes = bo.store.flushes;
+    ChildrenAdded built;
+    bo.screen->currentClock().installEventFilter(&built);
+
+    constexpr int kResets = 500;
+    for (int i = 0; i < kResets; ++i)
+        server.sendTo(bo.connection, reset);
+    ASSERT_TRUE(sitsDown(8, QStringLiteral("Ed")));
+    bo.screen->currentClock().removeEventFilter(&built);
+    EXPECT_EQ(built.count, 0) << "the clock's parts were built anew for resets that changed nothing";
+    EXPECT_EQ(bo.store.flushes - flushes, 0) << "the clock's idle stand was written to disk again";
+    EXPECT_TRUE(shown() == afterOne);
+    EXPECT_TRUE(bo.screen->seat(5)->occupied);
+
+    // Every reset still does what it says: one after a change undoes the change.
+    server.sendTo(bo.connection, {{"type", "configuration"},
+                                  {"blindIncrease", 2.0},
+                                  {"blindIncreaseInterval", 20},
+                                  {"startingChips", 800},
+                                  {"smallBlind", 10},
+                                  {"duration", 5},
+                                  {"cashGame", false},
+                                  {"automatically", false},
+                                  {"individualConfig", true},
+                                  {"withCards", true}});
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->widget().startingChips == 800.0; }));
+    server.sendTo(bo.connection, reset);
+    EXPECT_TRUE(waitUntil([&] { return bo.screen->widget().startingChips == afterOne.startingChips; }));
+}
+
 // The program's own clock, its own table screen and link: a close that comes while a burst's steps
 // are still queued is answered between two slices of them, before the burst's last step.
 TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff)
@@ -326,7 +412,7 @@ TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff
     QObject::connect(link.channel(), &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
         if (++received < kBurst)
             return;
-        pendingAtClose = steps->pending();
+        pendingAtClose = steps->pending() + link.framesWaiting();
         QMetaObject::invokeMethod(
             screen.get(),
             [&] {
@@ -342,6 +428,69 @@ TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff
     EXPECT_LT(potAtClose, lastPot);
     EXPECT_FALSE(screen->isVisible());
     // The program ends: the table goes, and the steps still queued go with it.
+    screen.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Globals::_hideTopNotice();
+}
+
+// The program's own clock and link: a burst read from the channel in one go is handed on to the
+// table a slice at a time, with the event loop between the slices, and every frame is taken in the
+// order it came.
+TEST(ComposedBurstTest, TheLinkHandsABurstOnWithTheEventLoopBetweenItsSlices)
+{
+    SystemClock clock;
+    GameServerDouble server;
+    ASSERT_TRUE(server.listen());
+    WebSocketManager link(server.url(), clock);
+    TestDoubles::MemoryStore store;
+    TestDoubles::FakeLifecycle lifecycle;
+    link.establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return link.isConnected() && server.openConnections() == 1; }));
+    std::unique_ptr<ChipsTableState> screen(
+        buildHomeTableScreen(TestDoubles::screenPorts(&link, &store, &lifecycle, clock)));
+    screen->show();
+    for (const Json &frame : std::vector<Json>{
+             {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "BURST2"}, {"reconnect", false}},
+             {{"type", "player_taken_seat"}, {"seat_nr", 3}, {"playerName", "Bo"}, {"buyinchips", 500}}})
+        server.send(frame);
+    ASSERT_TRUE(waitUntil([&] { return screen->seat(3)->occupied; }));
+
+    // Cy sits down and gets up again, over and over; the last frame seats Cy for good.
+    const Json sits = {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}};
+    const Json leaves = {{"type", "player_left_seat"}, {"playerName", "Cy"}, {"seat_nr", 5},  {"newGameManager", false},
+                         {"newGameManagerInt", 0},     {"alone", false},     {"leave", false}};
+    const quint64 handedBefore = link.framesHandedOn();
+    quint64 received = 0;
+    bool turnQueued = false;
+    int turns = 0;
+    int turnsWithFramesWaiting = 0;
+    QObject probe;
+    // Heard after the link has taken the frame. A call queued behind it runs at the event loop's
+    // next turn: it sees whether the loop had its turn while frames already read were waiting.
+    QObject::connect(link.channel(), &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
+        ++received;
+        if (std::exchange(turnQueued, true))
+            return;
+        QMetaObject::invokeMethod(
+            &probe,
+            [&] {
+                turnQueued = false;
+                ++turns;
+                if (link.framesHandedOn() - handedBefore < received)
+                    ++turnsWithFramesWaiting;
+            },
+            Qt::QueuedConnection);
+    });
+    for (int i = 0; i < kBurst; ++i)
+        server.send(i % 2 == 0 ? leaves : sits);
+    server.send(sits);
+    ASSERT_TRUE(waitUntil([&] { return link.framesHandedOn() - handedBefore == quint64(kBurst + 1); }, kBurstWaitMs));
+    EXPECT_EQ(received, quint64(kBurst + 1));
+    ASSERT_GT(turns, 0);
+    EXPECT_GT(turnsWithFramesWaiting, 0) << "every frame read was handed on before the event loop had a turn";
+    EXPECT_EQ(link.framesWaiting(), 0);
+    ASSERT_TRUE(waitUntil([&] { return screen->seat(5)->occupied; }, kBurstWaitMs));
+    EXPECT_EQ(screen->seat(5)->playerName, QStringLiteral("Cy"));
     screen.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Globals::_hideTopNotice();
