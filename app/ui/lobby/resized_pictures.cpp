@@ -3,6 +3,8 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 ResizedPictures::ResizedPictures(QObject *parent)
     : QObject(parent)
 {}
@@ -29,6 +31,11 @@ QImage ResizedPictures::at(const QString &key, QSize pixels, const std::function
             make(key);
     }
     return picture.copy;
+}
+
+bool ResizedPictures::busy() const
+{
+    return std::any_of(m_pictures.cbegin(), m_pictures.cend(), [](const Picture &p) { return p.making != nullptr; });
 }
 
 void ResizedPictures::make(const QString &key)

@@ -31,6 +31,9 @@ public:
     // while `scaling` makes this size's copy on a worker. arrived() tells when it is there.
     QImage at(const QString &key, QSize pixels, const std::function<QImage()> &firstCopy, const Scaling &scaling);
 
+    // Whether a copy is being made on a worker.
+    bool busy() const;
+
 signals:
     // A copy made on a worker has come: the widget draws again.
     void arrived();

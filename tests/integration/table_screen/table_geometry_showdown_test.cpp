@@ -18,6 +18,7 @@
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
+#include "table/panel/sheet_backdrop.h"
 #include "table/public_table_canvas.h"
 #include "table/seat_painter.h"
 #include "table/seat_shared_values.h"
@@ -26,6 +27,7 @@
 #include "table/table_screen_controls.h"
 #include "table/table_themes.h"
 #include "test_support.h"
+#include "ui/lobby/resized_pictures.h"
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -593,6 +595,12 @@ TEST_F(ShowdownGeometryTest, AFastRunOfResizesIsLaidOutForTheLastSizeWithinOneFr
         // What the window shows in that frame. A public table draws its seats at their size at
         // once, so nothing of it may change after this frame; a private table's seats grow or
         // shrink over an animation of their own, so only its layers are compared.
+        // The background's smooth copy for the last size is made on a worker meanwhile (the frame
+        // stretches the copy at hand), and the panel's backdrop is drawn again from it; once both
+        // are there, nothing of a public table may change.
+        screen->grab();
+        ASSERT_TRUE(waitUntil(
+            [&] { return !screen->backgroundPictures().busy() && !screen->actionPanel()->backdrop().pending(); }));
         const QImage shownFirst = screen->grab().toImage();
         picture(QStringLiteral("%1_resized_one_frame").arg(QString::fromLatin1(c.name)));
         for (int i = 0; i < 60; ++i)
