@@ -206,19 +206,26 @@ TEST_F(ComposedFloodTest, ATurnOrANoticeToldAgainDoesWhatItSaysAgain)
     }
 }
 
-// Counts the style changes of a widget: each is a style sheet parsed and the widget polished anew.
-class StyleChanges : public QObject
+// Counts the events of one type an object receives: style changes (each a style sheet parsed and
+// the widget polished anew), children added (each an object built under it).
+class EventCount : public QObject
 {
 public:
+    explicit EventCount(QEvent::Type type)
+        : m_type(type)
+    {}
     int count = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::StyleChange)
+        if (event->type() == m_type)
             ++count;
         return false;
     }
+
+private:
+    QEvent::Type m_type;
 };
 
 // A burst of turns or of new streets does what each frame says (the turn seat's countdown starts
@@ -263,7 +270,7 @@ TEST_F(ComposedFloodTest, ABurstOfTurnsOrStreetsRedrawsTheViewsOncePerSlice)
         int drawings = 0;
         QObject counter;
         QObject::connect(cy, &SeatState::drawingChanged, &counter, [&] { ++drawings; });
-        StyleChanges styleChanges;
+        EventCount styleChanges(QEvent::StyleChange);
         clockStatus->installEventFilter(&styleChanges);
         const quint64 slicesBefore = steps->slicesRun();
 
@@ -284,21 +291,6 @@ TEST_F(ComposedFloodTest, ABurstOfTurnsOrStreetsRedrawsTheViewsOncePerSlice)
         EXPECT_TRUE(bo.screen->seat(5)->isTurn);
     }
 }
-
-// Counts the objects given to a parent (each arrives as a child event).
-class ChildrenAdded : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ChildAdded)
-            ++count;
-        return false;
-    }
-};
 
 // A table reset again and again ends as one reset leaves it; the resets after the first find the
 // table reset already and neither write the clock's stand to disk again nor build the clock's parts
@@ -340,7 +332,7 @@ TEST_F(ComposedFloodTest, ABurstOfResetsLeavesTheTableAsOneResetDoes)
     ASSERT_TRUE(sitsDown(7, QStringLiteral("Di")));
     const Shown afterOne = shown();
     const int flushes = bo.store.flushes;
-    ChildrenAdded built;
+    EventCount built(QEvent::ChildAdded);
     bo.screen->currentClock().installEventFilter(&built);
 
     constexpr int kResets = 500;
