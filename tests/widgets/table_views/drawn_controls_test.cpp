@@ -249,6 +249,17 @@ TEST(DrawnControlsTest, SharedPicturesServeOnlyTheSameLookAtTheSameSize)
     second.resize(40, 20);
     EXPECT_EQ(render(second), red);
     EXPECT_EQ(second.draws, 2);
+
+    // The store holds a bounded number of looks: after a long run of new ones it has let the first
+    // go, and it is drawn again.
+    for (int i = 0; i < 300; ++i) {
+        second.key = QByteArray::number(i);
+        render(second);
+    }
+    EXPECT_EQ(second.draws, 302);
+    second.key = "red";
+    EXPECT_EQ(render(second), red);
+    EXPECT_EQ(second.draws, 303);
     PaintCache::forgetShared();
 }
 
