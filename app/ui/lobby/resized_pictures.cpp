@@ -1,6 +1,7 @@
 #include "ui/lobby/resized_pictures.h"
 
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -33,6 +34,17 @@ QImage ResizedPictures::at(const QString &key, QSize pixels, const std::function
     return picture.copy;
 }
 
+QThreadPool &ResizedPictures::workers()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
 bool ResizedPictures::busy() const
 {
     return std::any_of(m_pictures.cbegin(), m_pictures.cend(), [](const Picture &p) { return p.making != nullptr; });
@@ -45,8 +57,8 @@ void ResizedPictures::make(const QString &key)
     picture.making = watcher;
     picture.trying = picture.wanted;
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, key] { made(key); });
-    watcher->setFuture(
-        QtConcurrent::run([scaling = picture.scaling, pixels = picture.wanted] { return scaling(pixels); }));
+    watcher->setFuture(QtConcurrent::run(
+        &workers(), [scaling = picture.scaling, pixels = picture.wanted] { return scaling(pixels); }));
 }
 
 void ResizedPictures::made(const QString &key)

@@ -10,6 +10,7 @@
 
 template <typename T>
 class QFutureWatcher;
+class QThreadPool;
 
 // Copies of the pictures one widget draws, each smoothly scaled to the size it is drawn at. A
 // widget's first copy of a picture is made at once; a copy for a later size (the window was
@@ -33,6 +34,9 @@ public:
 
     // Whether a copy is being made on a worker.
     bool busy() const;
+    // The workers that make the copies: a pool of their own, so that the interface thread never
+    // waits behind them for the shared pool (Qt's own image work uses it and waits for it).
+    static QThreadPool &workers();
 
 signals:
     // A copy made on a worker has come: the widget draws again.

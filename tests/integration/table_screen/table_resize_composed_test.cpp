@@ -6,6 +6,7 @@
 #include "table_geometry_fixture.h"
 #include "test_support.h"
 #include "ui/lobby/lobby_images.h"
+#include "ui/lobby/resized_pictures.h"
 
 #include <QAnimationDriver>
 #include <QThread>
@@ -55,7 +56,7 @@ public:
     ~PictureReads()
     {
         letGo();
-        QThreadPool::globalInstance()->waitForDone();
+        ResizedPictures::workers().waitForDone();
         LobbyImages::setLoader({});
     }
     PictureReads(const PictureReads &) = delete;
@@ -77,7 +78,7 @@ public:
     // Lets every read under way end and hands over what it made.
     void settle()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        ResizedPictures::workers().waitForDone();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
