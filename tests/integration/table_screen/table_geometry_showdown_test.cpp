@@ -15,6 +15,7 @@
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
+#include "stepped_animations.h"
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
@@ -528,33 +529,12 @@ TEST_F(ShowdownGeometryTest, TheNarrowPublicCanvasesShowTheBoardRow)
     }
 }
 
-// Animations that run only when the test moves them on, a frame at a time.
-class SteppedFrames : public QAnimationDriver
-{
-public:
-    SteppedFrames() { install(); }
-    ~SteppedFrames() override { uninstall(); }
-    SteppedFrames(const SteppedFrames &) = delete;
-    SteppedFrames &operator=(const SteppedFrames &) = delete;
-
-    void step(int ms)
-    {
-        m_elapsed += ms;
-        advance();
-        QCoreApplication::sendPostedEvents();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
-
 // A window dragged through a dozen sizes faster than frames are drawn, on the own turn: one frame
 // after the last size the screen's layers (the action panel, the clock bar, the bottom bar, the
 // public controls, the board) stand where that size puts them, and no later frame moves them.
 TEST_F(ShowdownGeometryTest, AFastRunOfResizesIsLaidOutForTheLastSizeWithinOneFrame)
 {
-    SteppedFrames frames;
+    SteppedAnimations frames;
     SeatState::setAnimationsEnabled(true);
     struct Restore
     {

@@ -1,6 +1,7 @@
 // The composed table screen while its window is resized fast, with its layers and seats animated:
 // the layers are placed for the last size at once and the seats are never cut as they grow.
 
+#include "stepped_animations.h"
 #include "table/panel/action_panel.h"
 #include "table/seat_state.h"
 #include "table_geometry_fixture.h"
@@ -21,27 +22,6 @@ using TestingSupport::waitUntil;
 namespace {
 
 using namespace TableLooks;
-
-// Animations that run only when the test moves them on, a frame at a time.
-class SteppedAnimations : public QAnimationDriver
-{
-public:
-    SteppedAnimations() { install(); }
-    ~SteppedAnimations() override { uninstall(); }
-    SteppedAnimations(const SteppedAnimations &) = delete;
-    SteppedAnimations &operator=(const SteppedAnimations &) = delete;
-
-    void step(int ms)
-    {
-        m_elapsed += ms;
-        advance();
-        QCoreApplication::sendPostedEvents();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 // The screen's pictures, read through a test loader: each a plain picture. A read on
 // a worker thread waits while the reads are held; a read on the UI thread is counted, and never

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAnimationDriver>
+#include <QCoreApplication>
+
+// Animations that run only when the test moves them on, a frame at a time.
+class SteppedAnimations : public QAnimationDriver
+{
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    SteppedAnimations(const SteppedAnimations &) = delete;
+    SteppedAnimations &operator=(const SteppedAnimations &) = delete;
+
+    void step(int ms)
+    {
+        m_elapsed += ms;
+        advance();
+        QCoreApplication::sendPostedEvents();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
