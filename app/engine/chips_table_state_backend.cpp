@@ -51,6 +51,7 @@ public:
     void setLoadingFalse() override { m_e.setLoadingFalse(); }
     PreferenceStore &store() override { return m_e.store(); }
     Clock &clock() override { return m_e.clock(); }
+    Clock &quietClock() override { return m_e.quietClock(); }
     void debugLog(const QString &line) const override { m_e.debugLog(line); }
     std::function<void(const QString &)> debugLogger() const override { return m_e.m_ports.debugLog; }
 

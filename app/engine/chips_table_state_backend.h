@@ -143,6 +143,8 @@ protected:
     EnginePages &pages() { return *m_ports.pages; }
     LifecycleSource *lifecycle() { return m_ports.lifecycle; }
     Clock &clock() { return *m_ports.clock; }
+    // See EnginePorts::quietClock.
+    Clock &quietClock() { return *m_ports.quietClock; }
     void debugLog(const QString &line) const;
     // Parent for the engine's timers and the owner of its start-panel slots: goes with the engine.
     QObject *lifetime() const { return m_lifetime.get(); }

@@ -37,6 +37,8 @@ void fillDefaults(EnginePorts &ports)
         ports.appShell = std::make_shared<EngineAppShell>();
     if (!ports.clock)
         ports.clock = &Clock::instance();
+    if (!ports.quietClock)
+        ports.quietClock = ports.clock;
     if (!ports.debugLog)
         ports.debugLog = [](const QString &line) { qDebug().noquote() << line; };
 }

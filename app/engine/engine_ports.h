@@ -366,6 +366,9 @@ struct EnginePorts
     std::shared_ptr<EngineAppShell> appShell;
     std::unique_ptr<ActionSoundPlayer> sounds;
     Clock *clock = nullptr;
+    // The clock of the time-outs that decide something about the server's frames: it stands still
+    // while received frames wait their turn (the link's quiet clock). None: `clock`.
+    Clock *quietClock = nullptr;
     // Debug-log lines of the engine ("[chip-check] ...", "[sfx] ...", "[stacksSync] ...").
     std::function<void(const QString &line)> debugLog;
 };

@@ -47,7 +47,7 @@ void ChipsTableStateBackend::playersTurnFunc(int seatNr, bool canOnlyCallFlag)
     m_ownSeat.canOnlyCall = canOnlyCallFlag;
     if (_publicTableTooEmptyForTurn()) {
         _hidePublicTurnUi();
-        m_gameRun.pendingPublicTurn = PendingPublicTurn{clock().monotonicMs(), canOnlyCallFlag, seatNr};
+        m_gameRun.pendingPublicTurn = PendingPublicTurn{quietClock().monotonicMs(), canOnlyCallFlag, seatNr};
         return;
     }
     m_gameRun.pendingPublicTurn.reset();
@@ -138,7 +138,8 @@ void ChipsTableStateBackend::_replayPublicTurnIfOpponentArrived()
         return;
     const PendingPublicTurn pending = *m_gameRun.pendingPublicTurn;
     m_gameRun.pendingPublicTurn.reset();
-    if (clock().monotonicMs() - pending.arrivedAtMs <= kPublicTurnReplayMs)
+    // Measured without the time the seat's frame waited behind others.
+    if (quietClock().monotonicMs() - pending.arrivedAtMs <= kPublicTurnReplayMs)
         playersTurnFunc(pending.seatNr, pending.canOnlyCall);
 }
 

@@ -334,7 +334,9 @@ void TableChipCheck::_rejoinAnswerGoesOn()
     if (m_state.restoredBook != ChipCheck::RestoredBook::Answering)
         return;
     if (!m_rejoinAnswerTimer) {
-        m_rejoinAnswerTimer = m_services.clock().createTimer();
+        // Time in which the answer's frames wait their turn does not count: whether a frame belongs
+        // to the answer is decided by the frames in the order they came.
+        m_rejoinAnswerTimer = m_services.quietClock().createTimer();
         m_rejoinAnswerTimer->setSingleShot(true);
         QObject::connect(m_rejoinAnswerTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
             TableRedraw::RedrawBatch step(m_redraw);

@@ -95,7 +95,8 @@ public:
     void _markPotInPlay() { m_state.potPaidOut = false; }
 
     static constexpr qint64 kChipCheckIntervalMs = 800;
-    // How long the server's answer to a rejoin may pause between two of its frames.
+    // How long the server's answer to a rejoin may pause between two of its frames; time in which
+    // received frames wait their turn does not count.
     static constexpr int kRejoinAnswerMs = 1000;
 
 private:

@@ -81,6 +81,9 @@ public:
     // The table state kept across a restart.
     virtual PreferenceStore &store() = 0;
     virtual Clock &clock() = 0;
+    // The clock of the time-outs that decide something about the server's frames (whether a frame
+    // still belongs to an answer): it stands still while received frames wait their turn.
+    virtual Clock &quietClock() { return clock(); }
     virtual void debugLog(const QString &line) const = 0;
     // The debug log, for work that may outlive the engine.
     virtual std::function<void(const QString &)> debugLogger() const = 0;

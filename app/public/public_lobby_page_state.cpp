@@ -435,7 +435,8 @@ PublicLobbyPageState::_requestSeat(qint64 balance, std::optional<QString> botSki
     link->sendData(Wire::dumpQ(message));
 
     if (!request->isCompleted())
-        co_await Async::waitForSignal(request, &LobbySeatRequest::completed, kSeatWaitMs, m_clock);
+        co_await Async::waitForSignal(request, &LobbySeatRequest::completed, kSeatWaitMs,
+                                      m_services.answerClock ? *m_services.answerClock : m_clock);
     std::optional<SeatAssignment> answer;
     if (request->isCompleted())
         answer = request->result();

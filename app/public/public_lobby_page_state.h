@@ -28,6 +28,9 @@ struct PublicLobbyServices
     LobbyLink *link = nullptr;
     PreferenceStore *store = nullptr;
     Clock *clock = nullptr;
+    // The clock of the seat request's answer window: it stands still while received frames wait
+    // their turn, so that an answer that came in time is not given up. None: `clock`.
+    Clock *answerClock = nullptr;
 };
 
 // The table the lobby opens once the server granted a seat.

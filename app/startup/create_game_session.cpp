@@ -302,7 +302,8 @@ void CreateGameState::holdJoinGuard()
 {
     joinInProgress = true;
     const quint64 token = ++m_joinGuard;
-    m_clock.singleShot(kRequestGuardMs, this, [this, token] {
+    // The answer may wait behind other frames: only the time in which none waits counts.
+    socket.quietClock().singleShot(kRequestGuardMs, this, [this, token] {
         if (m_joinGuard == token)
             joinInProgress = false;
     });
@@ -319,7 +320,9 @@ void CreateGameState::holdCreateGuard()
     const quint64 token = ++m_createGuard;
     setState([this] { createInProgress = true; });
     // Without an answer in time the request counts as lost: the player is told and may try again.
-    m_clock.singleShot(kCreateAnswerMs, this, [this, token] {
+    // An answer that came and waits behind other frames is not missing: only the time in which
+    // no frame waits counts.
+    socket.quietClock().singleShot(kCreateAnswerMs, this, [this, token] {
         if (m_createGuard != token || !createInProgress)
             return;
         setState([this] { createInProgress = false; });

@@ -14,15 +14,7 @@ CreateGameState::CreateGameState(std::shared_ptr<CreateGame> panel, WebSocketMan
     , store(store)
     , m_panel(panel ? std::move(panel) : std::make_shared<CreateGame>(nullptr, false))
     , m_clock(clock)
-    , m_steps(clock, this)
 {
-    // A slice's steps are one engine step: what they change is redrawn once, when the slice ends.
-    m_steps.setSliceRunner([this](const std::function<void()> &slice) {
-        if (const std::shared_ptr<CreateGame> panel = m_panel)
-            panel->runStep(slice);
-        else
-            slice();
-    });
     installReplies();
     QObject::connect(&socket, &WebSocketManager::oversizedFrameRefused, this, [this] { frameTooLarge(); });
 }
@@ -32,6 +24,7 @@ CreateGameState::~CreateGameState()
     dispose();
     if (serverHandler)
         socket.clearGameTableHandlerIf(serverHandler);
+    socket.steps().clearSliceRunner(this);
 }
 
 void CreateGameState::updateWidget(std::shared_ptr<CreateGame> panel)
@@ -49,6 +42,7 @@ void CreateGameState::dispose()
         m_lifecycle->removeObserver(this);
     if (serverHandler)
         socket.clearGameTableHandlerIf(serverHandler);
+    socket.steps().clearSliceRunner(this);
 }
 
 void CreateGameState::setState(const std::function<void()> &change)
@@ -61,7 +55,7 @@ void CreateGameState::setState(const std::function<void()> &change)
 void CreateGameState::listenToServer(QObject *context)
 {
     // The code is confirmed again by the next reply (after the steps already queued).
-    m_steps.push([this] { setState([this] { gameCodeReceived = false; }); });
+    socket.steps().push([this] { setState([this] { gameCodeReceived = false; }); }, this);
     if (!serverHandler) {
         QPointer<CreateGameState> self(this);
         serverHandler = WebSocketManager::makeHandler([self](const QString &frame) {
@@ -74,6 +68,14 @@ void CreateGameState::listenToServer(QObject *context)
         m_installationContext = context;
     }
     socket.gameTableHandler = serverHandler;
+    // While this dispatcher listens, a slice of the link's queue is one engine step of its table:
+    // what the slice changes is redrawn once, when it ends.
+    socket.steps().setSliceRunner(this, [this](const std::function<void()> &slice) {
+        if (const std::shared_ptr<CreateGame> panel = m_panel)
+            panel->runStep(slice);
+        else
+            slice();
+    });
 }
 
 QList<SplitPot> CreateGameState::convertListToSplitPotList(const Wire::Json &list)

@@ -4,7 +4,6 @@
 #include "platform/lifecycle_observer.h"
 #include "platform/preference_store.h"
 #include "startup/repeated_answers.h"
-#include "startup/sliced_steps.h"
 #include "startup/start_panel_presenter.h"
 #include "startup/web_socket_manager.h"
 #include "table/player_settings.h"
@@ -29,9 +28,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcServerMessages)
 // The start panel's state. It holds the private game's session (create, join, store, restore and
 // rejoin, clear; create_game_session.cpp) and the dispatcher: the game-table handler that screens
 // each frame, reads its fields by the catalogue's rules, hands "public_cam" on at once and defers
-// every other message's work to a queued step on the UI thread, so that table updates run in
-// arrival order. The steps run in slices of a few milliseconds with the event loop between them,
-// and each slice is one engine step (one redraw).
+// every other message's work to a step in the link's queue, which runs right after the frame and
+// before the next one, so that table updates run in arrival order. The queue runs in slices of a few
+// milliseconds with the event loop between them, and while this dispatcher is the link's handler
+// each slice is one engine step (one redraw).
 //
 // The replies to creating and joining a game are the start panel's own session logic; the
 // dispatcher does its own share of them and then calls the hooks in `replies`, which the state
@@ -143,8 +143,8 @@ public:
     // state and the same object is installed on every later call; `context` (the view the
     // replies show their notices and dialogs on) is taken from the first call.
     void listenToServer(QObject *context);
-    // Steps of frames already read that have not run yet.
-    qsizetype stepsPending() const { return m_steps.pending(); }
+    // Frames received and steps queued that have not run yet (the link's whole queue).
+    qsizetype stepsPending() const { return socket.steps().pending(); }
     QObject *installationContext() const { return m_installationContext; }
 
     // The handler's body: one frame from the link.
@@ -205,7 +205,8 @@ public:
     static constexpr int kFrameTooLargeSeconds = 4;
 
     // The game-start replay guard: a start that arrives within this time after a reconnect while
-    // the game is paused is a replay and is ignored. Measured on the monotonic clock of this run.
+    // the game is paused is a replay and is ignored. Measured on the link's quiet clock: the time
+    // the start waited behind other frames does not count.
     static constexpr qint64 kReplayWindowMs = 2500;
     // Forgets the last reconnect (with the session).
     static void clearReplayGuard();
@@ -270,8 +271,6 @@ private:
 
     std::shared_ptr<CreateGame> m_panel;
     Clock &m_clock;
-    // The queued steps of the frames, run a slice at a time.
-    SlicedSteps m_steps;
     QPointer<QObject> m_installationContext;
     bool m_contextTaken = false;
     bool m_mounted = true;

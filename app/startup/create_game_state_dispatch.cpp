@@ -142,21 +142,24 @@ void CreateGameState::clearReplayGuard()
 
 void CreateGameState::defer(Type type, std::function<void()> step)
 {
-    // Queued on this state's steps: they run in the order they were queued, after the handler has
-    // returned, a slice at a time, and are dropped if the panel's state is destroyed first.
-    m_steps.push([this, type, step = std::move(step)] {
-        try {
-            // The frame's work is one engine step, however many slots it calls.
-            if (const std::shared_ptr<CreateGame> panel = m_panel)
-                panel->runStep(step);
-            else
-                step();
-        } catch (const std::exception &e) {
-            UncaughtError::report(where(type), e);
-        } catch (...) {
-            UncaughtError::report(where(type), QStringLiteral("unknown error"));
-        }
-    });
+    // Queued on the link's queue: the steps of a frame run in the order they were queued, right
+    // after the handler has returned and before the next frame, and are dropped if the panel's
+    // state is destroyed first.
+    socket.steps().push(
+        [this, type, step = std::move(step)] {
+            try {
+                // The frame's work is one engine step, however many slots it calls.
+                if (const std::shared_ptr<CreateGame> panel = m_panel)
+                    panel->runStep(step);
+                else
+                    step();
+            } catch (const std::exception &e) {
+                UncaughtError::report(where(type), e);
+            } catch (...) {
+                UncaughtError::report(where(type), QStringLiteral("unknown error"));
+            }
+        },
+        this);
 }
 
 void CreateGameState::logFrame(const std::string &type, bool hasType, const Wire::Json &message)
@@ -255,12 +258,12 @@ bool CreateGameState::dropsAtOnce(Type type, const QString &frame)
     if (type == Type::recreate_app)
         return m_freshStartQueued || (freshStartHeld() && !holdsGame() && gameCode.isEmpty());
     // One request, one answer: the same answer again changes nothing.
-    return m_answers.repeats(type, frame, socket.channelId());
+    return m_answers.repeats(type, frame, socket.frameChannel());
 }
 
 void CreateGameState::noteTaken(Type type, const QString &frame)
 {
-    m_answers.noteTaken(type, frame, socket.channelId());
+    m_answers.noteTaken(type, frame, socket.frameChannel());
     switch (type) {
     case Type::game_created:
     case Type::joined_game:
@@ -288,13 +291,15 @@ void CreateGameState::frameTooLarge()
     // the frames that came before the refused one.
     if (!serverHandler || socket.gameTableHandler != serverHandler)
         return;
-    m_steps.push([this] {
-        const QString game = m_panel->gameCode.isEmpty() ? gameCode : m_panel->gameCode;
-        if (m_toldFrameTooLargeFor == game)
-            return;
-        m_toldFrameTooLargeFor = game;
-        shown().showNotice(m_installationContext, kFrameTooLargeSeconds, kFrameTooLargeNotice);
-    });
+    socket.steps().push(
+        [this] {
+            const QString game = m_panel->gameCode.isEmpty() ? gameCode : m_panel->gameCode;
+            if (m_toldFrameTooLargeFor == game)
+                return;
+            m_toldFrameTooLargeFor = game;
+            shown().showNotice(m_installationContext, kFrameTooLargeSeconds, kFrameTooLargeNotice);
+        },
+        this);
 }
 
 void CreateGameState::dispatch(Type type, const Wire::Json &m)
@@ -638,7 +643,7 @@ void CreateGameState::clientGameStart()
     // Only a reconnect of this run counts, measured on the monotonic clock; a stamp that lies in
     // the future is stale and does not hold the start back.
     if (paused && lastReconnectAt()) {
-        const qint64 elapsed = m_clock.monotonicMs() - *lastReconnectAt();
+        const qint64 elapsed = socket.quietClock().monotonicMs() - *lastReconnectAt();
         if (elapsed >= 0 && elapsed < kReplayWindowMs) {
             qCDebug(lcServerMessages).noquote() << "Ignoring client_game_start (likely reconnect replay while paused)";
             return;
@@ -661,7 +666,7 @@ void CreateGameState::applyReconnect(const Incoming::Reconnect &r)
 {
     if (!m_mounted)
         return;
-    lastReconnectAt() = m_clock.monotonicMs();
+    lastReconnectAt() = socket.quietClock().monotonicMs();
     GuardedStore::saveInt(store, SessionKeys::lastReconnectMs, m_clock.epochMs());
     CreateGame &cg = *m_panel;
     if (r.withCards) {

@@ -60,7 +60,9 @@ quint64 joinConfirmationMark()
 
 void noteJoinConfirmed(const WebSocketManager &link, const QString &gameCode)
 {
-    g_lastJoin = {&link, link.channelId(), gameCode, ++g_joinsConfirmed};
+    // The channel the confirmation came on: one that waited across a reconnect confirms nothing
+    // on the new channel.
+    g_lastJoin = {&link, link.frameChannel(), gameCode, ++g_joinsConfirmed};
 }
 
 bool joinConfirmedSince(const WebSocketManager &link, quint64 mark, const QString &gameCode)

@@ -95,6 +95,7 @@ PublicLobbyPage *makePublicLobbyPage(PublicLobbyLaunch launch)
     services.link = &lobbyLinkOf(*launch.link);
     services.store = launch.store;
     services.clock = launch.clock ? launch.clock : &Clock::instance();
+    services.answerClock = &launch.link->quietClock();
     if (!launch.social.session)
         launch.social.session = launch.session;
     if (!launch.social.clock)

@@ -4,29 +4,110 @@
 
 #include <QDebug>
 #include <QMetaObject>
-#include <QPointer>
 
 #include <exception>
+#include <iterator>
+#include <utility>
 
 SlicedSteps::SlicedSteps(const Clock &clock, QObject *parent)
-    : QObject(parent)
+    : FrameBacklog(parent)
     , m_clock(clock)
 {}
 
-void SlicedSteps::push(Step step)
+SlicedSteps::~SlicedSteps() = default;
+
+bool SlicedSteps::pushFrame(quint64 channel, const QString &frame)
+{
+    const qint64 bytes = bytesOf(frame);
+    if (m_framesWaiting >= m_maxFrames || m_frameBytesWaiting + bytes > m_maxFrameBytes)
+        return false;
+    Entry entry;
+    entry.isFrame = true;
+    entry.channel = channel;
+    entry.frame = frame;
+    m_entries.push_back(std::move(entry));
+    ++m_framesWaiting;
+    m_frameBytesWaiting += bytes;
+    updateWaiting();
+    schedule();
+    return true;
+}
+
+bool SlicedSteps::push(Step step, QObject *owner)
 {
     if (!step)
-        return;
-    m_steps.push_back(std::move(step));
+        return false;
+    if (m_stepsWaiting >= kMaxSteps) {
+        qWarning().noquote() << "[steps] too many steps wait: a step was refused";
+        return false;
+    }
+    Entry entry;
+    entry.step = std::move(step);
+    entry.owned = owner != nullptr;
+    entry.owner = owner;
+    ++m_stepsWaiting;
+    if (m_handingOn)
+        m_frameSteps.push_back(std::move(entry));
+    else
+        m_entries.push_back(std::move(entry));
+    updateWaiting();
     schedule();
+    return true;
+}
+
+void SlicedSteps::setBounds(qsizetype maxFrames, qint64 maxFrameBytes)
+{
+    m_maxFrames = maxFrames;
+    m_maxFrameBytes = maxFrameBytes;
+}
+
+void SlicedSteps::dropFramesOf(quint64 channel)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (!it->isFrame || it->channel != channel) {
+            ++it;
+            continue;
+        }
+        --m_framesWaiting;
+        m_frameBytesWaiting -= bytesOf(it->frame);
+        it = m_entries.erase(it);
+    }
+    updateWaiting();
+}
+
+void SlicedSteps::setSliceRunner(QObject *owner, SliceRunner runner)
+{
+    m_sliceRunnerOwner = owner;
+    m_sliceRunner = owner ? std::move(runner) : SliceRunner();
+}
+
+void SlicedSteps::clearSliceRunner(const QObject *owner)
+{
+    if (m_sliceRunnerOwner != owner)
+        return;
+    m_sliceRunnerOwner = nullptr;
+    m_sliceRunner = {};
+}
+
+std::optional<quint64> SlicedSteps::handingOnChannel() const
+{
+    if (!m_handingOn)
+        return std::nullopt;
+    return m_handingOnChannel;
+}
+
+void SlicedSteps::updateWaiting()
+{
+    // A frame being handed on, or a step running, still counts: it is over once it has run.
+    setWaiting(!m_entries.empty() || !m_frameSteps.empty());
 }
 
 void SlicedSteps::schedule()
 {
-    if (m_scheduled || m_steps.empty())
+    if (m_scheduled || m_entries.empty())
         return;
     m_scheduled = true;
-    // A queued call: the steps start after the caller returns, and a slice that follows another
+    // A queued call: the entries start after the caller returns, and a slice that follows another
     // waits behind whatever the event loop has gathered meanwhile. Dropped with the queue.
     QMetaObject::invokeMethod(this, &SlicedSteps::runSlice, Qt::QueuedConnection);
 }
@@ -38,11 +119,12 @@ void SlicedSteps::runSlice()
     QPointer<SlicedSteps> alive(this);
     bool queueAlive = true;
     try {
-        if (m_sliceRunner) {
+        // The runner of an owner that is gone is not used.
+        if (m_sliceRunner && m_sliceRunnerOwner) {
             const SliceRunner runner = m_sliceRunner;
-            runner([&] { queueAlive = runSteps(start); });
+            runner([&] { queueAlive = runEntries(start); });
         } else {
-            queueAlive = runSteps(start);
+            queueAlive = runEntries(start);
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "[steps] the end of a slice failed:" << e.what();
@@ -52,25 +134,65 @@ void SlicedSteps::runSlice()
     if (!queueAlive || !alive)
         return;
     m_scheduled = false;
+    updateWaiting();
     schedule();
 }
 
-bool SlicedSteps::runSteps(qint64 sliceStart)
+bool SlicedSteps::runEntries(qint64 sliceStart)
+{
+    // At least one entry a slice; every look at the queue checks that something is left.
+    while (!m_entries.empty()) {
+        if (!runFront())
+            return false;
+        if (m_clock.monotonicMs() - sliceStart >= kSliceMs)
+            break;
+    }
+    return true;
+}
+
+bool SlicedSteps::runFront()
 {
     QPointer<SlicedSteps> alive(this);
-    do {
-        // Taken off the queue first: a step may queue others, or end the queue's owner.
-        const Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        try {
-            step();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "[steps] a queued step failed:" << e.what();
-        } catch (...) {
-            qWarning().noquote() << "[steps] a queued step failed";
+    // Taken off the queue first: an entry may queue others, drop frames, or end the queue's owner.
+    Entry entry = std::move(m_entries.front());
+    m_entries.pop_front();
+    try {
+        if (entry.isFrame) {
+            --m_framesWaiting;
+            m_frameBytesWaiting -= bytesOf(entry.frame);
+            ++m_framesHandedOn;
+            if (m_frameHandler) {
+                const FrameHandler handler = m_frameHandler;
+                m_handingOn = true;
+                m_handingOnChannel = entry.channel;
+                try {
+                    handler(entry.channel, entry.frame);
+                } catch (...) {
+                    if (alive)
+                        m_handingOn = false;
+                    throw;
+                }
+                if (!alive)
+                    return false;
+                m_handingOn = false;
+            }
+        } else {
+            --m_stepsWaiting;
+            if (!entry.owned || entry.owner)
+                entry.step();
         }
-        if (!alive)
-            return false;
-    } while (!m_steps.empty() && m_clock.monotonicMs() - sliceStart < kSliceMs);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[steps] a queued step failed:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << "[steps] a queued step failed";
+    }
+    if (!alive)
+        return false;
+    // The frame's steps run next, in the order they were queued.
+    if (!m_frameSteps.empty()) {
+        m_entries.insert(m_entries.begin(), std::make_move_iterator(m_frameSteps.begin()),
+                         std::make_move_iterator(m_frameSteps.end()));
+        m_frameSteps.clear();
+    }
     return true;
 }

@@ -1,53 +1,131 @@
 #pragma once
 
+#include "platform/quiet_clock.h"
+
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class Clock;
 
-// The table's queued steps, run in slices. A pass of the event loop runs the steps in the order
-// they were queued until the slice's time is used up, then hands the loop back (input, painting,
-// closing, signals) and carries on in a later pass; no step is skipped or merged. However long a
-// burst of frames from the server, the window answers between slices.
+// The one queue from the socket to the table: the frames the link received, each with the channel it
+// came on, and the steps the handlers queue for them. A pass of the event loop runs the entries in
+// order until the slice's time is used up, then hands the loop back (input, painting, closing,
+// signals) and carries on in a later pass; no entry is skipped or merged. However long a burst of
+// frames from the server, the window answers between slices.
+//
+// Running a frame hands it to the frame handler (the link's routing to the handler installed at that
+// moment). The steps that handler queues run right after the frame, in the order they were queued,
+// before the next frame; a step queued anywhere else goes to the back. A step belongs to an owner and
+// is dropped when its owner is gone.
+//
+// What waits is bounded: a frame that would take the frames waiting over kMaxFrames or their text
+// over kMaxFrameBytes is refused (the link then treats the server as misbehaving), and a step that
+// would take the steps waiting over kMaxSteps is refused and logged. Frames keep their place
+// whatever happens to their channel; only dropFramesOf takes them out.
 //
 // The slice's time is read on the clock it is given (the monotonic clock of the run); a slice runs
-// at least one step, so the queue always moves.
-class SlicedSteps : public QObject
+// at least one entry, so the queue always moves.
+class SlicedSteps : public FrameBacklog
 {
     Q_OBJECT
 public:
     using Step = std::function<void()>;
-    // Runs one slice's steps as a whole (the table's engine makes them one step: the screen is
+    // Runs one slice's entries as a whole (the table's engine makes them one step: the screen is
     // redrawn and laid out once per slice, not once per frame).
     using SliceRunner = std::function<void(const std::function<void()> &slice)>;
+    // Hands one frame on; `channel` is the channel it came on.
+    using FrameHandler = std::function<void(quint64 channel, const QString &frame)>;
 
-    // How long a slice runs its steps before the event loop has its turn: short enough that the
+    // How long a slice runs its entries before the event loop has its turn: short enough that the
     // window answers at once, long enough that handing the loop back costs little.
     static constexpr qint64 kSliceMs = 5;
+    // The most frames that wait, and the most text they hold (in memory, two bytes a character):
+    // twice the longest burst a game sends, and room for thirty-two frames of the largest size.
+    static constexpr qsizetype kMaxFrames = 100'000;
+    static constexpr qint64 kMaxFrameBytes = qint64(64) * 1024 * 1024;
+    // The most steps that wait. Each frame's steps run right behind it, so only a fault of the
+    // program itself comes near this.
+    static constexpr qsizetype kMaxSteps = 100'000;
 
     // The clock outlives the queue.
     explicit SlicedSteps(const Clock &clock, QObject *parent = nullptr);
+    ~SlicedSteps() override;
 
-    // Queues a step after those already queued; the steps run after the caller has returned.
-    void push(Step step);
-    void setSliceRunner(SliceRunner runner) { m_sliceRunner = std::move(runner); }
+    // A smaller queue (what happens at the bound is tested with one); frames that wait already
+    // stay.
+    void setBounds(qsizetype maxFrames, qint64 maxFrameBytes);
 
-    // Steps queued and not run yet.
-    qsizetype pending() const { return qsizetype(m_steps.size()); }
+    void setFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
+    // Queues a received frame after everything queued; false (nothing queued) when it would take
+    // what waits over a bound.
+    bool pushFrame(quint64 channel, const QString &frame);
+    // Queues a step: right behind the frame being handed on, after the steps it queued already, or
+    // else after everything queued. The step runs after the caller has returned, unless `owner` is
+    // gone by then. False (nothing queued) at the bound of steps.
+    bool push(Step step, QObject *owner);
+    // Takes every frame of the channel out of the queue, unhanded; the steps stay.
+    void dropFramesOf(quint64 channel);
+
+    // The runner of the slices, for as long as `owner` lives or until another is set; owner null:
+    // none.
+    void setSliceRunner(QObject *owner, SliceRunner runner);
+    // Forgets the runner if `owner` set it.
+    void clearSliceRunner(const QObject *owner);
+
+    // The channel of the frame being handed on now, if one is.
+    std::optional<quint64> handingOnChannel() const;
+
+    // Entries queued and not run yet: frames and steps.
+    qsizetype pending() const { return qsizetype(m_entries.size()) + qsizetype(m_frameSteps.size()); }
+    qsizetype framesWaiting() const { return m_framesWaiting; }
+    qint64 frameBytesWaiting() const { return m_frameBytesWaiting; }
+    // Frames handed on so far.
+    quint64 framesHandedOn() const { return m_framesHandedOn; }
     // Slices run so far.
     quint64 slicesRun() const { return m_slicesRun; }
 
 private:
+    struct Entry
+    {
+        // A frame (with its channel) or a step (with its owner).
+        bool isFrame = false;
+        quint64 channel = 0;
+        QString frame;
+        Step step;
+        bool owned = false;
+        QPointer<QObject> owner;
+    };
+
+    static qint64 bytesOf(const QString &frame) { return qint64(frame.size()) * qint64(sizeof(QChar)); }
     void schedule();
     void runSlice();
-    // Runs steps until the slice's time is up or none is left; false when the queue went away.
-    bool runSteps(qint64 sliceStart);
+    // Runs entries until the slice's time is up or none is left; false when the queue went away.
+    bool runEntries(qint64 sliceStart);
+    // Runs the entry at the front; false when the queue went away.
+    bool runFront();
+    void updateWaiting();
 
     const Clock &m_clock;
-    std::deque<Step> m_steps;
+    std::deque<Entry> m_entries;
+    // The steps queued by the frame being handed on, put in front of the queue once it is done.
+    std::vector<Entry> m_frameSteps;
+    bool m_handingOn = false;
+    quint64 m_handingOnChannel = 0;
+    FrameHandler m_frameHandler;
     SliceRunner m_sliceRunner;
+    QPointer<QObject> m_sliceRunnerOwner;
     bool m_scheduled = false;
+    qsizetype m_maxFrames = kMaxFrames;
+    qint64 m_maxFrameBytes = kMaxFrameBytes;
+    qsizetype m_framesWaiting = 0;
+    qint64 m_frameBytesWaiting = 0;
+    qsizetype m_stepsWaiting = 0;
+    quint64 m_framesHandedOn = 0;
     quint64 m_slicesRun = 0;
 };

@@ -154,6 +154,7 @@ ChipsTableState *buildTableScreen(std::unique_ptr<ChipsTable> table, TableScreen
     engine.store = &store;
     engine.lifecycle = ports.lifecycle;
     engine.clock = &clock;
+    engine.quietClock = &link.quietClock();
     engine.dialogs = std::move(ports.dialogs);
     engine.pages = std::move(ports.pages);
     engine.publicPlay = std::move(ports.publicPlay);

@@ -39,7 +39,11 @@ WebSocketManager::WebSocketManager(QUrl uri, Clock &clock, QObject *parent)
     , m_reconnects(new QObject(this))
     , m_uri(std::move(uri))
     , m_clock(clock)
-{}
+    , m_steps(clock, this)
+    , m_quietClock(clock, &m_steps)
+{
+    m_steps.setFrameHandler([this](quint64, const QString &frame) { dispatchIncomingMessage(frame); });
+}
 
 WebSocketManager::~WebSocketManager()
 {
@@ -233,10 +237,6 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
         co_return;
     }
 
-    // What the channel before this one sent is all handed on first, as frames of that channel.
-    handOnAllWaiting();
-    if (!self)
-        co_return;
     m_channel = socket;
     ++m_channelId;
     isConnecting = false;
@@ -253,9 +253,15 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
                      });
 
     const quint64 channel = m_channelId;
-    emit channelOpened();
-    if (!self)
-        co_return;
+    if (m_steps.framesWaiting() > 0) {
+        // What the channels before this one sent goes first, in slices: the new channel is told
+        // (and a rejoin built) from the state those frames leave.
+        m_steps.push([this] { emit channelOpened(); }, this);
+    } else {
+        emit channelOpened();
+        if (!self)
+            co_return;
+    }
     emit openSettled();
     if (self && automatic && channel == m_channelId)
         emit reconnectedAutomatically();
@@ -313,10 +319,10 @@ void WebSocketManager::channelEnded(QWebSocket *socket, const QString &reason)
     if (!oversized)
         return;
     // Told after the frames that came before the refused one.
-    if (m_waiting.empty())
+    if (m_steps.pending() == 0)
         emit oversizedFrameRefused();
     else
-        m_waiting.push_back({QString(), true});
+        m_steps.push([this] { emit oversizedFrameRefused(); }, this);
 }
 
 void WebSocketManager::handleSocketClosed(const QString &reason)
@@ -430,77 +436,22 @@ bool WebSocketManager::isPublicLobbyFrame(const QString &frame)
 
 void WebSocketManager::frameReceived(const QString &frame)
 {
-    if (!m_waiting.empty()) {
-        m_waiting.push_back({frame});
-        return;
-    }
-    const qint64 now = m_clock.monotonicMs();
-    if (!m_passOpen) {
-        // The first frame of this pass: the pass ends when the event loop next takes its turn.
-        m_passOpen = true;
-        m_passStartedAt = now;
-        QPointer<WebSocketManager> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->m_passOpen = false;
-            },
-            Qt::QueuedConnection);
-    } else if (now - m_passStartedAt >= kHandOnSliceMs) {
-        // A burst read in one go: the rest waits for later passes, so that the window answers.
-        m_waiting.push_back({frame});
-        scheduleHandOn();
-        return;
-    }
-    handOn(frame);
+    if (!m_steps.pushFrame(m_channelId, frame))
+        refuseFlood();
 }
 
-void WebSocketManager::scheduleHandOn()
+void WebSocketManager::refuseFlood()
 {
-    if (m_handOnScheduled || m_waiting.empty())
-        return;
-    m_handOnScheduled = true;
-    // Behind whatever the event loop has gathered meanwhile; dropped with the link.
-    QMetaObject::invokeMethod(this, &WebSocketManager::handOnWaiting, Qt::QueuedConnection);
-}
-
-void WebSocketManager::handOnWaiting()
-{
-    m_handOnScheduled = false;
-    QPointer<WebSocketManager> self(this);
-    const qint64 start = m_clock.monotonicMs();
-    // At least one a slice, so that the queue always moves.
-    do {
-        const Waiting next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        if (next.oversizedRefused)
-            emit oversizedFrameRefused();
-        else
-            handOn(next.frame);
-        if (!self)
-            return;
-    } while (!m_waiting.empty() && m_clock.monotonicMs() - start < kHandOnSliceMs);
-    scheduleHandOn();
-}
-
-void WebSocketManager::handOnAllWaiting()
-{
-    QPointer<WebSocketManager> self(this);
-    while (self && !m_waiting.empty()) {
-        const Waiting next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        if (next.oversizedRefused)
-            emit oversizedFrameRefused();
-        else
-            handOn(next.frame);
-    }
-}
-
-void WebSocketManager::handOn(const QString &frame)
-{
-    ++m_framesHandedOn;
-    dispatchIncomingMessage(frame);
+    // QWebSocket cannot stop reading: the channel is closed instead, and its late frames not heard.
+    const quint64 channel = m_channelId;
+    const QString reason =
+        QStringLiteral("The server sent more than the program can take in (%1 frames, %2 bytes wait)")
+            .arg(m_steps.framesWaiting())
+            .arg(m_steps.frameBytesWaiting());
+    dropChannel();
+    isConnecting = false;
+    m_steps.dropFramesOf(channel);
+    handleSocketClosed(reason);
 }
 
 void WebSocketManager::dispatchIncomingMessage(const QString &frame)

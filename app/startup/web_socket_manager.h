@@ -3,6 +3,8 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/game_link.h"
+#include "platform/quiet_clock.h"
+#include "startup/sliced_steps.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -11,7 +13,6 @@
 #include <QUrl>
 #include <QWebSocket>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +20,12 @@
 // The application's one link to the game server: opens it, keeps it alive with a ping,
 // reopens it after a drop unless told to wait, sends text frames and hands every incoming
 // frame to the game-table handler or the public-lobby handler.
+//
+// Received frames wait their turn in the link's queue (steps()), in slices with the event loop
+// between them, each with the channel it came on; the handlers queue their own steps in the same
+// queue. A reconnect leaves the old channel's frames where they are: they go first, and the new
+// channel's behind them. A server that sends more than the queue holds is treated as misbehaving:
+// its channel is closed, what waits of it is dropped, and the link reconnects as after any drop.
 class WebSocketManager : public GameLink
 {
     Q_OBJECT
@@ -31,9 +38,6 @@ public:
     static constexpr int kOpenTimeoutMs = 10000;
     static constexpr int kReconnectDelayMs = 2000;
     static constexpr int kPingIntervalMs = 30000;
-    // How long the link hands received frames on in one pass of the event loop before the loop has
-    // its turn (input, painting, closing, signals); the rest follow, in order, in later passes.
-    static constexpr qint64 kHandOnSliceMs = 5;
 
     class ConnectTimeout : public std::runtime_error
     {
@@ -85,12 +89,21 @@ public:
     // Tells the channels of this link apart: a new number for every channel that comes up, 0
     // before the first.
     quint64 channelId() const { return m_channelId; }
+    // The channel of the frame a handler is given now; outside a handler, the current channel. What
+    // a handler decides for a channel (a repeated answer, a confirmed join) goes by this one.
+    quint64 frameChannel() const { return m_steps.handingOnChannel().value_or(m_channelId); }
+    // The queue of received frames and of the steps the handlers queue for them.
+    SlicedSteps &steps() { return m_steps; }
+    const SlicedSteps &steps() const { return m_steps; }
+    // The run's clock, standing still while received frames wait their turn: for the time-outs that
+    // decide something about the server's frames.
+    Clock &quietClock() { return m_quietClock; }
     // How many frames this device has handed to the link in this run.
     quint64 framesSent() const { return m_framesSent; }
     // How many frames from the server the link has handed on to the handlers in this run, and how
     // many it has received and not handed on yet.
-    quint64 framesHandedOn() const { return m_framesHandedOn; }
-    qsizetype framesWaiting() const { return qsizetype(m_waiting.size()); }
+    quint64 framesHandedOn() const { return m_steps.framesHandedOn(); }
+    qsizetype framesWaiting() const { return m_steps.framesWaiting(); }
     const QUrl &uri() const { return m_uri; }
     bool pingActive() const;
 
@@ -99,7 +112,8 @@ public:
 signals:
     // An open finished, successfully or not (an open given up because the app was paused counts).
     void openSettled();
-    // A new channel is up, whatever opened it; sent before openSettled.
+    // A new channel is up, whatever opened it: told once the frames of the channels before it have
+    // been handed on (at once when none wait, before openSettled).
     void channelOpened();
     // The link came back through the automatic reconnect (not through a resume or a request).
     void reconnectedAutomatically();
@@ -115,16 +129,12 @@ private:
     // The current channel ended (closed, or an error); its late events are not heard.
     void channelEnded(QWebSocket *socket, const QString &reason);
     void dispatchIncomingMessage(const QString &frame);
-    // A frame the current channel received: handed on at once while this pass of the event loop
-    // has time left and nothing waits before it, else queued behind the frames that wait.
+    // A frame the current channel received: queued behind what waits, or, over the queue's bound,
+    // the end of the channel.
     void frameReceived(const QString &frame);
-    void scheduleHandOn();
-    // Hands on waiting frames, in order, for one slice's time.
-    void handOnWaiting();
-    // Hands on every waiting frame now (before a new channel is counted, so that each frame is
-    // handed on while the channel it came on is the latest).
-    void handOnAllWaiting();
-    void handOn(const QString &frame);
+    // The server sent more than the queue holds: its channel closes, its frames that wait are
+    // dropped, and the link reconnects as after any drop.
+    void refuseFlood();
     // Forgets the current channel and closes it; its late events are not heard.
     void dropChannel();
     void dropSocket(QWebSocket *socket);
@@ -149,19 +159,6 @@ private:
     Clock &m_clock;
     QPointer<QWebSocket> m_channel;
     std::unique_ptr<Timer> m_pingTimer;
-
-    // A received frame not handed on yet, or the mark of a channel closed for an oversized message,
-    // told in its place among the frames.
-    struct Waiting
-    {
-        QString frame;
-        bool oversizedRefused = false;
-    };
-    std::deque<Waiting> m_waiting;
-    quint64 m_framesHandedOn = 0;
-    bool m_handOnScheduled = false;
-    // The pass of the event loop in which frames were last handed on as they came, and when it
-    // began handing them on.
-    bool m_passOpen = false;
-    qint64 m_passStartedAt = 0;
+    SlicedSteps m_steps;
+    QuietClock m_quietClock;
 };

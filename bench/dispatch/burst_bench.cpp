@@ -327,7 +327,7 @@ void BM_Burst(benchmark::State &state, const Json *frame)
     for (auto _ : state) {
         auto table = std::make_unique<Table>();
         QWebSocket *channel = table->link.channel();
-        const SlicedSteps *steps = table->screen->findChild<SlicedSteps *>();
+        const SlicedSteps *steps = &table->link.steps();
         const double before = residentMb();
         QElapsedTimer clock;
         qint64 lastFrameAt = -1;

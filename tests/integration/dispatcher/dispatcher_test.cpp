@@ -429,12 +429,13 @@ TEST_F(DispatcherTest, CameraFramesAreHandedOnAtOnce)
         engine->calls.append("camera(" + Wire::toQString(m.value("kind", std::string())) + ")");
     });
     engine->calls.clear();
-    // One burst: the camera frame is handled inside the link's delivery, the other two later.
+    // One burst through the link: every frame waits its turn in the link's queue, the camera frame
+    // too, and the step of each frame runs before the next frame is handled.
     server.send(QStringLiteral(R"({"type":"rejoin","seatNr":4})"));
     server.send(QStringLiteral(R"({"type":"public_cam","kind":"signal","sdp":"v=0 a=ice-pwd:hunter2"})"));
     server.send(QStringLiteral(R"({"type":"sitout","seatNr":5,"alone":false})"));
     settle();
-    EXPECT_EQ(engine->calls, (QStringList{"camera(signal)", "rejoinFromServer(4)", "sitoutFromServer(5, false)"}));
+    EXPECT_EQ(engine->calls, (QStringList{"rejoinFromServer(4)", "camera(signal)", "sitoutFromServer(5, false)"}));
 
     // Called directly with a burst, the order does not depend on how the frames were batched.
     engine->calls.clear();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QPointer>
 
 using TestingSupport::waitUntil;
 
@@ -354,6 +355,133 @@ TEST_F(LinkTest, AnOpenThatCompletesAfterThePauseIsDropped)
     EXPECT_FALSE(link->isConnected());
     EXPECT_EQ(server.openConnections(), 0);
     EXPECT_TRUE(link->findChildren<QWebSocket *>().isEmpty());
+}
+
+// Counts the turns of the event loop: a call that queues itself again each time it runs.
+class LoopTurns : public QObject
+{
+public:
+    LoopTurns() { next(); }
+    int turns = 0;
+
+private:
+    void next()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ++turns;
+                next();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+// The server answers with a long burst and closes the link. Each frame takes a whole slice to handle,
+// and while the link reopens 2 s later the queue is held (as a busy table holds it): most of the
+// burst still waits when the new channel is up. The burst is handed on first, in order, a slice at a
+// time with the event loop between, as frames of the channel they came on; the new channel is told
+// once they are through, and its frames come behind them.
+TEST_F(LinkTest, AReconnectWhileFramesWaitHandsTheOldFramesOnFirstInSlices)
+{
+    constexpr int kBurst = 1000;
+    struct Handed
+    {
+        QString frame;
+        quint64 channel;
+        int turn;
+        bool linkUp;
+    };
+    std::vector<Handed> handed;
+    LoopTurns loop;
+    link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &f) {
+        handed.push_back({f, link->frameChannel(), loop.turns, link->isConnected()});
+        // The frame takes its whole slice; 2 s after the close the link reconnects.
+        clock.advance(SlicedSteps::kSliceMs);
+    });
+    QObject gate;
+    link->steps().setSliceRunner(&gate, [&](const std::function<void()> &slice) {
+        if (!link->isConnecting)
+            slice();
+    });
+    qsizetype handedWhenTold = -1;
+    QObject::connect(link.get(), &WebSocketManager::channelOpened, link.get(),
+                     [&] { handedWhenTold = qsizetype(handed.size()); });
+    QObject::connect(&server, &GameServerDouble::clientConnected, &server, [&] {
+        if (server.connectionCount() == 2)
+            server.send(QStringLiteral(R"({"type":"after"})"));
+    });
+    ASSERT_TRUE(connectNow());
+    ASSERT_EQ(handedWhenTold, 0);
+    for (int i = 0; i < kBurst; ++i)
+        server.send(QStringLiteral(R"({"type":"n","i":%1})").arg(i));
+    server.closeAll();
+
+    ASSERT_TRUE(waitUntil([&] { return !handed.empty() && handed.back().frame.contains("after"); }));
+    ASSERT_EQ(handed.size(), std::size_t(kBurst + 1));
+    EXPECT_EQ(server.connectionCount(), 2);
+    int firstAfterReconnect = -1;
+    for (int i = 0; i < kBurst; ++i) {
+        ASSERT_EQ(handed[std::size_t(i)].frame, QStringLiteral(R"({"type":"n","i":%1})").arg(i));
+        EXPECT_EQ(handed[std::size_t(i)].channel, 1u) << i;
+        if (firstAfterReconnect < 0 && handed[std::size_t(i)].linkUp && i > 0 && !handed[std::size_t(i - 1)].linkUp)
+            firstAfterReconnect = i;
+    }
+    EXPECT_EQ(handed.back().channel, 2u);
+    // The reconnect came while the burst waited, and the rest still went a slice at a time: the
+    // event loop had its turn between every two of them.
+    ASSERT_GT(firstAfterReconnect, 0);
+    ASSERT_LT(firstAfterReconnect, kBurst - 10);
+    for (int i = firstAfterReconnect + 1; i < kBurst; ++i)
+        ASSERT_GT(handed[std::size_t(i)].turn, handed[std::size_t(i - 1)].turn) << i;
+    EXPECT_EQ(handedWhenTold, qsizetype(kBurst));
+    EXPECT_EQ(link->framesWaiting(), 0);
+    EXPECT_EQ(link->steps().pending(), 0);
+}
+
+// A server that sends more than the program can take in (here the queue holds 50 frames): what
+// waits stays within its bound; the channel is closed with one line in the log, what waited of it
+// is dropped, and the link comes back 2 s later as after any drop.
+TEST_F(LinkTest, AFloodOverTheBoundClosesTheChannelAndTheLinkComesBack)
+{
+    constexpr qsizetype kBound = 50;
+    constexpr int kFlood = 500;
+    link->steps().setBounds(kBound, SlicedSteps::kMaxFrameBytes);
+    int handed = 0;
+    qsizetype mostWaiting = 0;
+    link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &) {
+        ++handed;
+        clock.advance(SlicedSteps::kSliceMs);
+    });
+    static QStringList *lines = nullptr;
+    QStringList log;
+    lines = &log;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { lines->append(text); });
+    ASSERT_TRUE(connectNow());
+    QObject probe;
+    QObject::connect(link->channel(), &QWebSocket::textMessageReceived, &probe,
+                     [&] { mostWaiting = std::max(mostWaiting, link->framesWaiting()); });
+    for (int i = 0; i < kFlood; ++i)
+        server.send(QStringLiteral(R"({"type":"n","i":%1})").arg(i));
+
+    const bool closed = waitUntil([&] { return !link->isConnected(); });
+    qInstallMessageHandler(previous);
+    lines = nullptr;
+    ASSERT_TRUE(closed);
+    EXPECT_LE(mostWaiting, kBound);
+    EXPECT_EQ(log.filter(QStringLiteral("WebSocket unavailable: The server sent more")).size(), 1)
+        << log.join('\n').toStdString();
+    EXPECT_EQ(link->framesWaiting(), 0);
+    EXPECT_LT(handed, kFlood);
+    ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
+
+    clock.advance(WebSocketManager::kReconnectDelayMs);
+    ASSERT_TRUE(waitUntil([&] { return link->isConnected() && server.openConnections() == 1; }));
+    EXPECT_EQ(server.connectionCount(), 2);
+    const int before = handed;
+    server.send(QStringLiteral(R"({"type":"later"})"));
+    EXPECT_TRUE(waitUntil([&] { return handed == before + 1; }));
 }
 
 TEST(LinkFailures, AnUntrustedCertificateIsRefused)

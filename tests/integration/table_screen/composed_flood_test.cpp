@@ -242,7 +242,7 @@ TEST_F(ComposedFloodTest, ABurstOfTurnsOrStreetsRedrawsTheViewsOncePerSlice)
     ASSERT_NE(clockView, nullptr);
     QLabel *clockStatus = clockView->findChild<QLabel *>(QStringLiteral("statusLabel"));
     ASSERT_NE(clockStatus, nullptr);
-    const SlicedSteps *steps = bo.screen->findChild<SlicedSteps *>();
+    const SlicedSteps *steps = &bo.link->steps();
     ASSERT_NE(steps, nullptr);
 
     constexpr int kFrames = 300;
@@ -391,7 +391,7 @@ TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff
              round(30)})
         server.send(frame);
     ASSERT_TRUE(waitUntil([&] { return screen->widget().potSize == 30.0; }));
-    const SlicedSteps *steps = screen->findChild<SlicedSteps *>();
+    const SlicedSteps *steps = &link.steps();
     ASSERT_NE(steps, nullptr);
 
     // Ten thousand rounds, each with a pot of its own; the window is closed once the last has come in.
@@ -404,7 +404,7 @@ TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff
     QObject::connect(link.channel(), &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
         if (++received < kBurst)
             return;
-        pendingAtClose = steps->pending() + link.framesWaiting();
+        pendingAtClose = steps->pending();
         QMetaObject::invokeMethod(
             screen.get(),
             [&] {

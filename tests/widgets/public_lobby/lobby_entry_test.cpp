@@ -139,7 +139,10 @@ TEST_F(LobbyEntry, NoSeatWithinFifteenSecondsRefundsAndALateSeatIsIgnored)
     // still arrives does not end the wait.
     const int lists = lobby.listRequests();
     app.clock.advance(8000);
+    // The wait counts the time in which no frame waits its turn: the list is taken in first.
+    const quint64 handed = link->framesHandedOn();
     game.send(Json{{"type", "public_tables"}, {"tables", Json::array()}});
+    ASSERT_TRUE(waitFor([&] { return link->framesHandedOn() > handed && link->steps().pending() == 0; }));
     flush();
     EXPECT_EQ(lobby.listRequests(), lists);
     EXPECT_TRUE(page->state().busy);

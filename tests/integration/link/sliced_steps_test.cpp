@@ -1,0 +1,197 @@
+// The link's queue on its own: the order of frames and of the steps their handlers queue, its
+// bounds, entries whose owner or queue went away, and the quiet clock that stands still while
+// entries wait.
+#include "startup/sliced_steps.h"
+
+#include "manual_clock.h"
+#include "platform/quiet_clock.h"
+#include "test_support.h"
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using TestingSupport::waitUntil;
+
+namespace {
+
+class SlicedStepsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        steps->setFrameHandler([this](quint64 channel, const QString &frame) {
+            ran << QStringLiteral("%1@%2").arg(frame).arg(channel);
+            if (onFrame)
+                onFrame(frame);
+        });
+    }
+
+    // A step that notes its name when it runs.
+    SlicedSteps::Step note(const QString &name)
+    {
+        return [this, name] { ran << name; };
+    }
+
+    ManualClock clock;
+    std::unique_ptr<SlicedSteps> steps = std::make_unique<SlicedSteps>(clock);
+    QObject owner;
+    QStringList ran;
+    std::function<void(const QString &frame)> onFrame;
+};
+
+// The steps a frame's handler queues run right behind it, before the next frame; a step queued
+// from outside goes to the back; the handler is told the channel of each frame.
+TEST_F(SlicedStepsTest, AFramesStepsRunRightBehindIt)
+{
+    onFrame = [this](const QString &frame) {
+        EXPECT_EQ(steps->handingOnChannel(), std::optional<quint64>(frame == "c" ? 2 : 1));
+        steps->push(note(frame + "1"), &owner);
+        steps->push(note(frame + "2"), &owner);
+    };
+    ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("a")));
+    ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("b")));
+    ASSERT_TRUE(steps->push(note(QStringLiteral("outside")), &owner));
+    ASSERT_TRUE(steps->pushFrame(2, QStringLiteral("c")));
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(steps->pending(), 4);
+    ASSERT_TRUE(waitUntil([&] { return steps->pending() == 0; }));
+    EXPECT_EQ(ran, (QStringList{"a@1", "a1", "a2", "b@1", "b1", "b2", "outside", "c@2", "c1", "c2"}));
+    EXPECT_EQ(steps->handingOnChannel(), std::nullopt);
+    EXPECT_EQ(steps->framesHandedOn(), 3u);
+}
+
+// What waits is bounded in frames, in the text they hold and in steps; a refused entry changes
+// nothing, and dropping a channel's frames makes room again without touching the other channel.
+TEST_F(SlicedStepsTest, WhatWaitsIsBounded)
+{
+    // Frames: the count.
+    for (qsizetype i = 0; i < SlicedSteps::kMaxFrames - 1; ++i)
+        ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("f")));
+    ASSERT_TRUE(steps->pushFrame(2, QStringLiteral("g")));
+    EXPECT_FALSE(steps->pushFrame(2, QStringLiteral("h")));
+    EXPECT_EQ(steps->framesWaiting(), SlicedSteps::kMaxFrames);
+    steps->dropFramesOf(1);
+    EXPECT_EQ(steps->framesWaiting(), 1);
+    EXPECT_EQ(steps->frameBytesWaiting(), 2);
+
+    // Frames: the text, two bytes a character (the frames share their text, the count does not).
+    const QString big(Wire::kMaxFrameBytes - 1, QLatin1Char('x'));
+    const qint64 fit = (SlicedSteps::kMaxFrameBytes - 2) / (big.size() * 2);
+    for (qint64 i = 0; i < fit; ++i)
+        ASSERT_TRUE(steps->pushFrame(3, big));
+    EXPECT_FALSE(steps->pushFrame(3, big));
+    EXPECT_TRUE(steps->pushFrame(3, QStringLiteral("small")));
+    EXPECT_LE(steps->frameBytesWaiting(), SlicedSteps::kMaxFrameBytes);
+    steps->dropFramesOf(3);
+    EXPECT_EQ(steps->framesWaiting(), 1);
+
+    // Steps.
+    for (qsizetype i = 0; i < SlicedSteps::kMaxSteps; ++i)
+        ASSERT_TRUE(steps->push([] {}, &owner));
+    EXPECT_FALSE(steps->push(note(QStringLiteral("refused")), &owner));
+    EXPECT_EQ(steps->pending(), SlicedSteps::kMaxSteps + 1);
+    ASSERT_TRUE(waitUntil([&] { return steps->pending() == 0; }, 120'000));
+    EXPECT_EQ(ran, QStringList{"g@2"});
+}
+
+// An entry may end what it runs in: a step whose owner is gone is dropped, a handler may drop the
+// frames behind it or free the queue itself; nothing that follows touches what is gone.
+TEST_F(SlicedStepsTest, EntriesWhoseOwnerOrQueueWentAwayAreSafe)
+{
+    {
+        auto gone = std::make_unique<QObject>();
+        steps->push(note(QStringLiteral("owned")), gone.get());
+        steps->push(note(QStringLiteral("free")), nullptr);
+        gone.reset();
+    }
+    onFrame = [this](const QString &frame) {
+        if (frame == "drop")
+            steps->dropFramesOf(1);
+        if (frame == "end")
+            steps.reset();
+    };
+    steps->pushFrame(1, QStringLiteral("drop"));
+    steps->pushFrame(1, QStringLiteral("dropped"));
+    steps->pushFrame(2, QStringLiteral("kept"));
+    ASSERT_TRUE(waitUntil([&] { return steps->pending() == 0; }));
+    EXPECT_EQ(ran, (QStringList{"free", "drop@1", "kept@2"}));
+
+    // The runner of a slice ends the queue before and after the slice's entries ran.
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "before" : "after");
+        steps = std::make_unique<SlicedSteps>(clock);
+        steps->setFrameHandler([this](quint64, const QString &frame) { ran << frame; });
+        steps->setSliceRunner(&owner, [this, before](const std::function<void()> &slice) {
+            if (before)
+                steps.reset();
+            else
+                slice();
+            steps.reset();
+        });
+        ran.clear();
+        steps->pushFrame(1, QStringLiteral("x"));
+        steps->pushFrame(1, QStringLiteral("y"));
+        ASSERT_TRUE(waitUntil([&] { return !steps; }));
+        TestingSupport::pump(20);
+        EXPECT_EQ(ran, before ? QStringList() : (QStringList{"x", "y"}));
+    }
+
+    // A frame handed on while the queue goes away mid-slice.
+    steps = std::make_unique<SlicedSteps>(clock);
+    steps->setFrameHandler([this](quint64, const QString &frame) {
+        ran << frame;
+        steps.reset();
+    });
+    ran.clear();
+    steps->pushFrame(1, QStringLiteral("last"));
+    steps->pushFrame(1, QStringLiteral("never"));
+    ASSERT_TRUE(waitUntil([&] { return !steps; }));
+    TestingSupport::pump(20);
+    EXPECT_EQ(ran, QStringList{"last"});
+}
+
+// The quiet clock stands still while entries wait, and its timers count only the time in which
+// none waits.
+TEST_F(SlicedStepsTest, TheQuietClockCountsOnlyTimeInWhichNothingWaits)
+{
+    QuietClock quiet(clock, steps.get());
+    std::unique_ptr<Timer> timer = quiet.createTimer();
+    timer->setSingleShot(true);
+    int fired = 0;
+    QObject::connect(timer.get(), &Timer::timeout, [&] { ++fired; });
+    timer->start(1000);
+    clock.advance(400);
+    EXPECT_EQ(quiet.monotonicMs(), 400);
+
+    // Frames wait: the clock stands still and the timer does not fire, however long they wait.
+    steps->pushFrame(1, QStringLiteral("a"));
+    steps->pushFrame(1, QStringLiteral("b"));
+    clock.advance(5000);
+    EXPECT_EQ(quiet.monotonicMs(), 400);
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(timer->isActive());
+    ASSERT_TRUE(waitUntil([&] { return steps->pending() == 0; }));
+
+    // Handled: the rest of its time runs.
+    clock.advance(599);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(quiet.monotonicMs(), 999);
+    clock.advance(1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(timer->isActive());
+
+    // A timer started while frames wait starts counting once they are through; a queue that goes
+    // away waits no more.
+    steps->pushFrame(1, QStringLiteral("c"));
+    timer->start(100);
+    clock.advance(1000);
+    EXPECT_EQ(fired, 1);
+    steps.reset();
+    clock.advance(99);
+    EXPECT_EQ(fired, 1);
+    clock.advance(1);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(quiet.monotonicMs(), 1100);
+}
+
+} // namespace
