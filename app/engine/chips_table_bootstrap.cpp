@@ -101,7 +101,8 @@ QCoro::Task<> ChipsTableState::_runPublicBootstrap()
                 joined = true;
                 break;
             }
-            co_await Async::sleepMs(kJoinCheckMs, clock());
+            // A confirmation that came and waits its turn behind other frames is not late.
+            co_await Async::sleepMs(kJoinCheckMs, quietClock());
             if (gone())
                 co_return;
         }

@@ -36,7 +36,8 @@ void noteRejoinSent(const WebSocketManager &link, const Clock &clock, const QStr
                     const QString &playerName);
 
 // The joins the server confirmed ("joined_game"), whoever sent them: a mark taken now, noting a
-// confirmation, and whether the link's current channel confirmed a join of the game after the mark.
+// confirmation (with the channel the confirmation came on), and whether the link's current channel
+// confirmed a join of the game after the mark.
 quint64 joinConfirmationMark();
 void noteJoinConfirmed(const WebSocketManager &link, const QString &gameCode);
 bool joinConfirmedSince(const WebSocketManager &link, quint64 mark, const QString &gameCode);

@@ -63,15 +63,17 @@ void SlicedSteps::setBounds(qsizetype maxFrames, qint64 maxFrameBytes)
 
 void SlicedSteps::dropFramesOf(quint64 channel)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (!it->isFrame || it->channel != channel) {
-            ++it;
+    // One pass over the queue, however many frames go.
+    std::deque<Entry> kept;
+    for (Entry &entry : m_entries) {
+        if (entry.isFrame && entry.channel == channel) {
+            --m_framesWaiting;
+            m_frameBytesWaiting -= bytesOf(entry.frame);
             continue;
         }
-        --m_framesWaiting;
-        m_frameBytesWaiting -= bytesOf(it->frame);
-        it = m_entries.erase(it);
+        kept.push_back(std::move(entry));
     }
+    m_entries.swap(kept);
     updateWaiting();
 }
 

@@ -253,10 +253,16 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
                      });
 
     const quint64 channel = m_channelId;
-    if (m_steps.framesWaiting() > 0) {
+    if (m_steps.pending() > 0) {
         // What the channels before this one sent goes first, in slices: the new channel is told
         // (and a rejoin built) from the state those frames leave.
-        m_steps.push([this] { emit channelOpened(); }, this);
+        m_steps.push(
+            [this, channel] {
+                // A channel that another replaced meanwhile is not announced: the newer one is.
+                if (channel == m_channelId)
+                    emit channelOpened();
+            },
+            this);
     } else {
         emit channelOpened();
         if (!self)

@@ -10,6 +10,15 @@
 //   answer_ms      from the burst's last frame handed on by the link until the window takes its next
 //                  event (goal: within 100 ms)
 //   rss_growth_mb  resident memory once the burst is over, less what it was before (goal: within 50 MB)
+//
+// A flood: the server sends without end, as fast as the network takes it, far faster than the table
+// can work, for kFloodSeconds: small distinct frames (a new round with a pot of its own each) or
+// frames just under the 1 MiB limit. Reported for each kind:
+//   peak_mb        the process's peak resident memory during the flood (VmHWM; goal: under 400 MB)
+//   growth_mb_s    how fast resident memory grew over the flood's second half (goal: under 1 MB/s)
+//   hold_ms        the longest time the event loop was held (goal: within 100 ms)
+//   frames_handed  frames the link handed on to the table
+//   connections    connections the flood went over
 #include "engine/chips_table_state.h"
 #include "game_server_double.h"
 #include "platform/clock.h"
@@ -23,6 +32,7 @@
 #include "startup/web_socket_manager.h"
 #include "test_support.h"
 #include "ui/globals.h"
+#include "wire/wire_json.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,6 +40,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -48,6 +60,11 @@ namespace {
 constexpr int kBurst = 10'000;
 constexpr double kAnswerGoalMs = 100.0;
 constexpr double kMemoryGoalMb = 50.0;
+constexpr int kFloodSeconds = 20;
+constexpr double kFloodPeakGoalMb = 400.0;
+constexpr double kFloodGrowthGoalMbPerSecond = 1.0;
+// The flood stops early once the process holds this much: a program without a bound would not stop.
+constexpr double kFloodGiveUpMb = 2500.0;
 
 using Json = GameServerDouble::Json;
 
@@ -214,6 +231,27 @@ double residentMb()
         return 0.0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
+}
+
+// A field of /proc/self/status in MiB ("VmHWM", "VmRSS").
+double statusMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).simplified().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
+}
+
+// Sets the peak resident memory back to what is resident now.
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 // The game-server double on a thread of its own, as a real server runs apart from the program: what
@@ -390,6 +428,135 @@ void BM_Burst(benchmark::State &state, const Json *frame)
     }
 }
 
+// Sends frames to every open connection of the double while the network takes them (no more than a
+// megabyte waits to go out, encrypted or not: a server in a process of its own would hold that, not
+// the program), for as long as it runs; lives on the double's thread.
+class Flooder : public QObject
+{
+public:
+    Flooder(GameServerDouble &server, std::function<QString(quint64)> frame)
+        : m_server(server)
+        , m_frame(std::move(frame))
+    {
+        QObject::connect(&m_server, &GameServerDouble::clientConnected, this, [this] { pump(); });
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { pump(); });
+        m_timer.start();
+    }
+    quint64 sent() const { return m_sent; }
+
+private:
+    void pump()
+    {
+        for (QWebSocket *socket : m_server.findChildren<QWebSocket *>()) {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                continue;
+            if (!m_hooked.contains(socket)) {
+                m_hooked.append(socket);
+                QObject::connect(socket, &QWebSocket::bytesWritten, this, [this] { pump(); });
+            }
+            QSslSocket *tls = nullptr;
+            for (QSslSocket *candidate : m_server.findChildren<QSslSocket *>())
+                if (candidate->localPort() == socket->localPort() && candidate->peerPort() == socket->peerPort())
+                    tls = candidate;
+            const auto waiting = [socket, tls] {
+                return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+            };
+            while (waiting() < 1024 * 1024)
+                socket->sendTextMessage(m_frame(m_sent++));
+        }
+    }
+
+    GameServerDouble &m_server;
+    std::function<QString(quint64)> m_frame;
+    QTimer m_timer;
+    QList<QPointer<QWebSocket>> m_hooked;
+    quint64 m_sent = 0;
+};
+
+void BM_Flood(benchmark::State &state, bool large)
+{
+    const QString head =
+        QStringLiteral(R"({"type":"player_taken_seat","seat_nr":5,"playerName":"Cy","buyinchips":500,"pad":")");
+    const QString largeFrame =
+        head + QString(int(Wire::kMaxFrameBytes) - int(head.size()) - 16, QLatin1Char('p')) + QStringLiteral("\"}");
+    const auto frame = [large, largeFrame](quint64 i) {
+        if (large)
+            return largeFrame;
+        return QStringLiteral(R"({"type":"new_round","subtype":"preflop","currentDealerSeatNr":5,"smallBlindSeatNr":1,)"
+                              R"("smallBlind":10,"bigBlindSeatNr":3,"bigBlind":20,"currentTurnseatNr":5,)"
+                              R"("currentBetSize":20,"potsize":%1,"playersTotal":3})")
+            .arg(30 + i);
+    };
+    for (auto _ : state) {
+        auto table = std::make_unique<Table>();
+        const quint64 handedBefore = table->link.framesHandedOn();
+        int connections = 0;
+        table->server.run([&](GameServerDouble &server) { connections = server.connectionCount(); });
+        resetPeakMemory();
+        QElapsedTimer clock;
+        QEventLoop loop;
+        QObject probe;
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        qint64 lastBeat = 0;
+        qint64 longestHold = 0;
+        // Resident memory once a second: the growth over the second half is the rate it settles at.
+        QList<double> resident;
+        qint64 nextSample = 0;
+        bool gaveUp = false;
+        QObject::connect(&heartbeat, &QTimer::timeout, &probe, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestHold = std::max(longestHold, now - lastBeat);
+            lastBeat = now;
+            if (now < nextSample)
+                return;
+            nextSample += 1'000'000'000;
+            resident.append(statusMb("VmRSS"));
+            gaveUp = resident.last() > kFloodGiveUpMb;
+            if (gaveUp || resident.size() > kFloodSeconds)
+                loop.quit();
+        });
+        Flooder *flooder = nullptr;
+        clock.start();
+        table->server.run([&](GameServerDouble &server) {
+            flooder = new Flooder(server, frame);
+            flooder->setParent(&server);
+        });
+        lastBeat = clock.nsecsElapsed();
+        heartbeat.start();
+        loop.exec();
+        heartbeat.stop();
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        quint64 sent = 0;
+        int connectionsAfter = 0;
+        table->server.run([&](GameServerDouble &server) {
+            sent = flooder->sent();
+            delete flooder;
+            connectionsAfter = server.connectionCount();
+        });
+        const double peak = statusMb("VmHWM");
+        const qsizetype half = resident.size() / 2;
+        const double growth =
+            resident.size() > 2 ? (resident.last() - resident[half]) / double(resident.size() - 1 - half) : 0.0;
+        const double holdMs = double(longestHold) / 1e6;
+        state.counters["peak_mb"] = peak;
+        state.counters["growth_mb_s"] = growth;
+        state.counters["hold_ms"] = holdMs;
+        state.counters["frames_sent"] = double(sent);
+        state.counters["frames_handed"] = double(table->link.framesHandedOn() - handedBefore);
+        state.counters["connections"] = connectionsAfter - connections + 1;
+        state.counters["gave_up"] = gaveUp ? 1 : 0;
+        state.counters["within_goals"] =
+            (!gaveUp && peak < kFloodPeakGoalMb && growth < kFloodGrowthGoalMbPerSecond && holdMs <= kAnswerGoalMs) ? 1
+                                                                                                                    : 0;
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -407,6 +574,11 @@ int main(int argc, char **argv)
     StartPanelPlacement::setAnimationsEnabled(false);
     for (const auto &[name, frame] : kinds())
         benchmark::RegisterBenchmark((std::string("BM_Burst/") + name).c_str(), BM_Burst, &frame)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    for (const bool large : {false, true})
+        benchmark::RegisterBenchmark(large ? "BM_Flood/large" : "BM_Flood/small", BM_Flood, large)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

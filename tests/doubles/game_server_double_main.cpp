@@ -1,12 +1,13 @@
 // The game-server double as a program, for a manual session or a test of the real host program:
-//   game_server_double [--port N] [--script FILE [--script-after TYPE]] [--game CODE [--seat N:NAME:CHIPS]...
-//                      [--public-seats] [--commands] [--lobby SEAT:SIZE]]
+//   game_server_double [--port N] [--script FILE [--script-after TYPE] [--close-after-script]]
+//                      [--game CODE [--seat N:NAME:CHIPS]... [--public-seats] [--commands] [--lobby SEAT:SIZE]]
 // It listens on 127.0.0.1 (a free port unless given) with the test certificate, prints the URL to
 // point the client at (FELTHAVEN_GAME_SERVER_URL), sends every line of the script (one JSON object
 // per line; empty lines and lines starting with "#" are skipped) to each client that connects (with
 // --script-after: each time a frame of that type arrives, after the double's own answers), answers
 // "ping" with nothing, and prints every frame it receives and each connection that ends ("client
-// disconnected").
+// disconnected"). With --close-after-script the script goes out once, and the double then closes
+// the connection it went to ("closed after the script").
 //
 // With --game it holds a private game of that code with the given seated players: a "join_game" for
 // the code is answered with "joined_game" and a "player_taken_seat" for every seated player (any
@@ -113,9 +114,12 @@ int main(int argc, char **argv)
     const QCommandLineOption scriptAfterOption(QStringLiteral("script-after"),
                                                QStringLiteral("Send the script when a frame of this type arrives."),
                                                QStringLiteral("type"));
+    const QCommandLineOption closeAfterScriptOption(QStringLiteral("close-after-script"),
+                                                    QStringLiteral("Send the script once, then close the connection."));
     parser.addOption(portOption);
     parser.addOption(scriptOption);
     parser.addOption(scriptAfterOption);
+    parser.addOption(closeAfterScriptOption);
     parser.addOption(gameOption);
     parser.addOption(seatOption);
     const QCommandLineOption publicSeatsOption(QStringLiteral("public-seats"),
@@ -284,25 +288,35 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string scriptAfter = parser.value(scriptAfterOption).toStdString();
+    const bool closeAfterScript = parser.isSet(closeAfterScriptOption);
+    auto scriptSent = std::make_shared<bool>(false);
+    // Sends the script to the newest connection (once, and then closes it, with --close-after-script).
+    auto sendScript = [&server, frames, closeAfterScript, scriptSent] {
+        if (closeAfterScript && *scriptSent)
+            return;
+        *scriptSent = true;
+        for (const QString &frame : frames)
+            server.send(frame);
+        if (!closeAfterScript)
+            return;
+        server.closeAll();
+        std::printf("closed after the script\n");
+        std::fflush(stdout);
+    };
     if (!scriptAfter.empty()) {
-        server.addObserver([&server, frames, scriptAfter](int, const GameServerDouble::Json &m) {
+        server.addObserver([&server, sendScript, scriptAfter](int, const GameServerDouble::Json &m) {
             if (m.value("type", "") != scriptAfter)
                 return;
             // Observers hear a frame before the double answers it: the script goes out once the
             // answers have, in the same burst.
-            QTimer::singleShot(0, &server, [&server, frames] {
-                for (const QString &frame : frames)
-                    server.send(frame);
-            });
+            QTimer::singleShot(0, &server, sendScript);
         });
     }
-    QObject::connect(&server, &GameServerDouble::clientConnected, &server, [&server, frames, scriptAfter] {
+    QObject::connect(&server, &GameServerDouble::clientConnected, &server, [sendScript, scriptAfter] {
         std::printf("client connected\n");
         std::fflush(stdout);
-        if (!scriptAfter.empty())
-            return;
-        for (const QString &frame : frames)
-            server.send(frame);
+        if (scriptAfter.empty())
+            sendScript();
     });
     QObject::connect(&server, &GameServerDouble::clientDisconnected, &server, [] {
         std::printf("client disconnected\n");

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # Drives the running program through accessibility (AT-SPI) to a private game the game-server double
 # answers with a burst of frames, then plays one hand from the action panel:
-#   drive_burst_hand.py APP_NAME DOUBLE_LOG PLAYER GAME_CODE OPEN_SEAT CHECKS FINAL_SEAT_NAME SEATED...
+#   drive_burst_hand.py [--before-seat TEXT] APP_NAME DOUBLE_LOG PLAYER GAME_CODE OPEN_SEAT CHECKS
+#                       FINAL_SEAT_NAME SEATED...
 # The player joins from the start panel, sees the SEATED seats (accessible names as "Seat 1, Ava, 500
-# chips"), takes OPEN_SEAT, presses "Check" on each of its CHECKS turns (the double announces each in
+# chips"; with --before-seat, once DOUBLE_LOG holds a line with TEXT), takes OPEN_SEAT, presses
+# "Check" on each of its CHECKS turns (the double announces each in
 # DOUBLE_LOG as "client turn N" and logs each action it receives), and waits until its seat reads
 # FINAL_SEAT_NAME. Every step must come within its time; the slowest is printed. Exits 1 with what it
 # saw when a step does not come.
@@ -52,8 +54,13 @@ def play_turn(app_name, log, player, seat, turn):
 
 
 def main():
-    app_name, log, player, code, open_seat, checks, final_seat = sys.argv[1:8]
-    seated = sys.argv[8:]
+    args = sys.argv[1:]
+    before_seat = None
+    if args[:1] == ["--before-seat"]:
+        before_seat = args[1]
+        args = args[2:]
+    app_name, log, player, code, open_seat, checks, final_seat = args[0:7]
+    seated = args[7:]
     spent = []
     spent.append(timed("Not now", lambda: press(app_name, "Not now"))[0])
     spent.append(timed("Private games", lambda: press(app_name, "Private games"))[0])
@@ -61,6 +68,10 @@ def main():
     type_into(app_name, "Your username", player)
     type_into(app_name, "Game code", code)
     spent.append(timed("Join table", lambda: press(app_name, "Join table"))[0])
+    if before_seat is not None:
+        if not until_logged(log, before_seat, 1):
+            print("the double never logged %r" % before_seat, file=sys.stderr)
+            sys.exit(1)
     for name in seated:
         spent.append(timed("sees " + name, lambda: named(app_name, name, exact=False))[0])
     spent.append(timed("takes seat " + open_seat,

@@ -31,6 +31,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWebSocket>
 
 using Composed::Device;
 using HandScript::Move;
@@ -193,6 +194,19 @@ protected:
     std::map<int, Held> held;
     bool answerWithReconnect = true;
     bool gameRunning = false;
+    // The seats of the answer to a rejoin come later, sent by the test (seatsOfTheAnswer).
+    bool seatsLater = false;
+    std::vector<Json> seatsOfTheAnswer(const std::string &name) const
+    {
+        std::vector<Json> frames;
+        for (const auto &[seat, h] : held)
+            if (h.name != name)
+                frames.push_back({{"type", "player_taken_seat"},
+                                  {"seat_nr", seat},
+                                  {"playerName", h.name},
+                                  {"buyinchips", h.chips}});
+        return frames;
+    }
     void answerJoins()
     {
         server.onType("join_game", [this](const Json &m) {
@@ -218,12 +232,10 @@ protected:
                                   {"eliminated", false},
                                   {"isRunning", gameRunning},
                                   {"sittingOut", false}});
-            for (const auto &[seat, h] : held)
-                if (seat != own)
-                    frames.push_back({{"type", "player_taken_seat"},
-                                      {"seat_nr", seat},
-                                      {"playerName", h.name},
-                                      {"buyinchips", h.chips}});
+            if (seatsLater)
+                return frames;
+            for (const Json &seat : seatsOfTheAnswer(name))
+                frames.push_back(seat);
             return frames;
         });
     }
@@ -748,6 +760,73 @@ TEST_F(GameBookTest, AResetEndsTheBookARestartedDeviceRestored)
     }
     EXPECT_EQ(reportSection(reports[1], QStringLiteral("Current rankings"), QString()),
               reportSection(reports[0], QStringLiteral("Current rankings"), QString()));
+}
+
+// Bo buys in with 1000, Fay (the server's) adds 200 and borrows 200 from Ava. Bo's program ends and
+// starts again; the server confirms his rejoin and gives him his seat, and names the other seats a
+// moment later. Those frames then wait their turn behind others for longer than the answer may pause
+// (the clock runs on while they wait): they still belong to the answer. Bo's device takes up the
+// stored first buy-ins, rebuys and loans, and its results page is Dee's, who stayed up.
+TEST_F(GameBookTest, SeatFramesThatWaitedTheirTurnStillBelongToTheRejoinsAnswer)
+{
+    answerJoins();
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    Device &dee = join(QStringLiteral("Dee"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(first, 3));
+    configureTournament(ava, QStringLiteral("500"));
+    savePlayerSettings(first, QStringLiteral("1000"), QString(), QString());
+    ASSERT_TRUE(seatsHere(5, QStringLiteral("Fay"), 500));
+    server.broadcast({{"type", "configure_player"},
+                      {"seatNr", 5},
+                      {"rebuyChips", 200.0},
+                      {"buyinchips", 0.0},
+                      {"borrowList", {{"Ava", 200.0}}},
+                      {"eliminated", false}});
+    ASSERT_TRUE(onEveryDevice([](Device &d) {
+        return d.screen->seat(3)->initialBuyIn == 1000 && d.screen->seat(5)->buyInChips == 700.0
+               && d.screen->seat(5)->borrowList.size() == 1;
+    }));
+
+    held = {{1, {"Ava", 500}}, {3, {"Bo", 1000}}, {5, {"Fay", 700}}};
+    seatsLater = true;
+    Device &bo = restart(first);
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->widget().seatNr == 3; }));
+    // The seats arrive: the first one heard has already joined the queue when the clock moves on.
+    bool advanced = false;
+    QObject probe;
+    QObject::connect(bo.link->channel(), &QWebSocket::textMessageReceived, &probe, [&](const QString &frame) {
+        if (advanced || !frame.contains(QLatin1String("player_taken_seat")))
+            return;
+        advanced = true;
+        time.clock.advance(TableChipCheck::kRejoinAnswerMs + 500);
+    });
+    for (const Json &seat : seatsOfTheAnswer("Bo"))
+        server.sendTo(bo.connection, seat);
+    EXPECT_TRUE(rejoined(bo, 3));
+    ASSERT_TRUE(advanced);
+
+    const QStringList sections{QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys & add-ons"),
+                               QStringLiteral("Borrowed money")};
+    QMap<QString, QStringList> shown[2];
+    QStringList ranked[2];
+    Device *const devicesShown[2] = {&dee, &bo};
+    for (int i = 0; i < 2; ++i) {
+        DetailedStatus *page = results(*devicesShown[i]);
+        ASSERT_NE(page, nullptr);
+        ranked[i] = rankedNames(page);
+        for (const QString &section : sections)
+            shown[i][section] = sectionTexts(page, section);
+        page->backButton()->click();
+    }
+    EXPECT_EQ(shown[0][QStringLiteral("Borrowed money")],
+              QStringList{"Fay (Seat 5) borrowed from Ava (Seat 1): 200.0"});
+    EXPECT_EQ(shown[0][QStringLiteral("Rebuys & add-ons")],
+              (QStringList{"Seat 5 • Fay", "Rebuys/Add-ons: 1", "Total buy-in chips: 700.0"}));
+    for (const QString &section : sections)
+        EXPECT_EQ(shown[1][section], shown[0][section]) << section.toStdString();
+    EXPECT_EQ(ranked[1], ranked[0]);
 }
 
 // Bo saves a buy-in of 1200 on his own device before the start, and the server tells only the

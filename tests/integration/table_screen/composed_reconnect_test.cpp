@@ -15,7 +15,9 @@
 #include "ui/globals.h"
 #include "ui/top_notice.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <QWebSocket>
 
 using HandScript::Move;
 using Json = GameServerDouble::Json;
@@ -141,9 +143,13 @@ protected:
         return count;
     }
 
+    // How Bo's device loses the server: the network drops, the program starts again over its
+    // preference file, or the server floods the link until it is over the bound of what may wait.
+    enum class Loss { drop, restart, flood };
+
     // Plays the hand from the devices' panels; on the flop, when Bo is to act, Bo's device loses
-    // the server (and, with `restart`, the program starts again over its preference file).
-    ::testing::AssertionResult playWithADrop(HandScript::HandPlayer &player, Composed::Device &bo, bool restart)
+    // the server.
+    ::testing::AssertionResult playWithADrop(HandScript::HandPlayer &player, Composed::Device &bo, Loss loss)
     {
         player.bindClient(1, devices[0]->connection);
         player.bindClient(3, bo.connection);
@@ -164,7 +170,7 @@ protected:
                 break;
             if (!dropped && player.waitingForSeat() == 3 && player.stepsPlayed() == 4) {
                 dropped = true;
-                if (auto result = dropAndComeBack(player, bo, restart); !result)
+                if (auto result = dropAndComeBack(player, bo, loss); !result)
                     return result;
                 continue;
             }
@@ -186,13 +192,18 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    ::testing::AssertionResult dropAndComeBack(HandScript::HandPlayer &player, Composed::Device &bo, bool restart)
+    ::testing::AssertionResult dropAndComeBack(HandScript::HandPlayer &player, Composed::Device &bo, Loss loss)
     {
         const int before = server.connectionCount();
-        server.dropConnection(bo.connection);
+        if (loss == Loss::flood) {
+            if (auto result = flood(player, bo); !result)
+                return result;
+        } else {
+            server.dropConnection(bo.connection);
+        }
         if (!waitUntil([&] { return !bo.link->isConnected(); }))
             return ::testing::AssertionFailure() << "the drop was not noticed";
-        if (restart) {
+        if (loss == Loss::restart) {
             // The program ends and starts again: a new link and a fresh home table over the same file.
             bo.screen.reset();
             bo.link.reset();
@@ -203,7 +214,7 @@ protected:
             bo.screen->resize(1280, 720);
             bo.screen->show();
             bo.link->establishConnection();
-        } else {
+        } else if (server.connectionCount() == before) {
             // The link's own reconnect, two seconds after the drop.
             time.clock.advance(WebSocketManager::kReconnectDelayMs);
         }
@@ -220,6 +231,33 @@ protected:
         if (rejoinsOn(before) != 1 || server.receivedOn(before, "join_game") != 1)
             return ::testing::AssertionFailure() << "more than one join_game on the new connection";
         (void)player;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The server repeats the turn far faster than Bo's table can take it in (each frame takes a whole
+    // slice there), over a bound of kFloodBound frames: the channel closes with no more than that
+    // waiting.
+    static constexpr qsizetype kFloodBound = 200;
+    ::testing::AssertionResult flood(HandScript::HandPlayer &player, Composed::Device &bo)
+    {
+        bo.link->steps().setBounds(kFloodBound, SlicedSteps::kMaxFrameBytes);
+        const QPointer<QWebSocket> channel = bo.link->channel();
+        qsizetype mostWaiting = 0;
+        QObject probe;
+        QObject::connect(channel, &QWebSocket::textMessageReceived, &probe, [&] {
+            if (channel != bo.link->channel())
+                return;
+            mostWaiting = std::max(mostWaiting, bo.link->framesWaiting());
+            bo.link->steps().push([this] { time.clock.advance(SlicedSteps::kSliceMs); }, &probe);
+        });
+        const Json turn = player.turnFrame();
+        for (int i = 0; i < 10 * int(kFloodBound); ++i)
+            server.sendTo(bo.connection, turn);
+        if (!waitUntil([&] { return !bo.link->isConnected() && bo.link->steps().pending() == 0; }))
+            return ::testing::AssertionFailure() << "the flood did not end the channel";
+        if (mostWaiting > kFloodBound || mostWaiting < kFloodBound / 2)
+            return ::testing::AssertionFailure() << mostWaiting << " frames waited, the bound is " << kFloodBound;
+        bo.link->steps().setBounds(SlicedSteps::kMaxFrames, SlicedSteps::kMaxFrameBytes);
         return ::testing::AssertionSuccess();
     }
 
@@ -241,49 +279,56 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Ava and Bo sit down and start a hand of real cards, played from their panels; on the flop Bo's
+    // device (devices[1]) loses the server and comes back, and the hand plays to its end.
+    ::testing::AssertionResult playAHandWithALoss(Loss loss)
+    {
+        Composed::Device &ava = join(QStringLiteral("Ava"));
+        Composed::Device &bo = joinStored();
+        ava.screen->cg()->applyWithCardsMode(false);
+        bo.screen->cg()->applyWithCardsMode(false);
+        if (auto started = seatAndStart(ava, bo); !started)
+            return started;
+        player = std::make_unique<HandScript::HandPlayer>(server, script());
+        answerRejoins(*player);
+        if (auto played = playWithADrop(*player, bo, loss); !played)
+            return played;
+        return stacks(script().expected);
+    }
+
+    // No device's chip check found chips out of place.
+    ::testing::AssertionResult chipsAddUp() const
+    {
+        for (const auto &d : devices)
+            if (!d->log.filter("invariant broken").isEmpty())
+                return ::testing::AssertionFailure() << d->log.filter("invariant broken").join("\n").toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
     StorageService storage;
+    std::unique_ptr<HandScript::HandPlayer> player;
 };
 
 TEST_F(ComposedReconnectTest, ALinkThatDropsOnTheFlopRejoinsAndTheHandPlaysToItsEnd)
 {
-    Composed::Device &ava = join(QStringLiteral("Ava"));
-    Composed::Device &bo = joinStored();
-    ava.screen->cg()->applyWithCardsMode(false);
-    bo.screen->cg()->applyWithCardsMode(false);
-    ASSERT_TRUE(seatAndStart(ava, bo));
-
-    HandScript::HandPlayer player(server, script());
-    answerRejoins(player);
-    ASSERT_TRUE(playWithADrop(player, bo, false));
-    ASSERT_TRUE(stacks(script().expected));
-    EXPECT_TRUE(backAtTheTable(bo, player));
+    ASSERT_TRUE(playAHandWithALoss(Loss::drop));
+    EXPECT_TRUE(backAtTheTable(*devices[1], *player));
     // Each of Bo's actions reached the server once: two before the drop, four after it.
     int boActions = 0;
     for (const auto &r : server.received())
         if (r.message.is_object() && r.message.value("type", "") == "game_action" && r.message.value("seatNr", 0) == 3)
             ++boActions;
     EXPECT_EQ(boActions, 6);
-    for (const auto &d : devices)
-        EXPECT_TRUE(d->log.filter("invariant broken").isEmpty())
-            << d->log.filter("invariant broken").join("\n").toStdString();
+    EXPECT_TRUE(chipsAddUp());
 }
 
 TEST_F(ComposedReconnectTest, AProgramRestartedMidHandComesBackToItsSeatRoleAndHand)
 {
-    Composed::Device &ava = join(QStringLiteral("Ava"));
-    Composed::Device &bo = joinStored();
-    ava.screen->cg()->applyWithCardsMode(false);
-    bo.screen->cg()->applyWithCardsMode(false);
-    ASSERT_TRUE(seatAndStart(ava, bo));
-
-    HandScript::HandPlayer player(server, script());
-    answerRejoins(player);
     // The hand runs until the flop, where Bo's program starts again.
-    ASSERT_TRUE(playWithADrop(player, bo, true));
-    ASSERT_TRUE(stacks(script().expected));
-
+    ASSERT_TRUE(playAHandWithALoss(Loss::restart));
+    Composed::Device &bo = *devices[1];
     ChipsTableState &s = *bo.screen;
-    EXPECT_TRUE(backAtTheTable(bo, player));
+    EXPECT_TRUE(backAtTheTable(bo, *player));
     EXPECT_EQ(s.widget().seatNr, 3);
     EXPECT_FALSE(TestDoubles::state(s).ownSeat.gameManager) << "the role comes from the stored table state";
     EXPECT_FALSE(s.widget().withCards) << "the cards mode comes back with the reply";
@@ -291,9 +336,18 @@ TEST_F(ComposedReconnectTest, AProgramRestartedMidHandComesBackToItsSeatRoleAndH
     EXPECT_EQ(storage.getFromStorage(TableStateKeys::seatTaken), QStringLiteral("3"));
     EXPECT_TRUE(TestDoubles::state(s).panelLayout.createPanelClosed);
     grab(bo.screen.get(), QStringLiteral("rejoined_mid_hand.png"));
-    for (const auto &d : devices)
-        EXPECT_TRUE(d->log.filter("invariant broken").isEmpty())
-            << d->log.filter("invariant broken").join("\n").toStdString();
+    EXPECT_TRUE(chipsAddUp());
+}
+
+// The server floods Bo's link on the flop, faster than his table can take the frames in: no more
+// than the bound waits, the channel is closed and what waited of it dropped, and the link comes
+// back two seconds later, rejoins once, and the table shows Bo's seat, stacks and turn again; the
+// hand plays to its end.
+TEST_F(ComposedReconnectTest, AFloodOverTheBoundEndsTheChannelAndTheRejoinRestoresTheTable)
+{
+    ASSERT_TRUE(playAHandWithALoss(Loss::flood));
+    EXPECT_TRUE(backAtTheTable(*devices[1], *player));
+    EXPECT_TRUE(chipsAddUp());
 }
 
 // A message over the size limit right behind the server's answer to a join: the answer is taken and
