@@ -13,7 +13,7 @@ output="$4"
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$output"
 
-rounds=30000
+rounds=60000
 # Rounds of the two seated players, the dealer's button going back and forth: each one changes what
 # the table holds, and every one adds up to the chips the players bought in with.
 awk -v n="$rounds" 'BEGIN {
@@ -31,6 +31,8 @@ program="$1"; work="$2"; url="$3"; certs="$4"; output="$5"; here="$6"
 source "$here/user_session.sh" "$work"
 export FELTHAVEN_GAME_SERVER_URL="$url"
 export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
+# Leaks are errors here.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 status=0
@@ -48,6 +50,7 @@ wait "$pid" || code=$?
 wait "$watchdog" || true
 echo "exit status $code"
 [ "$code" -eq 0 ] || { echo "the program did not end cleanly"; status=1; }
+no_sanitizer_report "$work/out.log" || status=1
 if [ "$status" -ne 0 ]; then tail -n 100 "$work/out.log"; fi
 exit $status
 INSIDE

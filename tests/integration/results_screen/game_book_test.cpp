@@ -21,6 +21,7 @@
 #include "management/settings_switch.h"
 #include "management/stopwatch_state.h"
 #include "qt_print.h"
+#include "startup/create_game_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
@@ -31,7 +32,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QWebSocket>
 
 using Composed::Device;
 using HandScript::Move;
@@ -764,8 +764,8 @@ TEST_F(GameBookTest, AResetEndsTheBookARestartedDeviceRestored)
 
 // Bo buys in with 1000, Fay (the server's) adds 200 and borrows 200 from Ava. Bo's program ends and
 // starts again; the server confirms his rejoin and gives him his seat, and names the other seats a
-// moment later. Those frames then wait their turn behind others for longer than the answer may pause
-// (the clock runs on while they wait): they still belong to the answer. Bo's device takes up the
+// moment later, right behind a frame that takes long to handle. They wait their turn meanwhile, for
+// longer than the answer may pause: they still belong to the answer. Bo's device takes up the
 // stored first buy-ins, rebuys and loans, and its results page is Dee's, who stayed up.
 TEST_F(GameBookTest, SeatFramesThatWaitedTheirTurnStillBelongToTheRejoinsAnswer)
 {
@@ -792,20 +792,20 @@ TEST_F(GameBookTest, SeatFramesThatWaitedTheirTurnStillBelongToTheRejoinsAnswer)
     held = {{1, {"Ava", 500}}, {3, {"Bo", 1000}}, {5, {"Fay", 700}}};
     seatsLater = true;
     Device &bo = restart(first);
-    ASSERT_TRUE(waitUntil([&] { return bo.screen->widget().seatNr == 3; }));
-    // The seats arrive: the first one heard has already joined the queue when the clock moves on.
-    bool advanced = false;
-    QObject probe;
-    QObject::connect(bo.link->channel(), &QWebSocket::textMessageReceived, &probe, [&](const QString &frame) {
-        if (advanced || !frame.contains(QLatin1String("player_taken_seat")))
-            return;
-        advanced = true;
-        time.clock.advance(TableChipCheck::kRejoinAnswerMs + 500);
-    });
+    // The join is confirmed and the seat given back: the device waits for the rest of the answer.
+    ASSERT_TRUE(waitUntil([&] {
+        return bo.screen->widget().seatNr == 3
+               && TestDoubles::state(*bo.screen).chipCheck.restoredBook == ChipCheck::RestoredBook::Answering;
+    }));
+    // The seats come right behind a frame whose handling takes longer than the answer may pause
+    // (camera signalling, here handled while the clock runs on): they wait their turn meanwhile.
+    CreateGameState::setPublicCameraHandler(
+        [this](const Wire::Json &) { time.clock.advance(TableChipCheck::kRejoinAnswerMs + 500); });
+    server.sendTo(bo.connection, {{"type", "public_cam"}, {"kind", "bye"}});
     for (const Json &seat : seatsOfTheAnswer("Bo"))
         server.sendTo(bo.connection, seat);
     EXPECT_TRUE(rejoined(bo, 3));
-    ASSERT_TRUE(advanced);
+    CreateGameState::setPublicCameraHandler({});
 
     const QStringList sections{QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys & add-ons"),
                                QStringLiteral("Borrowed money")};
