@@ -15,7 +15,8 @@
 // can work, for kFloodSeconds: small distinct frames (a new round with a pot of its own each) or
 // frames just under the 1 MiB limit. Reported for each kind:
 //   peak_mb        the process's peak resident memory during the flood (VmHWM; goal: under 400 MB)
-//   growth_mb_s    how fast resident memory grew over the flood's second half (goal: under 1 MB/s)
+//   growth_mb_s    how fast resident memory grew from the flood's first half to its second: the
+//                  highest of each, over the seconds between them (goal: under 1 MB/s)
 //   hold_ms        the longest time the event loop was held (goal: within 100 ms)
 //   frames_handed  frames the link handed on to the table
 //   connections    connections the flood went over
@@ -537,9 +538,15 @@ void BM_Flood(benchmark::State &state, bool large)
             connectionsAfter = server.connectionCount();
         });
         const double peak = statusMb("VmHWM");
+        // The highest resident memory of the second half against that of the first, a second apart:
+        // zero once what waits has reached its bound, however it rises and falls between reconnects.
         const qsizetype half = resident.size() / 2;
-        const double growth =
-            resident.size() > 2 ? (resident.last() - resident[half]) / double(resident.size() - 1 - half) : 0.0;
+        const auto highest = [&](qsizetype from, qsizetype to) {
+            return *std::max_element(resident.begin() + from, resident.begin() + to);
+        };
+        const double growth = resident.size() > 2 ? std::max(0.0, highest(half, resident.size()) - highest(0, half))
+                                                        / double(resident.size() - half)
+                                                  : 0.0;
         const double holdMs = double(longestHold) / 1e6;
         state.counters["peak_mb"] = peak;
         state.counters["growth_mb_s"] = growth;

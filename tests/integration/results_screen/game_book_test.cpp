@@ -64,6 +64,7 @@ protected:
     void TearDown() override
     {
         Globals::_hideTopNotice();
+        CreateGameState::setPublicCameraHandler({});
         ComposedTable::TearDown();
         ReportFile::setFolders({});
     }
@@ -805,7 +806,6 @@ TEST_F(GameBookTest, SeatFramesThatWaitedTheirTurnStillBelongToTheRejoinsAnswer)
     for (const Json &seat : seatsOfTheAnswer("Bo"))
         server.sendTo(bo.connection, seat);
     EXPECT_TRUE(rejoined(bo, 3));
-    CreateGameState::setPublicCameraHandler({});
 
     const QStringList sections{QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys & add-ons"),
                                QStringLiteral("Borrowed money")};
