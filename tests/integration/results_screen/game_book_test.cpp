@@ -262,8 +262,8 @@ protected:
     }
 
     // Ava takes seat 1, Bo seat 3, Ava configures a tournament of 500 a seat, and Fay (the server's)
-    // sits at seat 5 and adds 200 before the start.
-    void seatFayWithAnAddOn(Device &ava, Device &bo)
+    // sits at seat 5 and adds 200 before the start, with the loans in `borrowed`.
+    void seatFayWithAnAddOn(Device &ava, Device &bo, const Json &borrowed = Json::object())
     {
         ASSERT_TRUE(takeSeat(ava, 1));
         ASSERT_TRUE(takeSeat(bo, 3));
@@ -273,9 +273,12 @@ protected:
                           {"seatNr", 5},
                           {"rebuyChips", 200.0},
                           {"buyinchips", 0.0},
-                          {"borrowList", Json::object()},
+                          {"borrowList", borrowed},
                           {"eliminated", false}});
-        ASSERT_TRUE(onEveryDevice([](Device &d) { return d.screen->seat(5)->buyInChips == 700.0; }));
+        ASSERT_TRUE(onEveryDevice([&](Device &d) {
+            return d.screen->seat(5)->buyInChips == 700.0
+                   && std::size_t(d.screen->seat(5)->borrowList.size()) == borrowed.size();
+        }));
     }
 
     QTemporaryDir folders;
@@ -774,21 +777,9 @@ TEST_F(GameBookTest, SeatFramesThatWaitedTheirTurnStillBelongToTheRejoinsAnswer)
     Device &ava = join(QStringLiteral("Ava"));
     Device &first = joinFromStartPanel(QStringLiteral("Bo"));
     Device &dee = join(QStringLiteral("Dee"));
-    ASSERT_TRUE(takeSeat(ava, 1));
-    ASSERT_TRUE(takeSeat(first, 3));
-    configureTournament(ava, QStringLiteral("500"));
+    seatFayWithAnAddOn(ava, first, {{"Ava", 200.0}});
     savePlayerSettings(first, QStringLiteral("1000"), QString(), QString());
-    ASSERT_TRUE(seatsHere(5, QStringLiteral("Fay"), 500));
-    server.broadcast({{"type", "configure_player"},
-                      {"seatNr", 5},
-                      {"rebuyChips", 200.0},
-                      {"buyinchips", 0.0},
-                      {"borrowList", {{"Ava", 200.0}}},
-                      {"eliminated", false}});
-    ASSERT_TRUE(onEveryDevice([](Device &d) {
-        return d.screen->seat(3)->initialBuyIn == 1000 && d.screen->seat(5)->buyInChips == 700.0
-               && d.screen->seat(5)->borrowList.size() == 1;
-    }));
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return d.screen->seat(3)->initialBuyIn == 1000; }));
 
     held = {{1, {"Ava", 500}}, {3, {"Bo", 1000}}, {5, {"Fay", 700}}};
     seatsLater = true;
