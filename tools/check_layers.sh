@@ -122,9 +122,9 @@ done < <(grep -rn --include='*.h' --include='*.cpp' -E 'WebSocketManager::instan
 # befriends none of them (only the tests' accessor of its state). The roles belong to the engine's
 # private member: the engine derives from none of them, nothing but that member is converted to one,
 # and no role hands out the engine or a part.
-engine_parts=(public_table_flow table_standings table_persistence table_chip_check)
-roles='TableModels|TableServices|TableRedraw|TableSeatOps'
-part_classes='PublicTableFlow|TableStandings|TablePersistence|TableChipCheck'
+engine_parts=(public_table_flow table_standings table_persistence table_chip_check hand_flow)
+roles='TableModels|TableServices|TableStep|TableRedraw|TableSeatOps|HandModels|HandOutlet'
+part_classes='PublicTableFlow|TableStandings|TablePersistence|TableChipCheck|HandFlow'
 part_file() {
   local f=$1 part
   for part in "${engine_parts[@]}"; do
@@ -152,7 +152,7 @@ done < <(grep -n -E '^\s*friend\b' app/engine/chips_table_state_backend.h | grep
 while IFS= read -r hit; do
   fail "$hit: only the engine's private member implements the roles of its parts"
 done < <(grep -rn -E "\b(public|protected|private)\s+($roles)\b([^:]|$)" app bench --include='*.h' --include='*.cpp' \
-  | grep -v -E '^app/engine/chips_table_state_backend\.cpp:' || true)
+  | grep -v -E '^app/engine/(chips_table_state_backend\.cpp|table_roles\.h):' || true)
 # Outside the roles, the parts and the engine, nothing names a role: converting the engine or the
 # screen to one is what the roles keep out.
 while IFS= read -r f; do

@@ -35,8 +35,13 @@ QStringList CreateGame::missingSlots() const
 
 void CreateGame::runStep(const std::function<void()> &work) const
 {
-    if (m_stepRunner && !m_owner.isNull())
+    if (m_stepRunner && !m_owner.isNull() && !stepOpen())
         m_stepRunner(work);
     else
         work();
+}
+
+bool CreateGame::stepOpen() const
+{
+    return m_stepOpen && !m_owner.isNull() && m_stepOpen();
 }

@@ -56,9 +56,10 @@ private:
 // panel's state and its dispatcher reach the engine through these slots and no other way.
 //
 // Binding: set each slot to a callable, for example
-//     cg->call = std::bind_front(&ChipsTableStateBackend::callFromServer, engine);
-// and call it like a function: cg->call(seat, amount, ...). A call does nothing once the owner is
-// gone (a step that runs after its table was destroyed), and logs a slot that was never bound.
+//     cg->call = std::bind_front(&HandFlow::callFromServer, hand);
+// and call it like a function: cg->call(record). A slot of a frame takes the frame's record as the
+// wire layer read it. A call does nothing once the owner is gone (a step that runs after its table
+// was destroyed), and logs a slot that was never bound.
 class CreateGame
 {
     // Declared before the slots: each slot registers itself here as it is built.
@@ -89,10 +90,7 @@ public:
     Slot<void(const QMap<int, double> & /*stacks*/, const QMap<int, int> & /*putIn*/)> stacksSyncFromServer{
         this, "stacksSyncFromServer"};
     Slot<void(int /*seat*/)> currentDealerAndBlinds{this, "currentDealerAndBlinds"};
-    Slot<void(const QString & /*subtype*/, std::optional<int> /*dealerSeat*/, int /*smallBlindSeat*/,
-              int /*smallBlind*/, std::optional<int> /*bigBlindSeat*/, int /*bigBlind*/,
-              std::optional<int> /*turnSeat*/, int /*currentBet*/, int /*playersTotal*/, int /*pot*/)>
-        newRound{this, "newRound"};
+    Slot<void(const Incoming::NewRound &)> newRound{this, "newRound"};
     Slot<void()> resetFromServer{this, "resetFromServer"};
     Slot<void()> lateRegPlayer{this, "lateRegPlayer"};
     Slot<void(int /*smallBlind*/)> newBlinds{this, "newBlinds"};
@@ -103,30 +101,21 @@ public:
               const QMap<QString, double> & /*borrowList*/, bool /*eliminated*/)>
         configPlayer{this, "configPlayer"};
     // Carries the engine's callFromServer.
-    Slot<void(int /*seat*/, int /*amount*/, int /*chipStack*/, bool /*allIn*/, bool /*me*/, bool /*sb*/, bool /*bb*/,
-              double /*pot*/, int /*currentBet*/)>
-        call{this, "call"};
-    Slot<void(bool /*allIn*/, int /*seat*/, int /*amount*/, int /*chipStack*/, bool /*sb*/, bool /*bb*/, double /*pot*/,
-              int /*currentBet*/)>
-        raiseFromServer{this, "raiseFromServer"};
+    Slot<void(const Incoming::Call &)> call{this, "call"};
+    Slot<void(const Incoming::Raise &)> raiseFromServer{this, "raiseFromServer"};
     Slot<void(int /*seat*/)> fold{this, "fold"};
     Slot<void(int /*seat*/)> _resetTimeoutStrikeForSeat{this, "_resetTimeoutStrikeForSeat"};
     Slot<void(int /*seat*/)> onTimeoutFoldFromServer{this, "onTimeoutFoldFromServer"};
-    Slot<void(bool /*splitPot*/, double /*pot*/, const QList<SplitPot> & /*pots*/,
-              const QList<int> & /*playersInHand*/)>
-        showdown{this, "showdown"};
+    Slot<void(const Incoming::Showdown &)> showdown{this, "showdown"};
     Slot<void(double /*pot*/, int /*seat*/)> onePlayerWins{this, "onePlayerWins"};
-    Slot<void(const QMap<int, int> & /*prizes*/, const std::optional<QMap<int, double>> & /*stacks*/)> splitPotWinners{
-        this, "splitPotWinners"};
+    Slot<void(const Incoming::SelectedWinnersSplitpot &)> splitPotWinners{this, "splitPotWinners"};
     Slot<void()> onePlayerError{this, "onePlayerError"};
     Slot<void()> waitingForRebuy{this, "waitingForRebuy"};
     Slot<void(const QList<int> & /*seats*/, bool /*alone*/)> resetSeats{this, "resetSeats"};
     Slot<void(int /*seat*/, bool /*manager*/, double /*buyIn*/, bool /*eliminated*/, bool /*running*/,
               bool /*sittingOut*/)>
         reconnect{this, "reconnect"};
-    Slot<void(bool /*splitPot*/, const QList<int> & /*winners*/, const QMap<int, SplitPot> & /*pots*/, double /*pot*/,
-              int /*amount*/, const QMap<int, double> & /*stacks*/, const QMap<int, int> & /*winnings*/)>
-        playerWins{this, "playerWins"};
+    Slot<void(const Incoming::Winners &)> playerWins{this, "playerWins"};
     Slot<void()> stopwatchListenStart{this, "stopwatchListenStart"};
     Slot<void()> stopwatchListenPause{this, "stopwatchListenPause"};
     Slot<void(int /*seat*/)> newGamemanager{this, "newGamemanager"};
@@ -136,9 +125,7 @@ public:
                        int /*duration*/, bool /*cashGame*/, bool /*automatically*/, bool /*individualConfig*/,
                        bool /*withCards*/)>
         configureGameFromServer{this, "configureGameFromServer"};
-    Slot<void(const QStringList & /*flop*/, const QString & /*turn*/, const QString & /*river*/,
-              const QString & /*street*/)>
-        updateBoardCards{this, "updateBoardCards"};
+    Slot<void(const Incoming::BoardCards &)> updateBoardCards{this, "updateBoardCards"};
     Slot<void(int /*seat*/, const QStringList & /*cards*/)> updateHoleCards{this, "updateHoleCards"};
     Slot<void(const QList<Incoming::ShowdownHand> & /*hands*/)> applyShowdownCards{this, "applyShowdownCards"};
     Slot<void(bool /*withCards*/)> applyWithCardsMode{this, "applyWithCardsMode"};
@@ -169,11 +156,20 @@ public:
     QStringList missingSlots() const;
 
     // How the engine runs one of its steps: the changes made inside redraw the table once, when the
-    // step ends. Every slot call is a step, and the dispatcher runs each frame's work as one.
+    // step ends. Every slot call is a step, and the dispatcher runs each frame's work as one; work
+    // that runs while a step is open (a slice of frames, a frame's work) is part of that step.
     using StepRunner = std::function<void(const std::function<void()> &work)>;
-    void setStepRunner(StepRunner runner) { m_stepRunner = std::move(runner); }
-    // Runs the work as one engine step; plainly when no engine runs steps (or it is gone).
+    // The runner, and whether one of its steps is open now.
+    void setStepRunner(StepRunner runner, std::function<bool()> stepOpen)
+    {
+        m_stepRunner = std::move(runner);
+        m_stepOpen = std::move(stepOpen);
+    }
+    // Runs the work as one engine step; plainly when a step is open already, when no engine runs
+    // steps, or when it is gone.
     void runStep(const std::function<void()> &work) const;
+    // Whether a step of the engine is open now.
+    bool stepOpen() const;
 
     // Whether a slot may run now: its engine is alive and the slot is bound. An unbound slot is
     // logged by name.
@@ -185,6 +181,7 @@ private:
     void registerSlot(const char *name, std::function<bool()> bound);
 
     StepRunner m_stepRunner;
+    std::function<bool()> m_stepOpen;
 };
 
 template <typename R, typename... Args>
@@ -200,5 +197,10 @@ void CreateGameSlot<R(Args...)>::operator()(Args... args) const
 {
     if (!m_panel->ready(static_cast<bool>(m_fn), m_name))
         return;
+    // Inside the step of a slice or a frame the slot's work is part of it.
+    if (m_panel->stepOpen()) {
+        (void)m_fn(std::forward<Args>(args)...);
+        return;
+    }
     m_panel->runStep([&] { (void)m_fn(std::forward<Args>(args)...); });
 }

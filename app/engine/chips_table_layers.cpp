@@ -76,12 +76,13 @@ void ChipsTableState::buildLayers()
     for (int i = 0; i < 10; ++i) {
         auto *seatView = new SeatState(*seat(i + 1), this);
         m_seatViews[i] = seatView;
-        auto *marker = new DealerAndChipsState(dealerAndChipsModel(i), this);
+        auto *marker = new DealerAndChipsState(handFlow().dealerAndChipsModel(i), this);
         m_markerViews[i] = marker;
     }
-    m_board = new BoardView(boardModels().flop, boardModels().turn, boardModels().river, this);
+    const BoardModels &board = handFlow().boardModels();
+    m_board = new BoardView(board.flop, board.turn, board.river, this);
     m_board->setObjectName(QStringLiteral("classicBoard"));
-    m_wideBoard = new BoardView(boardModels().wideFlop, boardModels().wideTurn, boardModels().wideRiver, this);
+    m_wideBoard = new BoardView(board.wideFlop, board.wideTurn, board.wideRiver, this);
     m_wideBoard->setObjectName(QStringLiteral("wideBoard"));
     m_publicCanvasHost = new QWidget(this);
     m_publicCanvasHost->setObjectName(QStringLiteral("publicCanvasHost"));

@@ -170,7 +170,7 @@ void ChipsTableState::dispose()
     if (LifecycleSource *source = lifecycle())
         source->removeObserver(this);
     // 4. The engine's timers.
-    disposeEliminationTimer();
+    handFlow().disposeEliminationTimer();
     publicTableFlow().disposePublicSeatChoiceTimer();
     // 5. A public stack not yet credited back goes back now, in the public session.
     if (t.publicMode && !publicTableFlow().state().cashedOut)
@@ -517,14 +517,14 @@ void ChipsTableState::rotateTurnFromDrawer()
 {
     RedrawBatch batch(*this);
     if (ownSeat().gameManager)
-        rotate_turn();
+        handFlow().rotate_turn();
 }
 
 void ChipsTableState::rotateTurnFromMenuCard()
 {
     RedrawBatch batch(*this);
     if (ownSeat().gameManager)
-        rotate_turn();
+        handFlow().rotate_turn();
     else
         notices().showSnackBar(2, QStringLiteral("You need to be game manager to use this button."));
 }

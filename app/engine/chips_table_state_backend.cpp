@@ -17,7 +17,9 @@
 class ChipsTableStateBackend::Roles final : public TableModels,
                                             public TableServices,
                                             public TableRedraw,
-                                            public TableSeatOps
+                                            public TableSeatOps,
+                                            public HandModels,
+                                            public HandOutlet
 {
 public:
     explicit Roles(ChipsTableStateBackend &engine)
@@ -38,6 +40,10 @@ public:
     const OwnSeat &ownSeat() const override { return m_e.m_ownSeat; }
     const GameRun &gameRun() const override { return m_e.m_gameRun; }
     const ChipCheck &chipCheck() const override { return m_e.chipCheck(); }
+    GameActionState *gameActionView() override { return m_e.gameActionView(); }
+    void refreshActionPanel() override { m_e.refreshActionPanel(); }
+    MyStopwatch &stopwatch() override { return m_e.stopwatch(); }
+    TimerKey getTimerKey(int seatNr) const override { return m_e.getTimerKey(seatNr); }
 
     // ---- the outside services ----
     bool sendFrame(const QString &frame) override { return m_e.sendFrame(frame); }
@@ -64,6 +70,39 @@ public:
     void refreshSeatViewOf(Seats &model) override { m_e.refreshSeatViewOf(model); }
     void refreshSeatsFun() override { m_e.refreshSeatsFun(); }
 
+    // ---- what a hand does outside itself ----
+    void playActionSound(const QString &path) override { m_e.playActionSound(path); }
+    bool seatOnScreen(int seatNr) override { return m_e.seatView(seatNr) != nullptr; }
+    void restartCountdown(int seatNr) override
+    {
+        if (SeatPort *view = m_e.seatView(seatNr))
+            view->resetTimer();
+    }
+    void pauseCountdown(int seatNr) override
+    {
+        if (SeatPort *view = m_e.seatView(seatNr); view && view->countdownRunning())
+            view->pauseTimer();
+    }
+    void endCountdown(int seatNr) override
+    {
+        if (SeatPort *view = m_e.seatView(seatNr))
+            view->removeTimer();
+    }
+    void showShowdownCards(int seatNr, const QStringList &cards) override
+    {
+        if (SeatPort *view = m_e.seatView(seatNr))
+            view->setShowdownCards(cards);
+    }
+    void refreshAllSeatViews() override { m_e.refreshChildStatesAll(m_e.getChildKeys()); }
+    void afterNextFrame(std::function<void()> step) override { m_e.addPostFrameCallback(std::move(step)); }
+    void setMyTurnActive(bool active) override { m_e.m_ownSeat.myTurnActive = active; }
+    void resetTimeoutStrikeForSeat(int seatNr) override { m_e._resetTimeoutStrikeForSeat(seatNr); }
+    void keepStartPanelClosed() override { m_e.m_panelLayout.createPanelClosed = true; }
+    void markGameStarted() override { m_e.m_gameRun.hasStarted = true; }
+    void storeGameStarted() override { m_e.m_tablePersistence->_storeGameStarted(); }
+    void notePublicStack(double stack) override { m_e.m_publicFlow->notePublicStack(stack); }
+    void openOwnPlayerSettings() override { m_e.showPlayerSettings(); }
+
     // ---- the seat operations ----
     void listenSeatTaken(int seatNr, const QString &name, int buyInChips, const std::optional<QString> &username,
                          bool bot) override
@@ -73,8 +112,8 @@ public:
     bool seatTakenFunc(int seatNr, bool serverConfirmed) override { return m_e.seatTakenFunc(seatNr, serverConfirmed); }
     void updateActivated() override { m_e.updateActivated(); }
     void updatePublicSeatedCount() override { m_e.updatePublicSeatedCount(); }
-    void endWaitIfOpponentSeated() override { m_e.endWaitIfOpponentSeated(); }
-    void waitIfAlone() override { m_e.waitIfAlone(); }
+    void endWaitIfOpponentSeated() override { m_e.m_hand->endWaitIfOpponentSeated(); }
+    void waitIfAlone() override { m_e.m_hand->waitIfAlone(); }
     void endSittingOut() override { m_e.m_ownSeat.sittingOut = false; }
     void releaseOwnSeat(bool spectating) override { m_e.releaseOwnSeat(spectating); }
     QCoro::Task<> leaveGameServer() override { return m_e.leaveGameServer(); }
@@ -113,6 +152,7 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
         std::make_unique<TablePersistence>(roles, roles, roles, roles, *m_tableChipCheck, m_ports.publicPlay.presence);
     m_publicFlow = std::make_unique<PublicTableFlow>(roles, roles, roles, roles, *m_tablePersistence,
                                                      std::move(m_ports.publicPlay));
+    m_hand = std::make_unique<HandFlow>(roles, roles, roles, *m_tableChipCheck, *m_tableStandings);
     m_ownSeat.mySeatKey = ViewKey<SeatPort>::create();
     m_tableKeys.gameActionKey = ViewKey<GameActionState>::create();
     m_tableKeys.createGameKey = ViewKey<CreateGameState>::create();
@@ -122,7 +162,6 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
         m_tableKeys.seatKeys[i] = ViewKey<SeatPort>::create();
         m_tableKeys.timerKeys[i] = ViewKey<TimerBarPort>::create();
     }
-    ensureBoardModels();
 }
 
 ChipsTableStateBackend::~ChipsTableStateBackend()
@@ -203,19 +242,20 @@ GameAction &ChipsTableStateBackend::gameAction()
     if (!m_gameAction) {
         GameAction::Init init = GameAction::tableInit(*m_table);
         init.key = m_tableKeys.gameActionKey;
-        init.flopCards = m_handCards.shownFlop;
-        init.turnCard = m_handCards.shownTurn;
-        init.riverCard = m_handCards.shownRiver;
+        const HandCards &cards = m_hand->handCards();
+        init.flopCards = cards.shownFlop;
+        init.turnCard = cards.shownTurn;
+        init.riverCard = cards.shownRiver;
         init.timerKey = getTimerKey(m_table->seatNr);
         // The action panel's buttons are engine steps.
         init.call = batched([this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
-            return call(seat, amount, stackAfter, allIn, fromPanel);
+            return m_hand->call(seat, amount, stackAfter, allIn, fromPanel);
         });
         init.raise = batched([this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
-            return raise(seat, amount, stackAfter, allIn, fromPanel);
+            return m_hand->raise(seat, amount, stackAfter, allIn, fromPanel);
         });
-        init.fold = batched([this](int seat) { fold(seat); });
-        init.stackSource = [this] { return _currentPlayerStack(); };
+        init.fold = batched([this](int seat) { m_hand->fold(seat); });
+        init.stackSource = [this] { return m_hand->_currentPlayerStack(); };
         m_gameAction = std::make_unique<GameAction>(std::move(init));
     }
     return *m_gameAction;
@@ -292,19 +332,6 @@ std::shared_ptr<CreateGame> ChipsTableStateBackend::cg()
     return m_cg;
 }
 
-DealerAndChips &ChipsTableStateBackend::dealerAndChips(int index)
-{
-    return *dealerAndChipsModel(index);
-}
-
-std::shared_ptr<DealerAndChips> ChipsTableStateBackend::dealerAndChipsModel(int index)
-{
-    index = std::clamp(index, 0, 9);
-    if (!m_dealerAndChips[index])
-        m_dealerAndChips[index] = DealerAndChips::create(index + 1);
-    return m_dealerAndChips[index];
-}
-
 // ---- start ----
 
 void ChipsTableStateBackend::initState()
@@ -317,8 +344,8 @@ void ChipsTableStateBackend::initState()
     m_panelLayout.tableVisible = inGame;
     m_panelLayout.createPanelClosed = inGame;
     m_panelLayout.clockBarExpanded = inGame;
-    _syncGameActionTimerKey(t.seatNr);
-    _updateGameActionPot(t.potSize);
+    m_hand->_syncGameActionTimerKey(t.seatNr);
+    m_hand->_updateGameActionPot(t.potSize);
     clock().singleShot(kStartPanelDelayMs, m_lifetime.get(), [this] {
         RedrawBatch batch(*this);
         if (!isMounted() || !widget().gameCode.isEmpty())
@@ -416,7 +443,7 @@ void ChipsTableStateBackend::updatePublicSeatedCount()
 {
     if (!widget().publicMode)
         return;
-    SeatValues::publicSeatedCount().set(_occupiedSeatCount());
+    SeatValues::publicSeatedCount().set(m_hand->_occupiedSeatCount());
 }
 
 void ChipsTableStateBackend::updateActivated()
@@ -428,17 +455,6 @@ void ChipsTableStateBackend::updateActivated()
     }
     for (Seats *s : getNotifierSeatList())
         s->activePlayerNames = names;
-}
-
-void ChipsTableStateBackend::refreshButtonStatesAll()
-{
-    for (int i = 0; i < 10; ++i) {
-        DealerAndChips &marker = dealerAndChips(i);
-        if (DealerAndChipsPort *view = marker.key->get()) {
-            view->refreshState();
-            setState([] {});
-        }
-    }
 }
 
 void ChipsTableStateBackend::isGameManager(bool manager)

@@ -2,6 +2,7 @@
 
 #include "engine/engine_ports.h"
 #include "engine/engine_state.h"
+#include "engine/hand_flow.h"
 #include "engine/public_table_flow.h"
 #include "engine/table_chip_check.h"
 #include "engine/table_persistence.h"
@@ -55,8 +56,8 @@ struct ResetMatrixRow;
 // The engine needs four things of the screen that carries it (the hooks below). The table screen
 // `ChipsTableState` is the real host; tests derive a small fake host.
 //
-// Its parts (the public table's flow, the standings, the chip check and the table's persistence) own
-// their state. Each is handed only the roles it uses (TableModels, TableServices, TableRedraw,
+// Its parts (the hand's flow, the public table's flow, the standings, the chip check and the table's
+// persistence) own their state. Each is handed only the roles it uses (TableModels, TableServices, TableRedraw,
 // TableSeatOps) and the other parts it needs; a private member of the engine implements the roles,
 // so what the engine declares private is reached from nowhere else.
 class ChipsTableStateBackend
@@ -107,7 +108,6 @@ private:
     // ---- the models ----
 protected:
     Observable<MyStopwatch *> &notifier();
-    std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
 
 private:
     // The attached action panel, or nullptr.
@@ -117,7 +117,6 @@ private:
     MyStopwatch &setCurrentClock(MyStopwatch::Settings settings);
     // Whether the game clock's view is attached to `stopwatchKey`.
     bool clockViewMounted() const { return m_tableKeys.stopwatchKey->isAttached(); }
-    DealerAndChips &dealerAndChips(int index); // index 0..9 (seat 1..10)
     // The attached view of seat n, or nullptr (no such seat, or no view attached).
     SeatPort *seatView(int seatNr);
 
@@ -169,7 +168,6 @@ private:
     void refreshChildStates(const SeatKey &key);
     void refreshSeatsFun();
     void updatePublicSeatedCount();
-    void refreshButtonStatesAll();
     void updateActivated();
 
 public:
@@ -285,7 +283,7 @@ private:
     void iHaveASeatFalse();
     void getMySeat(int seatNr);
     void getMySeatState(int seatNr);
-    // The dealer-and-blind marker and the model of seat n (1..10); any other number gives seat 1's.
+    // The dealer-and-blind marker of seat n (1..10); any other number gives seat 1's.
     DealerAndChips &chipsForSeat(int seatNr);
 
 public:
@@ -363,102 +361,20 @@ private:
     // true, then "leave_game" with this device's seat. Frames are lost while the link is down.
     QCoro::Task<> leaveGameServer();
 
-    // ---- betting actions and their echoes ----
-    void callFromServer(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
-                        int currentBet);
-    void raiseFromServer(bool allIn, int seatNr, int amount, int chipStack, bool sb, bool bb, double pot,
-                         int currentBet);
-    void chipsPutInDifference(int seatNr, double amount);
-    void stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns);
-
-    bool action_call(bool allIn, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
-    bool action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
-    void addChips(int seatNr);
-    qint64 _currentPlayerStack();
-
-    // The action panel's buttons. Nothing is applied locally when the link dropped the message:
-    // the turn stays open, and the player is told the link is down. Returns whether it was sent.
-    bool call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
-    bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
-    // This device's fold (after the panel sent it) and the server's fold echo.
-    void fold(int seatNr);
-    void _updateGameActionPot(std::optional<double> pot = std::nullopt);
-
-    // ---- turns and the running state ----
-protected:
-    // The game manager's "Rotate turn (AFK player)": a fold for the turn seat when it owes chips,
-    // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
-    // a message went out.
-    bool rotate_turn();
+    // ---- the hand (HandFlow) ----
+public:
+    // The course of a hand: rounds, turns, bets and their echoes, cards, the showdown, results and
+    // eliminations. The start panel's slots of the hand are bound to it.
+    HandFlow &handFlow() { return *m_hand; }
+    const HandFlow &handFlow() const { return *m_hand; }
 
 private:
-    void _bindHeroSeat(int seatNr);
-    bool _publicTableTooEmptyForTurn();
-    int _occupiedSeatCount();
-    void _hidePublicTurnUi();
-    void _replayPublicTurnIfOpponentArrived();
-    void _setWaitingForMorePlayers(bool waiting);
-    // A new game begins: the players who left the last one are no longer ranked, only the names at
-    // the table keep a chart row, nobody has left chips behind yet, and nothing restored from before
-    // a restart waits for a seat.
-    void _forgetEndedGame();
-    void _markStopwatchRunningUi();
-    void _setAllSeatsIsRunning(bool running);
-    void _syncGameActionTimerKey(int seatNr);
-
-    void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
-    void playersTurnFunc(int seatNr, bool canOnlyCallFlag);
-    void onePlayerError();
-    void lateRegPlayer();
-    void waitingForRebuy();
-    void newBlinds(int smallBlind);
-    void stopwatchListenStart();
-    void stopwatchListenPause();
     void _resetTimeoutStrikeForSeat(int seatNr);
 
     // ---- chip-conservation check (TableChipCheck) ----
 public:
     // The chip check and the game's book kept across a restart, with their figures.
     TableChipCheck &tableChipCheck() { return *m_tableChipCheck; }
-
-    // ---- new round, dealer and blinds (engine_round.cpp) ----
-protected:
-    void disposeEliminationTimer();
-
-private:
-    void newRound(const QString &subtype, std::optional<int> currentDealerSeatNr, int smallBlindSeatNr, int smallBlind,
-                  std::optional<int> bigBlindSeatNr, int bigBlind, std::optional<int> currentTurnseatNr,
-                  int currentBetSize, int playersTotal, int pot);
-    // "current_dealer": the button on the dealer's seat, the blind chips on the next two seats in play.
-    void currentDealerAndBlinds(int seatNr);
-
-    QList<std::shared_ptr<DealerAndChips>> generateDealerAndChipsList();
-    QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> getDealerAndChipsKeys();
-    // The occupied seats, ascending.
-    QList<int> getPlayersInGame();
-
-    // ---- board, hole and showdown cards and the cards mode (engine_cards.cpp) ----
-    void updateBoardCards(const QStringList &flop, const QString &turn, const QString &river, const QString &street);
-    void updateHoleCards(int seatNr, const QStringList &cards);
-    void applyShowdownCards(const QList<Incoming::ShowdownHand> &hands);
-    void refreshCards(const std::shared_ptr<ViewKey<TinyCardState>> &key);
-
-    void _applyWithCardsMode(bool withCards);
-    void _applyTableBoardForMode();
-    void _refreshBoardWidgets();
-    void refreshFlop(const std::shared_ptr<ViewKey<FlopState>> &key);
-    void resetCards();
-    void _clearShowdownCards();
-    void _setSeatShowdownCards(int seatNr, const QStringList &cards);
-    void _revealFullBoardForShowdown();
-    void _applyGameActionBoard(bool flopShown, bool turnShown, bool riverShown);
-
-    // ---- showdown, winners and split pots (engine_showdown.cpp) ----
-    void playerWins(bool splitPot, const QList<int> &winnersNoSplitPot, const QMap<int, SplitPot> &pots, double potSize,
-                    int amount, const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat);
-    void onePlayerWins(double potSize, int seatNr);
-    void splitPotWinners(const QMap<int, int> &seatNrToPrize, const std::optional<QMap<int, double>> &seatChipsMap);
-    void showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots, const QList<int> &playersInHand);
 
     // ---- the table state kept across a restart (TablePersistence) ----
 public:
@@ -488,28 +404,6 @@ private:
     // The rebuy prompt's "Yes": the player settings of the busted seat (this device's seat when the
     // prompt names none), where the rebuy is entered.
     void openRebuySettings(int seatNr);
-
-    // ---- eliminations and rebuy (engine_eliminations.cpp) ----
-    // After a result has settled the seats (`lastBusts`): with real cards the busted seats are out
-    // at once, the own player is offered a rebuy and the game manager's device reports them; with
-    // in-app cards the same happens once the board has been on show for a while.
-    void applyEliminations();
-    // "eliminated_players" for these seats; returns whether it went out (a lost one is not repeated).
-    bool action_eliminated(const QList<int> &seatNrs);
-    // Notes a seat in the table's order of eliminations (`eliminatedSeats`), once.
-    void recordElimination(int seatNr);
-    // "You've been eliminated": "Yes" opens this device's player settings, where the rebuy is
-    // entered. Offered only at a private table that allows individual rebuys.
-    void showRebuyDialog();
-    bool rebuyPossible() const;
-    void _scheduleDeferredEliminationUi(const QList<int> &busted, bool ownSeatBusted);
-    // The elimination display of the last result: the seats still without chips and without a
-    // rebuy pending are out. Runs when the display's time is up, and at once when a new hand starts
-    // before that, so that no elimination is lost.
-    void _confirmDeferredEliminations();
-
-public:
-    static constexpr int kEliminationDisplayMs = 2800;
 
     // ---- sit-out, rejoin and turn time-outs (engine_sitout.cpp) ----
 protected:
@@ -553,12 +447,11 @@ private:
 
 public:
     // The sound assets.
-    static inline const QString kBetSound = QStringLiteral("soundFiles2/bet.mp3");
-    static inline const QString kRaiseSound = QStringLiteral("soundFiles2/raise.mp3");
-    static inline const QString kCallSound = QStringLiteral("soundFiles2/call.mp3");
-    static inline const QString kCheckSound = QStringLiteral("soundFiles2/check.mp3");
-    static inline const QString kFoldSound = QStringLiteral("soundFiles2/fold.mp3");
-    static constexpr qint64 kPublicTurnReplayMs = 3000;
+    static inline const QString &kBetSound = ActionSoundPlayer::kBetSound;
+    static inline const QString &kRaiseSound = ActionSoundPlayer::kRaiseSound;
+    static inline const QString &kCallSound = ActionSoundPlayer::kCallSound;
+    static inline const QString &kCheckSound = ActionSoundPlayer::kCheckSound;
+    static inline const QString &kFoldSound = ActionSoundPlayer::kFoldSound;
     static constexpr int kStartPanelDelayMs = 250;
     static inline const QString kLinkDownNotice =
         QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
@@ -571,11 +464,6 @@ public:
 
 protected:
     const GameRun &gameRun() const { return m_gameRun; }
-    const BoardModels &boardModels() const { return m_boardModels; }
-
-private:
-    const HandCards &handCards() const { return m_handCards; }
-    const Eliminations &eliminations() const { return m_eliminations; }
 
 public:
     const SoundState &soundState() const { return m_soundState; }
@@ -610,8 +498,6 @@ protected:
 private:
     // The engine fixture of the tests arranges and reads the state directly.
     friend struct EngineStateAccess;
-    using Busted = Eliminations::Busted;
-    using PendingPublicTurn = GameRun::PendingPublicTurn;
 
     // The roles the engine's parts are handed, implemented on the engine's own state.
     class Roles;
@@ -624,15 +510,6 @@ private:
     void releaseViewModels();
     void ensureSeats();
     void bindCreateGameSlots(CreateGame &panel);
-    void bindHandSlots(CreateGame &panel);
-    void ensureBoardModels();
-    void placeBlindMarkers(std::optional<int> dealerSeat, int smallBlindSeat, std::optional<int> bigBlindSeat,
-                           int playersTotal);
-    void postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat, std::optional<int> turnSeat);
-    void applyBustRule(Seats &s, Busted &result);
-    // The end of a result that paid the pot out: the busted seats go to the elimination step, the
-    // seats and the table are redrawn and the chips are checked.
-    void settleResult(const Busted &busts, const QString &reason);
     // The own seat while sitting out: `seatNr`, or at a public table the public seat.
     int sitoutSeatNr() const;
     void setOwnSeatSittingOut(bool sittingOutFlag);
@@ -652,8 +529,6 @@ private:
     bool linkConnected();
     void tellLinkDown();
     // What a part asks of the engine's own state (see TableSeatOps).
-    void endWaitIfOpponentSeated();
-    void waitIfAlone();
     void releaseOwnSeat(bool spectating);
     void restoreGameManager(bool manager);
     // Shows why the game cannot be configured now (a game runs, or this device is not the manager,
@@ -670,20 +545,17 @@ private:
     std::vector<std::unique_ptr<MyStopwatch>> m_laterClocks;
     std::unique_ptr<Observable<MyStopwatch *>> m_notifier;
     std::shared_ptr<CreateGame> m_cg;
-    std::array<std::shared_ptr<DealerAndChips>, 10> m_dealerAndChips;
 
     OwnSeat m_ownSeat;
     GameRun m_gameRun;
-    HandCards m_handCards;
-    BoardModels m_boardModels;
     std::unique_ptr<TableChipCheck> m_tableChipCheck;
     std::unique_ptr<TablePersistence> m_tablePersistence;
     PanelLayout m_panelLayout;
-    Eliminations m_eliminations;
     std::unique_ptr<TableStandings> m_tableStandings;
     TableKeys m_tableKeys;
     SoundState m_soundState;
     std::unique_ptr<PublicTableFlow> m_publicFlow;
+    std::unique_ptr<HandFlow> m_hand;
     // The open engine steps, and what their end redraws.
     int m_batchDepth = 0;
     bool m_redrawPending = false;

@@ -347,6 +347,13 @@ public:
     virtual void play(const QString &name) = 0;
     // Frees the player's resources; the player is not used afterwards.
     virtual void release() = 0;
+
+    // The action sounds.
+    static inline const QString kBetSound = QStringLiteral("soundFiles2/bet.mp3");
+    static inline const QString kRaiseSound = QStringLiteral("soundFiles2/raise.mp3");
+    static inline const QString kCallSound = QStringLiteral("soundFiles2/call.mp3");
+    static inline const QString kCheckSound = QStringLiteral("soundFiles2/check.mp3");
+    static inline const QString kFoldSound = QStringLiteral("soundFiles2/fold.mp3");
 };
 
 // What an engine is made with. The link and the preference store must be given (the screen's

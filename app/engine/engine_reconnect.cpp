@@ -32,7 +32,7 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
             t.seatButtonsLocked = false;
             m_ownSeat.holdsSeat = false;
             m_gameRun.hasStarted = false;
-            _setAllSeatsIsRunning(false);
+            m_hand->_setAllSeatsIsRunning(false);
         }
         m_panelLayout.createPanelClosed = inGame;
         m_panelLayout.tableVisible = inGame;
@@ -52,19 +52,10 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
 
     if (!reconnect) {
         if (t.withCards) {
-            ensureBoardModels();
-            setState([&] {
-                for (const auto &f : {m_boardModels.flop, m_boardModels.wideFlop})
-                    if (f)
-                        f->shown = false;
-                for (const auto &c :
-                     {m_boardModels.turn, m_boardModels.river, m_boardModels.wideTurn, m_boardModels.wideRiver})
-                    if (c)
-                        c->shown = false;
-            });
-            _refreshBoardWidgets();
+            setState([&] { m_hand->hideBoard(); });
+            m_hand->_refreshBoardWidgets();
         } else {
-            _applyWithCardsMode(false);
+            m_hand->_applyWithCardsMode(false);
         }
     }
     if (m_panelLayout.clockBarInstant && !t.gameCode.isEmpty()) {
@@ -88,7 +79,7 @@ void ChipsTableStateBackend::_restoreOwnSeat()
         m_ownSeat.holdsSeat = true;
         gameAction().seatNr = t.seatNr;
     });
-    _syncGameActionTimerKey(t.seatNr);
+    m_hand->_syncGameActionTimerKey(t.seatNr);
     getMySeat(t.seatNr);
     getMySeatState(t.seatNr);
     refreshSeatViewOf(*own);
@@ -163,7 +154,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
             m_ownSeat.holdsSeat = true;
             gameAction().seatNr = seatNr;
         });
-        _syncGameActionTimerKey(seatNr);
+        m_hand->_syncGameActionTimerKey(seatNr);
         getMySeat(seatNr);
         getMySeatState(seatNr);
     }
@@ -186,7 +177,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
         for (Seats *s : getNotifierSeatList())
             s->thisDeviceSeated = true;
         if (!m_gameRun.hasStarted)
-            _setAllSeatsIsRunning(false);
+            m_hand->_setAllSeatsIsRunning(false);
     }
     setState([] {});
     for (Seats *s : getNotifierSeatList()) {
@@ -211,7 +202,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     // A hand is under way: the clock shows as running and the turn is shown again, with the action
     // panel when the turn is this device's.
     if (isRunning && seatNr != 0 && t.currentTurnseatNr != 0) {
-        _markStopwatchRunningUi();
-        playersTurnFunc(t.currentTurnseatNr, m_ownSeat.canOnlyCall);
+        m_hand->_markStopwatchRunningUi();
+        m_hand->playersTurnFunc(t.currentTurnseatNr, m_hand->turn().canOnlyCall);
     }
 }

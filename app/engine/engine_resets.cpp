@@ -91,15 +91,7 @@ void clockToConstructionValues(Engine &e)
 std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
 {
     // The board card models: hidden, whatever they showed.
-    static constexpr Change hideBoard = [](Engine &e) {
-        for (const auto &f : {e.m_boardModels.flop, e.m_boardModels.wideFlop})
-            if (f)
-                f->shown = false;
-        for (const auto &c :
-             {e.m_boardModels.turn, e.m_boardModels.river, e.m_boardModels.wideTurn, e.m_boardModels.wideRiver})
-            if (c)
-                c->shown = false;
-    };
+    static constexpr Change hideBoard = [](Engine &e) { e.m_hand->hideBoard(); };
     // clang-format off
     static const ResetMatrixRow matrix[] = {
     {"hasStarted",
@@ -119,28 +111,19 @@ std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
      [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; },
      [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; }},
     {"pot",
-     [](Engine &e) { e._updateGameActionPot(0.0); },
-     [](Engine &e) { e._updateGameActionPot(0.0); },
-     [](Engine &e) { e._updateGameActionPot(0.0); }},
+     [](Engine &e) { e.m_hand->_updateGameActionPot(0.0); },
+     [](Engine &e) { e.m_hand->_updateGameActionPot(0.0); },
+     [](Engine &e) { e.m_hand->_updateGameActionPot(0.0); }},
     {"street",
-     [](Engine &e) { e.m_handCards.street = QStringLiteral("preflop"); },
+     [](Engine &e) { e.m_hand->resetStreet(); },
      nullptr,
      nullptr},
     {"board lists",
-     [](Engine &e) {
-         e.m_handCards.serverFlop.clear();
-         e.m_handCards.serverTurn.reset();
-         e.m_handCards.serverRiver.reset();
-         e.m_handCards.serverHoleCards.clear();
-         e.m_handCards.shownFlop.clear();
-         e.m_handCards.shownTurn.reset();
-         e.m_handCards.shownRiver.reset();
-         e.m_handCards.shownHoleCards.clear();
-     },
+     [](Engine &e) { e.m_hand->forgetCards(); },
      nullptr,
      nullptr},
     {"board views",
-     [](Engine &e) { e._applyTableBoardForMode(); },
+     [](Engine &e) { e.m_hand->_applyTableBoardForMode(); },
      hideBoard,
      nullptr},
     {"action panel",
@@ -203,7 +186,7 @@ std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
          e.widget().seatNr = 0;
          e.widget().hasSeat = false;
          e.widget().seatButtonsLocked = false;
-         e._syncGameActionTimerKey(0);
+         e.m_hand->_syncGameActionTimerKey(0);
      }},
     {"playerName, gameCode",
      nullptr,
@@ -260,7 +243,6 @@ QStringList ChipsTableStateBackend::resetMatrixItems(ResetKind kind)
 
 void ChipsTableStateBackend::applyResetMatrix(ResetKind kind)
 {
-    ensureBoardModels();
     for (const ResetMatrixRow &row : resetMatrix())
         if (Change change = changeOf(row, kind))
             change(*this);
@@ -269,8 +251,8 @@ void ChipsTableStateBackend::applyResetMatrix(ResetKind kind)
 void ChipsTableStateBackend::finishReset(ResetKind kind)
 {
     if (kind != ResetKind::All) {
-        _refreshBoardWidgets();
-        _clearShowdownCards();
+        m_hand->_refreshBoardWidgets();
+        m_hand->_clearShowdownCards();
     }
     if (kind == ResetKind::Runtime)
         gameAction().showBoard(false, false, false);
@@ -303,7 +285,7 @@ void ChipsTableStateBackend::_applyServerReset()
     setState([this] { applyResetMatrix(ResetKind::Server); });
     // Every seat holds the default stack again: nobody who left is ranked, and nothing left by
     // earlier players is in play.
-    _forgetEndedGame();
+    m_hand->_forgetEndedGame();
     finishReset(ResetKind::Server);
 }
 
@@ -364,12 +346,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
         s->buyInChips = Seats::kResetStack;
         s->initialBuyIn = Seats::kResetInitialBuyIn;
     }
-    for (int i = 0; i < 10; ++i) {
-        DealerAndChips &marker = dealerAndChips(i);
-        marker.dealerButton = false;
-        marker.chips = false;
-    }
-    refreshButtonStatesAll();
+    m_hand->clearMarkers();
 
     GameAction &panel = gameAction();
     panel.holeCards.clear();
@@ -388,7 +365,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
     for (Seats *s : getNotifierSeatList())
         refreshSeatViewOf(*s);
     refreshSeatsFun();
-    _applyWithCardsMode(t.withCards);
+    m_hand->_applyWithCardsMode(t.withCards);
 }
 
 void ChipsTableStateBackend::resetLobbyAfterLeaveSlot()

@@ -111,7 +111,7 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
     }
     updatePublicSeatedCount();
     if (t.publicMode)
-        endWaitIfOpponentSeated();
+        m_hand->endWaitIfOpponentSeated();
 }
 
 void ChipsTableStateBackend::releaseOwnSeat(bool spectating)
@@ -153,11 +153,11 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
             m_publicFlow->setLastPublicSeatNr(seatNr);
         }
     });
-    _bindHeroSeat(seatNr);
+    m_hand->_bindHeroSeat(seatNr);
     getMySeat(seatNr);
     getMySeatState(seatNr);
-    _syncGameActionTimerKey(seatNr);
-    _updateGameActionPot(t.potSize);
+    m_hand->_syncGameActionTimerKey(seatNr);
+    m_hand->_updateGameActionPot(t.potSize);
 
     for (Seats *s : getNotifierSeatList()) {
         s->thisDeviceSeated = true;
@@ -168,7 +168,7 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
         }
     }
     if (!m_gameRun.hasStarted)
-        _setAllSeatsIsRunning(false);
+        m_hand->_setAllSeatsIsRunning(false);
     for (Seats *s : getNotifierSeatList())
         refreshSeatViewOf(*s);
     updateActivated();
@@ -177,7 +177,7 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
     m_tablePersistence->saveData();
 
     if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr)
-        playersTurnFunc(seatNr, m_ownSeat.canOnlyCall);
+        m_hand->playersTurnFunc(seatNr, m_hand->turn().canOnlyCall);
     return false;
 }
 
@@ -231,8 +231,8 @@ void ChipsTableStateBackend::seatLeftFunc(int seatNr)
         t.seatButtonsLocked = false;
         if (t.seatNr == seatNr) {
             t.seatNr = 0;
-            _syncGameActionTimerKey(0);
-            _updateGameActionPot(t.potSize);
+            m_hand->_syncGameActionTimerKey(0);
+            m_hand->_updateGameActionPot(t.potSize);
         }
         for (Seats *s : getNotifierSeatList())
             s->thisDeviceSeated = false;
@@ -295,7 +295,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         m_tableChipCheck->_storeChipLedger();
 
     if (t.publicMode) {
-        waitIfAlone();
+        m_hand->waitIfAlone();
     } else if (m_gameRun.hasStarted && alone) {
         onePlayerLeft();
     }
@@ -340,7 +340,7 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
         // The removed player's turn is moved on first, by the game manager's device alone; a seat
         // that is not listed is never acted for.
         if (t.currentTurnseatNr == n && m_ownSeat.gameManager)
-            rotate_turn();
+            m_hand->rotate_turn();
         const bool mine = s->isMine;
         if (SeatPort *view = seatView(n)) {
             view->resetAll(true, mine);
@@ -423,7 +423,7 @@ void ChipsTableStateBackend::clearEliminated()
 
 DealerAndChips &ChipsTableStateBackend::chipsForSeat(int seatNr)
 {
-    return dealerAndChips(inSeatRange(seatNr) ? seatNr - 1 : 0);
+    return m_hand->dealerAndChips(inSeatRange(seatNr) ? seatNr - 1 : 0);
 }
 
 Seats &ChipsTableStateBackend::notifierForSeat(int seatNr)

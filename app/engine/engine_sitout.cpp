@@ -144,8 +144,8 @@ void ChipsTableStateBackend::sitoutFromServer(int seatNr, bool alone)
         m_ownSeat.timeoutStrikes = 0;
         m_tablePersistence->saveData();
     }
-    if (t.publicMode && (alone || _occupiedSeatCount() <= 1))
-        _setWaitingForMorePlayers(true);
+    if (t.publicMode && (alone || m_hand->_occupiedSeatCount() <= 1))
+        m_hand->_setWaitingForMorePlayers(true);
 }
 
 void ChipsTableStateBackend::rejoinFromServer(int seatNr)
@@ -163,7 +163,7 @@ void ChipsTableStateBackend::rejoinFromServer(int seatNr)
         for (Seats *s : getNotifierSeatList())
             active += s->occupied && !s->sittingOut ? 1 : 0;
         if (active > 1)
-            _setWaitingForMorePlayers(false);
+            m_hand->_setWaitingForMorePlayers(false);
     }
 }
 

@@ -37,7 +37,6 @@ struct OwnSeat
     bool holdsSeat = false;
     bool sittingOut = false;
     bool myTurnActive = false;
-    bool canOnlyCall = false;
     // Turns of the own seat that ran out in a row.
     int timeoutStrikes = 0;
     int myBuyInChips = 0;
@@ -53,8 +52,15 @@ struct OwnSeat
 struct GameRun
 {
     bool hasStarted = false;
-    bool waitingForMorePlayers = false;
     bool loading = false;
+};
+
+// The turns of the hand: what the last turn allowed, and whether the table waits for players.
+struct HandTurn
+{
+    // The "canOnlyCall" of the last turn, used again when the turn is shown anew.
+    bool canOnlyCall = false;
+    bool waitingForMorePlayers = false;
     // A turn of this device at a public table that arrived while nobody else sat there; it is
     // replayed when an opponent arrives in time.
     struct PendingPublicTurn
@@ -82,7 +88,8 @@ struct HandCards
     QList<int> playersInGame;
 };
 
-// The board card models of the normal and the wide layout, and the keys their views attach to.
+// The board card models of the normal and the wide layout, and the keys their views attach to,
+// and the dealer-and-blind markers beside the seats.
 struct BoardModels
 {
     std::shared_ptr<ViewKey<FlopState>> flopKey;
@@ -97,6 +104,7 @@ struct BoardModels
     std::shared_ptr<Flop> wideFlop;
     std::shared_ptr<TinyCard> wideTurn;
     std::shared_ptr<TinyCard> wideRiver;
+    std::array<std::shared_ptr<DealerAndChips>, 10> dealerAndChips;
 };
 
 // The chip-conservation check: its last figures and what it counts as brought to the table.

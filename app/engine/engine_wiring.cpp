@@ -10,32 +10,22 @@
 void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
 {
     using E = ChipsTableStateBackend;
-    // Every slot call, and every frame's work, is one engine step.
-    panel.setStepRunner([this](const std::function<void()> &work) {
-        RedrawBatch batch(*this);
-        work();
-    });
+    // Every slot call, and every frame's work, is one engine step; inside a slice of frames (an
+    // open step) they are part of the slice's.
+    panel.setStepRunner(
+        [this](const std::function<void()> &work) {
+            RedrawBatch batch(*this);
+            work();
+        },
+        [this] { return inRedrawBatch(); });
     panel.isGameManager = std::bind_front(&E::isGameManager, this);
     panel.listenSeatTaken = std::bind_front(&E::listenSeatTaken, this);
     panel.listenSeatLeft = std::bind_front(&E::listenSeatLeft, this);
     panel.resetSeats = std::bind_front(&E::resetSeats, this);
-    panel.playersTurnFunc = std::bind_front(&E::playersTurnFunc, this);
-    panel.syncTurnStateFromServer = std::bind_front(&E::syncTurnStateFromServer, this);
-    panel.stacksSyncFromServer = std::bind_front(&E::stacksSyncFromServer, this);
-    panel.lateRegPlayer = std::bind_front(&E::lateRegPlayer, this);
-    panel.newBlinds = std::bind_front(&E::newBlinds, this);
-    panel.call = std::bind_front(&E::callFromServer, this);
-    panel.raiseFromServer = std::bind_front(&E::raiseFromServer, this);
-    panel.fold = std::bind_front(static_cast<void (E::*)(int)>(&E::fold), this);
     panel._resetTimeoutStrikeForSeat = std::bind_front(&E::_resetTimeoutStrikeForSeat, this);
     panel.onTimeoutFoldFromServer = std::bind_front(&E::onTimeoutFoldFromServer, this);
     panel.sitoutFromServer = std::bind_front(&E::sitoutFromServer, this);
     panel.rejoinFromServer = std::bind_front(&E::rejoinFromServer, this);
-    panel.onePlayerError = std::bind_front(&E::onePlayerError, this);
-    panel.waitingForRebuy = std::bind_front(&E::waitingForRebuy, this);
-    panel.stopwatchListenStart = std::bind_front(&E::stopwatchListenStart, this);
-    panel.stopwatchListenPause = std::bind_front(&E::stopwatchListenPause, this);
-    panel.chipsPutInDifference = std::bind_front(&E::chipsPutInDifference, this);
     panel.closeCreateGameWithSlide = std::bind_front(&E::closeCreateGameWithSlide, this);
     panel.newGamemanager = std::bind_front(&E::newGamemanager, this);
     panel.gameCodeNotFound = std::bind_front(&E::gameCodeNotFound, this);
@@ -60,5 +50,30 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel._onPublicSeatChanged = std::bind_front(&Flow::_onPublicSeatChanged, flow);
     panel._onPublicSeatActionError = std::bind_front(&Flow::_onPublicSeatActionError, flow);
     panel.openPublicGames = [flow] { flow->openPublicGames(); };
-    bindHandSlots(panel);
+    // The course of a hand: the slots of its part.
+    using Hand = HandFlow;
+    Hand *hand = m_hand.get();
+    panel.currentDealerAndBlinds = std::bind_front(&Hand::currentDealerAndBlinds, hand);
+    panel.newRound = std::bind_front(&Hand::newRound, hand);
+    panel.playersTurnFunc = std::bind_front(&Hand::playersTurnFunc, hand);
+    panel.syncTurnStateFromServer = std::bind_front(&Hand::syncTurnStateFromServer, hand);
+    panel.stacksSyncFromServer = std::bind_front(&Hand::stacksSyncFromServer, hand);
+    panel.lateRegPlayer = std::bind_front(&Hand::lateRegPlayer, hand);
+    panel.newBlinds = std::bind_front(&Hand::newBlinds, hand);
+    panel.call = std::bind_front(&Hand::callFromServer, hand);
+    panel.raiseFromServer = std::bind_front(&Hand::raiseFromServer, hand);
+    panel.fold = std::bind_front(&Hand::fold, hand);
+    panel.chipsPutInDifference = std::bind_front(&Hand::chipsPutInDifference, hand);
+    panel.onePlayerError = std::bind_front(&Hand::onePlayerError, hand);
+    panel.waitingForRebuy = std::bind_front(&Hand::waitingForRebuy, hand);
+    panel.stopwatchListenStart = std::bind_front(&Hand::stopwatchListenStart, hand);
+    panel.stopwatchListenPause = std::bind_front(&Hand::stopwatchListenPause, hand);
+    panel.updateBoardCards = std::bind_front(&Hand::updateBoardCards, hand);
+    panel.updateHoleCards = std::bind_front(&Hand::updateHoleCards, hand);
+    panel.applyShowdownCards = std::bind_front(&Hand::applyShowdownCards, hand);
+    panel.applyWithCardsMode = std::bind_front(&Hand::_applyWithCardsMode, hand);
+    panel.showdown = std::bind_front(&Hand::showdown, hand);
+    panel.onePlayerWins = std::bind_front(&Hand::onePlayerWins, hand);
+    panel.splitPotWinners = std::bind_front(&Hand::splitPotWinners, hand);
+    panel.playerWins = std::bind_front(&Hand::playerWins, hand);
 }

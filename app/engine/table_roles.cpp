@@ -5,20 +5,20 @@
 
 #include <exception>
 
-TableRedraw::RedrawBatch::RedrawBatch(TableRedraw &redraw)
-    : m_redraw(&redraw)
-    , m_alive(redraw.lifetime())
+TableStep::RedrawBatch::RedrawBatch(TableStep &step)
+    : m_step(&step)
+    , m_alive(step.lifetime())
 {
-    redraw.beginRedrawBatch();
+    step.beginRedrawBatch();
 }
 
-TableRedraw::RedrawBatch::~RedrawBatch()
+TableStep::RedrawBatch::~RedrawBatch()
 {
     // The step may have taken its table screen down.
     if (!m_alive)
         return;
     try {
-        m_redraw->endRedrawBatch();
+        m_step->endRedrawBatch();
     } catch (const std::exception &e) {
         qWarning().noquote() << "[table] redraw at the end of a step failed:" << e.what();
     } catch (...) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -17,10 +18,14 @@ class EngineDialogs;
 class EngineNotices;
 class EnginePages;
 class GameAction;
+class GameActionState;
 class PreferenceStore;
 class QObject;
 class SeatPort;
 class Seats;
+class TimerBarPort;
+template <typename Port>
+class ViewKey;
 struct ChipCheck;
 struct GameRun;
 struct OwnSeat;
@@ -95,13 +100,46 @@ protected:
     TableServices &operator=(const TableServices &) = delete;
 };
 
-// The table screen's side of an engine step: its lifetime, whether it is on screen, and the redraw
-// marks (one redraw per engine step).
-class TableRedraw
+// An engine step that a part opens itself, for a timer's or a late reply's work, and the lifetime
+// of the engine that such work checks first.
+class TableStep
 {
 public:
     // Goes with the engine: the parent of a part's timers, and what its late steps check first.
     virtual QObject *lifetime() const = 0;
+
+    // One engine step: a timer's or a late reply's work. While a step is open, state changes and
+    // seat refreshes only mark what is to be redrawn; the outermost step's end redraws once. A step
+    // whose engine went away meanwhile ends without touching it.
+    class RedrawBatch
+    {
+    public:
+        explicit RedrawBatch(TableStep &step);
+        ~RedrawBatch();
+        RedrawBatch(const RedrawBatch &) = delete;
+        RedrawBatch &operator=(const RedrawBatch &) = delete;
+
+    private:
+        TableStep *m_step;
+        QPointer<QObject> m_alive;
+    };
+
+protected:
+    TableStep() = default;
+    ~TableStep() = default;
+    TableStep(const TableStep &) = delete;
+    TableStep &operator=(const TableStep &) = delete;
+
+    // A step opens and closes (see RedrawBatch).
+    virtual void beginRedrawBatch() = 0;
+    virtual void endRedrawBatch() = 0;
+};
+
+// The table screen's side of an engine step: whether it is on screen, and the redraw marks (one
+// redraw per engine step).
+class TableRedraw : public TableStep
+{
+public:
     // Whether the table screen is still on screen.
     virtual bool isMounted() const = 0;
     // Whether an engine step is open (see RedrawBatch).
@@ -115,31 +153,9 @@ public:
     // Marks every seat view and recounts the seated players of a public table.
     virtual void refreshSeatsFun() = 0;
 
-    // One engine step: a timer's or a late reply's work. While a step is open, state changes and
-    // seat refreshes only mark what is to be redrawn; the outermost step's end redraws once. A step
-    // whose engine went away meanwhile ends without touching it.
-    class RedrawBatch
-    {
-    public:
-        explicit RedrawBatch(TableRedraw &redraw);
-        ~RedrawBatch();
-        RedrawBatch(const RedrawBatch &) = delete;
-        RedrawBatch &operator=(const RedrawBatch &) = delete;
-
-    private:
-        TableRedraw *m_redraw;
-        QPointer<QObject> m_alive;
-    };
-
 protected:
     TableRedraw() = default;
     ~TableRedraw() = default;
-    TableRedraw(const TableRedraw &) = delete;
-    TableRedraw &operator=(const TableRedraw &) = delete;
-
-    // A step opens and closes (see RedrawBatch).
-    virtual void beginRedrawBatch() = 0;
-    virtual void endRedrawBatch() = 0;
 };
 
 // What the own seat and the game's run look like in the table state kept across a restart.
@@ -192,4 +208,87 @@ protected:
     ~TableSeatOps() = default;
     TableSeatOps(const TableSeatOps &) = delete;
     TableSeatOps &operator=(const TableSeatOps &) = delete;
+};
+
+// The models the hand's flow writes: the table's live figures, the ten seats, the action panel's
+// model and view, and the clocks; and, to read, this device at the table and the game's run.
+class HandModels
+{
+public:
+    virtual ChipsTable &widget() = 0;
+    // Seat n (1..10), or nullptr for any other number.
+    virtual Seats *seat(int seatNr) = 0;
+    // The ten seats, seat 1 first.
+    virtual QList<Seats *> getNotifierSeatList() = 0;
+    virtual GameAction &gameAction() = 0;
+    // The action panel's view, made when the hand first needs it; nullptr while it is not on screen.
+    virtual GameActionState *gameActionView() = 0;
+    // Redraws the action panel when it is on screen (a panel not made yet is not made for this).
+    virtual void refreshActionPanel() = 0;
+    // The first clock (`stopwatch`) and the clock on show (`notifier`).
+    virtual MyStopwatch &stopwatch() = 0;
+    virtual MyStopwatch &currentClock() = 0;
+    // The turn-timer key of seat n (1..10), or none.
+    virtual std::shared_ptr<ViewKey<TimerBarPort>> getTimerKey(int seatNr) const = 0;
+    virtual const OwnSeat &ownSeat() const = 0;
+    virtual const GameRun &gameRun() const = 0;
+
+protected:
+    HandModels() = default;
+    ~HandModels() = default;
+    HandModels(const HandModels &) = delete;
+    HandModels &operator=(const HandModels &) = delete;
+};
+
+// What a hand does outside itself: the frames, sounds, notices and dialogs it sends out, the
+// countdowns and cards it shows on the seats' views, and what it tells the engine of this device
+// and of the game's run.
+class HandOutlet
+{
+public:
+    // Sends one frame; false when the link dropped it.
+    virtual bool sendFrame(const QString &frame) = 0;
+    // Tells the player that the link is down (while the screen is on screen).
+    virtual void tellLinkDown() = 0;
+    virtual void debugLog(const QString &line) const = 0;
+    virtual void playActionSound(const QString &path) = 0;
+    virtual EngineNotices &notices() = 0;
+    virtual EngineDialogs &dialogs() = 0;
+    virtual Clock &clock() = 0;
+    // The clock that stands still while received frames wait their turn.
+    virtual Clock &quietClock() = 0;
+
+    // ---- the seats' views ----
+    // Whether seat n's view is on screen.
+    virtual bool seatOnScreen(int seatNr) = 0;
+    // The seat's turn countdown starts again at 30 s; paused; ended (its turn no longer shows).
+    virtual void restartCountdown(int seatNr) = 0;
+    virtual void pauseCountdown(int seatNr) = 0;
+    virtual void endCountdown(int seatNr) = 0;
+    virtual void showShowdownCards(int seatNr, const QStringList &cards) = 0;
+    // Marks every seat view to be refreshed.
+    virtual void refreshAllSeatViews() = 0;
+    // Runs the step after the next frame has been drawn.
+    virtual void afterNextFrame(std::function<void()> step) = 0;
+
+    // ---- this device and the game's run ----
+    // It is (or is no longer) this device's turn with the action panel raised.
+    virtual void setMyTurnActive(bool active) = 0;
+    // This device's seat acted: its turns that ran out in a row start again from none.
+    virtual void resetTimeoutStrikeForSeat(int seatNr) = 0;
+    // The start panel stays out of view for this device's turn.
+    virtual void keepStartPanelClosed() = 0;
+    // The game has started; the stored table state learns of it (storeGameStarted).
+    virtual void markGameStarted() = 0;
+    virtual void storeGameStarted() = 0;
+    // The own stack of a public seat, kept for the cash-out.
+    virtual void notePublicStack(double stack) = 0;
+    // This device's player settings, where a rebuy is entered.
+    virtual void openOwnPlayerSettings() = 0;
+
+protected:
+    HandOutlet() = default;
+    ~HandOutlet() = default;
+    HandOutlet(const HandOutlet &) = delete;
+    HandOutlet &operator=(const HandOutlet &) = delete;
 };

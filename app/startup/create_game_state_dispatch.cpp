@@ -148,8 +148,9 @@ void CreateGameState::defer(Type type, std::function<void()> step)
     socket.steps().push(
         [this, type, step = std::move(step)] {
             try {
-                // The frame's work is one engine step, however many slots it calls.
-                if (const std::shared_ptr<CreateGame> panel = m_panel)
+                // The frame's work is one engine step, however many slots it calls: the step of its
+                // slice, or one of its own.
+                if (const std::shared_ptr<CreateGame> panel = m_panel; panel && !panel->stepOpen())
                     panel->runStep(step);
                 else
                     step();
@@ -439,7 +440,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::board_cards: {
         const auto r = Incoming::BoardCards::fromJson(m);
-        defer(type, [panel, r] { panel()->updateBoardCards(r.flop, r.turn, r.river, r.street); });
+        defer(type, [panel, r] { panel()->updateBoardCards(r); });
         break;
     }
     case Type::hole_cards: {
@@ -499,7 +500,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::call: {
         const auto r = Incoming::Call::fromJson(m);
         defer(type, [panel, r] {
-            panel()->call(r.seatNr, r.amount, r.chipStack, r.allIn, r.me, r.sb, r.bb, r.potsize, r.currentBet);
+            panel()->call(r);
             if (r.maps)
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
@@ -521,7 +522,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::raise: {
         const auto r = Incoming::Raise::fromJson(m);
         defer(type, [panel, r] {
-            panel()->raiseFromServer(r.allIn, r.seatNr, r.amount, r.chipStack, r.sb, r.bb, r.potsize, r.currentBet);
+            panel()->raiseFromServer(r);
             if (r.maps)
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
@@ -535,8 +536,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::new_round: {
         const auto r = Incoming::NewRound::fromJson(m);
         defer(type, [panel, r] {
-            panel()->newRound(r.subtype, r.currentDealerSeatNr, r.smallBlindSeatNr, r.smallBlind, r.bigBlindSeatNr,
-                              r.bigBlind, r.currentTurnseatNr, r.currentBetSize, r.playersTotal, r.pot);
+            panel()->newRound(r);
             if (r.maps)
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
@@ -544,15 +544,12 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::winners: {
         const auto r = Incoming::Winners::fromJson(m);
-        defer(type, [panel, r] {
-            panel()->playerWins(r.splitPot, r.winnersNoSplitPot, r.pots, r.potSize, r.amount, r.seatChipsMap,
-                                r.winningsBySeat);
-        });
+        defer(type, [panel, r] { panel()->playerWins(r); });
         break;
     }
     case Type::showdown: {
         const auto r = Incoming::Showdown::fromJson(m);
-        defer(type, [panel, r] { panel()->showdown(r.splitPot, r.potSize, r.splitPots, r.playersInHand); });
+        defer(type, [panel, r] { panel()->showdown(r); });
         break;
     }
     case Type::one_player_wins: {
@@ -565,7 +562,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::selected_winners_splitpot: {
         const auto r = Incoming::SelectedWinnersSplitpot::fromJson(m);
-        defer(type, [panel, r] { panel()->splitPotWinners(r.seatNrToPrize, r.seatChipsMap); });
+        defer(type, [panel, r] { panel()->splitPotWinners(r); });
         break;
     }
     case Type::public_cam:

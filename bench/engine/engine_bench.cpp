@@ -93,6 +93,38 @@ void seatPlayers(ChipsTableStateBackend &engine)
     }
 }
 
+// The echoes of a call and a raise, as the dispatcher reads them.
+Incoming::Call callEcho(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
+                        int currentBet)
+{
+    Incoming::Call r;
+    r.seatNr = seatNr;
+    r.amount = amount;
+    r.chipStack = chipStack;
+    r.allIn = allIn;
+    r.me = me;
+    r.sb = sb;
+    r.bb = bb;
+    r.potsize = pot;
+    r.currentBet = currentBet;
+    return r;
+}
+
+Incoming::Raise raiseEcho(bool allIn, int seatNr, int amount, int chipStack, bool sb, bool bb, double pot,
+                          int currentBet)
+{
+    Incoming::Raise r;
+    r.allIn = allIn;
+    r.seatNr = seatNr;
+    r.amount = amount;
+    r.chipStack = chipStack;
+    r.sb = sb;
+    r.bb = bb;
+    r.potsize = pot;
+    r.currentBet = currentBet;
+    return r;
+}
+
 // One hand: 14 engine operations, as the dispatcher would call them.
 constexpr int kOpsPerHand = 14;
 void playHand(ChipsTableStateBackend &e)
@@ -100,17 +132,20 @@ void playHand(ChipsTableStateBackend &e)
     CreateGame &cg = *e.cg();
     cg.syncTurnStateFromServer(4, 6.0);
     cg.playersTurnFunc(4, false);
-    cg.raiseFromServer(false, 4, 12, 488, false, false, 18.0, 12);
+    static const Incoming::Raise raise4 = raiseEcho(false, 4, 12, 488, false, false, 18.0, 12);
+    static const Incoming::Call call6 = callEcho(6, 12, 488, false, false, false, false, 30.0, 12);
+    static const Incoming::Call call2 = callEcho(2, 10, 488, false, false, false, false, 40.0, 12);
+    cg.raiseFromServer(raise4);
     cg.stacksSyncFromServer({{1, 500.0}, {2, 498.0}, {3, 496.0}, {4, 488.0}, {5, 500.0}, {6, 500.0}},
                             {{2, 2}, {3, 4}, {4, 12}});
     cg.playersTurnFunc(5, false);
     cg.fold(5);
     cg.playersTurnFunc(6, false);
-    cg.call(6, 12, 488, false, false, false, false, 30.0, 12);
+    cg.call(call6);
     cg.playersTurnFunc(1, false);
     cg.fold(1);
     cg.playersTurnFunc(2, false);
-    cg.call(2, 10, 488, false, false, false, false, 40.0, 12);
+    cg.call(call2);
     cg.chipsPutInDifference(2, 0.0);
     cg.stacksSyncFromServer({{1, 500.0}, {2, 488.0}, {3, 496.0}, {4, 488.0}, {5, 500.0}, {6, 488.0}},
                             {{2, 12}, {3, 4}, {4, 12}, {6, 12}});

@@ -59,8 +59,10 @@ struct InHand
         screen->setHoldsSeat(true);
         // The action panel's model.
         screen->gameAction().holeCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
-        screen->cg()->updateBoardCards({QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")}, QString(),
-                                       QString(), QStringLiteral("flop"));
+        Incoming::BoardCards flop;
+        flop.flop = {QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")};
+        flop.street = QStringLiteral("flop");
+        screen->cg()->updateBoardCards(flop);
         screen->resize(size);
         screen->show();
         screen->setState([] {});

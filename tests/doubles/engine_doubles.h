@@ -4,6 +4,7 @@
 // engine's host without a screen and the ports of a test engine.
 
 #include "engine/chips_table_state_backend.h"
+#include "hand_frames.h"
 #include "platform_doubles.h"
 #include "table/seat_port.h"
 
@@ -28,6 +29,7 @@ struct EngineStateAccess
         GameRun &gameRun;
         HandCards &handCards;
         BoardModels &boardModels;
+        HandTurn &handTurn;
         ChipCheck &chipCheck;
         PanelLayout &panelLayout;
         Eliminations &eliminations;
@@ -40,11 +42,12 @@ struct EngineStateAccess
     {
         return {engine.m_ownSeat,
                 engine.m_gameRun,
-                engine.m_handCards,
-                engine.m_boardModels,
+                engine.m_hand->m_cards,
+                engine.m_hand->m_board,
+                engine.m_hand->m_turn,
                 engine.m_tableChipCheck->m_state,
                 engine.m_panelLayout,
-                engine.m_eliminations,
+                engine.m_hand->m_eliminations,
                 engine.m_tableStandings->m_state,
                 engine.m_tableKeys,
                 engine.m_soundState,
@@ -61,12 +64,12 @@ struct EngineStateAccess
         // it does in a direct call.
         template <typename Member>
         struct Exact;
-        template <typename R, typename... Params>
-        struct Exact<R (ChipsTableStateBackend::*)(Params...)>
+        template <typename C, typename R, typename... Params>
+        struct Exact<R (C::*)(Params...)>
         {
-            ChipsTableStateBackend &engine;
-            R (ChipsTableStateBackend::*member)(Params...);
-            R operator()(Params... args) const { return (engine.*member)(std::forward<Params>(args)...); }
+            C &object;
+            R (C::*member)(Params...);
+            R operator()(Params... args) const { return (object.*member)(std::forward<Params>(args)...); }
         };
 
     public:
@@ -81,62 +84,39 @@ struct EngineStateAccess
         return m_engine.name(std::forward<Args>(args)...);                                                             \
     }
         FELTHAVEN_ENGINE_INTERNAL(addEliminated)
-        FELTHAVEN_ENGINE_INTERNAL(_applyWithCardsMode)
-        FELTHAVEN_ENGINE_INTERNAL(boardModels)
-        FELTHAVEN_ENGINE_INTERNAL(call)
-        FELTHAVEN_ENGINE_INTERNAL(callFromServer)
         FELTHAVEN_ENGINE_INTERNAL(chipsForSeat)
-        FELTHAVEN_ENGINE_INTERNAL(chipsPutInDifference)
         FELTHAVEN_ENGINE_INTERNAL(clearEliminated)
         FELTHAVEN_ENGINE_INTERNAL(closeCreateGame)
         FELTHAVEN_ENGINE_INTERNAL(closeCreateGameWithSlide)
         FELTHAVEN_ENGINE_INTERNAL(ConfigureGameOnpressed)
         FELTHAVEN_ENGINE_INTERNAL(configureGameOnpressed2)
-        FELTHAVEN_ENGINE_INTERNAL(currentDealerAndBlinds)
-        FELTHAVEN_ENGINE_INTERNAL(_currentPlayerStack)
-        FELTHAVEN_ENGINE_INTERNAL(dealerAndChips)
         FELTHAVEN_ENGINE_INTERNAL(dialogs)
         FELTHAVEN_ENGINE_INTERNAL(disposeActionSounds)
-        FELTHAVEN_ENGINE_INTERNAL(disposeEliminationTimer)
-        FELTHAVEN_ENGINE_INTERNAL(fold)
-        FELTHAVEN_ENGINE_INTERNAL(generateDealerAndChipsList)
-        FELTHAVEN_ENGINE_INTERNAL(getDealerAndChipsKeys)
         FELTHAVEN_ENGINE_INTERNAL(getTimerKey)
-        FELTHAVEN_ENGINE_INTERNAL(handCards)
         FELTHAVEN_ENGINE_INTERNAL(iHaveASeat)
         FELTHAVEN_ENGINE_INTERNAL(initActionSounds)
         FELTHAVEN_ENGINE_INTERNAL(isGameManager)
-        FELTHAVEN_ENGINE_INTERNAL(lateRegPlayer)
         FELTHAVEN_ENGINE_INTERNAL(leaveGame)
         FELTHAVEN_ENGINE_INTERNAL(leaveGame3)
         FELTHAVEN_ENGINE_INTERNAL(leaveGameServer)
         FELTHAVEN_ENGINE_INTERNAL(leaveSeat)
         FELTHAVEN_ENGINE_INTERNAL(lifetime)
-        FELTHAVEN_ENGINE_INTERNAL(newBlinds)
         FELTHAVEN_ENGINE_INTERNAL(newGamemanager)
-        FELTHAVEN_ENGINE_INTERNAL(newRound)
         FELTHAVEN_ENGINE_INTERNAL(notifierForSeat)
-        FELTHAVEN_ENGINE_INTERNAL(onePlayerError)
-        FELTHAVEN_ENGINE_INTERNAL(onePlayerWins)
         FELTHAVEN_ENGINE_INTERNAL(onTimeoutFoldFromServer)
         FELTHAVEN_ENGINE_INTERNAL(playActionSound)
-        FELTHAVEN_ENGINE_INTERNAL(playersTurnFunc)
-        FELTHAVEN_ENGINE_INTERNAL(raise)
-        FELTHAVEN_ENGINE_INTERNAL(raiseFromServer)
         FELTHAVEN_ENGINE_INTERNAL(reconnect)
         FELTHAVEN_ENGINE_INTERNAL(rejoinFromServer)
         FELTHAVEN_ENGINE_INTERNAL(rejoinToServer)
         FELTHAVEN_ENGINE_INTERNAL(removeEliminated)
         FELTHAVEN_ENGINE_INTERNAL(removePlayers)
         FELTHAVEN_ENGINE_INTERNAL(_reopenCreateGamePanel)
-        FELTHAVEN_ENGINE_INTERNAL(_replayPublicTurnIfOpponentArrived)
         FELTHAVEN_ENGINE_INTERNAL(resetAll)
         FELTHAVEN_ENGINE_INTERNAL(resetFromServer)
         FELTHAVEN_ENGINE_INTERNAL(_resetGameRuntimeKeepStatusData)
         FELTHAVEN_ENGINE_INTERNAL(_resetLobbyAfterLeave)
         FELTHAVEN_ENGINE_INTERNAL(resetMatrixItems)
         FELTHAVEN_ENGINE_INTERNAL(_resetTimeoutStrikeForSeat)
-        FELTHAVEN_ENGINE_INTERNAL(rotate_turn)
         FELTHAVEN_ENGINE_INTERNAL(seatLeftFunc)
         FELTHAVEN_ENGINE_INTERNAL(seatView)
         FELTHAVEN_ENGINE_INTERNAL(setCurrentClock)
@@ -147,29 +127,95 @@ struct EngineStateAccess
         FELTHAVEN_ENGINE_INTERNAL(sitoutFromServer)
         FELTHAVEN_ENGINE_INTERNAL(spectate)
         FELTHAVEN_ENGINE_INTERNAL(start_game)
-        FELTHAVEN_ENGINE_INTERNAL(stopwatchListenPause)
-        FELTHAVEN_ENGINE_INTERNAL(stopwatchListenStart)
-        FELTHAVEN_ENGINE_INTERNAL(_syncGameActionTimerKey)
-        FELTHAVEN_ENGINE_INTERNAL(syncTurnStateFromServer)
         FELTHAVEN_ENGINE_INTERNAL(takeOwnershipGamemanager)
         FELTHAVEN_ENGINE_INTERNAL(takeSeat)
         FELTHAVEN_ENGINE_INTERNAL(updateAliasAndGameCode)
-        FELTHAVEN_ENGINE_INTERNAL(_updateGameActionPot)
-        FELTHAVEN_ENGINE_INTERNAL(waitingForRebuy)
 #undef FELTHAVEN_ENGINE_INTERNAL
 
 #define FELTHAVEN_ENGINE_INTERNAL_EXACT(name)                                                                          \
     Exact<decltype(&ChipsTableStateBackend::name)> name{m_engine, &ChipsTableStateBackend::name};
-        FELTHAVEN_ENGINE_INTERNAL_EXACT(applyShowdownCards)
         FELTHAVEN_ENGINE_INTERNAL_EXACT(configPlayer)
-        FELTHAVEN_ENGINE_INTERNAL_EXACT(playerWins)
         FELTHAVEN_ENGINE_INTERNAL_EXACT(remove_player_server)
-        FELTHAVEN_ENGINE_INTERNAL_EXACT(showdown)
-        FELTHAVEN_ENGINE_INTERNAL_EXACT(splitPotWinners)
-        FELTHAVEN_ENGINE_INTERNAL_EXACT(stacksSyncFromServer)
-        FELTHAVEN_ENGINE_INTERNAL_EXACT(updateBoardCards)
-        FELTHAVEN_ENGINE_INTERNAL_EXACT(updateHoleCards)
 #undef FELTHAVEN_ENGINE_INTERNAL_EXACT
+
+        // The hand's operations, on the engine's hand.
+#define FELTHAVEN_HAND_INTERNAL(name)                                                                                  \
+    template <typename... Args>                                                                                        \
+    decltype(auto) name(Args &&...args)                                                                                \
+    {                                                                                                                  \
+        return m_engine.m_hand->name(std::forward<Args>(args)...);                                                     \
+    }
+        FELTHAVEN_HAND_INTERNAL(_applyWithCardsMode)
+        FELTHAVEN_HAND_INTERNAL(boardModels)
+        FELTHAVEN_HAND_INTERNAL(call)
+        FELTHAVEN_HAND_INTERNAL(chipsPutInDifference)
+        FELTHAVEN_HAND_INTERNAL(currentDealerAndBlinds)
+        FELTHAVEN_HAND_INTERNAL(_currentPlayerStack)
+        FELTHAVEN_HAND_INTERNAL(dealerAndChips)
+        FELTHAVEN_HAND_INTERNAL(disposeEliminationTimer)
+        FELTHAVEN_HAND_INTERNAL(fold)
+        FELTHAVEN_HAND_INTERNAL(generateDealerAndChipsList)
+        FELTHAVEN_HAND_INTERNAL(getDealerAndChipsKeys)
+        FELTHAVEN_HAND_INTERNAL(handCards)
+        FELTHAVEN_HAND_INTERNAL(lateRegPlayer)
+        FELTHAVEN_HAND_INTERNAL(newBlinds)
+        FELTHAVEN_HAND_INTERNAL(onePlayerError)
+        FELTHAVEN_HAND_INTERNAL(onePlayerWins)
+        FELTHAVEN_HAND_INTERNAL(playersTurnFunc)
+        FELTHAVEN_HAND_INTERNAL(raise)
+        FELTHAVEN_HAND_INTERNAL(_replayPublicTurnIfOpponentArrived)
+        FELTHAVEN_HAND_INTERNAL(rotate_turn)
+        FELTHAVEN_HAND_INTERNAL(stopwatchListenPause)
+        FELTHAVEN_HAND_INTERNAL(stopwatchListenStart)
+        FELTHAVEN_HAND_INTERNAL(_syncGameActionTimerKey)
+        FELTHAVEN_HAND_INTERNAL(syncTurnStateFromServer)
+        FELTHAVEN_HAND_INTERNAL(_updateGameActionPot)
+        FELTHAVEN_HAND_INTERNAL(waitingForRebuy)
+#undef FELTHAVEN_HAND_INTERNAL
+#define FELTHAVEN_HAND_INTERNAL_EXACT(name) Exact<decltype(&HandFlow::name)> name{*m_engine.m_hand, &HandFlow::name};
+        FELTHAVEN_HAND_INTERNAL_EXACT(applyShowdownCards)
+        FELTHAVEN_HAND_INTERNAL_EXACT(stacksSyncFromServer)
+        FELTHAVEN_HAND_INTERNAL_EXACT(updateHoleCards)
+#undef FELTHAVEN_HAND_INTERNAL_EXACT
+
+        // The hand's frames, from their values in the order the frame's record lists them.
+        void newRound(const QString &subtype, std::optional<int> dealer, int smallBlindSeat, int smallBlind,
+                      std::optional<int> bigBlindSeat, int bigBlind, std::optional<int> turnSeat, int currentBet,
+                      int playersTotal, int pot)
+        {
+            m_engine.m_hand->newRound(HandFrames::newRound(subtype, dealer, smallBlindSeat, smallBlind, bigBlindSeat,
+                                                           bigBlind, turnSeat, currentBet, playersTotal, pot));
+        }
+        void callFromServer(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
+                            int currentBet)
+        {
+            m_engine.m_hand->callFromServer(
+                HandFrames::call(seatNr, amount, chipStack, allIn, me, sb, bb, pot, currentBet));
+        }
+        void raiseFromServer(bool allIn, int seatNr, int amount, int chipStack, bool sb, bool bb, double pot,
+                             int currentBet)
+        {
+            m_engine.m_hand->raiseFromServer(
+                HandFrames::raise(allIn, seatNr, amount, chipStack, sb, bb, pot, currentBet));
+        }
+        void showdown(bool splitPot, double pot, const QList<SplitPot> &splitPots, const QList<int> &playersInHand)
+        {
+            m_engine.m_hand->showdown(HandFrames::showdown(splitPot, pot, splitPots, playersInHand));
+        }
+        void playerWins(bool splitPot, const QList<int> &winners, const QMap<int, SplitPot> &pots, double pot,
+                        int amount, const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat)
+        {
+            m_engine.m_hand->playerWins(
+                HandFrames::winners(splitPot, winners, pots, pot, amount, seatChipsMap, winningsBySeat));
+        }
+        void splitPotWinners(const QMap<int, int> &prizes, const std::optional<QMap<int, double>> &seatChipsMap)
+        {
+            m_engine.m_hand->splitPotWinners(HandFrames::splitPrizes(prizes, seatChipsMap));
+        }
+        void updateBoardCards(const QStringList &flop, const QString &turn, const QString &river, const QString &street)
+        {
+            m_engine.m_hand->updateBoardCards(HandFrames::board(flop, turn, river, street));
+        }
     };
 };
 

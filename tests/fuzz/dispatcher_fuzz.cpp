@@ -102,8 +102,8 @@ public:
         for (int s : TestDoubles::state(m_engine).handCards.playersInGame)
             seat("engine.playersInGame", s);
         seatOrNone("engine.lastPublicSeatNr", TestDoubles::state(m_engine).publicSeat.lastPublicSeatNr);
-        if (TestDoubles::state(m_engine).gameRun.pendingPublicTurn)
-            seatOrNone("engine.pendingPublicTurn", TestDoubles::state(m_engine).gameRun.pendingPublicTurn->seatNr);
+        if (TestDoubles::state(m_engine).handTurn.pendingPublicTurn)
+            seatOrNone("engine.pendingPublicTurn", TestDoubles::state(m_engine).handTurn.pendingPublicTurn->seatNr);
         finite("engine.lastKnownStack", TestDoubles::state(m_engine).publicSeat.lastKnownStack);
     }
 

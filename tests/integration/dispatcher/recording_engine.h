@@ -74,6 +74,44 @@ QString fmt(const std::optional<T> &v)
     return v ? fmt(*v) : QStringLiteral("none");
 }
 
+// A frame's record, as the values it carries in the order of its fields.
+template <typename... Values>
+QString fields(const Values &...values)
+{
+    QStringList parts;
+    (parts.append(fmt(values)), ...);
+    return parts.join(QStringLiteral(", "));
+}
+inline QString fmt(const Incoming::NewRound &r)
+{
+    return fields(r.subtype, r.currentDealerSeatNr, r.smallBlindSeatNr, r.smallBlind, r.bigBlindSeatNr, r.bigBlind,
+                  r.currentTurnseatNr, r.currentBetSize, r.playersTotal, r.pot);
+}
+inline QString fmt(const Incoming::Call &r)
+{
+    return fields(r.seatNr, r.amount, r.chipStack, r.allIn, r.me, r.sb, r.bb, r.potsize, r.currentBet);
+}
+inline QString fmt(const Incoming::Raise &r)
+{
+    return fields(r.allIn, r.seatNr, r.amount, r.chipStack, r.sb, r.bb, r.potsize, r.currentBet);
+}
+inline QString fmt(const Incoming::Winners &r)
+{
+    return fields(r.splitPot, r.winnersNoSplitPot, r.pots, r.potSize, r.amount, r.seatChipsMap, r.winningsBySeat);
+}
+inline QString fmt(const Incoming::Showdown &r)
+{
+    return fields(r.splitPot, r.potSize, r.splitPots, r.playersInHand);
+}
+inline QString fmt(const Incoming::SelectedWinnersSplitpot &r)
+{
+    return fields(r.seatNrToPrize, r.seatChipsMap);
+}
+inline QString fmt(const Incoming::BoardCards &r)
+{
+    return fields(r.flop, r.turn, r.river, r.street);
+}
+
 class RecordingEngine : public QObject
 {
 public:

@@ -53,8 +53,10 @@ struct TableInHand
         }
         screen->setHoldsSeat(true);
         screen->gameAction().holeCards = {QStringLiteral("Ah"), QStringLiteral("Kh")};
-        screen->cg()->updateBoardCards({QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")}, QString(),
-                                       QString(), QStringLiteral("flop"));
+        Incoming::BoardCards flop;
+        flop.flop = {QStringLiteral("Kd"), QStringLiteral("7h"), QStringLiteral("2c")};
+        flop.street = QStringLiteral("flop");
+        screen->cg()->updateBoardCards(flop);
         screen->resize(1920, 1080);
         screen->show();
         QCoreApplication::sendPostedEvents();

@@ -60,7 +60,7 @@ TEST_F(SeatsTest, TakingASeatMakesItThisDevicesSeat)
 TEST_F(SeatsTest, TakingTheSeatWhoseTurnItIsOpensThePanel)
 {
     table().currentTurnseatNr = 6;
-    TestDoubles::state(*engine).ownSeat.canOnlyCall = true;
+    TestDoubles::state(*engine).handTurn.canOnlyCall = true;
     EXPECT_FALSE(engine->seatTakenFunc(6));
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(engine->gameAction().canOnlyCall);

@@ -279,12 +279,12 @@ TEST_F(Sitout, PublicTablesWaitWhileTooFewPlay)
     makeOwnSeat(1);
 
     TestDoubles::internals(*engine).sitoutFromServer(2, false);
-    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers) << "two seats are still taken";
+    EXPECT_FALSE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers) << "two seats are still taken";
     TestDoubles::internals(*engine).sitoutFromServer(2, true);
-    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
+    EXPECT_TRUE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers);
     EXPECT_EQ(notices->texts().count("Waiting for more players to join."), 1);
     TestDoubles::internals(*engine).rejoinFromServer(2);
-    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
+    EXPECT_FALSE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers);
 
     // Sitting out and rejoining the public seat held.
     makeOwnSeat(0);

@@ -142,7 +142,7 @@ TEST_F(TurnTest, OnePlayerErrorWaitsOnce)
 {
     TestDoubles::internals(*engine).onePlayerError();
     TestDoubles::internals(*engine).onePlayerError();
-    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
+    EXPECT_TRUE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers);
     EXPECT_EQ(notices->shown.size(), 1);
     EXPECT_EQ(notices->shown.first().second, "Waiting for more players to join.");
 }
@@ -179,7 +179,7 @@ TEST_F(PublicTurnTest, ATurnIsHeldBackUntilAnOpponentSits)
     TestDoubles::internals(*engine).playersTurnFunc(1, true);
     EXPECT_FALSE(seat(1).isTurn);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
-    ASSERT_TRUE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
+    ASSERT_TRUE(TestDoubles::state(*engine).handTurn.pendingPublicTurn.has_value());
 
     clock.clock.advance(2000);
     sit(2, "Bo", 500);
@@ -187,7 +187,7 @@ TEST_F(PublicTurnTest, ATurnIsHeldBackUntilAnOpponentSits)
     EXPECT_TRUE(seat(1).isTurn);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(engine->gameAction().canOnlyCall);
-    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
+    EXPECT_FALSE(TestDoubles::state(*engine).handTurn.pendingPublicTurn.has_value());
 }
 
 TEST_F(PublicTurnTest, AnOldHeldBackTurnIsDropped)
@@ -198,7 +198,7 @@ TEST_F(PublicTurnTest, AnOldHeldBackTurnIsDropped)
     TestDoubles::internals(*engine)._replayPublicTurnIfOpponentArrived();
     EXPECT_FALSE(seat(1).isTurn);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
-    EXPECT_FALSE(TestDoubles::state(*engine).gameRun.pendingPublicTurn.has_value());
+    EXPECT_FALSE(TestDoubles::state(*engine).handTurn.pendingPublicTurn.has_value());
 }
 
 // ---- rotate turn ----

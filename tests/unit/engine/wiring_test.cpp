@@ -44,11 +44,11 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(seat(3).isTurn);
 
-    cg->call(4, 20, 480, false, false, false, false, 55.0, 20);
+    cg->call(HandFrames::call(4, 20, 480, false, false, false, false, 55.0, 20));
     EXPECT_EQ(seat(4).action, "Call 20");
     EXPECT_EQ(seat(4).chipsPutIn, 20);
 
-    cg->raiseFromServer(false, 4, 60, 420, false, false, 115.0, 80);
+    cg->raiseFromServer(HandFrames::raise(false, 4, 60, 420, false, false, 115.0, 80));
     EXPECT_EQ(seat(4).action, "raise to 60");
     EXPECT_EQ(table().currentBet, 80);
 
@@ -88,7 +88,7 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
 
     cg->onePlayerError();
-    EXPECT_TRUE(TestDoubles::state(*engine).gameRun.waitingForMorePlayers);
+    EXPECT_TRUE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers);
 
     TestDoubles::state(*engine).gameRun.hasStarted = false;
     cg->lateRegPlayer();
@@ -183,7 +183,7 @@ TEST_F(EngineTest, SlotsDoNothingAfterTheEngineIsGone)
 {
     sit(4, "Bo", 500);
     std::shared_ptr<CreateGame> cg = engine->cg();
-    cg->call(4, 20, 480, false, false, false, false, 20.0, 20);
+    cg->call(HandFrames::call(4, 20, 480, false, false, false, false, 20.0, 20));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(plays().size(), 1);
     const QStringList logBefore = doubles->log;
@@ -192,8 +192,8 @@ TEST_F(EngineTest, SlotsDoNothingAfterTheEngineIsGone)
     engine.reset();
     EXPECT_FALSE(cg->ownerAlive());
     const QStringList soundsAfterTheEngine = *soundLog;
-    cg->call(4, 20, 460, false, false, false, false, 40.0, 20);
-    cg->raiseFromServer(false, 4, 60, 400, false, false, 100.0, 60);
+    cg->call(HandFrames::call(4, 20, 460, false, false, false, false, 40.0, 20));
+    cg->raiseFromServer(HandFrames::raise(false, 4, 60, 400, false, false, 100.0, 60));
     cg->fold(4);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(*soundLog, soundsAfterTheEngine);

@@ -3,8 +3,11 @@
 // got chips or a rebuy in the meantime stays in. The own player is offered a rebuy, and the game
 // manager's device tells the server who is out.
 
-#include "engine/chips_table_state_backend.h"
+#include "engine/engine_ports.h"
+#include "engine/hand_flow.h"
+#include "engine/table_roles.h"
 #include "platform/clock.h"
+#include "table/chips_table.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
 
@@ -20,50 +23,45 @@ bool stillBusted(const Seats &s)
 
 } // namespace
 
-void ChipsTableStateBackend::applyEliminations()
+void HandFlow::applyEliminations()
 {
     const Busted busts = m_eliminations.lastBusts;
-    if (widget().withCards && !busts.busted.isEmpty()) {
+    if (m_models.widget().withCards && !busts.busted.isEmpty()) {
         _scheduleDeferredEliminationUi(busts.busted, busts.ownSeat);
         return;
     }
     if (busts.ownSeat)
         showRebuyDialog();
-    if (m_ownSeat.gameManager && !busts.eliminated.isEmpty())
+    if (m_models.ownSeat().gameManager && !busts.eliminated.isEmpty())
         action_eliminated(busts.eliminated);
 }
 
-void ChipsTableStateBackend::recordElimination(int seatNr)
+void HandFlow::recordElimination(int seatNr)
 {
     // The report ranks eliminated players by when they went out. A seat that stays out is busted
     // again by every later result and keeps its place; one that came back was taken off the list
     // by the result that gave it chips (applyBustRule).
-    if (!widget().eliminatedSeats.contains(seatNr))
-        addEliminated(seatNr);
+    if (!m_models.widget().eliminatedSeats.contains(seatNr))
+        m_models.widget().eliminatedSeats.append(seatNr);
 }
 
-bool ChipsTableStateBackend::action_eliminated(const QList<int> &seatNrs)
+bool HandFlow::action_eliminated(const QList<int> &seatNrs)
 {
-    const ChipsTable &t = widget();
+    const ChipsTable &t = m_models.widget();
     const Wire::Json message =
         Outgoing::GameActionMessage::eliminatedPlayers(t.seatNr, t.gameCode, t.playerName, seatNrs);
-    if (sendFrame(Wire::dumpQ(message)))
+    if (m_outlet.sendFrame(Wire::dumpQ(message)))
         return true;
-    debugLog(QStringLiteral("eliminated_players not sent: the link is down"));
+    m_outlet.debugLog(QStringLiteral("eliminated_players not sent: the link is down"));
     return false;
 }
 
-bool ChipsTableStateBackend::rebuyPossible() const
+void HandFlow::showRebuyDialog()
 {
     // The rebuy is entered in the own player settings, which only a private table that allows
     // individual rebuys offers.
-    const ChipsTable &t = widget();
-    return !t.publicMode && t.individualConfig;
-}
-
-void ChipsTableStateBackend::showRebuyDialog()
-{
-    if (!rebuyPossible())
+    const ChipsTable &t = m_models.widget();
+    if (t.publicMode || !t.individualConfig)
         return;
     EngineConfirm offer;
     offer.title = QStringLiteral("You've been eliminated");
@@ -71,37 +69,45 @@ void ChipsTableStateBackend::showRebuyDialog()
     offer.cancelLabel = QStringLiteral("No");
     offer.confirmLabel = QStringLiteral("Yes");
     offer.dismissible = false;
-    QPointer<QObject> alive(lifetime());
-    dialogs().showConfirmDialog(offer, [this, alive](bool confirmed) {
+    QPointer<QObject> alive(m_redraw.lifetime());
+    m_outlet.dialogs().showConfirmDialog(offer, [this, alive](bool confirmed) {
         if (confirmed && alive)
-            showPlayerSettings();
+            m_outlet.openOwnPlayerSettings();
     });
 }
 
-void ChipsTableStateBackend::_scheduleDeferredEliminationUi(const QList<int> &busted, bool ownSeatBusted)
+void HandFlow::disposeEliminationTimer()
 {
-    if (!widget().withCards || busted.isEmpty())
+    if (m_eliminations.eliminationUiTimer)
+        m_eliminations.eliminationUiTimer->stop();
+    m_eliminations.eliminationUiTimer.reset();
+    m_eliminations.pendingEliminations = {};
+}
+
+void HandFlow::_scheduleDeferredEliminationUi(const QList<int> &busted, bool ownSeatBusted)
+{
+    if (!m_models.widget().withCards || busted.isEmpty())
         return;
-    if (m_handCards.street != QLatin1String("river") && m_handCards.serverFlop.size() >= 3)
+    if (m_cards.street != QLatin1String("river") && m_cards.serverFlop.size() >= 3)
         _revealFullBoardForShowdown();
     // A second result within the wait replaces the first.
     disposeEliminationTimer();
     m_eliminations.pendingEliminations = Busted{busted, {}, ownSeatBusted};
-    m_eliminations.eliminationUiTimer = clock().createTimer();
+    m_eliminations.eliminationUiTimer = m_outlet.clock().createTimer();
     m_eliminations.eliminationUiTimer->setSingleShot(true);
-    QObject::connect(m_eliminations.eliminationUiTimer.get(), &Timer::timeout, lifetime(), [this] {
-        RedrawBatch batch(*this);
+    QObject::connect(m_eliminations.eliminationUiTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
+        TableStep::RedrawBatch batch(m_redraw);
         // The timer goes once its step is over, not from inside its own signal.
         if (Timer *timer = m_eliminations.eliminationUiTimer.release())
             timer->deleteLater();
-        if (!isMounted())
+        if (!m_redraw.isMounted())
             return;
         _confirmDeferredEliminations();
     });
     m_eliminations.eliminationUiTimer->start(kEliminationDisplayMs);
 }
 
-void ChipsTableStateBackend::_confirmDeferredEliminations()
+void HandFlow::_confirmDeferredEliminations()
 {
     const Busted pending = m_eliminations.pendingEliminations;
     disposeEliminationTimer();
@@ -109,8 +115,8 @@ void ChipsTableStateBackend::_confirmDeferredEliminations()
         return;
 
     QList<int> confirmed;
-    setState([&] {
-        for (Seats *s : getNotifierSeatList()) {
+    m_redraw.setState([&] {
+        for (Seats *s : m_models.getNotifierSeatList()) {
             if (!pending.busted.contains(s->seatNrInt) || !stillBusted(*s))
                 continue;
             s->eliminated = true;
@@ -119,13 +125,13 @@ void ChipsTableStateBackend::_confirmDeferredEliminations()
             s->notifyChanged();
         }
     });
-    refreshSeatsFun();
+    m_redraw.refreshSeatsFun();
 
     if (pending.ownSeat) {
-        const Seats *own = seat(widget().seatNr);
+        const Seats *own = m_models.seat(m_models.widget().seatNr);
         if (own && stillBusted(*own))
             showRebuyDialog();
     }
-    if (m_ownSeat.gameManager && !confirmed.isEmpty())
+    if (m_models.ownSeat().gameManager && !confirmed.isEmpty())
         action_eliminated(confirmed);
 }

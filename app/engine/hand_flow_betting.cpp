@@ -1,8 +1,12 @@
 // Betting: this device's call, raise and fold, the server's echoes of every player's actions, the
 // put-in correction, the stack sync, the chip markers and the pot figures.
 
-#include "engine/chips_table_state_backend.h"
+#include "engine/engine_ports.h"
+#include "engine/hand_flow.h"
+#include "engine/table_chip_check.h"
+#include "engine/table_roles.h"
 #include "management/my_stopwatch.h"
+#include "table/chips_table.h"
 #include "table/game_action_state.h"
 #include "table/table_text.h"
 #include "wire/outgoing.h"
@@ -50,10 +54,10 @@ QString logMap(const Map &map, Fmt fmt)
 
 // ---- this device's actions ----
 
-bool ChipsTableStateBackend::call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool /*fromPanel*/)
+bool HandFlow::call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool /*fromPanel*/)
 {
-    _resetTimeoutStrikeForSeat(seatNr);
-    Seats *s = seat(seatNr);
+    m_outlet.resetTimeoutStrikeForSeat(seatNr);
+    Seats *s = m_models.seat(seatNr);
 
     qint64 paid = amount;
     qint64 remaining = stackAfter;
@@ -71,45 +75,45 @@ bool ChipsTableStateBackend::call(int seatNr, qint64 amount, qint64 stackAfter, 
     else
         label = QStringLiteral("Call %1").arg(paid);
 
-    ChipsTable &t = widget();
+    ChipsTable &t = m_models.widget();
     const qint64 newPotInt = std::max<qint64>(0, saturatingAdd(t.potInt, paid));
     const qint64 newPutIn = std::max<qint64>(0, saturatingAdd(t.chipsPutIn, paid));
 
     if (!action_call(all, paid, remaining, false, false, newPotInt)) {
-        tellLinkDown();
+        m_outlet.tellLinkDown();
         return false;
     }
 
-    setState([&] {
-        m_ownSeat.myTurnActive = false;
+    m_redraw.setState([&] {
+        m_outlet.setMyTurnActive(false);
         if (s) {
             s->buyInChips = double(remaining);
             if (paid > 0)
                 s->acted = true;
             s->action = label;
-            gameAction().stack = remaining;
+            m_models.gameAction().stack = remaining;
         }
         t.potInt = newPotInt;
         t.chipsPutIn = newPutIn;
-        GameAction &panel = gameAction();
+        GameAction &panel = m_models.gameAction();
         panel.chipsPutIn = t.chipsPutIn;
         panel.currentBet = t.currentBet;
     });
     if (s) {
-        refreshSeatViewOf(*s);
+        m_redraw.refreshSeatViewOf(*s);
         if (label != QLatin1String("Check"))
             addChips(seatNr);
     }
     t.notifyChanged();
-    refreshActionPanel();
+    m_models.refreshActionPanel();
     return true;
 }
 
-bool ChipsTableStateBackend::raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool /*fromPanel*/)
+bool HandFlow::raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool /*fromPanel*/)
 {
-    _resetTimeoutStrikeForSeat(seatNr);
-    Seats *s = seat(seatNr);
-    ChipsTable &t = widget();
+    m_outlet.resetTimeoutStrikeForSeat(seatNr);
+    Seats *s = m_models.seat(seatNr);
+    ChipsTable &t = m_models.widget();
 
     qint64 paid = amount;
     qint64 remaining = stackAfter;
@@ -120,7 +124,7 @@ bool ChipsTableStateBackend::raise(int seatNr, qint64 amount, qint64 stackAfter,
         paid = std::clamp<qint64>(amount, 0, stack);
         remaining = std::clamp<qint64>(stack - paid, 0, stack);
         // The blinds are flagged only for the seat's first action of a hand, before the flop.
-        const bool preflop = m_handCards.street == QLatin1String("preflop");
+        const bool preflop = m_cards.street == QLatin1String("preflop");
         sb = preflop && s->isSmallBlind && !s->acted;
         bb = preflop && s->isBigBlind && !s->acted;
     }
@@ -137,55 +141,54 @@ bool ChipsTableStateBackend::raise(int seatNr, qint64 amount, qint64 stackAfter,
     const qint64 newPutIn = std::max<qint64>(0, saturatingAdd(t.chipsPutIn, paid));
 
     if (!action_raise(all, seatNr, paid, remaining, sb, bb, newPotInt)) {
-        tellLinkDown();
+        m_outlet.tellLinkDown();
         return false;
     }
 
-    setState([&] {
-        m_ownSeat.myTurnActive = false;
+    m_redraw.setState([&] {
+        m_outlet.setMyTurnActive(false);
         if (s) {
             s->buyInChips = double(remaining);
             s->acted = true;
             s->action = label;
-            gameAction().stack = remaining;
+            m_models.gameAction().stack = remaining;
         }
         t.potInt = newPotInt;
         t.chipsPutIn = newPutIn;
         t.currentBet = paid;
-        GameAction &panel = gameAction();
+        GameAction &panel = m_models.gameAction();
         panel.chipsPutIn = t.chipsPutIn;
         panel.currentBet = paid;
     });
     if (s) {
-        refreshSeatViewOf(*s);
+        m_redraw.refreshSeatViewOf(*s);
         addChips(seatNr);
     }
     t.notifyChanged();
-    refreshActionPanel();
+    m_models.refreshActionPanel();
     return true;
 }
 
-bool ChipsTableStateBackend::action_call(bool allIn, qint64 amount, qint64 remaining, bool /*sb*/, bool bb, qint64 pot)
+bool HandFlow::action_call(bool allIn, qint64 amount, qint64 remaining, bool /*sb*/, bool bb, qint64 pot)
 {
-    ChipsTable &t = widget();
+    ChipsTable &t = m_models.widget();
     const Wire::Json message =
         Outgoing::GameActionMessage::call(t.seatNr, t.gameCode, t.playerName, betToWireInt(amount),
                                           betToWireInt(remaining), allIn, bb, betToWireInt(pot));
-    if (!sendFrame(Wire::dumpQ(message)))
+    if (!m_outlet.sendFrame(Wire::dumpQ(message)))
         return false;
     t.potSize += double(amount);
     return true;
 }
 
-bool ChipsTableStateBackend::action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb,
-                                          qint64 pot)
+bool HandFlow::action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot)
 {
-    ChipsTable &t = widget();
+    ChipsTable &t = m_models.widget();
     const Wire::Json message =
         Outgoing::GameActionMessage::raise(seatNr, betToWireInt(amount), allIn, t.gameCode, betToWireInt(remaining),
                                            t.playerName, sb, bb, betToWireInt(pot));
-    debugLog(QStringLiteral("action_raise:%1").arg(seatNr));
-    if (!sendFrame(Wire::dumpQ(message)))
+    m_outlet.debugLog(QStringLiteral("action_raise:%1").arg(seatNr));
+    if (!m_outlet.sendFrame(Wire::dumpQ(message)))
         return false;
     t.potSize += double(amount);
     _updateGameActionPot(t.potSize);
@@ -194,126 +197,136 @@ bool ChipsTableStateBackend::action_raise(bool allIn, int seatNr, qint64 amount,
 
 // ---- fold: this device's and the server's echo ----
 
-void ChipsTableStateBackend::fold(int seatNr)
+void HandFlow::fold(int seatNr)
 {
-    Seats *s = seat(seatNr);
+    Seats *s = m_models.seat(seatNr);
     // A fold is heard once: this device's own fold is applied again by the server's echo.
     if (s && !s->folded)
-        playActionSound(kFoldSound);
-    if (!isMounted())
+        m_outlet.playActionSound(ActionSoundPlayer::kFoldSound);
+    if (!m_redraw.isMounted())
         return;
     try {
-        setState([&] {
-            if (seatNr == widget().seatNr)
-                m_ownSeat.myTurnActive = false;
+        m_redraw.setState([&] {
+            if (seatNr == m_models.widget().seatNr)
+                m_outlet.setMyTurnActive(false);
             if (s) {
                 s->action = QStringLiteral("fold");
                 s->folded = true;
             }
         });
         if (s)
-            refreshSeatViewOf(*s);
-        refreshChildStatesAll(getChildKeys());
+            m_redraw.refreshSeatViewOf(*s);
+        m_outlet.refreshAllSeatViews();
     } catch (const std::exception &e) {
-        debugLog(QStringLiteral("fold UI error: %1\n").arg(QString::fromUtf8(e.what())));
+        m_outlet.debugLog(QStringLiteral("fold UI error: %1\n").arg(QString::fromUtf8(e.what())));
     }
 }
 
 // ---- echoes ----
 
-void ChipsTableStateBackend::callFromServer(int seatNr, int amount, int /*chipStack*/, bool /*allIn*/, bool me,
-                                            bool /*sb*/, bool /*bb*/, double pot, int currentBet)
+void HandFlow::callFromServer(const Incoming::Call &echo)
 {
-    _resetTimeoutStrikeForSeat(seatNr);
-    playActionSound(currentBet > 0 || amount > 0 ? kCallSound : kCheckSound);
-    ChipsTable &t = widget();
-    setState([&] {
+    // The echo's chip stack, all-in and blind flags are not used.
+    const int seatNr = echo.seatNr;
+    const int amount = echo.amount;
+    const double pot = echo.potsize;
+    const int currentBet = echo.currentBet;
+    m_outlet.resetTimeoutStrikeForSeat(seatNr);
+    m_outlet.playActionSound(currentBet > 0 || amount > 0 ? ActionSoundPlayer::kCallSound
+                                                          : ActionSoundPlayer::kCheckSound);
+    ChipsTable &t = m_models.widget();
+    m_redraw.setState([&] {
         t.potSize = pot;
         t.potInt = wholeChips(pot);
         t.currentBet = currentBet;
-        gameAction().currentBet = currentBet;
+        m_models.gameAction().currentBet = currentBet;
     });
     _updateGameActionPot(pot);
-    Seats *s = seat(seatNr);
+    Seats *s = m_models.seat(seatNr);
     if (s) {
-        if (!me && amount > 0)
+        if (!echo.me && amount > 0)
             s->chipsPutIn = saturatingAdd(s->chipsPutIn, amount);
         s->action = amount > 0 ? QStringLiteral("Call %1").arg(amount) : QStringLiteral("Check");
-        refreshSeatViewOf(*s);
-        setState([] {});
+        m_redraw.refreshSeatViewOf(*s);
+        m_redraw.setState([] {});
     }
     if (amount > 0 && t.currentBet > 0)
         addChips(seatNr);
     t.notifyChanged();
-    m_tableChipCheck->_logChipInvariantAfterEcho(QStringLiteral("call_from_server"));
+    m_chipCheck._logChipInvariantAfterEcho(QStringLiteral("call_from_server"));
 }
 
-void ChipsTableStateBackend::raiseFromServer(bool allIn, int seatNr, int amount, int /*chipStack*/, bool /*sb*/,
-                                             bool /*bb*/, double pot, int currentBet)
+void HandFlow::raiseFromServer(const Incoming::Raise &echo)
 {
-    _resetTimeoutStrikeForSeat(seatNr);
-    ChipsTable &t = widget();
+    // The echo's chip stack and blind flags are not used.
+    const int seatNr = echo.seatNr;
+    const int amount = echo.amount;
+    const double pot = echo.potsize;
+    const int currentBet = echo.currentBet;
+    m_outlet.resetTimeoutStrikeForSeat(seatNr);
+    ChipsTable &t = m_models.widget();
     const bool hadBet = t.currentBet > 0;
-    playActionSound(hadBet ? kRaiseSound : kBetSound);
-    setState([&] {
+    m_outlet.playActionSound(hadBet ? ActionSoundPlayer::kRaiseSound : ActionSoundPlayer::kBetSound);
+    m_redraw.setState([&] {
         t.potSize = pot;
         t.potInt = wholeChips(pot);
         t.currentBet = currentBet;
-        gameAction().currentBet = currentBet;
+        m_models.gameAction().currentBet = currentBet;
     });
     const QString label = hadBet ? QStringLiteral("raise to %1").arg(amount) : QStringLiteral("bet %1").arg(amount);
     const bool mine = seatNr == t.seatNr;
-    Seats *s = seat(seatNr);
+    Seats *s = m_models.seat(seatNr);
     if (s) {
         if (!mine && amount > 0)
             s->chipsPutIn = saturatingAdd(s->chipsPutIn, amount);
-        setState([&] { s->action = allIn ? QStringLiteral("Raise all-in %1").arg(amount) : label; });
-        refreshSeatViewOf(*s);
+        m_redraw.setState([&] { s->action = echo.allIn ? QStringLiteral("Raise all-in %1").arg(amount) : label; });
+        m_redraw.refreshSeatViewOf(*s);
     }
     if (amount > 0 && currentBet > 0)
         addChips(seatNr);
     _updateGameActionPot(pot);
     t.notifyChanged();
-    m_tableChipCheck->_logChipInvariantAfterEcho(QStringLiteral("raise_from_server"));
+    m_chipCheck._logChipInvariantAfterEcho(QStringLiteral("raise_from_server"));
 }
 
-void ChipsTableStateBackend::chipsPutInDifference(int seatNr, double amount)
+void HandFlow::chipsPutInDifference(int seatNr, double amount)
 {
     // The correction is applied once, to the seat's model, whether or not its view is on screen.
     // A stack never goes below zero. A correction larger than any stack, or one that would take the
     // stack beyond the largest, is refused whole: the stack keeps its value.
-    if (Seats *s = seat(seatNr)) {
+    if (Seats *s = m_models.seat(seatNr)) {
         const double corrected = s->buyInChips + amount;
         if (!std::isfinite(amount) || std::fabs(amount) > kLargestStack || !std::isfinite(corrected)
             || corrected > kLargestStack) {
-            debugLog(QStringLiteral("[chipsPutInDifference] refused a correction of %1 chips for seat %2: the stack "
-                                    "of %3 would go beyond what a stack can hold")
-                         .arg(logNumber(amount))
-                         .arg(seatNr)
-                         .arg(logNumber(s->buyInChips)));
+            m_outlet.debugLog(
+                QStringLiteral("[chipsPutInDifference] refused a correction of %1 chips for seat %2: the stack "
+                               "of %3 would go beyond what a stack can hold")
+                    .arg(logNumber(amount))
+                    .arg(seatNr)
+                    .arg(logNumber(s->buyInChips)));
         } else {
-            setState([&] { s->buyInChips = std::max(0.0, corrected); });
-            refreshSeatViewOf(*s);
+            m_redraw.setState([&] { s->buyInChips = std::max(0.0, corrected); });
+            m_redraw.refreshSeatViewOf(*s);
         }
     }
-    m_tableChipCheck->_logChipInvariant(QStringLiteral("chips_put_in_diff"));
+    m_chipCheck._logChipInvariant(QStringLiteral("chips_put_in_diff"));
 }
 
-void ChipsTableStateBackend::stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns)
+void HandFlow::stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns)
 {
     if (seatStacks.isEmpty())
         return;
-    ChipsTable &t = widget();
+    ChipsTable &t = m_models.widget();
     if (t.publicMode && t.seatNr > 0 && seatStacks.contains(t.seatNr))
-        m_publicFlow->notePublicStack(seatStacks.value(t.seatNr));
-    debugLog(QStringLiteral("[stacksSync] Updating seat stacks: ") + logMap(seatStacks, logNumber)
-             + QStringLiteral(", chipsPutIn: ") + logMap(putIns, [](int v) { return QString::number(v); }));
+        m_outlet.notePublicStack(seatStacks.value(t.seatNr));
+    m_outlet.debugLog(QStringLiteral("[stacksSync] Updating seat stacks: ") + logMap(seatStacks, logNumber)
+                      + QStringLiteral(", chipsPutIn: ") + logMap(putIns, [](int v) { return QString::number(v); }));
 
     // This sync's own check supersedes the check of the echo it came with.
-    m_tableChipCheck->_dropEchoCheck();
+    m_chipCheck._dropEchoCheck();
     const bool ownSeat = t.seatNr >= 1 && t.seatNr <= 10;
-    setState([&] {
-        for (Seats *s : getNotifierSeatList()) {
+    m_redraw.setState([&] {
+        for (Seats *s : m_models.getNotifierSeatList()) {
             const int n = s->seatNrInt;
             if (auto it = seatStacks.constFind(n); it != seatStacks.cend() && std::isfinite(it.value())) {
                 const double stack = it.value();
@@ -330,19 +343,19 @@ void ChipsTableStateBackend::stacksSyncFromServer(const QMap<int, double> &seatS
         }
         if (ownSeat) {
             t.chipsPutIn = putIns.value(t.seatNr, 0);
-            gameAction().chipsPutIn = t.chipsPutIn;
+            m_models.gameAction().chipsPutIn = t.chipsPutIn;
         }
     });
-    refreshSeatsFun();
+    m_redraw.refreshSeatsFun();
     t.notifyChanged();
-    m_tableChipCheck->_logChipInvariant(QStringLiteral("stacks_sync"));
+    m_chipCheck._logChipInvariant(QStringLiteral("stacks_sync"));
 }
 
 // ---- chip markers and pot ----
 
-void ChipsTableStateBackend::addChips(int seatNr)
+void HandFlow::addChips(int seatNr)
 {
-    setState([&] {
+    m_redraw.setState([&] {
         for (int i = 0; i < 10; ++i) {
             DealerAndChips &marker = dealerAndChips(i);
             if (marker.mySeat != seatNr)
@@ -353,27 +366,27 @@ void ChipsTableStateBackend::addChips(int seatNr)
     refreshButtonStatesAll();
 }
 
-void ChipsTableStateBackend::_updateGameActionPot(std::optional<double> pot)
+void HandFlow::_updateGameActionPot(std::optional<double> pot)
 {
-    ChipsTable &t = widget();
+    ChipsTable &t = m_models.widget();
     const double value = pot.value_or(t.potSize);
     t.potSize = value;
     t.potInt = wholeChips(value);
-    gameAction().pot = t.potInt;
-    m_tableChipCheck->_markPotInPlay();
+    m_models.gameAction().pot = t.potInt;
+    m_chipCheck._markPotInPlay();
     try {
-        currentClock().setPot(value);
+        m_models.currentClock().setPot(value);
     } catch (...) {
     }
-    if (GameActionState *panel = gameActionView())
+    if (GameActionState *panel = m_models.gameActionView())
         panel->rebuild();
 }
 
-qint64 ChipsTableStateBackend::_currentPlayerStack()
+qint64 HandFlow::_currentPlayerStack()
 {
-    if (const Seats *s = seat(widget().seatNr))
+    if (const Seats *s = m_models.seat(m_models.widget().seatNr))
         return wholeChips(s->buyInChips);
-    if (m_ownSeat.mySeatNotifier)
-        return wholeChips(m_ownSeat.mySeatNotifier->buyInChips);
-    return wholeChips(widget().startingChips);
+    if (m_models.ownSeat().mySeatNotifier)
+        return wholeChips(m_models.ownSeat().mySeatNotifier->buyInChips);
+    return wholeChips(m_models.widget().startingChips);
 }

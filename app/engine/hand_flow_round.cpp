@@ -1,8 +1,9 @@
 // New rounds and streets, the dealer button and the blinds: "new_round" opens a hand ("preflop")
 // or a later street, "current_dealer" moves the button.
 
-#include "engine/chips_table_state_backend.h"
-#include "platform/clock.h"
+#include "engine/hand_flow.h"
+#include "engine/table_roles.h"
+#include "table/chips_table.h"
 #include "table/game_action_state.h"
 #include "table/table_text.h"
 
@@ -25,17 +26,17 @@ QString seatListText(const QList<int> &seats)
 
 } // namespace
 
-QList<int> ChipsTableStateBackend::getPlayersInGame()
+QList<int> HandFlow::getPlayersInGame()
 {
     QList<int> seats;
-    for (Seats *s : getNotifierSeatList())
+    for (Seats *s : m_models.getNotifierSeatList())
         if (s->occupied)
             seats.append(s->seatNrInt);
     std::sort(seats.begin(), seats.end());
     return seats;
 }
 
-QList<std::shared_ptr<DealerAndChips>> ChipsTableStateBackend::generateDealerAndChipsList()
+QList<std::shared_ptr<DealerAndChips>> HandFlow::generateDealerAndChipsList()
 {
     QList<std::shared_ptr<DealerAndChips>> list;
     for (int i = 0; i < 10; ++i)
@@ -43,7 +44,7 @@ QList<std::shared_ptr<DealerAndChips>> ChipsTableStateBackend::generateDealerAnd
     return list;
 }
 
-QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> ChipsTableStateBackend::getDealerAndChipsKeys()
+QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> HandFlow::getDealerAndChipsKeys()
 {
     QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> keys;
     for (int i = 0; i < 10; ++i)
@@ -51,23 +52,50 @@ QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> ChipsTableStateBackend::getD
     return keys;
 }
 
-void ChipsTableStateBackend::disposeEliminationTimer()
+std::shared_ptr<DealerAndChips> HandFlow::dealerAndChipsModel(int index)
 {
-    if (m_eliminations.eliminationUiTimer)
-        m_eliminations.eliminationUiTimer->stop();
-    m_eliminations.eliminationUiTimer.reset();
-    m_eliminations.pendingEliminations = {};
+    index = std::clamp(index, 0, 9);
+    std::shared_ptr<DealerAndChips> &marker = m_board.dealerAndChips[index];
+    if (!marker)
+        marker = DealerAndChips::create(index + 1);
+    return marker;
 }
 
-void ChipsTableStateBackend::currentDealerAndBlinds(int seatNr)
+DealerAndChips &HandFlow::dealerAndChips(int index)
+{
+    return *dealerAndChipsModel(index);
+}
+
+void HandFlow::refreshButtonStatesAll()
+{
+    for (int i = 0; i < 10; ++i) {
+        DealerAndChips &marker = dealerAndChips(i);
+        if (DealerAndChipsPort *view = marker.key->get()) {
+            view->refreshState();
+            m_redraw.setState([] {});
+        }
+    }
+}
+
+void HandFlow::clearMarkers()
+{
+    for (int i = 0; i < 10; ++i) {
+        DealerAndChips &marker = dealerAndChips(i);
+        marker.dealerButton = false;
+        marker.chips = false;
+    }
+    refreshButtonStatesAll();
+}
+
+void HandFlow::currentDealerAndBlinds(int seatNr)
 {
     // The seats in play follow every join and leave: the list is taken afresh for each dealer.
-    m_handCards.playersInGame = getPlayersInGame();
-    const QList<int> &list = m_handCards.playersInGame;
+    m_cards.playersInGame = getPlayersInGame();
+    const QList<int> &list = m_cards.playersInGame;
     qInfo().noquote() << seatListText(list);
 
     const qsizetype i = list.indexOf(seatNr);
-    setState([&] {
+    m_redraw.setState([&] {
         if (i >= 0) {
             const qsizetype n = list.size();
             const int smallBlindSeat = list.at((i + 1) % n);
@@ -98,8 +126,8 @@ void ChipsTableStateBackend::currentDealerAndBlinds(int seatNr)
     refreshButtonStatesAll();
 }
 
-void ChipsTableStateBackend::placeBlindMarkers(std::optional<int> dealerSeat, int smallBlindSeat,
-                                               std::optional<int> bigBlindSeat, int playersTotal)
+void HandFlow::placeBlindMarkers(std::optional<int> dealerSeat, int smallBlindSeat, std::optional<int> bigBlindSeat,
+                                 int playersTotal)
 {
     for (int k = 0; k < 10; ++k) {
         DealerAndChips &m = dealerAndChips(k);
@@ -120,15 +148,14 @@ void ChipsTableStateBackend::placeBlindMarkers(std::optional<int> dealerSeat, in
     }
 }
 
-void ChipsTableStateBackend::postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat,
-                                        std::optional<int> turnSeat)
+void HandFlow::postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat, std::optional<int> turnSeat)
 {
-    ChipsTable &t = widget();
+    ChipsTable &t = m_models.widget();
     const qint64 small = std::max<qint64>(0, t.smallBlind);
     const qint64 big = doubled(small);
     const int own = t.seatNr;
-    GameAction &panel = gameAction();
-    for (Seats *s : getNotifierSeatList()) {
+    GameAction &panel = m_models.gameAction();
+    for (Seats *s : m_models.getNotifierSeatList()) {
         const int n = s->seatNrInt;
         s->folded = false;
         s->isTurn = turnSeat && n == *turnSeat;
@@ -153,11 +180,13 @@ void ChipsTableStateBackend::postBlinds(int smallBlindSeat, std::optional<int> b
     }
 }
 
-void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int> currentDealerSeatNr,
-                                      int smallBlindSeatNr, int /*smallBlind*/, std::optional<int> bigBlindSeatNr,
-                                      int /*bigBlind*/, std::optional<int> currentTurnseatNr, int currentBetSize,
-                                      int playersTotal, int pot)
+void HandFlow::newRound(const Incoming::NewRound &round)
 {
+    // The blinds posted here are the table's own; the message's "smallBlind" and "bigBlind" are not
+    // used.
+    const QString &subtype = round.subtype;
+    const std::optional<int> currentTurnseatNr = round.currentTurnseatNr;
+    const int pot = round.pot;
     // A new hand does not wait for the last hand's elimination display: the busted seats are out
     // now, before this hand's blinds change any stack.
     if (subtype == QLatin1String("preflop") && m_eliminations.eliminationUiTimer)
@@ -169,11 +198,11 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
     const int turnSeat = *currentTurnseatNr;
     _markStopwatchRunningUi();
 
-    ChipsTable &t = widget();
-    GameAction &panel = gameAction();
-    setState([&] {
+    ChipsTable &t = m_models.widget();
+    GameAction &panel = m_models.gameAction();
+    m_redraw.setState([&] {
         t.currentTurnseatNr = turnSeat;
-        t.currentBet = currentBetSize;
+        t.currentBet = round.currentBetSize;
         panel.canOnlyCall = false;
         panel.currentBet = t.currentBet;
         panel.smallBlindFirstRound = false;
@@ -188,7 +217,7 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
         // seat's stays set until the next hand, which the blind flags of its raise rely on.
         const int own = t.seatNr;
         bool passedOwn = false;
-        for (Seats *s : getNotifierSeatList()) {
+        for (Seats *s : m_models.getNotifierSeatList()) {
             s->chipsPutIn = 0;
             if (passedOwn)
                 continue;
@@ -200,77 +229,79 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
             s->acted = false;
         }
     });
-    refreshSeatsFun();
-    setState([&] {
+    m_redraw.refreshSeatsFun();
+    m_redraw.setState([&] {
         panel.currentBet = t.currentBet;
         panel.setLowestValueVar(panel.lowestValue());
-        if (GameActionState *view = gameActionView())
+        if (GameActionState *view = m_models.gameActionView())
             view->recomputeBetFloor();
         panel.smallBlind = doubled(t.smallBlind);
-        for (Seats *s : getNotifierSeatList()) {
+        for (Seats *s : m_models.getNotifierSeatList()) {
             s->action.clear();
             s->winner = false;
             s->notifyChanged();
         }
     });
-    refreshChildStatesAll(getChildKeys());
+    m_outlet.refreshAllSeatViews();
 
     // The turn seat's countdown starts again once the frame is drawn.
-    if (seatView(turnSeat)) {
-        addPostFrameCallback([this, turnSeat] {
+    if (m_outlet.seatOnScreen(turnSeat)) {
+        m_outlet.afterNextFrame([this, turnSeat] {
             try {
-                if (SeatPort *view = seatView(turnSeat))
-                    view->resetTimer();
+                m_outlet.restartCountdown(turnSeat);
             } catch (...) {
             }
         });
     }
 
     if (subtype == QLatin1String("preflop")) {
-        setState([&] {
+        m_redraw.setState([&] {
             panel.flopVisible = false;
             panel.turnVisible = false;
             panel.riverVisible = false;
-            if (t.withCards || m_gameRun.hasStarted) {
-                m_boardModels.flop->shown = false;
-                m_boardModels.turn->shown = false;
-                m_boardModels.river->shown = false;
+            if (t.withCards || m_models.gameRun().hasStarted) {
+                m_board.flop->shown = false;
+                m_board.turn->shown = false;
+                m_board.river->shown = false;
             }
         });
         resetCards();
-        setState([&] { placeBlindMarkers(currentDealerSeatNr, smallBlindSeatNr, bigBlindSeatNr, playersTotal); });
+        m_redraw.setState([&] {
+            placeBlindMarkers(round.currentDealerSeatNr, round.smallBlindSeatNr, round.bigBlindSeatNr,
+                              round.playersTotal);
+        });
         refreshButtonStatesAll();
-        setState([&] {
-            for (Seats *s : getNotifierSeatList()) {
+        m_redraw.setState([&] {
+            for (Seats *s : m_models.getNotifierSeatList()) {
                 s->acted = false;
                 s->isSmallBlind = false;
                 s->isBigBlind = false;
             }
         });
-        setState([&] { postBlinds(smallBlindSeatNr, bigBlindSeatNr, currentTurnseatNr); });
-        refreshChildStatesAll(getChildKeys());
-        setState([&] {
+        m_redraw.setState([&] { postBlinds(round.smallBlindSeatNr, round.bigBlindSeatNr, currentTurnseatNr); });
+        m_outlet.refreshAllSeatViews();
+        m_redraw.setState([&] {
             panel.firstRound = true;
             panel.currentBet = doubled(t.smallBlind);
             t.currentBet = doubled(t.smallBlind);
             panel.smallBlind = t.smallBlind;
             disposeEliminationTimer();
-            m_handCards.street = QStringLiteral("preflop");
+            m_cards.street = QStringLiteral("preflop");
             _applyTableBoardForMode();
             panel.showBoard(false, false, false);
         });
         _refreshBoardWidgets();
         _clearShowdownCards();
         panel.currentBet = doubled(t.smallBlind);
-        if (GameActionState *view = gameActionView())
+        if (GameActionState *view = m_models.gameActionView())
             view->recomputeBetFloor();
         playersTurnFunc(turnSeat, false);
-        refreshActionPanel();
+        m_models.refreshActionPanel();
     } else if (subtype == QLatin1String("flop") || subtype == QLatin1String("turn")
                || subtype == QLatin1String("river")) {
         const bool turnShown = subtype != QLatin1String("flop");
         const bool riverShown = subtype == QLatin1String("river");
-        setState([&] {
+        m_redraw.setState([&] {
             // The blind chips go at the flop; the button stays for the hand.
             for (int k = 0; k < 10; ++k)
                 dealerAndChips(k).chips = false;
@@ -279,21 +310,21 @@ void ChipsTableStateBackend::newRound(const QString &subtype, std::optional<int>
         panel.flopVisible = true;
         panel.turnVisible = turnShown;
         panel.riverVisible = riverShown;
-        setState([&] {
+        m_redraw.setState([&] {
             panel.firstRound = false;
             panel.currentBet = 0;
             t.currentBet = 0;
             panel.bigBlindFirstRound = false;
-            m_handCards.street = subtype;
+            m_cards.street = subtype;
             _applyTableBoardForMode();
         });
         _refreshBoardWidgets();
         _applyGameActionBoard(true, turnShown, riverShown);
         playersTurnFunc(turnSeat, false);
-        refreshActionPanel();
+        m_models.refreshActionPanel();
     }
     t.notifyChanged();
     panel.notifyChanged();
-    if (GameActionState *view = gameActionView())
+    if (GameActionState *view = m_models.gameActionView())
         view->recomputeBetFloor();
 }

@@ -3,7 +3,11 @@
 // "selected_winners_splitpot". A result puts the pot into the winners' stacks, so the chip check
 // counts the pot as paid out until the next pot figure arrives.
 
-#include "engine/chips_table_state_backend.h"
+#include "engine/engine_ports.h"
+#include "engine/hand_flow.h"
+#include "engine/table_chip_check.h"
+#include "engine/table_roles.h"
+#include "table/chips_table.h"
 #include "table/table_text.h"
 #include "wire/outgoing.h"
 #include "wire/split_pot.h"
@@ -29,7 +33,7 @@ QString lostLabel(double change)
 
 } // namespace
 
-void ChipsTableStateBackend::applyBustRule(Seats &s, Busted &result)
+void HandFlow::applyBustRule(Seats &s, Busted &result)
 {
     const double stack = s.buyInChips;
     // A stack above 0 (or not a number) is in play. An empty seat has nobody to eliminate, and a
@@ -37,11 +41,11 @@ void ChipsTableStateBackend::applyBustRule(Seats &s, Busted &result)
     if (!(stack <= 0.0) || !s.occupied || s.rebuyPending) {
         s.eliminated = false;
         if (stack > 0.0)
-            removeEliminated(s.seatNrInt);
+            m_models.widget().eliminatedSeats.removeOne(s.seatNrInt);
         return;
     }
     result.busted.append(s.seatNrInt);
-    if (widget().withCards) {
+    if (m_models.widget().withCards) {
         // In-app cards: the seat is marked once the board has been shown (the elimination display).
         s.eliminated = false;
     } else {
@@ -49,53 +53,58 @@ void ChipsTableStateBackend::applyBustRule(Seats &s, Busted &result)
         result.eliminated.append(s.seatNrInt);
         recordElimination(s.seatNrInt);
     }
-    if (s.seatNrInt == widget().seatNr)
+    if (s.seatNrInt == m_models.widget().seatNr)
         result.ownSeat = true;
 }
 
-void ChipsTableStateBackend::showdown(bool splitPot, double potSize, const QList<SplitPot> &splitPots,
-                                      const QList<int> &playersInHand)
+void HandFlow::showdown(const Incoming::Showdown &showdown)
 {
-    setState([&] {
-        m_ownSeat.myTurnActive = false;
-        for (Seats *s : getNotifierSeatList())
+    const double potSize = showdown.potSize;
+    const QList<int> &playersInHand = showdown.playersInHand;
+    m_redraw.setState([&] {
+        m_outlet.setMyTurnActive(false);
+        for (Seats *s : m_models.getNotifierSeatList())
             s->isTurn = false;
     });
-    ChipsTable &t = widget();
-    setState([&] { t.potSize = potSize; });
+    ChipsTable &t = m_models.widget();
+    m_redraw.setState([&] { t.potSize = potSize; });
     _updateGameActionPot(potSize);
 
     QList<Seats *> inHand;
-    for (Seats *s : getNotifierSeatList())
+    for (Seats *s : m_models.getNotifierSeatList())
         if (playersInHand.contains(s->seatNrInt))
             inHand.append(s);
 
     if (t.withCards) {
         // The server ranks the hands and settles the pot. Every device at the table asks.
         const Wire::Json message = Outgoing::GameActionMessage::autoShowdown(t.gameCode, t.playerName, playersInHand);
-        if (!link().sendData(Wire::dumpQ(message)))
-            debugLog(QStringLiteral("auto_showdown not sent: the link is down"));
-    } else if (m_ownSeat.gameManager) {
-        if (!splitPot || playersInHand.size() == 2) {
-            dialogs().showDialogWithCheckButtons(
-                t.gameCode, inHand, TableText::truncatedChips(potSize), [this] { refreshSeatsFun(); }, splitPots);
+        if (!m_outlet.sendFrame(Wire::dumpQ(message)))
+            m_outlet.debugLog(QStringLiteral("auto_showdown not sent: the link is down"));
+    } else if (m_models.ownSeat().gameManager) {
+        if (!showdown.splitPot || playersInHand.size() == 2) {
+            m_outlet.dialogs().showDialogWithCheckButtons(
+                t.gameCode, inHand, TableText::truncatedChips(potSize), [this] { m_redraw.refreshSeatsFun(); },
+                showdown.splitPots);
         } else {
-            dialogs().showPlayerRankingDialog(t.gameCode, inHand, int(playersInHand.size()));
+            m_outlet.dialogs().showPlayerRankingDialog(t.gameCode, inHand, int(playersInHand.size()));
         }
     }
     _revealFullBoardForShowdown();
-    for (Seats *s : getNotifierSeatList())
+    for (Seats *s : m_models.getNotifierSeatList())
         s->notifyChanged();
 }
 
-void ChipsTableStateBackend::playerWins(bool /*splitPot*/, const QList<int> &winnersNoSplitPot,
-                                        const QMap<int, SplitPot> & /*pots*/, double /*potSize*/, int amount,
-                                        const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat)
+void HandFlow::playerWins(const Incoming::Winners &winners)
 {
-    setState([&] { m_ownSeat.myTurnActive = false; });
+    // The split pot's flag, its pots and the pot size are not used: the seats' new stacks are.
+    const QList<int> &winnersNoSplitPot = winners.winnersNoSplitPot;
+    const int amount = winners.amount;
+    const QMap<int, double> &seatChipsMap = winners.seatChipsMap;
+    const QMap<int, int> &winningsBySeat = winners.winningsBySeat;
+    m_redraw.setState([&] { m_outlet.setMyTurnActive(false); });
     Busted busts;
-    setState([&] {
-        for (Seats *s : getNotifierSeatList()) {
+    m_redraw.setState([&] {
+        for (Seats *s : m_models.getNotifierSeatList()) {
             const int n = s->seatNrInt;
             const double old = s->buyInChips;
             s->chipsPutIn = 0;
@@ -126,42 +135,43 @@ void ChipsTableStateBackend::playerWins(bool /*splitPot*/, const QList<int> &win
     settleResult(busts, QStringLiteral("winners"));
 }
 
-void ChipsTableStateBackend::onePlayerWins(double potSize, int seatNr)
+void HandFlow::onePlayerWins(double potSize, int seatNr)
 {
     const qint64 won = wholeChips(potSize);
-    setState([&] { m_ownSeat.myTurnActive = false; });
+    m_redraw.setState([&] { m_outlet.setMyTurnActive(false); });
     bool paid = false;
-    if (Seats *s = seat(seatNr)) {
-        SeatPort *view = seatView(seatNr);
-        setState([&] {
+    if (Seats *s = m_models.seat(seatNr)) {
+        const bool onScreen = m_outlet.seatOnScreen(seatNr);
+        m_redraw.setState([&] {
             s->action = winsLabel(won);
             s->winner = true;
             // The pot goes into the stack once: to a seat on screen, or else to an occupied seat.
-            if ((view || s->occupied) && std::isfinite(potSize)) {
+            if ((onScreen || s->occupied) && std::isfinite(potSize)) {
                 s->buyInChips += potSize;
                 paid = true;
             }
             s->removeTimer();
         });
-        if (view) {
-            view->removeTimer();
-            refreshChildStates(s->key);
+        if (onScreen) {
+            m_outlet.endCountdown(seatNr);
+            m_redraw.refreshSeatViewOf(*s);
         }
         s->notifyChanged();
     }
-    refreshSeatsFun();
+    m_redraw.refreshSeatsFun();
     if (paid)
-        m_tableChipCheck->_markPotPaidOut();
-    m_tableChipCheck->_logChipInvariant(QStringLiteral("one_player_wins"));
+        m_chipCheck._markPotPaidOut();
+    m_chipCheck._logChipInvariant(QStringLiteral("one_player_wins"));
 }
 
-void ChipsTableStateBackend::splitPotWinners(const QMap<int, int> &seatNrToPrize,
-                                             const std::optional<QMap<int, double>> &seatChipsMap)
+void HandFlow::splitPotWinners(const Incoming::SelectedWinnersSplitpot &prizes)
 {
-    setState([&] { m_ownSeat.myTurnActive = false; });
+    const QMap<int, int> &seatNrToPrize = prizes.seatNrToPrize;
+    const std::optional<QMap<int, double>> &seatChipsMap = prizes.seatChipsMap;
+    m_redraw.setState([&] { m_outlet.setMyTurnActive(false); });
     Busted busts;
-    setState([&] {
-        for (Seats *s : getNotifierSeatList()) {
+    m_redraw.setState([&] {
+        for (Seats *s : m_models.getNotifierSeatList()) {
             const int n = s->seatNrInt;
             const double old = s->buyInChips;
             std::optional<double> change;
@@ -197,12 +207,12 @@ void ChipsTableStateBackend::splitPotWinners(const QMap<int, int> &seatNrToPrize
     settleResult(busts, QStringLiteral("split_pot_winners"));
 }
 
-void ChipsTableStateBackend::settleResult(const Busted &busts, const QString &reason)
+void HandFlow::settleResult(const Busted &busts, const QString &reason)
 {
     m_eliminations.lastBusts = busts;
     applyEliminations();
-    refreshSeatsFun();
-    setState([] {});
-    m_tableChipCheck->_markPotPaidOut();
-    m_tableChipCheck->_logChipInvariant(reason);
+    m_redraw.refreshSeatsFun();
+    m_redraw.setState([] {});
+    m_chipCheck._markPotPaidOut();
+    m_chipCheck._logChipInvariant(reason);
 }
