@@ -14,6 +14,8 @@
 #include "test_support.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 using TestingSupport::pump;
 using TestingSupport::waitUntil;
@@ -22,19 +24,27 @@ namespace {
 
 using namespace TableLooks;
 
-TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered)
+// One case per table, so that CTest can run the tables side by side.
+class EveryTableAtEverySize : public TableGeometryTest, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(EveryTableAtEverySize, KeepsItsSeatsReadableAndUncovered)
 {
+    const TableCase &c = kTables[GetParam()];
     QStringList all;
-    for (const TableCase &c : kTables) {
-        for (const QSize size : kSizes) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
-            lookThroughAHand(c, size, all);
-            if (HasFatalFailure())
-                return;
-        }
+    for (const QSize size : kSizes) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
+        lookThroughAHand(c, size, all);
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, EveryTableAtEverySize, ::testing::Range(0, int(std::size(kTables))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(kTables[info.param].name);
+                         });
 
 // The own turn on a private table at every height down to 480 logical pixels, and narrow: the clock
 // bar stays over the action panel and clear of it, the panel's rows give way (the figures, then the
