@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test_support.h"
 #include <nlohmann/json.hpp>
 
 #include <QList>
@@ -63,8 +64,10 @@ public:
     void closeAll();
 
     int connectionCount() const { return m_connectionCount; }
-    // Frames sent to one connection so far, by any of the sending calls.
+    // Frames sent to one connection so far, by any of the sending calls and the scripted replies.
     int framesSentTo(int connection) const;
+    // Text frames that came on one connection so far (clearReceived() leaves the count).
+    int framesReceivedOn(int connection) const;
     // Messages of one type that came on one connection.
     int receivedOn(int connection, const std::string &type) const;
     int openConnections() const;
@@ -89,8 +92,38 @@ private:
     std::vector<Observer> m_observers;
     int m_connectionCount = 0;
     std::map<int, int> m_framesSent;
+    std::map<int, int> m_framesReceived;
     quint16 m_lastPort = 0;
 };
+
+// Whether the two ends of one connection have caught up with each other: the double has received
+// every frame the client's link sent, and the link has handed on every frame the double sent on it.
+// Link is the client's WebSocketManager, whose counts run over all its channels: for a link whose
+// only channel is `connection`.
+template <typename Link>
+bool caughtUp(const GameServerDouble &server, int connection, const Link &link)
+{
+    return link.framesSent() == quint64(server.framesReceivedOn(connection))
+           && link.framesHandedOn() == quint64(server.framesSentTo(connection));
+}
+
+// Waits until the link and the double have caught up with each other and the client has done all
+// it does at once with what came (the dispatcher's queued steps, the replies they send, the answers
+// to those): the event a test waits for before it looks at what a frame or a reply did, or checks
+// that something did not happen. False when that never came within realTimeoutMs.
+template <typename Link>
+bool waitCaughtUp(const GameServerDouble &server, int connection, const Link &link, int realTimeoutMs = 30000)
+{
+    // Each round's settling may send more; a client that never stops talking ends the wait too.
+    for (int round = 0; round < 1000; ++round) {
+        if (!TestingSupport::waitUntil([&] { return caughtUp(server, connection, link); }, realTimeoutMs))
+            return false;
+        TestingSupport::settle();
+        if (caughtUp(server, connection, link))
+            return true;
+    }
+    return false;
+}
 
 // A TCP listener on 127.0.0.1 that accepts connections and never answers: a server whose
 // handshake never completes.

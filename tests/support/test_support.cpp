@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -20,14 +21,18 @@ bool waitUntil(const std::function<bool()> &pred, int realTimeoutMs)
     return true;
 }
 
-void pump(int realMs)
+bool settle(int realTimeoutMs)
 {
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < realMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (;;) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
+        // One round over what is ready; false when nothing was (the dispatcher would block here).
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            return true;
+        if (t.elapsed() > realTimeoutMs)
+            return false;
     }
 }
 

@@ -51,13 +51,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return hostile.requests() == 1; }));
         for (int second = 0; second < 30; second += 5) {
             hostile.send("{");
-            TestingSupport::pump(20);
+            TestingSupport::settle();
             clock.advance(second + 5 < 30 ? 5'000 : 4'999);
-            TestingSupport::pump(20);
+            TestingSupport::settle();
             ASSERT_FALSE(outcome->done) << "ended after " << second + 5 << " s";
         }
         hostile.send(" ");
-        TestingSupport::pump(20);
+        TestingSupport::settle();
         clock.advance(1);
         ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
     }

@@ -73,7 +73,7 @@ protected:
     void TearDown() override
     {
         screen.reset();
-        TestingSupport::pump(50);
+        TestingSupport::settle();
         PublicCameraServices::uninstall();
         PublicTableLayout::resetPublicTableLayout();
         resetSeatServices();
@@ -131,7 +131,7 @@ TEST_F(CameraComposedTest, AFaceTableCarriesTheCameraFromBindingToDisposal)
     ASSERT_TRUE(bridge);
     EXPECT_EQ(bridge->sinks().size(), 1);
     EXPECT_EQ(bridge->geometry(), QRect(0, screen->height() - 1, 1, 1));
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     bobSeat->grab().save(QDir::current().filePath("camera_seat_card.png"));
 
     // The screen goes: the camera says "bye" and lets everything go.

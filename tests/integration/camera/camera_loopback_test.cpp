@@ -105,7 +105,7 @@ protected:
             if (client->camera->bound())
                 TestingSupport::run(client->camera->unbind(), 5000);
         }
-        TestingSupport::pump(100);
+        TestingSupport::settle();
     }
 
     Client &ann() { return *clients.at(0); }
@@ -232,7 +232,8 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
     EXPECT_FALSE(annView.tileFor("Cy")->showsVideo());
     EXPECT_EQ(cyView.bridge->sinks().size(), 2);
     EXPECT_EQ(cyView.bridge->size(), QSize(1, 1));
-    TestingSupport::pump(300);
+    // The first frames a tile paints may still be dark: wait for one of the test pattern.
+    EXPECT_TRUE(waitUntil([&] { return colourfulPixels(cyView.tileFor("Ann")->grab().toImage()) > 200; }));
     const QImage cyPicture = cyView.window.grab().toImage();
     savePicture(cyPicture, QStringLiteral("camera_tiles_cy.png"));
     savePicture(annView.window.grab().toImage(), QStringLiteral("camera_tiles_ann.png"));
@@ -242,16 +243,22 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
     EXPECT_EQ(colourfulPixels(cyOnAnn), 0);
     EXPECT_TRUE(annView.own->showsVideo());
 
-    // Ann turns her camera off: no frame goes out, her video stops reaching Bob and Cy within 1 s,
-    // and her own tile shows the placeholder.
+    // Ann turns her camera off: no frame goes out, her video stops reaching Bob and Cy within a
+    // second of the table's other video, and her own tile shows the placeholder. Bob's video at Cy
+    // (15 frames a second) is the clock: it runs as fast as the machine lets the streams run. Ann's
+    // frames still under way land during its first second; in the 10 frames after, none of hers may.
     const int annFrames = relayedFrom("Ann");
     ASSERT_TRUE(TestingSupport::run(ann().camera->disableCameraFeed()).done);
     EXPECT_EQ(relayedFrom("Ann"), annFrames);
     EXPECT_FALSE(annView.own->showsVideo());
-    TestingSupport::pump(1000);
+    const auto bobFramesAtCy = [&](int frames) {
+        const qint64 from = count(cy(), "Bob", "video");
+        return waitUntil([&] { return count(cy(), "Bob", "video") >= from + frames; });
+    };
+    ASSERT_TRUE(bobFramesAtCy(15));
     const qint64 bobSees = count(bob(), "Ann", "video");
     const qint64 cySees = count(cy(), "Ann", "video");
-    TestingSupport::pump(700);
+    ASSERT_TRUE(bobFramesAtCy(10));
     EXPECT_EQ(count(bob(), "Ann", "video"), bobSees);
     EXPECT_EQ(count(cy(), "Ann", "video"), cySees);
 
@@ -271,8 +278,7 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
     ASSERT_TRUE(waitUntil([&] { return annOn->done && bobOn->done; }, 10000));
     EXPECT_TRUE(waitUntil([&] { return bobView.showsFrames("Ann") && annView.showsFrames("Bob"); }, 15000));
     const qint64 before = count(bob(), "Ann", "video");
-    TestingSupport::pump(500);
-    EXPECT_GT(count(bob(), "Ann", "video"), before);
+    EXPECT_TRUE(waitUntil([&] { return count(bob(), "Ann", "video") > before; }));
     EXPECT_EQ(ann().camera->peerNames().count("Bob"), 1);
     EXPECT_EQ(bob().camera->peerNames().count("Ann"), 1);
 

@@ -72,13 +72,13 @@ TEST_F(AuthLinkListenerTest, LaterLinksAreAppliedWhileListeningOnly)
     // Not e-mail action links: ignored, whatever code they carry.
     links.send(QUrl(QStringLiteral("https://evil.example/auth?mode=verifyEmail&oobCode=") + code));
     links.send(QUrl(QStringLiteral("felthaven://table?mode=verifyEmail&oobCode=") + code));
-    TestingSupport::pump(200);
+    TestingSupport::settle();
     EXPECT_EQ(handled, 0);
     EXPECT_FALSE(verified());
 
     listener.stop();
     links.send(actionLink(QStringLiteral("verifyEmail"), code));
-    TestingSupport::pump(200);
+    TestingSupport::settle();
     EXPECT_EQ(handled, 0);
     EXPECT_FALSE(verified());
 

@@ -63,7 +63,7 @@ protected:
         if (!data.isEmpty())
             client.write(data);
         client.flush();
-        TestingSupport::pump(100);
+        TestingSupport::settle();
         if (advanceClock)
             clock.advance(LocalDeepLinkChannel::readTimeoutMs);
         return TestingSupport::waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }, 3000);
@@ -220,7 +220,7 @@ TEST(DeepLinkSocketFolder, AFolderThatIsNotTheUsersOwnIsRefused)
         });
         EXPECT_NE(LocalDeepLinkChannel::handOver(socket, QUrl(QStringLiteral("felthaven://auth?oobCode=SECRET")), 300),
                   LocalDeepLinkChannel::HandOff::taken);
-        TestingSupport::pump(100);
+        TestingSupport::settle();
         EXPECT_EQ(connections, 0);
         EXPECT_EQ(heard, QByteArray());
         impostor.close();

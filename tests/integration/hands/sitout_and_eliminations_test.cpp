@@ -176,7 +176,7 @@ TEST_F(AbsenceAndElimination, AnEliminationIsNotLostToAQuickNextHand)
 
     // The time on show passes: nothing is reported or offered twice.
     clock.clock.advance(2800);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_EQ(table.server().receivedOfType("game_action", "eliminated_players").size(), 1);
     EXPECT_EQ(bo.dialogs->confirms.size(), 1);
 }

@@ -34,7 +34,7 @@
 #include <QToolButton>
 
 using Composed::Device;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -190,7 +190,7 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     EXPECT_EQ(rankings->item(1, 1)->text(), "Seat 3\nBo");
     EXPECT_EQ(rankings->item(1, 3)->text(), "380.0");
     EXPECT_EQ(page->chart()->shownCategoryLabels(), (QStringList{"Ava", "Bo"}));
-    pump(50);
+    settle();
     saveShot(page, "results_over_the_table.png");
 
     // "Download" on the page writes the page's report.
@@ -205,7 +205,7 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     // The back arrow closes the page and leaves the table.
     QPointer<DetailedStatus> open(page);
     page->backButton()->click();
-    pump(30);
+    settle();
     EXPECT_TRUE(open.isNull());
     EXPECT_TRUE(ava.screen->isVisible());
 }
@@ -281,7 +281,7 @@ TEST_F(ResultsComposedTest, LongAndRightToLeftNamesKeepToTheirColumns)
     ASSERT_TRUE(waitUntil([&] { return (results = qobject_cast<DetailedStatus *>(ava.window->top())) != nullptr; }));
     for (ResultsPage::ExpandableListSection *section : results->detailSections())
         section->setExpanded(true);
-    pump(50);
+    settle();
     QTableWidget *rankings = results->rankingsTable();
     ASSERT_EQ(rankings->rowCount(), 2);
     const QHeaderView *columns = rankings->horizontalHeader();

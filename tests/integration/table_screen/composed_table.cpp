@@ -125,7 +125,7 @@ Device &ComposedTable::openHome()
     preparePorts(d, ports);
     d.screen.reset(buildHomeTableScreen(std::move(ports)));
     showDevice(d);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     // The start panel comes up a moment after the table.
     time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
     EXPECT_TRUE(waitUntil([&] { return TestDoubles::state(*d.screen).panelLayout.createPanelShown; }));

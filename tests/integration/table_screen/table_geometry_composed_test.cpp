@@ -17,7 +17,7 @@
 #include <iterator>
 #include <string>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(TableGeometryTest, ThePanelStandsOnABlurredPictureOfTheTableBeneath)
     // The screen with the seats under the sheet, and without them: what differs inside the sheet is
     // only what shows through it, and it must be soft.
     const auto settled = [&] {
-        pump(20);
+        settle();
         return waitUntil([&] { return !panel->backdrop().pending(); });
     };
     ASSERT_TRUE(settled());
@@ -140,7 +140,7 @@ TEST_F(TableGeometryTest, ThePanelStandsOnABlurredPictureOfTheTableBeneath)
         screen->repaint();
         screen->grab();
     }
-    pump(50);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(panel->backdrop().drawings(), drawn);
     server.broadcast({{"type", "call"},
                       {"me", false},

@@ -40,7 +40,7 @@
 #include <memory>
 #include <string>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -140,7 +140,7 @@ protected:
         link.reset();
         SeatValues::setSeatRequestInFlight(false);
         SeatValues::publicSeatedCount().set(0);
-        pump(20);
+        settle();
     }
 
     // The table of `c` as the running program builds it, every seat of the case taken.
@@ -205,7 +205,7 @@ protected:
             server.broadcast({{"type", "client_game_start"}});
         // The notices of the seating have gone by the time the hand ends.
         time.clock.advance(10000);
-        pump(50);
+        settle();
         return ::testing::AssertionSuccess();
     }
 
@@ -310,7 +310,7 @@ protected:
 
     void settle()
     {
-        pump(20);
+        TestingSupport::settle();
         for (int round = 0; round < 5; ++round) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();

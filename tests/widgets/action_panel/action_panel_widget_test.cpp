@@ -509,7 +509,7 @@ TEST_F(ActionPanelLinkTest, FoldGoesOutOncePerTurnAndAgainAfterADrop)
     tap(panel->foldButton());
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "fold").size() == 2; }));
     EXPECT_EQ(engine.size(), 2u);
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     EXPECT_EQ(server.receivedOfType("game_action", "fold").size(), 2);
 }
 

@@ -199,7 +199,7 @@ TEST_F(LobbyKitTest, TheEveningSwitchShowsOnlyOnANarrowLobbyAndCallsBackWithTheN
 
     // Wide: no switch, and the mountain picture either way.
     scaffold.resize(1280, 720);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_FALSE(scaffold.footer()->isEveningSwitchShown());
     EXPECT_FALSE(toggle->isVisible());
     scaffold.setEvening(true);
@@ -397,7 +397,7 @@ TEST_F(LobbyKitTest, TheFooterShowsTheVersionAndItsLinksPushPagesFromTheKeyboard
     EXPECT_EQ(qobject_cast<QLabel *>(stack.top())->text(), QStringLiteral("about"));
     EXPECT_EQ(aboutBuilt, 1);
     stack.pop();
-    TestingSupport::pump(10);
+    TestingSupport::settle();
 
     footer->privacyLink()->click();
     ASSERT_EQ(stack.depth(), 2);

@@ -20,7 +20,7 @@
 #include <vector>
 
 using namespace ManagerDialogsTest;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -100,14 +100,14 @@ TEST_F(ManagerDialogsKeyboardTest, EscapeAClickOutsideAndTheBackActionLeaveEachD
         for (const Attempt &a : attempts) {
             SCOPED_TRACE(a.name);
             a.run(dialog);
-            pump(5);
+            settle();
             EXPECT_FALSE(closed(dialog));
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_TRUE(kind.choiceKept(dialog));
         }
         EXPECT_EQ(sendAttempts, 0);
         dialog->closeDialog();
-        pump(5);
+        settle();
     }
 }
 

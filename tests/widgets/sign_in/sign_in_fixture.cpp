@@ -134,7 +134,7 @@ void SignInFixture::flush()
 QString SignInFixture::savePicture(QWidget *widget, const QString &name)
 {
     // The mode switch's slide ends first.
-    TestingSupport::pump(AuthModeSwitch::kSlideMs + 60);
+    TestingSupport::settle();
     flush();
     return TestingSupport::savePicture(widget, QStringLiteral(SIGN_IN_OUTPUT_DIR), name);
 }
