@@ -3,6 +3,8 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -269,4 +271,54 @@ void AccountServiceDouble::answer(Connection *connection, const Request &request
         send(false);
     else
         QTimer::singleShot(response.delayMs, this, [send] { send(true); });
+}
+
+bool waitRequestsEnded(QNetworkAccessManager &network, int realTimeoutMs)
+{
+    const auto underWay = [&network] {
+        for (const QNetworkReply *reply : network.findChildren<QNetworkReply *>())
+            if (!reply->isFinished())
+                return true;
+        return false;
+    };
+    for (int round = 0; round < 1000; ++round) {
+        TestingSupport::settle();
+        if (!underWay())
+            return true;
+        if (!TestingSupport::waitUntil([&] { return !underWay(); }, realTimeoutMs))
+            return false;
+    }
+    return false;
+}
+
+QStringList requestsUnderWay(QNetworkAccessManager &network)
+{
+    TestingSupport::settle();
+    QStringList out;
+    for (const QNetworkReply *reply : network.findChildren<QNetworkReply *>()) {
+        if (reply->isFinished())
+            continue;
+        QString verb;
+        switch (reply->operation()) {
+        case QNetworkAccessManager::HeadOperation:
+            verb = QStringLiteral("HEAD");
+            break;
+        case QNetworkAccessManager::GetOperation:
+            verb = QStringLiteral("GET");
+            break;
+        case QNetworkAccessManager::PutOperation:
+            verb = QStringLiteral("PUT");
+            break;
+        case QNetworkAccessManager::PostOperation:
+            verb = QStringLiteral("POST");
+            break;
+        case QNetworkAccessManager::DeleteOperation:
+            verb = QStringLiteral("DELETE");
+            break;
+        default:
+            verb = QString::fromLatin1(reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray());
+        }
+        out << verb + QLatin1Char(' ') + reply->url().path();
+    }
+    return out;
 }

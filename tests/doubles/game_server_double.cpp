@@ -122,6 +122,14 @@ int GameServerDouble::framesReceivedOn(int connection) const
     return it == m_framesReceived.end() ? 0 : it->second;
 }
 
+int GameServerDouble::framesReceived() const
+{
+    int n = 0;
+    for (const auto &[connection, count] : m_framesReceived)
+        n += count;
+    return n;
+}
+
 void GameServerDouble::send(const Json &message)
 {
     send(QString::fromStdString(message.dump()));

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,6 +35,22 @@ bool settle(int realTimeoutMs)
         if (t.elapsed() > realTimeoutMs)
             return false;
     }
+}
+
+bool waitAnimationsEnded(const QObject *root, int realTimeoutMs)
+{
+    const auto running = [root] {
+        QList<const QAbstractAnimation *> all;
+        if (const auto *self = qobject_cast<const QAbstractAnimation *>(root))
+            all.append(self);
+        for (const QAbstractAnimation *a : root->findChildren<QAbstractAnimation *>())
+            all.append(a);
+        for (const QAbstractAnimation *a : all)
+            if (a->state() == QAbstractAnimation::Running)
+                return true;
+        return false;
+    };
+    return waitUntil([&] { return !running(); }, realTimeoutMs);
 }
 
 QString certDir()

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <functional>
 
 namespace TestingSupport {
@@ -16,6 +18,8 @@ bool waitUntil(const std::function<bool()> &pred, int realTimeoutMs = 30000);
 // other threads and timers not yet due are not waited for: waitUntil waits for those. Only for
 // tests. False when the loop never ran dry within realTimeoutMs (an endless chain of events).
 bool settle(int realTimeoutMs = 30000);
+// Waits until no animation below `root` (itself included) runs, as before a picture is taken.
+bool waitAnimationsEnded(const QObject *root, int realTimeoutMs = 30000);
 // Folder with the test certificates (ca.pem, server.pem, server.key, untrusted.pem, untrusted.key).
 QString certDir();
 

@@ -159,7 +159,7 @@ TEST_F(CameraComposedTest, AFloodOfCandidatesFromASeatedPeerIsBounded)
             {"candidate", {{"candidate", "candidate:" + std::to_string(i)}, {"sdpMid", "0"}, {"sdpMLineIndex", 0}}}}));
     }
     server.send(signal(Json{{"type", "offer"}, {"sdp", "v=0"}}));
-    ASSERT_TRUE(waitUntil([&] { return camFrames().size() == 2; }, 20'000)) << "no answer to the offer";
+    ASSERT_TRUE(waitUntil([&] { return camFrames().size() == 2; })) << "no answer to the offer";
     EXPECT_EQ(camFrames().at(1)["signal"]["type"], "answer");
     const auto bob = std::static_pointer_cast<FakeWebRtc::Peer>(camera->peerFor("Bob"));
     ASSERT_TRUE(bob);

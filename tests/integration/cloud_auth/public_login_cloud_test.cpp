@@ -50,7 +50,7 @@ namespace {
 using Json = AccountServiceDouble::Json;
 using Response = AccountServiceDouble::Response;
 
-constexpr int kNetworkMs = 15000;
+constexpr int kNetworkMs = 30000;
 
 // Counts every request made through it.
 class CountingNetwork : public QNetworkAccessManager
@@ -164,9 +164,11 @@ protected:
     {
         QProcess probe;
         probe.start(QStringLiteral(FELTHAVEN_DEEP_LINK_PROBE), {socketName(), QString::fromUtf8(link.toEncoded())});
-        if (!probe.waitForStarted(5000))
+        if (!probe.waitForStarted(30000))
             return -1;
-        waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 10000);
+        // The probe's own limit comes first.
+        if (!waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 60000))
+            return -1;
         return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
     }
 

@@ -47,7 +47,7 @@ TEST_F(LinkTest, ConnectOpensOneChannelAndConfirmsAnOpenLink)
     EXPECT_TRUE(link->pingActive());
     // A second connect on a live link opens nothing new.
     EXPECT_TRUE(connectNow());
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -77,7 +77,7 @@ TEST_F(LinkTest, TwoConnectsFromDownShareOneOpen)
     ASSERT_TRUE(waitUntil([&] { return firstDone && secondDone; }));
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -91,7 +91,7 @@ TEST_F(LinkTest, SendDataReportsWhetherTheFrameWentOut)
     EXPECT_EQ(server.received().front().text, QStringLiteral("{\"type\":\"join_game\",\"gameCode\":\"AB\"}"));
     link->closeConnection();
     EXPECT_FALSE(link->sendData(QStringLiteral("{\"type\":\"lost\"}")));
-    TestingSupport::settle();
+    ASSERT_TRUE(waitCaughtUp(server, 0, *link));
     EXPECT_EQ(server.receivedOfType("lost").size(), 0);
 }
 
@@ -99,7 +99,7 @@ TEST_F(LinkTest, PingsEveryThirtySecondsWhileUp)
 {
     ASSERT_TRUE(connectNow());
     clock.advance(29'999);
-    TestingSupport::settle();
+    ASSERT_TRUE(waitCaughtUp(server, 0, *link));
     EXPECT_EQ(server.receivedOfType("ping").size(), 0);
     clock.advance(1);
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("ping").size() == 1; }));
@@ -117,7 +117,7 @@ TEST_F(LinkTest, ReconnectsTwoSecondsAfterTheServerDropsTheLink)
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     EXPECT_FALSE(link->pingActive());
     clock.advance(1'999);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
     clock.advance(1);
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
@@ -133,12 +133,12 @@ TEST_F(LinkTest, PausedLinkStaysDownUntilResumed)
     // The old stream's end arrives after the pause: no reconnect is scheduled.
     TestingSupport::settle();
     clock.advance(10'000);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
     // Clearing manual-only does not reconnect by itself.
     link->setManualReconnect(false);
     clock.advance(10'000);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
     // A resume opens at once.
     link->setManualReconnect(true);
@@ -155,7 +155,7 @@ TEST_F(LinkTest, ManualOnlyLinkDoesNotReconnectAfterADrop)
     server.dropAll();
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     clock.advance(20'000);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -168,7 +168,7 @@ TEST_F(LinkTest, EventsOfAReplacedChannelAreIgnored)
     // The old channel's close arrives late; the new one stays up and nothing reopens.
     TestingSupport::settle();
     clock.advance(5'000);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_TRUE(link->isConnected());
     EXPECT_TRUE(link->pingActive());
     EXPECT_EQ(server.connectionCount(), 2);
@@ -184,7 +184,7 @@ TEST_F(LinkTest, FramesGoToTheRightHandler)
 
     // No handler: dropped.
     server.send(QStringLiteral("{\"type\":\"players_turn\"}"));
-    TestingSupport::settle();
+    ASSERT_TRUE(waitCaughtUp(server, 0, *link));
 
     link->gameTableHandler = gameHandler;
     server.send(QStringLiteral("{\"type\":\"public_tables\",\"tables\":[]}")); // no lobby handler: game
@@ -255,10 +255,10 @@ TEST_F(LinkTest, AResumeDuringAnOpenLeavesOneChannelAndOneSocket)
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     TestingSupport::settle();
     clock.advance(10'000);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_TRUE(link->isConnected());
     EXPECT_TRUE(link->pingActive());
-    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }));
     // The replaced attempt's socket is closed and freed.
     EXPECT_EQ(link->findChildren<QWebSocket *>().size(), 1);
     EXPECT_EQ(link->findChildren<QWebSocket *>().front(), link->channel());
@@ -279,13 +279,13 @@ TEST_F(LinkTest, ALateFailureOfAReplacedOpenChangesNothing)
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     // The first attempt's 10 s run out.
     clock.advance(10'000);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_TRUE(link->isConnected());
     EXPECT_TRUE(link->pingActive());
     clock.advance(2'000);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
-    EXPECT_TRUE(waitUntil([&] { return proxy.held() == 0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return proxy.held() == 0; }));
     EXPECT_EQ(link->findChildren<QWebSocket *>().size(), 1);
     // And when the replaced attempt would have succeeded late, it changes nothing either.
     proxy.holdNew(true);
@@ -295,10 +295,15 @@ TEST_F(LinkTest, ALateFailureOfAReplacedOpenChangesNothing)
     link->onAppResumed();
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     QWebSocket *current = link->channel();
-    proxy.releaseHeld();
-    TestingSupport::settle();
+    // What the proxy still held has played out before the link is looked at: its handshake reached
+    // the double, or the client had given it up.
+    const int before = server.connectionCount();
+    const int released = proxy.releaseHeld();
+    ASSERT_TRUE(
+        waitUntil([&] { return server.connectionCount() == before + released || proxy.releasedConnected() == 0; }));
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(link->channel(), current);
-    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }));
 }
 
 // Minimised means offline: a reconnect that was due, or an open under way, waits for the resume.
@@ -310,7 +315,7 @@ TEST_F(LinkTest, APausedLinkStaysDownWhateverWasUnderWay)
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     link->onAppPaused();
     clock.advance(5'000);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_FALSE(link->isConnected());
     EXPECT_EQ(server.connectionCount(), 1);
 
@@ -322,12 +327,12 @@ TEST_F(LinkTest, APausedLinkStaysDownWhateverWasUnderWay)
     TestingSupport::settle();
     EXPECT_FALSE(link->isConnected());
     EXPECT_FALSE(link->isConnecting);
-    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
 
     // Nobody brings it up while paused, not even a caller that asks for the link.
     EXPECT_FALSE(connectNow());
     link->establishConnection();
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_FALSE(link->isConnected());
     EXPECT_EQ(server.openConnections(), 0);
 
@@ -347,12 +352,14 @@ TEST_F(LinkTest, AnOpenThatCompletesAfterThePauseIsDropped)
     link->establishConnection();
     ASSERT_TRUE(waitUntil([&] { return proxy.held() == 1; }));
     link->onAppPaused();
-    proxy.releaseHeld();
+    // What the proxy still held has played out before the link is looked at (as above).
+    const int released = proxy.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == released || proxy.releasedConnected() == 0; }));
     TestingSupport::settle();
     clock.advance(10'000);
     TestingSupport::settle();
     EXPECT_FALSE(link->isConnected());
-    EXPECT_EQ(server.openConnections(), 0);
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
     EXPECT_TRUE(link->findChildren<QWebSocket *>().isEmpty());
 }
 

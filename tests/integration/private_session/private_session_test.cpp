@@ -325,7 +325,7 @@ TEST_F(PrivateSessionTest, ARestartedDeviceRejoinsItsGameAndTakesBackItsSeat)
 
     // Exactly one rejoin went out.
     time.clock.advance(3000);
-    settle();
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_EQ(joinsOn(ava.connection, true), 1);
     EXPECT_EQ(joinsOn(ava.connection, false), 0);
 }
@@ -515,7 +515,7 @@ TEST_F(PrivateSessionTest, AJoinGuardIsReleasedOnlyByItsOwnTimer)
     EXPECT_FALSE(d.panel().joinInProgress);
     EXPECT_TRUE(d.panel().joinGame(false));
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("join_game").size() == 3; }));
-    settle();
+    ASSERT_TRUE(waitSentArrived(server, *d.link, d.connection));
     EXPECT_EQ(server.receivedOfType("join_game").size(), 3);
 
     // A join that the link could not send holds nothing back.
@@ -549,7 +549,7 @@ TEST_F(PrivateSessionTest, TheRestoreWaitsForTheLinkThenTriesOnceMore)
             // No more tries once the link comes.
             connect(d);
             time.clock.advance(5000);
-            settle();
+            ASSERT_TRUE(waitSentArrived(server, *d.link, d.connection));
             EXPECT_EQ(joinsOn(d.connection, true), 0);
         }
         EXPECT_TRUE(CreateGameState::initialPrefsLoaded());
@@ -577,7 +577,7 @@ TEST_F(PrivateSessionTest, NothingIsRejoinedForAPublicCodeOrWithoutAName)
         store->values[TableStateKeys::seatTaken] = 4;
         Device &d = open(store);
         time.clock.advance(3000);
-        settle();
+        ASSERT_TRUE(waitSentArrived(server, *d.link, d.connection));
         EXPECT_EQ(joinsOn(d.connection, true), 0);
         EXPECT_EQ(d.panel().gameCode, c.restored ? c.code : QString());
         EXPECT_EQ(d.table().seatNr, c.restored ? 4 : 0);
@@ -602,7 +602,7 @@ TEST_F(PrivateSessionTest, ComingBackToTheAppRejoinsOnce)
     const int channel = server.connectionCount() - 1;
     ASSERT_TRUE(waitUntil([&] { return joinsOn(channel, true) == 1; }));
     time.clock.advance(3000);
-    settle();
+    ASSERT_TRUE(waitSentArrived(server, *d.link));
     EXPECT_EQ(joinsOn(channel, true), 1);
 }
 

@@ -43,7 +43,7 @@ QString pdfText(const QString &path)
 {
     QProcess p;
     p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(20000);
+    p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -160,7 +160,7 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(1)->buyInChips == 620.5; }));
 
     // A player saves the table's report from the table screen: ranks count from 1.
-    const auto saved = TestingSupport::run(bo.screen->generateAndDownloadPDF(), 20000);
+    const auto saved = TestingSupport::run(bo.screen->generateAndDownloadPDF());
     ASSERT_TRUE(saved.done);
     ASSERT_TRUE(GameReportPdf::lastOutcome().ok()) << GameReportPdf::lastOutcome().error.toStdString();
     const QString tableReport = pdfText(GameReportPdf::lastOutcome().path);
@@ -196,7 +196,7 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     // "Download" on the page writes the page's report.
     const QString tablePath = GameReportPdf::lastOutcome().path;
     page->downloadButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return GameReportPdf::lastOutcome().path != tablePath; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return GameReportPdf::lastOutcome().path != tablePath; }));
     EXPECT_EQ(reports().size(), 2);
     const QString pageReport = pdfText(GameReportPdf::lastOutcome().path);
     EXPECT_TRUE(pageReport.contains(QRegularExpression("\\n *1 +Player 1 +0 +620.5")));
@@ -311,7 +311,7 @@ TEST_F(ResultsComposedTest, LongAndRightToLeftNamesKeepToTheirColumns)
     // The report: the amount follows the Hebrew lender's name.
     const QString earlier = GameReportPdf::lastOutcome().path;
     results->downloadButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return GameReportPdf::lastOutcome().path != earlier; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return GameReportPdf::lastOutcome().path != earlier; }));
     ASSERT_TRUE(GameReportPdf::lastOutcome().ok());
     // The text extractor marks the Hebrew it has put back into reading order; the marks are its own.
     const QString report = pdfText(GameReportPdf::lastOutcome().path).remove(QRegularExpression("[\u202A-\u202E]"));

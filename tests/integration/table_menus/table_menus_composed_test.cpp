@@ -150,7 +150,7 @@ protected:
     {
         const int depth = d.window->depth();
         open();
-        if (!waitUntil([&] { return d.window->depth() == depth + 1; }, 3000))
+        if (!waitUntil([&] { return d.window->depth() == depth + 1; }))
             return ::testing::AssertionFailure() << name.toStdString() << ": no page opened";
         if (!qobject_cast<T *>(d.window->top()))
             return ::testing::AssertionFailure()
@@ -270,7 +270,7 @@ TEST_F(TableMenusComposedTest, APlayerWhoIsNotTheManager)
     // "Rotate turn (AFK player)": the notice and nothing else.
     click(card->button("Rotate turn (AFK player)"));
     EXPECT_EQ(notice(), QStringLiteral("You need to be game manager to use this button."));
-    settle();
+    ASSERT_TRUE(waitSentArrived(server, *bo.link, bo.connection));
     EXPECT_TRUE(server.receivedOfType("game_action", "fold").empty());
     EXPECT_TRUE(server.receivedOfType("game_action", "check").empty());
     EXPECT_NE(bo.screen->menuCard(), nullptr);
@@ -306,7 +306,7 @@ TEST_F(TableMenusComposedTest, LeavingAsksFirst)
     // The leave runs once: the server hears of it and the table is the empty home table again.
     EXPECT_TRUE(waitUntil([&] { return server.receivedOfType("leave_game").size() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return ava.screen->widget().gameCode.isEmpty(); }));
-    settle();
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_EQ(server.receivedOfType("leave_game").size(), 1);
 }
 

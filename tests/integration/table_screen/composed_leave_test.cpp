@@ -277,7 +277,7 @@ TEST_F(ComposedLeaveTest, CancelSendsNothingAndATapOutsideKeepsTheQuestion)
 
     TestDoubles::internals(*screen).leaveGame3();
     ClockOverlayDialog::openOver(screen)->button(QStringLiteral("Cancel"))->click();
-    settle();
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_TRUE(server.received().isEmpty());
     EXPECT_EQ(screen->widget().gameCode, QStringLiteral("HAND01"));
     EXPECT_FALSE(ava.link->manualReconnectOnly);
@@ -319,8 +319,7 @@ TEST_F(ComposedLeaveTest, WithTheLinkDownTheLeaveIsLocalAndTheLinkReopensLater)
     ASSERT_TRUE(server.listen(port));
     for (int i = 0; i < 20 && !ava.link->isConnected(); ++i) {
         time.clock.advance(WebSocketManager::kReconnectDelayMs);
-        settle();
-        waitUntil([&] { return ava.link->isConnected(); }, 300);
+        ASSERT_TRUE(openEnded(*ava.link));
     }
     EXPECT_TRUE(linkBackFor(*ava.link, screen));
 }

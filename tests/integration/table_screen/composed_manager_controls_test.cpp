@@ -167,7 +167,7 @@ TEST_F(ComposedManagerControlsTest, WithTheLinkDownTheClockControlsLeaveTheClock
     ava.link->setManualReconnect(false);
     ava.link->establishConnection();
     ASSERT_TRUE(waitUntil([&] { return ava.link->isConnected(); }));
-    settle();
+    ASSERT_TRUE(markerArrived(server, server.connectionCount() - 1, *ava.link));
     EXPECT_EQ(server.receivedOfType("game_start").size(), 1);
     EXPECT_EQ(server.receivedOfType("game_pause").size(), 1);
     EXPECT_TRUE(server.receivedOfType("game_reset").empty());

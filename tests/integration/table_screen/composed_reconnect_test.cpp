@@ -217,6 +217,8 @@ protected:
             time.clock.advance(250);
             settle();
         }
+        if (!markerArrived(server, before, *bo.link))
+            return ::testing::AssertionFailure() << "the link's frames did not arrive";
         if (rejoinsOn(before) != 1 || server.receivedOn(before, "join_game") != 1)
             return ::testing::AssertionFailure() << "more than one join_game on the new connection";
         (void)player;
@@ -341,7 +343,7 @@ TEST_F(ComposedReconnectTest, AMessageOverTheSizeLimitAfterTheJoinKeepsTheJoinAn
         SCOPED_TRACE(attempt);
         const int connection = server.connectionCount();
         time.clock.advance(WebSocketManager::kReconnectDelayMs - 1);
-        settle();
+        ASSERT_TRUE(openEnded(*bo.link));
         EXPECT_EQ(server.connectionCount(), connection);
         time.clock.advance(1);
         ASSERT_TRUE(waitUntil([&] { return rejoinsOn(connection) == 1; }));

@@ -217,7 +217,7 @@ TEST_F(ManagerComposedTest, ANonManagerIsStoppedOnItsOwnDeviceAndOfferedTheRole)
     EXPECT_TRUE(pagesOf(bo).requests.isEmpty());
 
     offer->button(QStringLiteral("Cancel"))->click();
-    settle();
+    ASSERT_TRUE(waitSentArrived(server, *bo.link, bo.connection));
     EXPECT_EQ(ClockOverlayDialog::openOver(bo.screen.get()), nullptr);
     EXPECT_TRUE(server.receivedOfType("configuration").empty());
     EXPECT_TRUE(server.receivedOfType("game_action", "become_gamemanager").empty());

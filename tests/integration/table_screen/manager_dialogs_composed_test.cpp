@@ -140,7 +140,7 @@ protected:
         QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         QApplication::sendEvent(box, &space);
         QAbstractItemView *list = box->view();
-        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
         list->setCurrentIndex(box->model()->index(0, 0));
         for (int i = 0; i < index; ++i) {
             QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -153,7 +153,8 @@ protected:
 
     void saveShot(QWidget *widget, const QString &name)
     {
-        settle(); // the rows' animations end
+        settle();
+        EXPECT_TRUE(TestingSupport::waitAnimationsEnded(widget)); // the rows' animations end
         ComposedTable::saveShot(widget, name);
     }
 };

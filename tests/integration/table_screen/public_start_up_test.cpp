@@ -137,10 +137,7 @@ protected:
 
     bool caughtUp()
     {
-        if (!waitUntil([&] { return !link->isConnecting; }))
-            return false;
-        settle();
-        return !link->isConnected() || waitCaughtUp(server, server.connectionCount() - 1, *link);
+        return openEnded(*link) && (!link->isConnected() || waitCaughtUp(server, server.connectionCount() - 1, *link));
     }
 
     int sent(const std::string &type) const { return int(server.receivedOfType(type).size()); }

@@ -310,7 +310,7 @@ TEST_F(SettingsPagesComposedTest, TheRebuyPromptOpensTheSeatsSettings)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(page->rebuyField()->edit(), &escape);
     EXPECT_EQ(ava.window->depth(), 1);
-    settle();
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_TRUE(server.receivedOfType("config_player").empty());
 }
 
@@ -325,7 +325,7 @@ TEST_F(SettingsPagesComposedTest, TheEnginePushesTheGameSettingsPageAndItsSaveRe
     ASSERT_NE(page, nullptr);
     page->appBar()->backButton()->click();
     EXPECT_EQ(ava.window->depth(), 1);
-    settle();
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_TRUE(server.receivedOfType("configuration").empty());
 
     TestDoubles::internals(*ava.screen).configureGameOnpressed2();

@@ -203,9 +203,12 @@ protected:
             return ::testing::AssertionFailure() << "the seats were not taken";
         if (!isPublic)
             server.broadcast({{"type", "client_game_start"}});
-        // The notices of the seating have gone by the time the hand ends.
+        // The double's answers to the seating have come; its notices have gone by the time the hand ends.
+        if (!waitCaughtUp(server, connection, *link))
+            return ::testing::AssertionFailure() << "the seating was not answered";
         time.clock.advance(10000);
-        settle();
+        if (!waitCaughtUp(server, connection, *link))
+            return ::testing::AssertionFailure() << "the link did not catch up";
         return ::testing::AssertionSuccess();
     }
 

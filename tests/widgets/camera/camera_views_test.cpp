@@ -99,6 +99,8 @@ TEST(CameraConsent, ShowsItsTextsAndIsPictured)
     settle();
     OverlayDialog *dialog = OverlayDialog::openOver(&host);
     ASSERT_TRUE(dialog);
+    // The card's entrance ends before the picture.
+    EXPECT_TRUE(TestingSupport::waitAnimationsEnded(dialog));
     QStringList names;
     for (QWidget *w : dialog->findChildren<QWidget *>())
         if (!w->accessibleName().isEmpty())

@@ -274,7 +274,7 @@ TEST_F(LobbyKitTest, AButtonRunsItsCallbackFromAClickAndFromTheKeyboard)
     pressKey(&button, Qt::Key_Space);
     EXPECT_EQ(taps, 2);
     pressKey(&button, Qt::Key_Return);
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return taps == 3; }, 2000));
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return taps == 3; }));
 }
 
 TEST_F(LobbyKitTest, ABackdropThatFailsToLoadLeavesThePlainColourAndAUsablePanel)

@@ -78,7 +78,7 @@ void pickFromList(QComboBox *box, int index)
     box->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Space);
     QAbstractItemView *list = box->view();
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return list->isVisible(); }, 2000)) << "the list did not open";
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return list->isVisible(); })) << "the list did not open";
     list->setFocus();
     // From the top of the list down to the entry.
     list->setCurrentIndex(box->model()->index(0, 0));

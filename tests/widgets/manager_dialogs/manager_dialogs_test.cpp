@@ -319,7 +319,7 @@ TEST_F(RankingDialogTest, TheInformationOpensOverTheRankingAndCloseKeepsTheChoic
     RankingInfoButton *info = dialog->infoButton();
     QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), info->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(info, &hover);
-    EXPECT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
     EXPECT_EQ(QToolTip::text(), PlayerRankingDialog::kInfoHint);
     QToolTip::hideText();
 
@@ -411,9 +411,9 @@ TEST_F(RemoveDialogTest, TheSelectedLookBlendsInOverAShortMoment)
     EXPECT_EQ(row->selectedMix(), 0.0);
     click(row);
     EXPECT_TRUE(row->isChecked());
-    ASSERT_TRUE(waitUntil([&] { return row->selectedMix() == 1.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return row->selectedMix() == 1.0; }));
     click(row);
-    ASSERT_TRUE(waitUntil([&] { return row->selectedMix() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return row->selectedMix() == 0.0; }));
 }
 
 TEST_F(RemoveDialogTest, CancelAndTheCloseButtonSendNothing)

@@ -205,7 +205,7 @@ TEST_F(DetailedStatusTest, DownloadTwiceWritesTwoReports)
     page->downloadButton()->click();
     page->downloadButton()->click();
     ASSERT_TRUE(
-        TestingSupport::waitUntil([&] { return QDir(folders.downloads()).entryList(QDir::Files).size() == 2; }, 20000));
+        TestingSupport::waitUntil([&] { return QDir(folders.downloads()).entryList(QDir::Files).size() == 2; }));
     EXPECT_EQ(
         QDir(folders.downloads()).entryList(QDir::Files),
         (QStringList{"poker_game_report_AB12CD_1772701620123.pdf", "poker_game_report_AB12CD_1772701620123_2.pdf"}));
@@ -244,8 +244,7 @@ TEST_F(DetailedStatusTest, EveryControlIsReachedAndUsedByKeys)
     // Enter on "Download" writes a report.
     page->downloadButton()->setFocus();
     key(nullptr, Qt::Key_Space, " ");
-    ASSERT_TRUE(
-        TestingSupport::waitUntil([&] { return !QDir(folders.downloads()).entryList(QDir::Files).isEmpty(); }, 20000));
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return !QDir(folders.downloads()).entryList(QDir::Files).isEmpty(); }));
 
     // Escape closes the page.
     bool closed = false;

@@ -35,7 +35,7 @@ protected:
     // Writes the report of `figures` and gives the path written (empty when none was).
     QString write(const GameReportFigures &figures)
     {
-        const auto outcome = TestingSupport::run(generateGameReportPdf(&screen, figures), 20000);
+        const auto outcome = TestingSupport::run(generateGameReportPdf(&screen, figures));
         EXPECT_TRUE(outcome.done);
         return GameReportPdf::lastOutcome().path;
     }

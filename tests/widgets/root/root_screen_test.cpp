@@ -90,12 +90,12 @@ protected:
 
     static WebSocketManager &link() { return WebSocketManager::instance(); }
     static int newest() { return s_server->connectionCount() - 1; }
-    // Lets the resume step poll the link on the manual clock.
+    // Lets the resume step poll the link on the manual clock, each open it starts ended first.
     static void stepClock()
     {
         for (int i = 0; i < 10; ++i) {
             s_clock->advance(200);
-            TestingSupport::settle();
+            ASSERT_TRUE(openEnded(link()));
         }
     }
 
@@ -271,7 +271,7 @@ TEST_F(RootScreenTest, AResumeWithinTwoSecondsOfTheLastOneOnlyWakesTheScreen)
     EXPECT_FALSE(link().isConnected());
     const int before = s_server->connectionCount();
     s_clock->advance(10'000);
-    TestingSupport::settle();
+    ASSERT_TRUE(openEnded(link()));
     EXPECT_EQ(s_server->connectionCount(), before); // nothing reopens while paused
 
     AppLifecycle::instance().notify(AppLifecycleState::resumed);
@@ -301,6 +301,7 @@ TEST_F(RootScreenTest, AResumeWithinTwoSecondsOfTheLastOneOnlyWakesTheScreen)
     EXPECT_TRUE(TestingSupport::waitUntil([&] { return s_server->receivedOn(newest(), "join_game") == 1; }));
     // The resume step's own polling ends; it finds the rejoin already sent on this channel.
     stepClock();
+    ASSERT_TRUE(markerArrived(*s_server, newest(), link()));
     EXPECT_EQ(s_server->receivedOn(newest(), "join_game"), 1);
     EXPECT_EQ(s_server->openConnections(), 1);
 }
@@ -400,12 +401,12 @@ TEST_F(RootScreenTest, MinimisingTheWindowPausesAndRestoringResumes)
 
     window.showMinimized();
     ASSERT_TRUE(
-        TestingSupport::waitUntil([&] { return AppLifecycle::instance().state() == AppLifecycleState::paused; }, 2000));
+        TestingSupport::waitUntil([&] { return AppLifecycle::instance().state() == AppLifecycleState::paused; }));
     EXPECT_TRUE(WebSocketManager::instance().manualReconnectOnly);
 
     window.showNormal();
-    ASSERT_TRUE(TestingSupport::waitUntil(
-        [&] { return AppLifecycle::instance().state() == AppLifecycleState::resumed; }, 2000));
+    ASSERT_TRUE(
+        TestingSupport::waitUntil([&] { return AppLifecycle::instance().state() == AppLifecycleState::resumed; }));
     EXPECT_FALSE(WebSocketManager::instance().manualReconnectOnly);
 
     // Losing the keyboard focus alone is not a pause.

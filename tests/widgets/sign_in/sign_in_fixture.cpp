@@ -135,6 +135,7 @@ QString SignInFixture::savePicture(QWidget *widget, const QString &name)
 {
     // The mode switch's slide ends first.
     TestingSupport::settle();
+    EXPECT_TRUE(TestingSupport::waitAnimationsEnded(widget));
     flush();
     return TestingSupport::savePicture(widget, QStringLiteral(SIGN_IN_OUTPUT_DIR), name);
 }

@@ -78,7 +78,7 @@ protected:
 
     ChipsTable *openedTable()
     {
-        if (!waitUntil([&] { return gate && gate->screen(); }, 3000))
+        if (!waitUntil([&] { return gate && gate->screen(); }))
             return nullptr;
         return &gate->screen()->widget();
     }

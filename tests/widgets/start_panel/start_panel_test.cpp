@@ -105,8 +105,8 @@ protected:
 
     int received(const std::string &type) const { return int(server.receivedOfType(type).size()); }
 
-    // Lets a frame the client sent reach the double, and the double's answer come back.
-    static void settle() { TestingSupport::settle(); }
+    // Every frame the client sent has reached the double: before a check that none of a type went.
+    bool sentArrived() const { return waitSentArrived(server, *device.link); }
 
     ScopedManualClock time;
     GameServerDouble server;
@@ -277,7 +277,7 @@ TEST_F(StartPanelTest, EnterOnTheChooserAsksForAGameCodeForTwoSeconds)
     EXPECT_EQ(noticeText(), QStringLiteral("Please type a valid gamecode"));
     time.clock.advance(1);
     EXPECT_EQ(Globals::currentNotice(), nullptr);
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("join_game"), 0);
     EXPECT_EQ(received("create_game"), 0);
 }
@@ -305,7 +305,7 @@ TEST_F(StartPanelTest, WhileTheLinkIsDownNothingIsSentNorQueued)
     // The link comes back by itself; nothing was kept to be sent then.
     time.clock.advance(2000);
     ASSERT_TRUE(waitUntil([&] { return device.link->isConnected(); }));
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("create_game"), 0);
     EXPECT_EQ(received("join_game"), 0);
 }
@@ -336,7 +336,7 @@ TEST_F(StartPanelTest, AnEmptyNameIsRefusedOnScreen)
     EXPECT_EQ(QApplication::focusWidget(), p.nameField());
     // The code stays for the next try.
     EXPECT_EQ(CreateGameState::gameCodeController().value(), QStringLiteral("QX7K2P"));
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("create_game"), 0);
     EXPECT_EQ(received("join_game"), 0);
 }
@@ -360,7 +360,7 @@ TEST_F(StartPanelTest, EnterInTheCreateFormCreatesWithTheChosenCardsAndThePanelS
     click(p.cardsSwitch());
     click(p.cardsSwitch());
     state().widget().gameCode.clear();
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("set_with_cards"), 0);
     savePicture(device.screen.get(), QStringLiteral("create_real_cards"));
 
@@ -419,7 +419,7 @@ TEST_F(StartPanelTest, AJoinedPlayersSwitchChangesOnlyItsOwnTable)
 
     panel().setWithCards(false);
     EXPECT_FALSE(device.screen->widget().withCards);
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("set_with_cards"), 0);
 }
 

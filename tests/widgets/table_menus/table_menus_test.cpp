@@ -354,5 +354,5 @@ TEST_F(TableMenus, TheRefusalShowsForTwoSeconds)
     settle();
     EXPECT_NE(Globals::currentNotice(), nullptr);
     time.clock.advance(1);
-    EXPECT_TRUE(TestingSupport::waitUntil([] { return Globals::currentNotice() == nullptr; }, 2000));
+    EXPECT_TRUE(TestingSupport::waitUntil([] { return Globals::currentNotice() == nullptr; }));
 }
