@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <iterator>
+
 struct AccountServiceDouble::Connection
 {
     QPointer<QTcpSocket> socket;
@@ -298,26 +300,12 @@ QStringList requestsUnderWay(QNetworkAccessManager &network)
     for (const QNetworkReply *reply : network.findChildren<QNetworkReply *>()) {
         if (reply->isFinished())
             continue;
-        QString verb;
-        switch (reply->operation()) {
-        case QNetworkAccessManager::HeadOperation:
-            verb = QStringLiteral("HEAD");
-            break;
-        case QNetworkAccessManager::GetOperation:
-            verb = QStringLiteral("GET");
-            break;
-        case QNetworkAccessManager::PutOperation:
-            verb = QStringLiteral("PUT");
-            break;
-        case QNetworkAccessManager::PostOperation:
-            verb = QStringLiteral("POST");
-            break;
-        case QNetworkAccessManager::DeleteOperation:
-            verb = QStringLiteral("DELETE");
-            break;
-        default:
-            verb = QString::fromLatin1(reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray());
-        }
+        static const char *const verbs[] = {"", "HEAD", "GET", "PUT", "POST", "DELETE"};
+        const int operation = reply->operation();
+        const QString verb =
+            operation > 0 && operation < int(std::size(verbs))
+                ? QString::fromLatin1(verbs[operation])
+                : QString::fromLatin1(reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray());
         out << verb + QLatin1Char(' ') + reply->url().path();
     }
     return out;
