@@ -24,18 +24,21 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$output"
 
-# One game, PUBPAGES: a private game to join with its code, and the lobby's table (seat 5).
+# One game, PUBPAGES: a private game to join with its code, and the lobby's table (seat 5). Each
+# start of the double writes a log of its own: a log used before could still show the address of the
+# double before it until the new one has truncated it.
 start_double() {
   local size=$1
-  "$game_double" --game PUBPAGES --seat 1:Ava:500 --seat 3:Bo:500 --lobby "5:$size" > "$work/game.log" 2>&1 &
+  game_log="$work/game-$2.log"
+  "$game_double" --game PUBPAGES --seat 1:Ava:500 --seat 3:Bo:500 --lobby "5:$size" > "$game_log" 2>&1 &
   game_pid=$!
   pids+=($game_pid)
-  wait_for 60 log_has "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
-  game_url=$(sed -n 's/^listening on //p' "$work/game.log" | head -n1)
+  wait_for 120 log_has "$game_log" '^listening on ' || { echo "the game-server double did not start"; cat "$game_log"; exit 1; }
+  game_url=$(sed -n 's/^listening on //p' "$game_log" | head -n1)
 }
 "$account_double" > "$work/account.log" 2>&1 &
 pids+=($!)
-wait_for 60 log_has "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
+wait_for 120 log_has "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
 account_url=$(sed -n 's/^FELTHAVEN_ACCOUNT_BASE_URL=//p' "$work/account.log" | head -n1)
 read -r uid refresh < <(/usr/bin/python3 "$here/emulator_user.py" "$emulator" "cyra.$$.$RANDOM@example.com" "secret-pass-1")
 
@@ -67,7 +70,7 @@ close_from() {
   mkdir -p "$run/home/.config/Felthaven" && mkdir -m 700 -p "$run/home/.local/share/Felthaven"
   ( umask 077; printf '{"cloud_auth_refresh_token":"%s"}' "$refresh" > "$run/home/.local/share/Felthaven/secrets.json" )
   { printf 'import sys\nsys.path.insert(0, sys.argv[1])\nimport drive_start_panel as ui\nui.press("felthaven", "Not now")\n'; cat; } > "$run/drive.py"
-  start_double "$size"
+  start_double "$size" "$name"
   local before result=0 cashouts bought
   before=$(grep -c "^POST /api/wallet/$uid/cashout" "$work/account.log" || true)
   FELTHAVEN_GAME_SERVER_URL="$game_url" bash "$here/virtual_display.sh" -- \
@@ -80,14 +83,14 @@ close_from() {
   echo "$name: closed with status $result; cash-outs:"
   cat "$run/cashouts"
   [ "$cashouts" -eq "$expected" ] || { echo "expected $expected cash-out(s)"; result=1; }
-  bought=$(sed -n 's/.*"type":"public_auto_join".*"buyIn":\([0-9]*\).*/\1/p' "$work/game.log" | head -n1)
+  bought=$(sed -n 's/.*"type":"public_auto_join".*"buyIn":\([0-9]*\).*/\1/p' "$game_log" | head -n1)
   if [ "$expected" -gt 0 ] && ! grep -q "\"amount\":$bought,\"roomId\":\"PUBPAGES\"" "$run/cashouts"; then
     echo "the cash-out did not give back the $bought chips bought in with"
     result=1
   fi
   if [ "$result" -ne 0 ]; then
     echo "--- program"; tail -n 80 "$run/out.log"
-    echo "--- game server"; tail -n 20 "$work/game.log"
+    echo "--- game server"; tail -n 20 "$game_log"
     status=1
   fi
 }

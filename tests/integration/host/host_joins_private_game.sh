@@ -21,7 +21,7 @@ mkdir -p "$output"
 
 "$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 > "$work/double.log" 2>&1 &
 double_pid=$!
-wait_for 60 log_has "$work/double.log" "^listening on " || true
+wait_for 120 log_has "$work/double.log" "^listening on " || true
 url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
 [ -n "$url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; exit 1; }
 

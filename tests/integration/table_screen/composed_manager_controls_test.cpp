@@ -20,7 +20,7 @@
 #include <QToolButton>
 
 using Json = GameServerDouble::Json;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -102,7 +102,7 @@ TEST_F(ComposedManagerControlsTest, GameSettingsStayWhileTheServerCannotHearThem
 
     dropLink(ava);
     page->saveButton()->click();
-    pump(20);
+    settle();
     EXPECT_EQ(ava.window->top(), page);
     EXPECT_EQ(notice(), QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
     EXPECT_EQ(page->startingChipsField()->text(), QStringLiteral("1200"));
@@ -167,7 +167,7 @@ TEST_F(ComposedManagerControlsTest, WithTheLinkDownTheClockControlsLeaveTheClock
     ava.link->setManualReconnect(false);
     ava.link->establishConnection();
     ASSERT_TRUE(waitUntil([&] { return ava.link->isConnected(); }));
-    pump(50);
+    ASSERT_TRUE(markerArrived(server, server.connectionCount() - 1, *ava.link));
     EXPECT_EQ(server.receivedOfType("game_start").size(), 1);
     EXPECT_EQ(server.receivedOfType("game_pause").size(), 1);
     EXPECT_TRUE(server.receivedOfType("game_reset").empty());

@@ -28,7 +28,7 @@
 
 using Composed::Device;
 using HandScript::Move;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -53,7 +53,7 @@ protected:
     {
         Globals::_hideTopNotice();
         ComposedTable::TearDown();
-        pump(5);
+        settle();
     }
 
     // Seats the script's players; a stack other than the standard buy-in is the manager's buy-in
@@ -130,7 +130,7 @@ protected:
     static void click(QWidget *widget)
     {
         ComposedTable::click(widget);
-        pump(5);
+        settle();
     }
 
     // Opens the drop-down's list with Space and picks the entry at `index` with the arrow keys.
@@ -140,7 +140,7 @@ protected:
         QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         QApplication::sendEvent(box, &space);
         QAbstractItemView *list = box->view();
-        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
         list->setCurrentIndex(box->model()->index(0, 0));
         for (int i = 0; i < index; ++i) {
             QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -148,12 +148,13 @@ protected:
         }
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(list, &enter);
-        pump(5);
+        settle();
     }
 
     void saveShot(QWidget *widget, const QString &name)
     {
-        pump(200); // the rows' animations end
+        settle();
+        EXPECT_TRUE(TestingSupport::waitAnimationsEnded(widget)); // the rows' animations end
         ComposedTable::saveShot(widget, name);
     }
 };
@@ -298,7 +299,7 @@ TEST_F(ManagerDialogsComposedTest, TheRankingIsEnteredAndSentThroughAccessibilit
             if (child && child->text(QAccessible::Name) == entry && child->actionInterface()
                 && child->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction())) {
                 child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-                pump(5);
+                settle();
                 return true;
             }
         }

@@ -35,10 +35,12 @@
 #include <QAnimationDriver>
 #include <QDir>
 
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -138,7 +140,7 @@ protected:
         link.reset();
         SeatValues::setSeatRequestInFlight(false);
         SeatValues::publicSeatedCount().set(0);
-        pump(20);
+        settle();
     }
 
     // The table of `c` as the running program builds it, every seat of the case taken.
@@ -201,9 +203,12 @@ protected:
             return ::testing::AssertionFailure() << "the seats were not taken";
         if (!isPublic)
             server.broadcast({{"type", "client_game_start"}});
-        // The notices of the seating have gone by the time the hand ends.
+        // The double's answers to the seating have come; its notices have gone by the time the hand ends.
+        if (!waitCaughtUp(server, connection, *link))
+            return ::testing::AssertionFailure() << "the seating was not answered";
         time.clock.advance(10000);
-        pump(50);
+        if (!waitCaughtUp(server, connection, *link))
+            return ::testing::AssertionFailure() << "the link did not catch up";
         return ::testing::AssertionSuccess();
     }
 
@@ -308,7 +313,7 @@ protected:
 
     void settle()
     {
-        pump(20);
+        TestingSupport::settle();
         for (int round = 0; round < 5; ++round) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
@@ -465,34 +470,42 @@ protected:
 
 // Every table at every size and, where the screen is narrow, in every theme: a showdown of all its
 // seats with one winner, once with the own seat winning and once with a seat of the far side.
-TEST_F(ShowdownGeometryTest, EverySeatBoardCardAndClockControlIsReadableAndUncoveredAtTheShowdown)
+// One case per table, so that CTest can run the tables side by side.
+class EveryShowdown : public ShowdownGeometryTest, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
 {
     QStringList all;
-    for (const ShowdownCase &c : kCases) {
-        for (const QSize size : kSizes) {
-            const bool narrow = size.width() < 850;
-            for (TableThemeMode theme : kThemes) {
-                if (!narrow && theme != TableThemeMode::responsive)
-                    continue; // the wide table has pictures of its own
-                const int winner = c.seats.value(c.seats.size() / 2);
-                const QString state = QStringLiteral("%1_%2x%3_%4_%5")
-                                          .arg(QString::fromLatin1(c.name))
-                                          .arg(size.width())
-                                          .arg(size.height())
-                                          .arg(TableThemes::toggleLabel(theme))
-                                          .arg(winner);
-                SCOPED_TRACE(state.toStdString());
-                ASSERT_TRUE(open(c, size));
-                screen->_setTableThemeMode(theme);
-                ASSERT_TRUE(showdown(winner));
-                all << faults(state);
-                picture(state);
-                close();
-            }
+    const ShowdownCase &c = kCases[GetParam()];
+    for (const QSize size : kSizes) {
+        const bool narrow = size.width() < 850;
+        for (TableThemeMode theme : kThemes) {
+            if (!narrow && theme != TableThemeMode::responsive)
+                continue; // the wide table has pictures of its own
+            const int winner = c.seats.value(c.seats.size() / 2);
+            const QString state = QStringLiteral("%1_%2x%3_%4_%5")
+                                      .arg(QString::fromLatin1(c.name))
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .arg(TableThemes::toggleLabel(theme))
+                                      .arg(winner);
+            SCOPED_TRACE(state.toStdString());
+            ASSERT_TRUE(open(c, size));
+            screen->_setTableThemeMode(theme);
+            ASSERT_TRUE(showdown(winner));
+            all << faults(state);
+            picture(state);
+            close();
         }
     }
     EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, EveryShowdown, ::testing::Range(0, int(std::size(kCases))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(kCases[info.param].name);
+                         });
 
 // The public six-seat and duel canvases show the board as the row of upright cards, at a readable
 // size, in the themes whose layouts call for it; the classic six-seat box keeps its column.

@@ -21,7 +21,7 @@
 using namespace DesktopShortcut;
 using StartPanelSupport::click;
 using StartPanelSupport::noticeText;
-using TestingSupport::pump;
+using TestingSupport::settle;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
     {
         ClockOverlayDialog *dialog =
             maybeOfferWindowsDesktopShortcut(&window, paths, [this](const QString &, const QStringList &) { ++runs; });
-        pump(5);
+        settle();
         return dialog;
     }
 
@@ -97,7 +97,7 @@ TEST_F(ShortcutOfferTest, AClickOutsideCountsAsNotNow)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), dialog->mapToGlobal(QPointF(4, 4)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(dialog, &press);
-    pump(5);
+    settle();
     EXPECT_EQ(readAll(paths.flagFile), QByteArray("1"));
     EXPECT_FALSE(QFileInfo::exists(paths.launcherFile));
 }
