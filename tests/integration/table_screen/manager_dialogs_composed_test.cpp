@@ -7,6 +7,7 @@
 #include "hand_scripts.h"
 #include "management/dialog_with_check_buttons.h"
 #include "management/player_ranking_dialog.h"
+#include "management/poker_lobby_screen.h"
 #include "management/select_remove_player.h"
 #include "qt_print.h"
 #include "table/panel/action_panel.h"
@@ -195,6 +196,71 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsPotIsSettledByTheManagersTicks)
     expectScriptedStacks(script);
     for (auto &d : devices)
         EXPECT_EQ(d->screen->seat(3)->action, "Wins 140");
+}
+
+// Bo asks for the manager's role while his link is down: nothing is taken and he is told so. Once
+// his link is back, the real-cards showdown is the manager's alone: only Ava's device asks who won,
+// and only her pick reaches the server.
+TEST_F(ManagerDialogsComposedTest, TheRoleAskedForWithTheLinkDownIsNotTaken)
+{
+    const HandScript::Script script = HandScripts::realCardsManagersPick();
+    gameCode = script.gameCode;
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    const std::map<int, Device *> bySeat{{1, &ava}, {3, &bo}};
+    seatTheScript(script, bySeat);
+
+    bo.link->setManualReconnect(true);
+    bo.link->closeConnection();
+    ASSERT_TRUE(waitUntil([&] { return !bo.link->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->menuButton()->isVisible(); }));
+    click(bo.screen->menuButton());
+    ASSERT_NE(bo.screen->menuCard(), nullptr);
+    QPushButton *become = bo.screen->menuCard()->button(QStringLiteral("Become gamemanager"));
+    ASSERT_NE(become, nullptr);
+    click(become);
+    EXPECT_FALSE(TestDoubles::state(*bo.screen).ownSeat.gameManager);
+    EXPECT_FALSE(bo.screen->stopwatch().gameManager());
+    EXPECT_FALSE(bo.screen->currentClock().gameManager());
+    ASSERT_NE(Globals::currentNotice(), nullptr);
+    EXPECT_EQ(Globals::currentNotice()->message(),
+              QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
+    saveShot(bo.screen.get(), QStringLiteral("become_manager_link_down_menu.png"));
+    Globals::_hideTopNotice();
+    if (bo.screen->menuCard() && bo.screen->menuCard()->isVisible())
+        click(bo.screen->menuCard()->closeButton());
+
+    // The link comes back; the server never heard Bo ask.
+    bo.link->setManualReconnect(false);
+    bo.link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return bo.link->isConnected(); }));
+    bo.connection = server.connectionCount() - 1;
+    EXPECT_TRUE(server.receivedOfType("game_action", "become_gamemanager").empty());
+    ASSERT_TRUE(startGame(ava));
+
+    HandScript::HandPlayer player(server, script);
+    playToShowdown(player, bySeat);
+    ASSERT_TRUE(player.awaitingShowdownAnswer());
+    DialogWithCheckButtons *dialog = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(ava.screen.get())); }));
+    click(dialog->checkBox(3));
+    click(dialog->assignButton());
+    ASSERT_TRUE(waitUntil([&] { return player.finished(); })) << player.errors().join("; ").toStdString();
+    pump(20);
+
+    EXPECT_EQ(ManagerDialogOverlay::openOver<DialogWithCheckButtons>(bo.screen.get()), nullptr);
+    EXPECT_EQ(ManagerDialogOverlay::openOver<PlayerRankingDialog>(bo.screen.get()), nullptr);
+    int picks = 0;
+    for (const auto &r : server.received()) {
+        if (!r.message.is_object() || r.message.value("subtype", "") != "selected_winners")
+            continue;
+        ++picks;
+        EXPECT_EQ(r.connection, ava.connection) << r.message.dump();
+    }
+    EXPECT_EQ(picks, 1);
+    EXPECT_TRUE(player.errors().isEmpty()) << player.errors().join("; ").toStdString();
+    expectScriptedStacks(script);
 }
 
 TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRanking)
