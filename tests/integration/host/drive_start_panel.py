@@ -16,6 +16,9 @@ from gi.repository import GLib
 # a loaded machine running several sanitizer builds of the program at once is slow, not wrong.
 TIMEOUT = 120.0
 
+# What the desktop shortcut offer asks a new user first.
+SHORTCUT_OFFER = "Add a Felthaven shortcut to your desktop so it is easy to open next time?"
+
 
 def application(name):
     desktop = pyatspi.Registry.getDesktop(0)
@@ -135,6 +138,7 @@ def main():
     taken = None
     if seated[:1] == ["--taken"]:
         taken, seated = seated[1], seated[2:]
+    print("sees %r" % named(app_name, SHORTCUT_OFFER).name)
     press(app_name, "Not now")
     press(app_name, "Private games")
     press(app_name, "Join with game code")
