@@ -9,6 +9,7 @@
 #include "management/player_ranking_dialog.h"
 #include "management/poker_lobby_screen.h"
 #include "management/select_remove_player.h"
+#include "picture_support.h"
 #include "qt_print.h"
 #include "table/panel/action_panel.h"
 #include "test_support.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include <map>
@@ -302,6 +304,68 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRankin
     expectScriptedStacks(script);
     EXPECT_EQ(cy.screen->seat(1)->action, "Wins 900");
     EXPECT_EQ(cy.screen->seat(7)->action, "Wins 200");
+}
+
+// The ranking's drop-downs at the window sizes a manager plays at: each is whole (its border and its
+// arrow drawn, nothing of it cut off), and its open list shows every rank at once, so that none has
+// to be scrolled into view first.
+TEST_F(ManagerDialogsComposedTest, TheRankDropDownsAreWholeAndTheirListsShowEveryRank)
+{
+    const HandScript::Script script = HandScripts::realCardsSidePotRanked();
+    gameCode = script.gameCode;
+    Device &cy = join(QStringLiteral("Cy"));
+    const std::map<int, Device *> bySeat{{7, &cy}};
+    seatTheScript(script, bySeat);
+    ASSERT_TRUE(startGame(cy));
+    HandScript::HandPlayer player(server, script);
+    playToShowdown(player, bySeat);
+    PlayerRankingDialog *dialog = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(cy.screen.get())); }));
+
+    for (const QSize size : {QSize(1280, 720), QSize(853, 480), QSize(420, 800), QSize(420, 560)}) {
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(at.toStdString());
+        cy.screen->resize(size);
+        pump(20);
+        for (int seat : {1, 4, 7}) {
+            QComboBox *box = dialog->rankBox(seat);
+            // Whole: as wide as it asks to be, inside the card, nothing of it clipped.
+            EXPECT_GE(box->width(), box->minimumSizeHint().width()) << "seat " << seat;
+            EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << "seat " << seat;
+            const QRect inCard(box->mapTo(dialog->card(), QPoint()), box->size());
+            EXPECT_TRUE(dialog->card()->rect().contains(inCard)) << "seat " << seat;
+            // The arrow: light strokes on the dark field at its right end, where no text goes.
+            const QImage shown = box->grab().toImage();
+            int light = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = shown.width() - 24; x < shown.width() - 4; ++x)
+                    light += qGray(shown.pixel(x, y)) > 150;
+            EXPECT_GT(light, 6) << "seat " << seat << ": no arrow";
+        }
+        QComboBox *box = dialog->rankBox(4);
+        box->setFocus(Qt::TabFocusReason);
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }, 2000));
+        pump(10);
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect item = list->visualRect(box->model()->index(row, 0));
+            EXPECT_TRUE(item.top() >= 0 && item.bottom() < list->viewport()->height())
+                << "Rank " << row + 1 << " at " << item.y() << ".." << item.bottom() << " of "
+                << list->viewport()->height();
+        }
+        // One picture of the window with the open list over it.
+        QImage picture = cy.screen->window()->grab().toImage();
+        {
+            QWidget *popup = list->window();
+            QPainter p(&picture);
+            p.drawImage(cy.screen->window()->mapFromGlobal(popup->mapToGlobal(QPoint())), popup->grab().toImage());
+        }
+        TestingSupport::savePicture(picture, pictureFolder, QStringLiteral("ranking_list_open_%1.png").arg(at));
+        box->hidePopup();
+        pump(10);
+    }
 }
 
 TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEveryDevice)
