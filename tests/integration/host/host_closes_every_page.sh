@@ -24,10 +24,12 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$output"
 
-# One game, PUBPAGES: a private game to join with its code, and the lobby's table (seat 5).
+# One game, PUBPAGES: a private game to join with its code, and the lobby's table (seat 5). More
+# arguments go to the double as they are.
 start_double() {
   local size=$1
-  "$game_double" --game PUBPAGES --seat 1:Ava:500 --seat 3:Bo:500 --lobby "5:$size" > "$work/game.log" 2>&1 &
+  shift
+  "$game_double" --game PUBPAGES --seat 1:Ava:500 --seat 3:Bo:500 --lobby "5:$size" "$@" > "$work/game.log" 2>&1 &
   game_pid=$!
   pids+=($game_pid)
   wait_for 60 log_has "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
@@ -41,14 +43,17 @@ read -r uid refresh < <(/usr/bin/python3 "$here/emulator_user.py" "$emulator" "c
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-program="$1"; run="$2"; drive="$3"; output="$4"; here="$5"; name="$6"
+program="$1"; run="$2"; drive="$3"; output="$4"; here="$5"; name="$6"; game_log="$7"
 source "$here/user_session.sh" "$run"
-# Leaks are errors here (the other tests leave them out).
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# Leaks are errors here (the other tests leave them out), but for the libraries' own allocations
+# listed in the suppressions; FULL_STACKS unwinds every allocation whole, so that those can be told
+# apart from the program's.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${FULL_STACKS:+:fast_unwind_on_malloc=0:malloc_context_size=10}"
+export LSAN_OPTIONS="suppressions=$here/leak_suppressions.txt"
 "$program" > "$run/out.log" 2>&1 &
 pid=$!
 status=0
-/usr/bin/python3 "$drive" "$here" || status=1
+/usr/bin/python3 "$drive" "$here" "$game_log" || status=1
 [ "$status" -eq 0 ] && window_picture "host_closes_from_$name.png" "$output"
 close_window_and_wait "$pid" || status=1
 exit $status
@@ -64,15 +69,18 @@ status=0
 # the account service is to see CASHOUTS cash-outs, each of the chips the lobby bought in with.
 close_from() {
   local name=$1 size=$2 expected=$3 run="$work/$1"
+  shift 3
   mkdir -p "$run/home/.config/Felthaven" && mkdir -m 700 -p "$run/home/.local/share/Felthaven"
   ( umask 077; printf '{"cloud_auth_refresh_token":"%s"}' "$refresh" > "$run/home/.local/share/Felthaven/secrets.json" )
-  { printf 'import sys\nsys.path.insert(0, sys.argv[1])\nimport drive_start_panel as ui\nui.press("felthaven", "Not now")\n'; cat; } > "$run/drive.py"
-  start_double "$size"
+  { printf 'import sys, time\nsys.path.insert(0, sys.argv[1])\nimport drive_start_panel as ui\nui.press("felthaven", "Not now")\n'; cat; } > "$run/drive.py"
+  start_double "$size" "$@"
   local before result=0 cashouts bought
   before=$(grep -c "^POST /api/wallet/$uid/cashout" "$work/account.log" || true)
   FELTHAVEN_GAME_SERVER_URL="$game_url" bash "$here/virtual_display.sh" -- \
-    bash "$work/inside.sh" "$program" "$run" "$run/drive.py" "$output" "$here" "$name" || result=$?
+    bash "$work/inside.sh" "$program" "$run" "$run/drive.py" "$output" "$here" "$name" "$work/game.log" || result=$?
   no_sanitizer_report "$run/out.log" || result=1
+  # What the suppressions kept out of the report, for the record.
+  grep -A4 '^Suppressions used:' "$run/out.log" || true
   kill "$game_pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true
   { grep "^POST /api/wallet/$uid/cashout" "$work/account.log" || true; } | tail -n +"$((before + 1))" > "$run/cashouts"
@@ -110,13 +118,23 @@ ui.press("felthaven", "Leaderboard")
 ui.named("felthaven", "Chip stacks and total buyins")
 DRIVE
 
-# A face table entered from the lobby, the camera shared.
-close_from public_table 6 1 <<'DRIVE'
+# A face table entered from the lobby, the camera shared; Ava's camera greets it once the own camera
+# has, and the program offers her a connection (which loads the rest of the WebRTC layer).
+cat > "$work/remote_camera.jsonl" <<'FRAMES'
+{"type":"public_cam","gameCode":"PUBPAGES","playerName":"Ava","action":"hello","from":"Ava"}
+FRAMES
+FULL_STACKS=1 close_from public_table 6 1 --script "$work/remote_camera.jsonl" --script-after public_cam --script-once <<'DRIVE'
 ui.press("felthaven", "Play online")
 ui.press("felthaven", "PLAY 6-MAX, The table to join, 6-MAX, CAMERA IS OPTIONAL")
 ui.press("felthaven", "Share camera & microphone")
 ui.named("felthaven", "Seat 5, Cyra", exact=False)
 ui.named("felthaven", "Your camera", exact=False)
+deadline = time.monotonic() + ui.TIMEOUT
+while '"to":"Ava"' not in open(sys.argv[2]).read():
+    if time.monotonic() > deadline:
+        sys.exit("no offer was made to the remote camera")
+    time.sleep(0.2)
+print("offered a connection to the remote camera")
 DRIVE
 
 # The own profile page over a ten-seat table entered from the lobby.
