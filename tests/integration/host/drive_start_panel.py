@@ -6,6 +6,7 @@
 # --taken the user first tries a name the game already has, closes the "Username taken" dialog, finds
 # the code still typed and types only PLAYER before joining again. Prints each step; exits 1 with
 # what it saw when a step does not come within its time.
+import subprocess
 import sys
 import time
 
@@ -124,6 +125,81 @@ def press_and_hear(app_name, button, text):
         print("never shown: %r" % text, file=sys.stderr)
         sys.exit(1)
     print("heard %r" % text)
+
+
+def activate_window(title="Felthaven"):
+    """Gives the program's window the keyboard, as a desktop gives it the window a user clicks (the
+    virtual X server runs no window manager that would)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        print("no window named %r" % title, file=sys.stderr)
+        sys.exit(1)
+    subprocess.run(["xdotool", "windowfocus", "--sync", found[-1]], check=True)
+    print("the window %r has the keyboard" % title)
+
+
+def focused(app_name):
+    """The object that holds the keyboard focus, or None."""
+    for node in nodes(application(app_name)):
+        try:
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def expect_focus(app_name, text, exact=True):
+    """Waits until the keyboard focus is on the object named TEXT."""
+    deadline = time.monotonic() + TIMEOUT
+    name = None
+    while time.monotonic() < deadline:
+        node = focused(app_name)
+        try:
+            name = node.name if node is not None else None
+        except Exception:
+            name = None
+        if name is not None and (name == text if exact else name.startswith(text)):
+            print("the focus is on %r" % name)
+            return node
+        time.sleep(0.3)
+    print("the focus is on %r, not on %r" % (name, text), file=sys.stderr)
+    sys.exit(1)
+
+
+def expect_focus_leaves(app_name, text, exact=True):
+    """Waits until the keyboard focus is on something other than the object named TEXT."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        node = focused(app_name)
+        try:
+            name = node.name if node is not None else None
+        except Exception:
+            name = None
+        if name is not None and not (name == text if exact else name.startswith(text)):
+            print("the focus went to %r" % name)
+            return node
+        time.sleep(0.3)
+    print("the focus stays on %r" % text, file=sys.stderr)
+    sys.exit(1)
+
+
+def focus(app_name, text, exact=True):
+    """Moves the keyboard focus to the object named TEXT, as a screen reader's user does."""
+    node = named(app_name, text, exact)
+    node.queryComponent().grabFocus()
+    return expect_focus(app_name, node.name)
+
+
+def press_key(keysym):
+    """Presses and releases a key (an X key symbol) on the focused window."""
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+ESCAPE = 0xFF1B
+RETURN = 0xFF0D
+SPACE = 0x0020
 
 
 def type_into(app_name, field, text):

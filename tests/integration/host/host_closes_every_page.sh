@@ -137,12 +137,32 @@ while '"to":"Ava"' not in open(sys.argv[2]).read():
 print("offered a connection to the remote camera")
 DRIVE
 
-# The own profile page over a ten-seat table entered from the lobby.
+# The own profile page over a ten-seat table entered from the lobby. On the way the keyboard focus
+# comes back to what opened each sheet, dialog and page once it closes: Ava's seat after Escape on
+# her profile, "Leave game" after Escape on "Leave game?", "Profile" after the own profile page.
 close_from own_profile 10 1 <<'DRIVE'
 ui.press("felthaven", "Play online")
 ui.press("felthaven", "10-MAX, Full ring, no camera, 10-MAX")
 ui.named("felthaven", "Seat 5, Cyra", exact=False)
-ui.press("felthaven", "Profile")
+ui.activate_window()
+ui.focus("felthaven", "Seat 1, Ava", exact=False)
+ui.press_key(ui.RETURN)
+ui.named("felthaven", "Player profile")
+ui.expect_focus_leaves("felthaven", "Seat 1, Ava", exact=False)
+ui.press_key(ui.ESCAPE)
+ui.expect_focus("felthaven", "Seat 1, Ava", exact=False)
+ui.focus("felthaven", "Leave game")
+ui.press_key(ui.SPACE)
+ui.named("felthaven", "Leave game?")
+ui.expect_focus("felthaven", "Cancel")
+ui.press_key(ui.ESCAPE)
+ui.expect_focus("felthaven", "Leave game")
+ui.focus("felthaven", "Profile")
+ui.press_key(ui.SPACE)
+ui.expect_focus("felthaven", "Back")
+ui.press_key(ui.SPACE)
+ui.expect_focus("felthaven", "Profile")
+ui.press_key(ui.SPACE)
 ui.named("felthaven", "Delete account and data")
 DRIVE
 exit $status
