@@ -25,6 +25,7 @@
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "table/sit_out_bar.h"
+#include "table/table_art.h"
 #include "table/table_screen_controls.h"
 #include "table/table_themes.h"
 #include "test_support.h"
@@ -711,8 +712,27 @@ TEST_F(ShowdownGeometryTest, AFastRunOfResizesIsLaidOutForTheLastSizeWithinOneFr
             [&] { return !screen->backgroundPictures().busy() && !screen->actionPanel()->backdrop().pending(); }));
         const QImage shownFirst = screen->grab().toImage();
         picture(QStringLiteral("%1_resized_one_frame").arg(QString::fromLatin1(c.name)));
-        for (int i = 0; i < 60; ++i)
+        // The seats then grow or shrink to the last size; the frames of that change draw no picture
+        // afresh for a size they show for one frame (at a scale factor of 1.5 every frame has
+        // sizes of its own), so that each is as quick as a frame at rest.
+        int framesInMotion = 0;
+        int madeInMotion = 0;
+        for (int i = 0; i < 60; ++i) {
+            const int before = TableArt::picturesMade();
             frames.step(16);
+            screen->grab();
+            bool moving = false;
+            for (int n : c.seats)
+                moving = moving || screen->seatWidget(n)->isChangingScale();
+            if (moving) {
+                ++framesInMotion;
+                madeInMotion += TableArt::picturesMade() - before;
+            }
+        }
+        if (c.table == Table::privateTen) {
+            EXPECT_GT(framesInMotion, 0) << "the seats did not change their size";
+        }
+        EXPECT_EQ(madeInMotion, 0) << "pictures drawn afresh in " << framesInMotion << " frames in motion";
         settle();
         const std::map<QString, QRect> settled = layers();
         if (c.table != Table::privateTen) {
