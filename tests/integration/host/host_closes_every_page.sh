@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Closing the window from the pages that keep work under way, in the real program on a virtual X
 # server with leak checking on: each start is closed (SIGTERM closes the window the way its close
-# button does) on one page, and must free everything it made: exit status 0, no sanitizer report.
+# button does) on one page, and must free everything it made: exit status 0, no sanitizer report
+# (but for the libraries' own allocations in leak_suppressions.txt).
 #   game status   a private game's "Game status" with its chip-stack chart, joined after a visit to
 #                 the public lobby;
-#   public table  a six-seat face table entered from the public lobby, the camera shared;
-#   own profile   the own profile page, opened from a ten-seat table entered from the lobby.
+#   public table  a six-seat face table entered from the public lobby, the camera shared, another
+#                 player's camera greeting it and offered a connection;
+#   own profile   the own profile page, opened from a ten-seat table entered from the lobby, after
+#                 the keyboard focus came back to what opened another player's profile, "Leave
+#                 game?" and the own profile page as each closed.
 # A player whose sign-in was kept (the sign-in emulator) plays against the game-server double (it is
 # also the lobby) and the account-service double; each table's chips go back once.
 #   host_closes_every_page.sh PROGRAM GAME_DOUBLE ACCOUNT_DOUBLE CERT_DIR EMULATOR_STATE OUTPUT
