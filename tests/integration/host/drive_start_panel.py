@@ -150,8 +150,8 @@ def focused(app_name):
     return None
 
 
-def expect_focus(app_name, text, exact=True):
-    """Waits until the keyboard focus is on the object named TEXT."""
+def _wait_focus(app_name, wanted, said, failure):
+    """Waits until the name of the object that holds the keyboard focus passes WANTED."""
     deadline = time.monotonic() + TIMEOUT
     name = None
     while time.monotonic() < deadline:
@@ -160,29 +160,25 @@ def expect_focus(app_name, text, exact=True):
             name = node.name if node is not None else None
         except Exception:
             name = None
-        if name is not None and (name == text if exact else name.startswith(text)):
-            print("the focus is on %r" % name)
+        if name is not None and wanted(name):
+            print(said % name)
             return node
         time.sleep(0.3)
-    print("the focus is on %r, not on %r" % (name, text), file=sys.stderr)
+    print(failure % name, file=sys.stderr)
     sys.exit(1)
+
+
+def expect_focus(app_name, text, exact=True):
+    """Waits until the keyboard focus is on the object named TEXT."""
+    matches = (lambda name: name == text) if exact else (lambda name: name.startswith(text))
+    return _wait_focus(app_name, matches, "the focus is on %r", "the focus is on %%r, not on %r" % text)
 
 
 def expect_focus_leaves(app_name, text, exact=True):
     """Waits until the keyboard focus is on something other than the object named TEXT."""
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        node = focused(app_name)
-        try:
-            name = node.name if node is not None else None
-        except Exception:
-            name = None
-        if name is not None and not (name == text if exact else name.startswith(text)):
-            print("the focus went to %r" % name)
-            return node
-        time.sleep(0.3)
-    print("the focus stays on %r" % text, file=sys.stderr)
-    sys.exit(1)
+    matches = (lambda name: name == text) if exact else (lambda name: name.startswith(text))
+    return _wait_focus(app_name, lambda name: not matches(name), "the focus went to %r",
+                       "the focus stays on %r" % text + " (%r)")
 
 
 def focus(app_name, text, exact=True):

@@ -33,6 +33,8 @@ mkdir -p "$output"
 start_double() {
   local size=$1
   shift
+  # Emptied here, before the double starts: the wait below must not read the last run's log.
+  : > "$work/game.log"
   "$game_double" --game PUBPAGES --seat 1:Ava:500 --seat 3:Bo:500 --lobby "5:$size" "$@" > "$work/game.log" 2>&1 &
   game_pid=$!
   pids+=($game_pid)

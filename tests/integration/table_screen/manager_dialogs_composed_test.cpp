@@ -28,6 +28,7 @@
 #include <QPushButton>
 
 #include <map>
+#include <memory>
 
 using Composed::Device;
 using HandScript::Move;
@@ -127,6 +128,30 @@ protected:
                 EXPECT_EQ(d->screen->seat(seat)->buyInChips, double(chips)) << "seat " << seat;
             EXPECT_TRUE(d->log.filter("[chip-check][ERROR]").isEmpty()) << d->log.join('\n').toStdString();
         }
+    }
+
+    // The side-pot hand that the manager ranks, up to its showdown: Cy's device is the manager's,
+    // Ava's all-in and Bo's bets are the server's; the ranking dialog is open over Cy's table.
+    struct RankedShowdown
+    {
+        HandScript::Script script;
+        Device *cy = nullptr;
+        std::unique_ptr<HandScript::HandPlayer> player;
+        PlayerRankingDialog *dialog = nullptr;
+    };
+    void rankedShowdown(RankedShowdown &out)
+    {
+        out.script = HandScripts::realCardsSidePotRanked();
+        gameCode = out.script.gameCode;
+        out.cy = &join(QStringLiteral("Cy"));
+        const std::map<int, Device *> bySeat{{7, out.cy}};
+        seatTheScript(out.script, bySeat);
+        ASSERT_TRUE(startGame(*out.cy));
+        out.player = std::make_unique<HandScript::HandPlayer>(server, out.script);
+        playToShowdown(*out.player, bySeat);
+        ASSERT_TRUE(out.player->awaitingShowdownAnswer());
+        ASSERT_TRUE(waitUntil(
+            [&] { return (out.dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(out.cy->screen.get())); }));
     }
 
     // A click, and the dialog takes it in.
@@ -267,21 +292,13 @@ TEST_F(ManagerDialogsComposedTest, TheRoleAskedForWithTheLinkDownIsNotTaken)
 
 TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRanking)
 {
-    const HandScript::Script script = HandScripts::realCardsSidePotRanked();
-    // Cy holds the manager's device; Ava's all-in and Bo's bets are the server's.
-    gameCode = script.gameCode;
-    Device &cy = join(QStringLiteral("Cy"));
-    const std::map<int, Device *> bySeat{{7, &cy}};
-    seatTheScript(script, bySeat);
-    ASSERT_TRUE(startGame(cy));
-
-    HandScript::HandPlayer player(server, script);
-    playToShowdown(player, bySeat);
-    ASSERT_TRUE(player.awaitingShowdownAnswer());
-
-    PlayerRankingDialog *dialog = nullptr;
-    ASSERT_TRUE(
-        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(cy.screen.get())); }));
+    RankedShowdown hand;
+    rankedShowdown(hand);
+    ASSERT_FALSE(HasFatalFailure());
+    Device &cy = *hand.cy;
+    HandScript::HandPlayer &player = *hand.player;
+    const HandScript::Script &script = hand.script;
+    PlayerRankingDialog *dialog = hand.dialog;
     EXPECT_EQ(dialog->rowLabel(4)->text(), "Player 4: Bo");
     ASSERT_EQ(dialog->rankBox(1)->count(), 3);
     // Ava first, Cy second, Bo third, chosen in the drop-downs; a missing rank is refused first.
@@ -311,17 +328,11 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRankin
 // to be scrolled into view first.
 TEST_F(ManagerDialogsComposedTest, TheRankDropDownsAreWholeAndTheirListsShowEveryRank)
 {
-    const HandScript::Script script = HandScripts::realCardsSidePotRanked();
-    gameCode = script.gameCode;
-    Device &cy = join(QStringLiteral("Cy"));
-    const std::map<int, Device *> bySeat{{7, &cy}};
-    seatTheScript(script, bySeat);
-    ASSERT_TRUE(startGame(cy));
-    HandScript::HandPlayer player(server, script);
-    playToShowdown(player, bySeat);
-    PlayerRankingDialog *dialog = nullptr;
-    ASSERT_TRUE(
-        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(cy.screen.get())); }));
+    RankedShowdown hand;
+    rankedShowdown(hand);
+    ASSERT_FALSE(HasFatalFailure());
+    Device &cy = *hand.cy;
+    PlayerRankingDialog *dialog = hand.dialog;
 
     for (const QSize size : {QSize(1280, 720), QSize(853, 480), QSize(420, 800), QSize(420, 560)}) {
         const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -407,18 +418,12 @@ TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEv
 // rank chosen that way, "Assign Ranks" sends them and the hand goes on.
 TEST_F(ManagerDialogsComposedTest, TheRankingIsEnteredAndSentThroughAccessibility)
 {
-    const HandScript::Script script = HandScripts::realCardsSidePotRanked();
-    gameCode = script.gameCode;
-    Device &cy = join(QStringLiteral("Cy"));
-    const std::map<int, Device *> bySeat{{7, &cy}};
-    seatTheScript(script, bySeat);
-    ASSERT_TRUE(startGame(cy));
-    HandScript::HandPlayer player(server, script);
-    playToShowdown(player, bySeat);
-    ASSERT_TRUE(player.awaitingShowdownAnswer());
-    PlayerRankingDialog *dialog = nullptr;
-    ASSERT_TRUE(
-        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(cy.screen.get())); }));
+    RankedShowdown hand;
+    rankedShowdown(hand);
+    ASSERT_FALSE(HasFatalFailure());
+    HandScript::HandPlayer &player = *hand.player;
+    const HandScript::Script &script = hand.script;
+    PlayerRankingDialog *dialog = hand.dialog;
 
     const auto list = [&](int seat) { return QAccessible::queryAccessibleInterface(dialog->rankBox(seat)); };
     const auto press = [&](int seat, const QString &entry) {
