@@ -72,7 +72,7 @@ TEST_F(ShortcutOfferTest, TheDialogAsksOnceAndNotNowIsRemembered)
     for (QLabel *label : dialog->card()->findChildren<QLabel *>())
         texts.append(label->text());
     EXPECT_EQ(texts, (QStringList{QStringLiteral("FELTHAVEN"), QStringLiteral("Desktop shortcut"),
-                                  QStringLiteral("Add an Felthaven shortcut to your desktop so it is easy to open "
+                                  QStringLiteral("Add a Felthaven shortcut to your desktop so it is easy to open "
                                                  "next time?")}));
     ASSERT_NE(dialog->button(QStringLiteral("Not now")), nullptr);
     ASSERT_NE(dialog->button(QStringLiteral("Create shortcut")), nullptr);
