@@ -357,8 +357,13 @@ void ChipsTableState::layoutLayers()
     _buildMenuLayers();
 
     layoutBottomBar(body, animate);
-    // The seats last: they make room for the controls over the table.
-    layoutTable(body);
+    // The seats last: they make room for the controls over the table. Where they find none (a
+    // short window while the player sits out), the banner joins the bar's row and they try again.
+    if (!layoutTable(body) && m_sitOutBar->look().bannerShown) {
+        layoutBottomBar(body, animate, true);
+        if (m_sitOutBar->isBannerInline())
+            layoutTable(body);
+    }
     if (m_menuFocusReturn && m_menuButton && m_menuButton->isVisible()) {
         m_menuFocusReturn = false;
         m_menuButton->setFocus(Qt::OtherFocusReason);
@@ -412,7 +417,7 @@ int ChipsTableState::topControlsBottom(const QRect &body) const
     return bottom;
 }
 
-void ChipsTableState::layoutTable(const QRect &body)
+bool ChipsTableState::layoutTable(const QRect &body)
 {
     const ChipsTable &t = widget();
     const bool wide = isWide();
@@ -438,7 +443,7 @@ void ChipsTableState::layoutTable(const QRect &body)
             m_publicView->canvas()->setRoom(area.translated(offset), inCanvas);
         }
         m_publicCanvasLayout(QRect(QPoint(0, 0), body.size()));
-        return;
+        return true;
     }
     // The seats, their chips and the board come back from the public canvas when it gives way, to
     // their place among the layers: under everything laid over the table.
@@ -454,13 +459,10 @@ void ChipsTableState::layoutTable(const QRect &body)
         takeBack(m_seatViews[i]);
         takeBack(m_markerViews[i]);
     }
-    if (wide)
-        layoutWideSection(body, fixed, area);
-    else
-        layoutPrivateRows(body, fixed, area);
+    return wide ? layoutWideSection(body, fixed, area) : layoutPrivateRows(body, fixed, area);
 }
 
-void ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area)
+bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area)
 {
     const bool faces = PublicTableLayout::publicFacesMode().value();
     const double W = body.width();
@@ -507,13 +509,14 @@ void ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
         seatView->setVisible(true);
         seatSlots.append(slot);
     }
-    SeatPlacement::place(seatSlots, m_wideBoard, fixed, area);
+    const bool found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area);
     for (int i = 0; i < 10; ++i) {
         if (!placed[i]) {
             m_seatViews[i]->hide();
             m_markerViews[i]->hide();
         }
     }
+    return found;
 }
 
 double ChipsTableState::privateRowsTop() const
@@ -540,7 +543,7 @@ QRectF ChipsTableState::privateRowsBox(const QRect &body) const
     return QRectF(body.left() + (body.width() - kRowsWidth * sx) / 2, body.top() + top, kRowsWidth * sx, boxH * sy);
 }
 
-void ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area)
+bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area)
 {
     const bool modern = TableThemes::isModern(m_tableThemeMode);
     const QRectF box = privateRowsBox(body);
@@ -590,13 +593,15 @@ void ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
         marker->setVisible(true);
         seatSlots.append(slot);
     }
-    SeatPlacement::place(seatSlots, m_board, fixed, area);
+    // The rows stay rows: seats that do not fit are drawn smaller, never moved to another row.
+    const bool found = SeatPlacement::place(seatSlots, m_board, fixed, area, true);
     for (int i = 0; i < 10; ++i) {
         if (!placed[i]) {
             m_seatViews[i]->hide();
             m_markerViews[i]->hide();
         }
     }
+    return found;
 }
 
 void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
@@ -758,7 +763,7 @@ void ChipsTableState::layoutClockBar(const QRect &body, bool animate)
         m_publicTopHost->setGeometry(body.left(), body.top(), body.width(), 64);
 }
 
-void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
+void ChipsTableState::layoutBottomBar(const QRect &body, bool animate, bool bannerInline)
 {
     const ChipsTable &t = widget();
     const bool inGame = !t.gameCode.isEmpty();
@@ -795,6 +800,9 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate)
         m_sitOutBar->setOnOwnRow(m_holeCards, holeCards && rowWidth > w);
     else if (!holeCards || rowWidth <= w)
         m_sitOutBar->setOnOwnRow(m_holeCards, false);
+    // The banner joins the row only when asked and when the row holds it beside the rest.
+    const int bannerWidth = std::min(m_sitOutBar->banner()->sizeHint().width(), 420);
+    m_sitOutBar->setBannerInline(bannerInline && look.bannerShown && rowWidth <= w && rowWidth + bannerWidth + 6 <= w);
     // The banner's text wraps: the bar is as high as it needs at its width, measured afresh (the
     // banner and the controls may have come, gone or changed while the bar was away, and a hidden
     // bar's rows keep the sizes they last measured).

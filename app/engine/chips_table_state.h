@@ -241,7 +241,8 @@ private:
     // Places every layer for the state and size of this moment.
     void layoutLayers();
     QRect bodyRect() const;
-    void layoutTable(const QRect &body);
+    // Places the seats, their markers and the board; whether the seats found room.
+    bool layoutTable(const QRect &body);
     // Where the controls over the table (clock bar, bottom bar, top controls, buttons) come to rest:
     // the seats keep off them.
     QList<QRectF> controlsOverTable() const;
@@ -249,8 +250,8 @@ private:
     int topControlsBottom(const QRect &body) const;
     // Room kept between the action panel and the controls above it.
     static constexpr int kPanelGap = 8;
-    void layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
-    void layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
+    bool layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
+    bool layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
     double privateRowsTop() const;
     // The private ten-seat rows' box on the screen.
     QRectF privateRowsBox(const QRect &body) const;
@@ -259,7 +260,8 @@ private:
     // Places the clock bar's small controls and badge and sizes the clock around them: its height.
     int fitClockView(const QRect &body);
     void layoutClockBar(const QRect &body, bool animate);
-    void layoutBottomBar(const QRect &body, bool animate);
+    // `bannerInline`: the sit-out banner goes in the bar's row where it has room there.
+    void layoutBottomBar(const QRect &body, bool animate, bool bannerInline = false);
     void layoutActionPanel(const QRect &body, bool animate);
     void syncControls();
     void focusActionPanel();

@@ -176,9 +176,9 @@ public:
 
     // ---- the game manager's controls (engine_manager.cpp) ----
 protected:
-    // Takes the game-manager role at once: the flag on this device and on its clocks, the
-    // congratulation and "become_gamemanager". Returns whether the message went out; when the link
-    // dropped it the player is told so (the role stays this device's).
+    // Asks for the game-manager role with "become_gamemanager" and, once that went out, takes it:
+    // the flag on this device and on its clocks, and the congratulation. With the link down nothing
+    // is taken and the player is told so. Returns whether the role was taken.
     bool takeOwnershipGamemanager();
 
 private:

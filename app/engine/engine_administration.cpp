@@ -41,8 +41,8 @@ void ChipsTableStateBackend::offerManagerRole(const QString &reason, std::functi
     dialogs().showConfirmDialog(offer, [this, alive, goOn = std::move(goOn)](bool confirmed) {
         if (!confirmed || !alive)
             return;
-        takeOwnershipGamemanager();
-        if (goOn)
+        // Without the role the manager-only action does not go on.
+        if (takeOwnershipGamemanager() && goOn)
             goOn();
     });
 }

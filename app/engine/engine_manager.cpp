@@ -52,21 +52,21 @@ bool ChipsTableStateBackend::reset_game_server()
 
 bool ChipsTableStateBackend::takeOwnershipGamemanager()
 {
-    // The role is this device's at once; the server hears of it when the link is up.
+    // The role is taken only together with a request the server hears: a device that took it with
+    // the link down would settle showdowns and run the clock for a game whose manager is another.
+    ChipsTable &t = widget();
+    const QString frame =
+        Wire::dumpQ(Outgoing::GameActionMessage::becomeGamemanager(t.seatNr, t.gameCode, t.playerName));
+    if (!sendFrame(frame)) {
+        tellLinkDown();
+        return false;
+    }
     setState([this] {
         m_ownSeat.gameManager = true;
         stopwatch().setGameManager(true);
         currentClock().setGameManager(true);
     });
     notices().showSnackBar(3, QStringLiteral("Congratulations, you are now the game mananger!"));
-    ChipsTable &t = widget();
-    const QString frame =
-        Wire::dumpQ(Outgoing::GameActionMessage::becomeGamemanager(t.seatNr, t.gameCode, t.playerName));
-    if (!sendFrame(frame)) {
-        // The player learns that the others have not heard of it.
-        tellLinkDown();
-        return false;
-    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "management/manager_dialog_overlay.h"
 
+#include "ui/focus_return.h"
 #include "ui/globals.h"
 
 #include <QAbstractButton>
@@ -18,16 +19,12 @@ namespace {
 
 const QColor kVeil(5, 13, 26, 170);
 
-bool takesTabFocus(const QWidget *w)
-{
-    return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
-}
-
 } // namespace
 
 ManagerDialogOverlay::ManagerDialogOverlay(QWidget *host, bool dismissible)
     : QWidget(host->window())
     , m_window(host->window())
+    , m_opener(FocusReturn::currentIn(host->window()))
     , m_dismissible(dismissible)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,8 +58,10 @@ void ManagerDialogOverlay::closeDialog()
     if (m_closed)
         return;
     m_closed = true;
-    if (m_window)
+    if (m_window) {
         m_window->removeEventFilter(this);
+        FocusReturn::giveBack(m_window, this, m_opener);
+    }
     hide();
     deleteLater();
     emit closed();
@@ -72,12 +71,12 @@ void ManagerDialogOverlay::present(QWidget *first)
 {
     show();
     raise();
-    if (first && m_card->isAncestorOf(first) && takesTabFocus(first)) {
+    if (first && m_card->isAncestorOf(first) && FocusReturn::takesFocus(first)) {
         first->setFocus(Qt::OtherFocusReason);
         return;
     }
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (m_card->isAncestorOf(w) && takesTabFocus(w)) {
+        if (m_card->isAncestorOf(w) && FocusReturn::takesFocus(w)) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -151,7 +150,7 @@ bool ManagerDialogOverlay::focusNextPrevChild(bool next)
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == from)
             break;
-        if (m_card->isAncestorOf(w) && takesTabFocus(w)) {
+        if (m_card->isAncestorOf(w) && FocusReturn::takesFocus(w)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

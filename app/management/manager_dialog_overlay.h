@@ -89,6 +89,8 @@ private:
     static bool isBackKey(const QKeyEvent *event);
 
     QPointer<QWidget> m_window;
+    // What had the keyboard focus when the dialog opened; it gets it back when the dialog closes.
+    QPointer<QWidget> m_opener;
     QFrame *m_card = nullptr;
     bool m_dismissible = false;
     bool m_closed = false;

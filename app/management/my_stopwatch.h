@@ -69,7 +69,7 @@ public:
         std::function<void()> pauseGame;     // sends "game_pause"
         std::function<void()> startGame;     // saves the table, sends "game_start"
         std::function<void()> resetGame;     // sends "game_reset"
-        std::function<void()> takeOwnership; // takes the game-manager role at once
+        std::function<void()> takeOwnership; // asks for the game-manager role; taken once it went out
         // Opens the game settings page; true when a configuration was saved and sent.
         std::function<QCoro::Task<bool>()> configureGame;
         std::function<void()> stopGame; // opens the results page

@@ -1,6 +1,7 @@
 #include "management/player_ranking_dialog.h"
 
 #include "management/drop_down_accessible.h"
+#include "management/drop_down_chevron.h"
 #include "management/manager_dialog_parts.h"
 #include "wire/outgoing.h"
 #include "wire/wire_json.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -24,11 +26,13 @@ QString comboStyle()
 {
     return QStringLiteral(
         "QComboBox { color: #EEF3F5; background: #2B3940; border: 1px solid #4A5A63; border-radius: 8px;"
-        " padding: 5px 10px; min-width: 92px; font-size: 14px; }"
+        " padding: 5px 10px; min-width: 92px; font-size: 14px; combobox-popup: 0; }"
         "QComboBox:focus { border: 2px solid #F2C14E; padding: 4px 9px; }"
-        "QComboBox::drop-down { border: none; width: 22px; }"
+        "QComboBox::drop-down { border: none; width: 28px; }"
+        "QComboBox::down-arrow { image: none; width: 0; height: 0; border: none; }"
         "QComboBox QAbstractItemView { color: #EEF3F5; background: #22313A; border: 1px solid #3BA7A0;"
-        " selection-background-color: #3BA7A0; selection-color: white; outline: none; }");
+        " selection-background-color: #3BA7A0; selection-color: white; outline: none; }"
+        "QComboBox QAbstractItemView::item { min-height: 26px; padding: 0 8px; }");
 }
 
 } // namespace
@@ -67,6 +71,13 @@ void RankComboBox::keyPressEvent(QKeyEvent *event)
 void RankComboBox::wheelEvent(QWheelEvent *event)
 {
     event->ignore();
+}
+
+void RankComboBox::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    QPainter p(this);
+    DropDownChevron::paint(p, *this, QColor(0x4D, 0xD0, 0xE1));
 }
 
 RankingInfoButton::RankingInfoButton(QWidget *parent)
@@ -229,6 +240,10 @@ void PlayerRankingDialog::build(const QString &title)
         DropDownAccessible::attach(box);
         box->setStyleSheet(comboStyle());
         box->setCursor(Qt::PointingHandCursor);
+        // The open list is a plain list under the field with a row for every rank, so that none
+        // has to be scrolled into view while the window has room for them all.
+        box->setItemDelegate(new QStyledItemDelegate(box));
+        box->setMaxVisibleItems(qMax(1, m_count));
         for (int rank = 1; rank <= m_count; ++rank)
             box->addItem(QStringLiteral("Rank %1").arg(rank), rank);
         label->setBuddy(box);

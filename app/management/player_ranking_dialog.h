@@ -23,6 +23,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    // The field as styled, with the chevron at its right end.
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // The "i" in a circle beside the title. Its hint shows as a tooltip on hover; the dialog shows it

@@ -1,6 +1,7 @@
 #include "settings_drop_down.h"
 
 #include "management/drop_down_accessible.h"
+#include "management/drop_down_chevron.h"
 #include "settings_style.h"
 
 #include <QAbstractItemView>
@@ -43,14 +44,7 @@ protected:
         option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, field.width());
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor colour = SettingsStyle::accent();
-        if (!isEnabled())
-            colour = SettingsStyle::mutedText();
-        p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF centre(width() - 20.0, height() / 2.0);
-        const QPolygonF chevron{centre + QPointF(-5, -2.5), centre + QPointF(0, 2.5), centre + QPointF(5, -2.5)};
-        p.drawPolyline(chevron);
+        DropDownChevron::paint(p, *this, isEnabled() ? SettingsStyle::accent() : SettingsStyle::mutedText());
     }
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace CallbackTask {
 
@@ -26,6 +27,14 @@ QCoro::Task<T> await(std::function<void(std::function<void(T)>)> start, T unansw
     const QPointer<SignalWaiter> guard(waiter);
     struct Dropped
     {
+        // A constructor of its own: clang 14 makes no aggregate from parentheses (make_shared).
+        Dropped(std::shared_ptr<std::optional<T>> answer, QPointer<SignalWaiter> waiter, T value)
+            : answer(std::move(answer))
+            , waiter(std::move(waiter))
+            , value(std::move(value))
+        {}
+        Dropped(const Dropped &) = delete;
+        Dropped &operator=(const Dropped &) = delete;
         std::shared_ptr<std::optional<T>> answer;
         QPointer<SignalWaiter> waiter;
         T value;

@@ -92,7 +92,7 @@ PublicAuthException friendly(const FirebaseAuthError &error)
          QStringLiteral("That email is already registered. Sign in, or reset your password.")},
         {QStringLiteral("weak-password"), QStringLiteral("Password is too weak (min 6 characters).")},
         {QStringLiteral("account-exists-with-different-credential"),
-         QStringLiteral("This email already has an Felthaven account. Sign in with that password.")},
+         QStringLiteral("This email already has a Felthaven account. Sign in with that password.")},
         {QStringLiteral("too-many-requests"), QStringLiteral("Too many attempts. Wait a minute and try again.")},
         {QStringLiteral("network-request-failed"),
          QStringLiteral("Network error talking to Firebase. Check your connection and try again.")},

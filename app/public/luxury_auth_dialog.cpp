@@ -223,7 +223,7 @@ OverlayDialog *openDialog(QWidget *host, const QString &title, const QString &me
 
 QString linkPasswordMessage(const QString &provider)
 {
-    return QStringLiteral("This email already has an Felthaven account. Enter that password to sign in. ")
+    return QStringLiteral("This email already has a Felthaven account. Enter that password to sign in. ")
            + (provider == QLatin1String("facebook") ? QStringLiteral("Facebook") : QStringLiteral("Google"))
            + QStringLiteral(" will be connected automatically.");
 }

@@ -10,7 +10,7 @@ namespace DesktopShortcut {
 inline const QString kDialogHeading = QStringLiteral("FELTHAVEN");
 inline const QString kDialogTitle = QStringLiteral("Desktop shortcut");
 inline const QString kDialogText =
-    QStringLiteral("Add an Felthaven shortcut to your desktop so it is easy to open next time?");
+    QStringLiteral("Add a Felthaven shortcut to your desktop so it is easy to open next time?");
 inline const QString kNotNow = QStringLiteral("Not now");
 inline const QString kCreate = QStringLiteral("Create shortcut");
 inline constexpr int kDialogMaxWidth = 380;

@@ -777,25 +777,27 @@ void SeatPainter::paintFaceOverlays(QPainter &p, const Input &in, const Layout &
         p.setBrush(TableStyle::gold());
         p.drawPath(TableArt::trophyPath(trophy));
     }
-    if (!in.showdownCards.isEmpty()) {
-        const QSizeF size = l.handWinner ? kWinnerShowdownCard : kShowdownCard;
-        double x = tile.left() + 6;
-        const double y = tile.bottom() - size.height() - 4;
+    const FaceOverlays over = faceOverlays(in, l);
+    if (!over.cards.isEmpty()) {
+        // At their own size, or smaller where the won chips leave them less room.
+        const QSizeF own = l.handWinner ? kWinnerShowdownCard : kShowdownCard;
+        const double k = over.cards.height() / own.height();
+        const QSizeF size = own * k;
+        double x = over.cards.left();
         const int count = int(std::min<qsizetype>(2, in.showdownCards.size()));
         for (int i = 0; i < count; ++i) {
-            paintShowdownCard(p, in, QRectF(QPointF(x, y), size), in.showdownCards.at(i), l.handWinner);
-            x += size.width() + 3;
+            paintShowdownCard(p, in, QRectF(QPointF(x, over.cards.top()), size), in.showdownCards.at(i), l.handWinner);
+            x += size.width() + 3 * k;
         }
     }
-    if (in.winner && in.action.startsWith(QLatin1String("Wins"))) {
+    if (!over.winChips.isEmpty()) {
         const double pop = in.popIn;
         const QString amount = winsNumber(in.action);
         const QString text = amount.isEmpty() ? QString() : QStringLiteral("+") + amount;
         const Type &type = typeFor(in.scale);
         p.setFont(type.action);
-        const double width = text.isEmpty() ? 0 : textWidth(type.action, text) + 4;
-        const double height = std::max(20.0, type.action.pixelSize() + 6.0);
-        const QRectF badge(tile.right() - 8 - 20 - width, tile.top() + 5, 20 + width, height);
+        const QRectF badge = over.winChips;
+        const double height = badge.height();
         p.save();
         p.setOpacity(std::clamp(pop, 0.0, 1.0));
         p.translate(badge.center());
@@ -808,11 +810,52 @@ void SeatPainter::paintFaceOverlays(QPainter &p, const Input &in, const Layout &
         TableArt::drawChips(p, QRectF(badge.left() + 2, badge.center().y() - 8, 16, 16));
         if (!text.isEmpty()) {
             p.setPen(TableStyle::gold());
-            p.drawText(QRectF(badge.left() + 19, badge.top(), width, badge.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                       text);
+            p.drawText(QRectF(badge.left() + 19, badge.top(), badge.width() - 20, badge.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, text);
         }
         p.restore();
     }
+}
+
+SeatPainter::FaceOverlays SeatPainter::faceOverlays(const Input &in, const Layout &l)
+{
+    FaceOverlays out;
+    if (!l.faces)
+        return out;
+    const QRectF tile = l.faceTile;
+    if (!in.showdownCards.isEmpty()) {
+        const QSizeF size = l.handWinner ? kWinnerShowdownCard : kShowdownCard;
+        const int count = int(std::min<qsizetype>(2, in.showdownCards.size()));
+        out.cards = QRectF(tile.left() + 6, tile.bottom() - size.height() - 4, count * size.width() + (count - 1) * 3,
+                           size.height());
+    }
+    if (in.winner && in.action.startsWith(QLatin1String("Wins"))) {
+        const QString amount = winsNumber(in.action);
+        const Type &type = typeFor(in.scale);
+        const double width = amount.isEmpty() ? 0 : textWidth(type.action, QStringLiteral("+") + amount) + 4;
+        const double height = std::max(20.0, type.action.pixelSize() + 6.0);
+        out.winChips = QRectF(tile.right() - 8 - 20 - width, tile.top() + 5, 20 + width, height);
+        // Below the winner's badge or trophy over the tile's top where they would meet.
+        const QRectF above = l.handWinner ? badgeAt(in, l.card)
+                             : in.winner  ? QRectF(tile.center().x() - 8, tile.top() + 3, 16, 16)
+                                          : QRectF();
+        if (!above.isNull() && above.right() > out.winChips.left() && above.left() < out.winChips.right())
+            out.winChips.moveTop(std::max(out.winChips.top(), above.bottom() + 2));
+    }
+    if (!out.cards.isNull() && !out.winChips.isNull() && out.cards.right() > out.winChips.left()
+        && out.cards.top() < out.winChips.bottom() + 2) {
+        // The cards go below the won chips, down to just above the card's header at most; where
+        // that leaves them less than their height, they are drawn smaller.
+        const double top = out.winChips.bottom() + 2;
+        const double room = l.header.top() - 2 - top;
+        if (room >= out.cards.height()) {
+            out.cards.moveTop(top);
+        } else {
+            const double k = std::max(room, 1.0) / out.cards.height();
+            out.cards = QRectF(out.cards.left(), top, out.cards.width() * k, out.cards.height() * k);
+        }
+    }
+    return out;
 }
 
 void SeatPainter::paintShowdownCard(QPainter &p, const Input &in, const QRectF &rect, const QString &code,

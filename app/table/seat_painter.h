@@ -127,6 +127,14 @@ public:
     // What goes over the camera tile (the fade into the card, the showdown cards, the winner's
     // badge), in drawing units.
     static void paintFaceOverlays(QPainter &painter, const Input &in, const Layout &layout);
+    // Where the camera tile's overlays lie, in drawing units: the showdown cards (both) and the
+    // won-chips badge; each empty when the seat shows none.
+    struct FaceOverlays
+    {
+        QRectF cards;
+        QRectF winChips;
+    };
+    static FaceOverlays faceOverlays(const Input &in, const Layout &layout);
     // The hand winner's badge in a box of `size` (empty when the seat shows none).
     static QRectF winnerBadgeRect(const Input &in, const QSizeF &size);
     // Where the badge lies, not lowered, over a card placed at `card` (pixels, any coordinates).

@@ -54,7 +54,7 @@ QRectF cardAt(const SeatState *seat, const QPointF &topLeft)
     return QRectF(topLeft + QPointF(margins.left(), margins.top()), seat->cardSizeAt(1.0));
 }
 
-void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area)
+bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area, bool keepOrder)
 {
     QList<int> drawn;
     for (int i = 0; i < seats.size(); ++i)
@@ -71,12 +71,21 @@ void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
     QList<QRectF> cards;
     std::optional<QRectF> movedBoard;
     double fit = 1.0;
-    for (const double step : kFitSteps) {
-        const bool tooSmall = std::any_of(drawn.begin(), drawn.end(), [&](int i) {
-            return seats[i].seat->paintInputAt(step).scale < kLeastSeatScale - 1e-9;
-        });
-        if (step < 1.0 && tooSmall)
-            break;
+    // The steps down, and last the step at which the largest of the seats reaches the least scale.
+    double leastStep = 0;
+    for (const int i : std::as_const(drawn)) {
+        const double own = seats[i].seat->paintInputAt(1.0).scale;
+        if (own > 0)
+            leastStep = std::max(leastStep, kLeastSeatScale / own);
+    }
+    QList<double> steps;
+    for (const double step : kFitSteps)
+        if (step == 1.0 || step >= leastStep - 1e-9)
+            steps.append(step);
+    if (leastStep < steps.last() - 1e-3)
+        steps.append(leastStep);
+    bool found = false;
+    for (const double step : std::as_const(steps)) {
         fit = step;
         QList<QRectF> wanted;
         for (const int i : std::as_const(drawn)) {
@@ -86,8 +95,9 @@ void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
             wanted.append(QRectF(card.center() - QPointF(size.width() / 2, size.height() / 2), size));
         }
         if (!withBoard) {
-            cards = SeatRoom::separate(wanted, fixed, area);
-            if (fits(cards, fixed, area))
+            cards = SeatRoom::separate(wanted, fixed, area, keepOrder);
+            found = fits(cards, fixed, area);
+            if (found)
                 break;
             continue;
         }
@@ -95,14 +105,16 @@ void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
         const QList<QRectF> aroundBoard = fixed + QList<QRectF>{boardBox};
         movedBoard.reset();
         if (boardClear) {
-            cards = SeatRoom::separate(wanted, aroundBoard, area);
-            if (fits(cards, aroundBoard, area))
+            cards = SeatRoom::separate(wanted, aroundBoard, area, keepOrder);
+            found = fits(cards, aroundBoard, area);
+            if (found)
                 break;
         }
         wanted.append(boardBox);
-        cards = SeatRoom::separate(wanted, fixed, area);
+        cards = SeatRoom::separate(wanted, fixed, area, keepOrder);
         movedBoard = cards.takeLast();
-        if (fits(cards + QList<QRectF>{*movedBoard}, fixed, area))
+        found = fits(cards + QList<QRectF>{*movedBoard}, fixed, area);
+        if (found)
             break;
     }
     for (const Slot &slot : seats)
@@ -169,6 +181,7 @@ void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
         if (marker->geometry() != geometry)
             marker->setGeometry(geometry);
     }
+    return found;
 }
 
 } // namespace SeatPlacement

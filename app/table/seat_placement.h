@@ -27,7 +27,10 @@ QRectF cardAt(const SeatState *seat, const QPointF &topLeft);
 // Places every slot's seat and marker, and moves the `board` (when it is shown) where the seats
 // need its room: the cards keep off each other, the board and the `fixed` rectangles (the controls
 // over the table); the markers keep off all of those. The seats that draw nothing keep the
-// layout's place.
-void place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area);
+// layout's place. With `keepOrder` (a layout of rows) every card stays on its side of every other:
+// where they cannot keep apart so, they are drawn smaller rather than moved out of their rows.
+// Returns whether the cards found room, apart and inside `area`, at one of their sizes.
+bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
+           bool keepOrder = false);
 
 } // namespace SeatPlacement

@@ -178,7 +178,25 @@ bool relax(QList<QRectF> &out, const QList<QRectF> &fixed, const QRectF &area, i
 
 } // namespace
 
-QList<QRectF> separate(const QList<QRectF> &cards, const QList<QRectF> &fixed, const QRectF &area)
+bool keepsOrder(const QList<QRectF> &wanted, const QList<QRectF> &placed)
+{
+    for (int a = 0; a < wanted.size() && a < placed.size(); ++a) {
+        for (int b = a + 1; b < wanted.size() && b < placed.size(); ++b) {
+            const QPointF was = wanted[b].center() - wanted[a].center();
+            const QPointF now = placed[b].center() - placed[a].center();
+            // Apart by more than a quarter of the cards' size along an axis: the order there holds.
+            const double apartX = (wanted[a].width() + wanted[b].width()) / 8;
+            const double apartY = (wanted[a].height() + wanted[b].height()) / 8;
+            if (std::abs(was.x()) > apartX && was.x() * now.x() <= 0)
+                return false;
+            if (std::abs(was.y()) > apartY && was.y() * now.y() <= 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+QList<QRectF> separate(const QList<QRectF> &cards, const QList<QRectF> &fixed, const QRectF &area, bool keepOrder)
 {
     QList<QRectF> out;
     out.reserve(cards.size());
@@ -188,6 +206,11 @@ QList<QRectF> separate(const QList<QRectF> &cards, const QList<QRectF> &fixed, c
     // time: the cards move as little as they must.
     if (!relax(out, fixed, area, kPasses, false))
         return out;
+    if (keepOrder) {
+        // Pushed on, the area giving way: the cards keep their places among each other.
+        relax(out, fixed, area, kPasses, true);
+        return out;
+    }
     // Where that does not settle (too little room in a row or a column), the cards are laid out
     // afresh, one at a time, each at the free place nearest to where its layout wanted it. The
     // order matters: several are tried (the largest first, from the top, from the bottom, from the

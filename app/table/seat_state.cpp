@@ -5,6 +5,7 @@
 #include "table/seat_face_view.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
+#include "table/table_art.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -385,6 +386,7 @@ void SeatState::updateScale(bool animate)
             update();
             emit scaleChanged();
         });
+        connect(m_scaleAnimation, &QAbstractAnimation::finished, this, qOverload<>(&QWidget::update));
     }
     m_scaleAnimation->stop();
     m_scaleAnimation->setStartValue(m_scale);
@@ -511,6 +513,11 @@ void SeatState::setLayoutScale(double scale)
     update();
 }
 
+bool SeatState::isChangingScale() const
+{
+    return m_scaleAnimation && m_scaleAnimation->state() == QAbstractAnimation::Running;
+}
+
 void SeatState::setFitScale(double fit)
 {
     fit = std::clamp(fit, 0.1, 1.0);
@@ -594,9 +601,16 @@ void SeatState::paintEvent(QPaintEvent *)
         return;
     // The card, its glows and texts take far longer to draw than to copy: a seat is drawn again
     // only when something it shows changes.
-    const bool stale = !(in == m_drawnInput);
+    // While the seat grows or shrinks, its pictures are stretched from the size they have; the frame
+    // after the change draws them anew, sharp.
+    const bool moving = isChangingScale();
+    const bool stale = !(in == m_drawnInput) || m_drawnMoving;
     m_drawnInput = in;
-    m_drawn.paint(*this, stale, [&](QPainter &p) { SeatPainter::paint(p, in, size()); });
+    m_drawnMoving = moving;
+    m_drawn.paint(*this, stale, [&](QPainter &p) {
+        const TableArt::InMotion motion(moving);
+        SeatPainter::paint(p, in, size());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

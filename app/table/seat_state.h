@@ -78,6 +78,9 @@ public:
     // Where the table has no room for its seats at their scale, it draws them smaller: `fit`
     // (above 0, at most 1) times that scale. Their texts keep their least size.
     void setFitScale(double fit);
+    // Whether the seat is growing or shrinking to a new size (a private table's seats do so when the
+    // window crosses into or out of the wide layout).
+    bool isChangingScale() const;
     double fitScale() const { return m_fitScale; }
     // What the seat would draw, and the size of its card, were it drawn at `fit` times its scale.
     SeatPainter::Input paintInputAt(double fit) const;
@@ -156,6 +159,8 @@ private:
     QPointer<SeatState> m_pressForwarded;
     // The last drawing, reused while what it shows is unchanged.
     SeatPainter::Input m_drawnInput;
+    // The last drawing was made while the seat grew or shrank (its pictures stretched).
+    bool m_drawnMoving = false;
     PaintCache m_drawn;
     Target m_hovered = Target::None;
     bool m_keyboardFocus = false;

@@ -61,6 +61,7 @@ SitOutBar::SitOutBar(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
+    m_column = column;
 
     m_banner = new QWidget(this);
     m_banner->setObjectName(QStringLiteral("sitOutBanner"));
@@ -130,6 +131,24 @@ void SitOutBar::setOnOwnRow(QWidget *control, bool ownRow)
 bool SitOutBar::isOnOwnRow(const QWidget *control) const
 {
     return m_upperRow->indexOf(control) >= 0;
+}
+
+bool SitOutBar::isBannerInline() const
+{
+    return m_row->indexOf(m_banner) >= 0;
+}
+
+void SitOutBar::setBannerInline(bool inRow)
+{
+    if (isBannerInline() == inRow)
+        return;
+    if (inRow) {
+        m_column->removeWidget(m_banner);
+        m_row->insertWidget(m_row->indexOf(m_pill) + 1, m_banner, 0, Qt::AlignBottom);
+    } else {
+        m_row->removeWidget(m_banner);
+        m_column->insertWidget(0, m_banner);
+    }
 }
 
 void SitOutBar::setLook(const Look &look)

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -37,6 +38,11 @@ public:
     // back: where the row is too narrow for all of them.
     void setOnOwnRow(QWidget *control, bool ownRow);
     bool isOnOwnRow(const QWidget *control) const;
+    // Puts the banner in the pill's row, after the pill, or back above the row: where the table
+    // has no height to spare for a row of its own.
+    void setBannerInline(bool inRow);
+    bool isBannerInline() const;
+    QWidget *banner() const { return m_banner; }
 
 signals:
     // The sit-out pill was tapped (it says "Sit out" or "Rejoin").
@@ -51,6 +57,7 @@ private:
     QPushButton *m_pill = nullptr;
     QHBoxLayout *m_row = nullptr;
     QHBoxLayout *m_upperRow = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QHash<const QWidget *, int> m_rowIndex;
     Look m_look;
     bool m_lookSet = false;

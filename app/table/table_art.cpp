@@ -243,11 +243,38 @@ QHash<QString, QImage> &pictureCache()
     return cache;
 }
 
+// The picture made last for each key, at whatever size and scale: what a frame in motion draws.
+QHash<QString, QImage> &latestPictures()
+{
+    static QHash<QString, QImage> latest;
+    return latest;
+}
+
+bool g_inMotion = false;
+int g_picturesMade = 0;
+
 } // namespace
+
+InMotion::InMotion(bool moving)
+    : m_was(g_inMotion)
+{
+    g_inMotion = g_inMotion || moving;
+}
+
+InMotion::~InMotion()
+{
+    g_inMotion = m_was;
+}
+
+int picturesMade()
+{
+    return g_picturesMade;
+}
 
 void clearPictureCache()
 {
     pictureCache().clear();
+    latestPictures().clear();
 }
 
 void drawCached(QPainter &painter, const QRectF &rect, const QString &key, double margin,
@@ -265,7 +292,20 @@ void drawCached(QPainter &painter, const QRectF &rect, const QString &key, doubl
                                   .arg(qRound(rect.height() * 8))
                                   .arg(qRound(margin * 8))
                                   .arg(qRound(scale * 64));
+    // In motion the size and scale change from frame to frame (a card's height in its units with
+    // the scale, too): the latest picture of the same key stands in for a frame.
+    const QString motionKey = key + QStringLiteral("|%1").arg(qRound(margin * 8));
     auto it = cache.constFind(fullKey);
+    if (it == cache.constEnd() && g_inMotion) {
+        const auto latest = latestPictures().constFind(motionKey);
+        if (latest != latestPictures().constEnd()) {
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(rect.topLeft() - QPointF(margin, margin), logical), *latest);
+            painter.restore();
+            return;
+        }
+    }
     if (it == cache.constEnd()) {
         if (cache.size() > 192)
             cache.clear();
@@ -280,6 +320,11 @@ void drawCached(QPainter &painter, const QRectF &rect, const QString &key, doubl
         if (p.isActive())
             p.end();
         it = cache.insert(fullKey, image);
+        ++g_picturesMade;
+        QHash<QString, QImage> &latest = latestPictures();
+        if (latest.size() > 192)
+            latest.clear();
+        latest.insert(motionKey, image);
     }
     blit(painter, QRectF(rect.topLeft() - QPointF(margin, margin), logical), *it);
 }

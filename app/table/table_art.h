@@ -46,6 +46,23 @@ void drawCached(QPainter &painter, const QRectF &rect, const QString &key, doubl
 
 // Forgets every cached picture (they are drawn again on next use).
 void clearPictureCache();
+// How many cached pictures have been drawn afresh since the program started.
+int picturesMade();
+
+// While one of these lives, what is drawn is in motion (a seat growing or shrinking): a cached
+// picture missing at the painter's scale is drawn from its copy at another scale, stretched,
+// instead of being drawn afresh for a scale that lasts one frame. The frame at rest draws it anew.
+class InMotion
+{
+public:
+    explicit InMotion(bool moving);
+    ~InMotion();
+    InMotion(const InMotion &) = delete;
+    InMotion &operator=(const InMotion &) = delete;
+
+private:
+    bool m_was;
+};
 
 // Draws `image` (drawn for the painter's scale) into `target`; where the painter only moves and
 // scales, on whole device pixels.

@@ -1,5 +1,7 @@
 #include "ui/bottom_sheet.h"
 
+#include "ui/focus_return.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -70,7 +72,9 @@ BottomSheet::BottomSheet(QWidget *window, QWidget *content, const Options &optio
 BottomSheet *BottomSheet::open(QWidget *host, QWidget *content, const Options &options, std::function<void()> onClosed)
 {
     QWidget *window = host->window();
+    const QPointer<QWidget> opener = FocusReturn::currentIn(window);
     auto *sheet = new BottomSheet(window, content, options, std::move(onClosed));
+    sheet->m_opener = opener;
     // Nothing can answer a sheet whose screen is gone: whoever waits for it hears it closed.
     if (host != window)
         QObject::connect(host, &QObject::destroyed, sheet, &BottomSheet::dismiss);
@@ -133,8 +137,7 @@ QWidget *BottomSheet::nextControl(QWidget *from, bool forward) const
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == from)
             return nullptr;
-        if (m_panel->isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)
-            && !w->focusProxy())
+        if (m_panel->isAncestorOf(w) && FocusReturn::takesFocus(w))
             return w;
     }
     return nullptr;
@@ -166,8 +169,11 @@ void BottomSheet::dismiss()
     if (m_dismissed)
         return;
     m_dismissed = true;
-    if (m_window)
+    if (m_window) {
         m_window->removeEventFilter(this);
+        // Before hiding: a hidden sheet would keep the focus on a control nobody sees.
+        FocusReturn::giveBack(m_window, this, m_opener);
+    }
     hide();
     deleteLater();
     auto onClosed = std::move(m_onClosed);

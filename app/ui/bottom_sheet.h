@@ -8,7 +8,8 @@
 
 // A sheet that rises from the bottom of the window over a barrier and holds one content widget.
 // The keyboard focus goes to the sheet's first control and Tab goes round its controls; the barrier
-// never takes the focus. It never blocks: when it closes (a click on the barrier, Escape, a downward
+// never takes the focus. When it closes the focus goes back to the control that had it when the
+// sheet opened (or, where that is gone, to the first control under the sheet). It never blocks: when it closes (a click on the barrier, Escape, a downward
 // drag, dismiss(), or the screen that opened it going away), onClosed runs once and the sheet
 // removes itself with its content. A sheet taken down with its window before it closed runs
 // onClosed as it goes.
@@ -62,6 +63,8 @@ private:
     QWidget *nextControl(QWidget *from, bool forward) const;
 
     QPointer<QWidget> m_window;
+    // What had the keyboard focus when the sheet opened.
+    QPointer<QWidget> m_opener;
     QWidget *m_panel = nullptr;
     QWidget *m_content = nullptr;
     Options m_options;

@@ -1,5 +1,7 @@
 #include "navigation_stack.h"
 
+#include "ui/focus_return.h"
+
 namespace {
 
 // The name of the route that made a page.
@@ -15,6 +17,8 @@ NavigationStack::~NavigationStack()
 {
     // The pages go after this object's members: they must not reach back into them.
     for (auto it = m_resultHandlers.cbegin(); it != m_resultHandlers.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    for (auto it = m_openers.cbegin(); it != m_openers.cend(); ++it)
         disconnect(it.key(), &QObject::destroyed, this, nullptr);
 }
 
@@ -59,8 +63,30 @@ void NavigationStack::push(QWidget *page)
 {
     if (!page)
         return;
+    const QPointer<QWidget> opener = FocusReturn::currentIn(window());
+    if (count() > 0) {
+        m_openers.insert(page, opener);
+        connect(page, &QObject::destroyed, this, [this, page] { m_openers.remove(page); });
+    }
     addWidget(page);
     setCurrentWidget(page);
+    focusTop(nullptr);
+}
+
+void NavigationStack::focusTop(const QPointer<QWidget> &opener)
+{
+    QWidget *top = currentWidget();
+    if (!top || !isVisible())
+        return;
+    if (opener && top->isAncestorOf(opener) && FocusReturn::takesFocus(opener)) {
+        opener->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *now = window()->focusWidget();
+    if (now && top->isAncestorOf(now) && now->isVisible())
+        return;
+    if (QWidget *first = FocusReturn::firstControl(window(), top))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void NavigationStack::pushForResult(QWidget *page, ResultHandler onClosed)
@@ -89,12 +115,15 @@ void NavigationStack::popWithResult(const QVariant &result)
 
 void NavigationStack::removePage(QWidget *page, const QVariant &result)
 {
+    const QPointer<QWidget> opener = m_openers.take(page);
     removeWidget(page);
     // The page goes later, maybe after this stack: it must not reach back into it.
     disconnect(page, &QObject::destroyed, this, nullptr);
     page->deleteLater();
-    if (count() > 0)
+    if (count() > 0) {
         setCurrentIndex(count() - 1);
+        focusTop(opener);
+    }
     // Told last: the opener may push another page.
     const ResultHandler handler = m_resultHandlers.take(page);
     if (handler)
@@ -113,6 +142,11 @@ bool NavigationStack::replace(QWidget *page, QWidget *with)
         m_resultHandlers.insert(with, std::move(handler));
         connect(with, &QObject::destroyed, this, [this, with] { m_resultHandlers.remove(with); });
     }
+    // The page in its place gives the focus back where the replaced one would have.
+    if (m_openers.contains(page)) {
+        m_openers.insert(with, m_openers.take(page));
+        connect(with, &QObject::destroyed, this, [this, with] { m_openers.remove(with); });
+    }
     if (wasCurrent)
         setCurrentWidget(with);
     removeWidget(page);
@@ -128,6 +162,7 @@ void NavigationStack::resetTo(QWidget *home)
         QWidget *page = widget(0);
         removeWidget(page);
         disconnect(page, &QObject::destroyed, this, nullptr);
+        m_openers.remove(page);
         page->deleteLater();
         if (ResultHandler handler = m_resultHandlers.take(page))
             openers.append(std::move(handler));

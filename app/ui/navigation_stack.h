@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVariant>
 
 #include <functional>
 
 // The screen stack of the window: pages are pushed over each other and popped back; named routes
-// build a fresh page each time they are opened.
+// build a fresh page each time they are opened. A page pushed takes the keyboard focus to its first
+// control; a page that leaves gives it back to the control that had it when the page was pushed
+// (or, where that is gone, to the first control of the page under it).
 class NavigationStack : public QStackedWidget
 {
     Q_OBJECT
@@ -60,7 +63,12 @@ private:
     QWidget *makeNamed(const QString &name) const;
     // Removes `page` and tells its opener `result`.
     void removePage(QWidget *page, const QVariant &result);
+    // The keyboard focus on the top page: to `opener` when it lies there and can take it; else it
+    // stays where it is on that page, or goes to the page's first control.
+    void focusTop(const QPointer<QWidget> &opener);
 
     QHash<QString, PageFactory> m_routes;
     QHash<QWidget *, ResultHandler> m_resultHandlers;
+    // What had the keyboard focus when each page was pushed.
+    QHash<QWidget *, QPointer<QWidget>> m_openers;
 };

@@ -1,5 +1,7 @@
 #include "ui/overlay_dialog.h"
 
+#include "ui/focus_return.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -121,7 +123,9 @@ OverlayDialog *OverlayDialog::openCard(QWidget *host, QFrame *card, const Option
                                        std::function<void(int)> onAnswer)
 {
     QWidget *window = host->window();
+    const QPointer<QWidget> opener = FocusReturn::currentIn(window);
     auto *dialog = new OverlayDialog(window, options, std::move(onAnswer));
+    dialog->m_opener = opener;
     dialog->place(card);
     dialog->show();
     dialog->raise();
@@ -187,8 +191,7 @@ QWidget *OverlayDialog::nextControl(QWidget *from, bool forward) const
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == from)
             return nullptr;
-        if (m_card && m_card->isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)
-            && !w->focusProxy())
+        if (m_card && m_card->isAncestorOf(w) && FocusReturn::takesFocus(w))
             return w;
     }
     return nullptr;
@@ -214,8 +217,11 @@ void OverlayDialog::answer(int value)
     if (m_answered)
         return;
     m_answered = true;
-    if (m_window)
+    if (m_window) {
         m_window->removeEventFilter(this);
+        // Before hiding, and before the callback, which may open another dialog that takes it.
+        FocusReturn::giveBack(m_window, this, m_opener);
+    }
     hide();
     deleteLater();
     // The callback runs last: it may open another dialog over the same window.

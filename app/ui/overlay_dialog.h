@@ -14,7 +14,8 @@ class QPushButton;
 // A dialog drawn inside the window: a barrier over the window with a card in the middle. It never
 // blocks: the answer arrives through a callback, once, and the dialog then removes itself. The
 // keyboard focus goes to the card's first control and Tab goes round the card's controls; the
-// barrier never takes the focus.
+// barrier never takes the focus. Once answered, the focus goes back to the control that had it when
+// the dialog opened (or, where that is gone, to the first control under the dialog).
 class OverlayDialog : public QWidget
 {
     Q_OBJECT
@@ -83,6 +84,8 @@ private:
     QWidget *nextControl(QWidget *from, bool forward) const;
 
     QPointer<QWidget> m_window;
+    // What had the keyboard focus when the dialog opened.
+    QPointer<QWidget> m_opener;
     QFrame *m_card = nullptr;
     QList<QPushButton *> m_buttons;
     Options m_options;

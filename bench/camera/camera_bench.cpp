@@ -64,7 +64,7 @@ void BM_ConsentToFirstDecodedFrame(benchmark::State &state)
     Client ann(QStringLiteral("Ann"), server, *factory);
     TestingSupport::waitUntil([&] { return relay.seatedCount() == 2; }, 5000);
     TestingSupport::run(bob.camera->bind(false, "PUB42", "Bob"), 10000);
-    TestingSupport::pump(200);
+    TestingSupport::settle();
 
     for (auto _ : state) {
         std::unique_ptr<WebRtc::VideoRenderer> renderer = factory->createVideoRenderer();

@@ -339,7 +339,7 @@ struct Table
                 double_.send(frame);
         });
         TestingSupport::waitUntil([&] { return screen->widget().currentTurnseatNr == 5; }, 20000);
-        TestingSupport::pump(100);
+        TestingSupport::settle();
     }
 
     ~Table()

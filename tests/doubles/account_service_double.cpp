@@ -3,6 +3,8 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -12,6 +14,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <iterator>
 
 struct AccountServiceDouble::Connection
 {
@@ -269,4 +273,40 @@ void AccountServiceDouble::answer(Connection *connection, const Request &request
         send(false);
     else
         QTimer::singleShot(response.delayMs, this, [send] { send(true); });
+}
+
+bool waitRequestsEnded(QNetworkAccessManager &network, int realTimeoutMs)
+{
+    const auto underWay = [&network] {
+        for (const QNetworkReply *reply : network.findChildren<QNetworkReply *>())
+            if (!reply->isFinished())
+                return true;
+        return false;
+    };
+    for (int round = 0; round < 1000; ++round) {
+        TestingSupport::settle();
+        if (!underWay())
+            return true;
+        if (!TestingSupport::waitUntil([&] { return !underWay(); }, realTimeoutMs))
+            return false;
+    }
+    return false;
+}
+
+QStringList requestsUnderWay(QNetworkAccessManager &network)
+{
+    TestingSupport::settle();
+    QStringList out;
+    for (const QNetworkReply *reply : network.findChildren<QNetworkReply *>()) {
+        if (reply->isFinished())
+            continue;
+        static const char *const verbs[] = {"", "HEAD", "GET", "PUT", "POST", "DELETE"};
+        const int operation = reply->operation();
+        const QString verb =
+            operation > 0 && operation < int(std::size(verbs))
+                ? QString::fromLatin1(verbs[operation])
+                : QString::fromLatin1(reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray());
+        out << verb + QLatin1Char(' ') + reply->url().path();
+    }
+    return out;
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -104,3 +105,14 @@ private:
     QList<Connection *> m_connections;
     int m_trickled = 0;
 };
+
+class QNetworkAccessManager;
+
+// Waits until no request of `network` is under way (HTTP runs on a thread of its own) and the client
+// has done what it does at once with the answers, the requests that sends included: the event a
+// test waits for before it checks that a request went only once, or not at all. False when that
+// never came within realTimeoutMs.
+bool waitRequestsEnded(QNetworkAccessManager &network, int realTimeoutMs = 30000);
+// The requests of `network` under way now, as "METHOD /path", once the client has done what it does
+// at once: a request the client starts shows here before it reaches any server.
+QStringList requestsUnderWay(QNetworkAccessManager &network);

@@ -27,7 +27,7 @@ QByteArray httpRequest(const QByteArray &method, const QString &path, const QByt
     QNetworkRequest request(QUrl(QStringLiteral("http://") + *at + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, method, body));
-    TestingSupport::waitUntil([&] { return reply->isFinished(); }, 10000);
+    TestingSupport::waitUntil([&] { return reply->isFinished(); });
     return reply->readAll();
 }
 

@@ -66,6 +66,7 @@ void GameServerDouble::onNewConnection()
             if (!parsed.is_discarded() && parsed.is_object())
                 r.message = parsed;
             m_received.append(r);
+            ++m_framesReceived[index];
             emit frameReceived(text);
             if (r.message.is_object()) {
                 // Observers may add observers; walk a copy.
@@ -76,8 +77,10 @@ void GameServerDouble::onNewConnection()
             if (r.message.is_object() && r.message.contains("type") && r.message["type"].is_string()) {
                 const auto it = m_replies.find(r.message["type"].get<std::string>());
                 if (it != m_replies.end() && it->second) {
-                    for (const Json &reply : it->second(r.message))
+                    for (const Json &reply : it->second(r.message)) {
                         socket->sendTextMessage(QString::fromStdString(reply.dump()));
+                        ++m_framesSent[index];
+                    }
                 }
             }
         });
@@ -111,6 +114,20 @@ int GameServerDouble::framesSentTo(int connection) const
 {
     const auto it = m_framesSent.find(connection);
     return it == m_framesSent.end() ? 0 : it->second;
+}
+
+int GameServerDouble::framesReceivedOn(int connection) const
+{
+    const auto it = m_framesReceived.find(connection);
+    return it == m_framesReceived.end() ? 0 : it->second;
+}
+
+int GameServerDouble::framesReceived() const
+{
+    int n = 0;
+    for (const auto &[connection, count] : m_framesReceived)
+        n += count;
+    return n;
 }
 
 void GameServerDouble::send(const Json &message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test_support.h"
 #include <nlohmann/json.hpp>
 
 #include <QList>
@@ -63,8 +64,12 @@ public:
     void closeAll();
 
     int connectionCount() const { return m_connectionCount; }
-    // Frames sent to one connection so far, by any of the sending calls.
+    // Frames sent to one connection so far, by any of the sending calls and the scripted replies.
     int framesSentTo(int connection) const;
+    // Text frames that came on one connection so far (clearReceived() leaves the count).
+    int framesReceivedOn(int connection) const;
+    // Text frames that came on all connections so far.
+    int framesReceived() const;
     // Messages of one type that came on one connection.
     int receivedOn(int connection, const std::string &type) const;
     int openConnections() const;
@@ -89,8 +94,90 @@ private:
     std::vector<Observer> m_observers;
     int m_connectionCount = 0;
     std::map<int, int> m_framesSent;
+    std::map<int, int> m_framesReceived;
     quint16 m_lastPort = 0;
 };
+
+// Whether the two ends of one connection have caught up with each other: the double has received
+// every frame the client's link sent, and the link has handed on every frame the double sent on it.
+// Link is the client's WebSocketManager, whose counts run over all its channels: for a link whose
+// only channel is `connection`.
+template <typename Link>
+bool caughtUp(const GameServerDouble &server, int connection, const Link &link)
+{
+    return link.framesSent() == quint64(server.framesReceivedOn(connection))
+           && link.framesHandedOn() == quint64(server.framesSentTo(connection));
+}
+
+// Waits until the link and the double have caught up with each other and the client has done all
+// it does at once with what came (the dispatcher's queued steps, the replies they send, the answers
+// to those): the event a test waits for before it looks at what a frame or a reply did, or checks
+// that something did not happen. False when that never came within realTimeoutMs.
+template <typename Link>
+bool waitCaughtUp(const GameServerDouble &server, int connection, const Link &link, int realTimeoutMs = 30000)
+{
+    // Each round's settling may send more; a client that never stops talking ends the wait too.
+    for (int round = 0; round < 1000; ++round) {
+        if (!TestingSupport::waitUntil([&] { return caughtUp(server, connection, link); }, realTimeoutMs))
+            return false;
+        TestingSupport::settle();
+        if (caughtUp(server, connection, link))
+            return true;
+    }
+    return false;
+}
+
+// Waits until every frame the link has sent has reached the double, the client having first done
+// all it does at once (the frames that sends too): the event a test waits for before it checks
+// that the client sent something only once, or not at all. `connection` is the link's only
+// channel; -1 counts every connection, for the only client of the double over several channels.
+template <typename Link>
+bool waitSentArrived(const GameServerDouble &server, const Link &link, int connection = -1, int realTimeoutMs = 30000)
+{
+    const auto arrived = [&] {
+        return quint64(connection < 0 ? server.framesReceived() : server.framesReceivedOn(connection));
+    };
+    for (int round = 0; round < 1000; ++round) {
+        TestingSupport::settle();
+        const quint64 sent = link.framesSent();
+        if (!TestingSupport::waitUntil([&] { return arrived() >= sent; }, realTimeoutMs))
+            return false;
+        TestingSupport::settle();
+        if (link.framesSent() == sent)
+            return true;
+    }
+    return false;
+}
+
+// Settles the client, then sends a frame no reader knows ("test_marker") on the link and waits until
+// the double has it on `connection`: every frame the link sent on that channel before has arrived
+// too. For a link whose earlier channels make the counts of waitSentArrived unusable.
+template <typename Link>
+bool markerArrived(const GameServerDouble &server, int connection, Link &link, int realTimeoutMs = 30000)
+{
+    TestingSupport::settle();
+    const int before = server.receivedOn(connection, "test_marker");
+    if (!link.sendData(QStringLiteral("{\"type\":\"test_marker\"}")))
+        return false;
+    return TestingSupport::waitUntil([&] { return server.receivedOn(connection, "test_marker") > before; },
+                                     realTimeoutMs);
+}
+
+// Waits until an open of the link that is under way has ended (an open takes real time) and the
+// client has done what it does at once with its outcome: the moment to look whether the link
+// opened, and how often.
+template <typename Link>
+bool openEnded(const Link &link, int realTimeoutMs = 30000)
+{
+    for (int round = 0; round < 1000; ++round) {
+        TestingSupport::settle();
+        if (!link.isConnecting)
+            return true;
+        if (!TestingSupport::waitUntil([&] { return !link.isConnecting; }, realTimeoutMs))
+            return false;
+    }
+    return false;
+}
 
 // A TCP listener on 127.0.0.1 that accepts connections and never answers: a server whose
 // handshake never completes.

@@ -1,10 +1,12 @@
 // The game-server double as a program, for a manual session or a test of the real host program:
-//   game_server_double [--port N] [--script FILE [--script-after TYPE] [--close-after-script]]
+//   game_server_double [--port N] [--script FILE [--script-after TYPE [--script-once]]
+//                      [--close-after-script]]
 //                      [--game CODE [--seat N:NAME:CHIPS]... [--public-seats] [--commands] [--lobby SEAT:SIZE]]
 // It listens on 127.0.0.1 (a free port unless given) with the test certificate, prints the URL to
 // point the client at (FELTHAVEN_GAME_SERVER_URL), sends every line of the script (one JSON object
 // per line; empty lines and lines starting with "#" are skipped) to each client that connects (with
-// --script-after: each time a frame of that type arrives, after the double's own answers), answers
+// --script-after: each time a frame of that type arrives, after the double's own answers; with
+// --script-once only the first time), answers
 // "ping" with nothing, and prints every frame it receives and each connection that ends ("client
 // disconnected"). With --close-after-script the script goes out once, and the double then closes
 // the connection it went to ("closed after the script").
@@ -120,6 +122,9 @@ int main(int argc, char **argv)
     parser.addOption(scriptOption);
     parser.addOption(scriptAfterOption);
     parser.addOption(closeAfterScriptOption);
+    const QCommandLineOption scriptOnceOption(QStringLiteral("script-once"),
+                                              QStringLiteral("Send the script after the first such frame only."));
+    parser.addOption(scriptOnceOption);
     parser.addOption(gameOption);
     parser.addOption(seatOption);
     const QCommandLineOption publicSeatsOption(QStringLiteral("public-seats"),
@@ -304,9 +309,12 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     };
     if (!scriptAfter.empty()) {
-        server.addObserver([&server, sendScript, scriptAfter](int, const GameServerDouble::Json &m) {
-            if (m.value("type", "") != scriptAfter)
+        const bool once = parser.isSet(scriptOnceOption);
+        auto sent = std::make_shared<bool>(false);
+        server.addObserver([&server, sendScript, scriptAfter, once, sent](int, const GameServerDouble::Json &m) {
+            if (m.value("type", "") != scriptAfter || (once && *sent))
                 return;
+            *sent = true;
             // Observers hear a frame before the double answers it: the script goes out once the
             // answers have, in the same burst.
             QTimer::singleShot(0, &server, sendScript);

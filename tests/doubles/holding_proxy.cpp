@@ -37,20 +37,40 @@ QUrl HoldingProxy::url() const
     return QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(m_server->serverPort()));
 }
 
-int HoldingProxy::held() const
+namespace {
+
+int connectedAmong(const QList<QPointer<QTcpSocket>> &sockets)
 {
     int n = 0;
-    for (const auto &s : m_held)
+    for (const auto &s : sockets)
         n += (s && s->state() == QAbstractSocket::ConnectedState) ? 1 : 0;
     return n;
 }
 
-void HoldingProxy::releaseHeld()
+} // namespace
+
+int HoldingProxy::held() const
+{
+    return connectedAmong(m_held);
+}
+
+int HoldingProxy::releasedConnected() const
+{
+    return connectedAmong(m_released);
+}
+
+int HoldingProxy::releaseHeld()
 {
     const QList<QPointer<QTcpSocket>> held = std::exchange(m_held, {});
-    for (const auto &s : held)
-        if (s && s->state() == QAbstractSocket::ConnectedState)
+    int released = 0;
+    for (const auto &s : held) {
+        if (s && s->state() == QAbstractSocket::ConnectedState) {
             relay(s);
+            m_released.append(s);
+            ++released;
+        }
+    }
+    return released;
 }
 
 void HoldingProxy::relay(QTcpSocket *client)

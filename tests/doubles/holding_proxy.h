@@ -23,10 +23,13 @@ public:
 
     // While set, connections that arrive are accepted and held without an answer.
     void holdNew(bool hold) { m_holdNew = hold; }
-    // Passes every held connection through to the target.
-    void releaseHeld();
+    // Passes every held connection through to the target; gives how many it passed (a held
+    // connection the client gave up is not).
+    int releaseHeld();
     // Connections held now (a held connection the client gave up is no longer counted).
     int held() const;
+    // Connections that releaseHeld passed through whose client is still connected.
+    int releasedConnected() const;
     int accepted() const { return m_accepted; }
 
 private:
@@ -37,4 +40,5 @@ private:
     bool m_holdNew = false;
     int m_accepted = 0;
     QList<QPointer<QTcpSocket>> m_held;
+    QList<QPointer<QTcpSocket>> m_released;
 };

@@ -20,6 +20,15 @@ public:
     }
     qint64 elapsed() const override { return m_elapsed; }
 
+protected:
+    // Qt starts the driver again when an animation starts after all had ended, and counts from
+    // there: so does the driver, so that the new animation's first frame is one step long.
+    void start() override
+    {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
 private:
     qint64 m_elapsed = 0;
 };

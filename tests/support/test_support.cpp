@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -20,15 +22,35 @@ bool waitUntil(const std::function<bool()> &pred, int realTimeoutMs)
     return true;
 }
 
-void pump(int realMs)
+bool settle(int realTimeoutMs)
 {
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < realMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (;;) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
+        // One round over what is ready; false when nothing was (the dispatcher would block here).
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            return true;
+        if (t.elapsed() > realTimeoutMs)
+            return false;
     }
+}
+
+bool waitAnimationsEnded(const QObject *root, int realTimeoutMs)
+{
+    const auto running = [root] {
+        QList<const QAbstractAnimation *> all;
+        if (const auto *self = qobject_cast<const QAbstractAnimation *>(root))
+            all.append(self);
+        for (const QAbstractAnimation *a : root->findChildren<QAbstractAnimation *>())
+            all.append(a);
+        for (const QAbstractAnimation *a : all)
+            if (a->state() == QAbstractAnimation::Running)
+                return true;
+        return false;
+    };
+    return waitUntil([&] { return !running(); }, realTimeoutMs);
 }
 
 QString certDir()

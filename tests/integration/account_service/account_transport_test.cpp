@@ -73,7 +73,7 @@ TEST_F(AccountTransportTest, AStalledRequestTimesOutAfterThirtySecondsOfSilence)
     ASSERT_TRUE(TestingSupport::waitUntil([&] { return server.requests().size() == 1; }));
 
     clock.advance(29'999);
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     EXPECT_FALSE(outcome->done);
 
     clock.advance(1);

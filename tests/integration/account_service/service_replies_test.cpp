@@ -51,13 +51,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return hostile.requests() == 1; }));
         for (int second = 0; second < 30; second += 5) {
             hostile.send("{");
-            TestingSupport::pump(20);
+            TestingSupport::settle();
             clock.advance(second + 5 < 30 ? 5'000 : 4'999);
-            TestingSupport::pump(20);
+            TestingSupport::settle();
             ASSERT_FALSE(outcome->done) << "ended after " << second + 5 << " s";
         }
         hostile.send(" ");
-        TestingSupport::pump(20);
+        TestingSupport::settle();
         clock.advance(1);
         ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
     }
@@ -110,11 +110,11 @@ TEST_F(ServiceRepliesTest, AnOversizedAccountReplyIsCutOffAtTheLimit)
         server.setHead(c.head);
         server.streamBody(kOffered, ' ');
         const auto outcome = start(makeService(server.baseUrl())->getProfile("uid-1"));
-        ASSERT_TRUE(waitUntil([&] { return outcome->done; }, 20'000));
+        ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
         const auto *error = outcome->errorAs<AccountReplyError>();
         ASSERT_NE(error, nullptr) << outcome->what();
         EXPECT_EQ(error->message(), QStringLiteral("The account server's reply could not be read."));
-        ASSERT_TRUE(waitUntil([&] { return server.allClosedByClient(); }, 20'000));
+        ASSERT_TRUE(waitUntil([&] { return server.allClosedByClient(); }));
         EXPECT_LT(server.bodyBytesSent(), kReadAtMost) << "the client kept reading past the limit";
     }
 }
@@ -125,11 +125,11 @@ TEST_F(ServiceRepliesTest, AnOversizedSignInReplyIsCutOffAtTheLimit)
     hostile.streamBody(kOffered, ' ');
     const auto rest = signInService();
     const auto outcome = start(rest->refresh(QStringLiteral("refresh-token")));
-    ASSERT_TRUE(waitUntil([&] { return outcome->done; }, 20'000));
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
     const auto *error = outcome->errorAs<FirebaseAuthError>();
     ASSERT_NE(error, nullptr) << outcome->what();
     EXPECT_EQ(error->code(), QStringLiteral("internal-error"));
-    ASSERT_TRUE(waitUntil([&] { return hostile.allClosedByClient(); }, 20'000));
+    ASSERT_TRUE(waitUntil([&] { return hostile.allClosedByClient(); }));
     EXPECT_LT(hostile.bodyBytesSent(), kReadAtMost);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ServiceRepliesTest, AReplyJustUnderTheLimitIsReadWhole)
     const auto outcome = start(service().getProfile("uid-1"));
     ASSERT_TRUE(waitUntil([&] { return hostile.requests() == 1; }));
     hostile.send(prefix + QByteArray(letters, 'a') + suffix);
-    ASSERT_TRUE(waitUntil([&] { return outcome->done; }, 20'000));
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
     ASSERT_EQ(outcome->error, nullptr) << outcome->what();
     EXPECT_EQ(outcome->get()->username.size(), letters);
 }

@@ -73,7 +73,7 @@ protected:
     void TearDown() override
     {
         screen.reset();
-        TestingSupport::pump(50);
+        TestingSupport::settle();
         PublicCameraServices::uninstall();
         PublicTableLayout::resetPublicTableLayout();
         resetSeatServices();
@@ -131,7 +131,7 @@ TEST_F(CameraComposedTest, AFaceTableCarriesTheCameraFromBindingToDisposal)
     ASSERT_TRUE(bridge);
     EXPECT_EQ(bridge->sinks().size(), 1);
     EXPECT_EQ(bridge->geometry(), QRect(0, screen->height() - 1, 1, 1));
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     bobSeat->grab().save(QDir::current().filePath("camera_seat_card.png"));
 
     // The screen goes: the camera says "bye" and lets everything go.
@@ -159,7 +159,7 @@ TEST_F(CameraComposedTest, AFloodOfCandidatesFromASeatedPeerIsBounded)
             {"candidate", {{"candidate", "candidate:" + std::to_string(i)}, {"sdpMid", "0"}, {"sdpMLineIndex", 0}}}}));
     }
     server.send(signal(Json{{"type", "offer"}, {"sdp", "v=0"}}));
-    ASSERT_TRUE(waitUntil([&] { return camFrames().size() == 2; }, 20'000)) << "no answer to the offer";
+    ASSERT_TRUE(waitUntil([&] { return camFrames().size() == 2; })) << "no answer to the offer";
     EXPECT_EQ(camFrames().at(1)["signal"]["type"], "answer");
     const auto bob = std::static_pointer_cast<FakeWebRtc::Peer>(camera->peerFor("Bob"));
     ASSERT_TRUE(bob);

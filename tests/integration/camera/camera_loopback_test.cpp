@@ -95,7 +95,7 @@ protected:
             ASSERT_TRUE(outcome.done && !outcome.error && *outcome.value) << name;
             client->link.sendData(Wire::dumpQ(Outgoing::joinGame(kTable, client->name, false)));
             clients.push_back(std::move(client));
-            ASSERT_TRUE(waitUntil([&] { return relay->seatedCount() == int(clients.size()); }, 3000));
+            ASSERT_TRUE(waitUntil([&] { return relay->seatedCount() == int(clients.size()); }));
         }
     }
 
@@ -103,9 +103,9 @@ protected:
     {
         for (auto &client : clients) {
             if (client->camera->bound())
-                TestingSupport::run(client->camera->unbind(), 5000);
+                TestingSupport::run(client->camera->unbind());
         }
-        TestingSupport::pump(100);
+        TestingSupport::settle();
     }
 
     Client &ann() { return *clients.at(0); }
@@ -114,7 +114,7 @@ protected:
 
     void bind(Client &client, bool camera)
     {
-        const auto outcome = TestingSupport::run(client.camera->bind(camera, kTable, client.name), 10000);
+        const auto outcome = TestingSupport::run(client.camera->bind(camera, kTable, client.name));
         ASSERT_TRUE(outcome.done);
     }
 
@@ -217,13 +217,11 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
     bind(cy(), false);
 
     // Every remote tile of a sharing player shows frames, and audio reaches every remote audio sink.
-    const bool flowing = waitUntil(
-        [&] {
-            return annView.showsFrames("Bob") && bobView.showsFrames("Ann") && cyView.showsFrames("Ann")
-                   && cyView.showsFrames("Bob") && count(ann(), "Bob", "audio") > 0 && count(bob(), "Ann", "audio") > 0
-                   && count(cy(), "Ann", "audio") > 0 && count(cy(), "Bob", "audio") > 0;
-        },
-        20000);
+    const bool flowing = waitUntil([&] {
+        return annView.showsFrames("Bob") && bobView.showsFrames("Ann") && cyView.showsFrames("Ann")
+               && cyView.showsFrames("Bob") && count(ann(), "Bob", "audio") > 0 && count(bob(), "Ann", "audio") > 0
+               && count(cy(), "Ann", "audio") > 0 && count(cy(), "Bob", "audio") > 0;
+    });
     ASSERT_TRUE(flowing) << "Ann<-Bob " << count(ann(), "Bob", "video") << "/" << count(ann(), "Bob", "audio")
                          << ", Bob<-Ann " << count(bob(), "Ann", "video") << "/" << count(bob(), "Ann", "audio")
                          << ", Cy<-Ann " << count(cy(), "Ann", "video") << "/" << count(cy(), "Ann", "audio")
@@ -232,7 +230,8 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
     EXPECT_FALSE(annView.tileFor("Cy")->showsVideo());
     EXPECT_EQ(cyView.bridge->sinks().size(), 2);
     EXPECT_EQ(cyView.bridge->size(), QSize(1, 1));
-    TestingSupport::pump(300);
+    // The first frames a tile paints may still be dark: wait for one of the test pattern.
+    EXPECT_TRUE(waitUntil([&] { return colourfulPixels(cyView.tileFor("Ann")->grab().toImage()) > 200; }));
     const QImage cyPicture = cyView.window.grab().toImage();
     savePicture(cyPicture, QStringLiteral("camera_tiles_cy.png"));
     savePicture(annView.window.grab().toImage(), QStringLiteral("camera_tiles_ann.png"));
@@ -242,37 +241,42 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
     EXPECT_EQ(colourfulPixels(cyOnAnn), 0);
     EXPECT_TRUE(annView.own->showsVideo());
 
-    // Ann turns her camera off: no frame goes out, her video stops reaching Bob and Cy within 1 s,
-    // and her own tile shows the placeholder.
+    // Ann turns her camera off: no frame goes out, her video stops reaching Bob and Cy within a
+    // second of the table's other video, and her own tile shows the placeholder. Bob's video at Cy
+    // (15 frames a second) is the clock: it runs as fast as the machine lets the streams run. Ann's
+    // frames still under way land during its first second; in the 10 frames after, none of hers may.
     const int annFrames = relayedFrom("Ann");
     ASSERT_TRUE(TestingSupport::run(ann().camera->disableCameraFeed()).done);
     EXPECT_EQ(relayedFrom("Ann"), annFrames);
     EXPECT_FALSE(annView.own->showsVideo());
-    TestingSupport::pump(1000);
+    const auto bobFramesAtCy = [&](int frames) {
+        const qint64 from = count(cy(), "Bob", "video");
+        return waitUntil([&] { return count(cy(), "Bob", "video") >= from + frames; });
+    };
+    ASSERT_TRUE(bobFramesAtCy(15));
     const qint64 bobSees = count(bob(), "Ann", "video");
     const qint64 cySees = count(cy(), "Ann", "video");
-    TestingSupport::pump(700);
+    ASSERT_TRUE(bobFramesAtCy(10));
     EXPECT_EQ(count(bob(), "Ann", "video"), bobSees);
     EXPECT_EQ(count(cy(), "Ann", "video"), cySees);
 
     // Ann leaves: "bye", and her tiles elsewhere fall back to the placeholder.
-    ASSERT_TRUE(TestingSupport::run(ann().camera->unbind(), 10000).done);
+    ASSERT_TRUE(TestingSupport::run(ann().camera->unbind()).done);
     EXPECT_TRUE(
-        waitUntil([&] { return !bobView.tileFor("Ann")->showsVideo() && !cyView.tileFor("Ann")->showsVideo(); }, 3000));
+        waitUntil([&] { return !bobView.tileFor("Ann")->showsVideo() && !cyView.tileFor("Ann")->showsVideo(); }));
     EXPECT_TRUE(bob().camera->streamFor("Ann", false) == nullptr);
     EXPECT_FALSE(bob().camera->peerNames().contains("Ann"));
 
     // Ann comes back without her camera; then Ann and Bob switch on together: one connection each.
     bind(ann(), false);
-    ASSERT_TRUE(waitUntil([&] { return annView.showsFrames("Bob"); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return annView.showsFrames("Bob"); }));
     ASSERT_TRUE(TestingSupport::run(bob().camera->disableCameraFeed()).done);
     auto annOn = TestingSupport::start(ann().camera->enableCameraFeed());
     auto bobOn = TestingSupport::start(bob().camera->enableCameraFeed());
-    ASSERT_TRUE(waitUntil([&] { return annOn->done && bobOn->done; }, 10000));
-    EXPECT_TRUE(waitUntil([&] { return bobView.showsFrames("Ann") && annView.showsFrames("Bob"); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return annOn->done && bobOn->done; }));
+    EXPECT_TRUE(waitUntil([&] { return bobView.showsFrames("Ann") && annView.showsFrames("Bob"); }));
     const qint64 before = count(bob(), "Ann", "video");
-    TestingSupport::pump(500);
-    EXPECT_GT(count(bob(), "Ann", "video"), before);
+    EXPECT_TRUE(waitUntil([&] { return count(bob(), "Ann", "video") > before; }));
     EXPECT_EQ(ann().camera->peerNames().count("Bob"), 1);
     EXPECT_EQ(bob().camera->peerNames().count("Ann"), 1);
 

@@ -59,7 +59,7 @@ TEST_F(AuthLinkListenerTest, TheStartsOwnLinkIsApplied)
     int handled = 0;
     QObject::connect(&listener, &AuthLinkListener::handled, [&] { ++handled; });
     listener.start();
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return handled == 1; }, 10000));
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return handled == 1; }));
     EXPECT_TRUE(verified());
 }
 
@@ -72,13 +72,13 @@ TEST_F(AuthLinkListenerTest, LaterLinksAreAppliedWhileListeningOnly)
     // Not e-mail action links: ignored, whatever code they carry.
     links.send(QUrl(QStringLiteral("https://evil.example/auth?mode=verifyEmail&oobCode=") + code));
     links.send(QUrl(QStringLiteral("felthaven://table?mode=verifyEmail&oobCode=") + code));
-    TestingSupport::pump(200);
+    TestingSupport::settle();
     EXPECT_EQ(handled, 0);
     EXPECT_FALSE(verified());
 
     listener.stop();
     links.send(actionLink(QStringLiteral("verifyEmail"), code));
-    TestingSupport::pump(200);
+    TestingSupport::settle();
     EXPECT_EQ(handled, 0);
     EXPECT_FALSE(verified());
 
@@ -87,11 +87,11 @@ TEST_F(AuthLinkListenerTest, LaterLinksAreAppliedWhileListeningOnly)
     const QString inner = actionLink(QStringLiteral("verifyEmail"), code).toString();
     links.send(QUrl(QStringLiteral("https://felthaven.app/auth/open?link=")
                     + QString::fromLatin1(QUrl::toPercentEncoding(inner))));
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return handled == 1; }, 10000));
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return handled == 1; }));
     EXPECT_TRUE(verified());
     // A code that was used already: quietly handled all the same.
     links.send(actionLink(QStringLiteral("verifyEmail"), code));
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return handled == 2; }, 10000));
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return handled == 2; }));
 }
 
 TEST_F(AuthLinkListenerTest, AListenerGoneBeforeTheReplyIsNotTouched)
@@ -101,7 +101,7 @@ TEST_F(AuthLinkListenerTest, AListenerGoneBeforeTheReplyIsNotTouched)
     links.send(actionLink(QStringLiteral("verifyEmail"), code));
     listener.reset();
     // The action still completes at the service.
-    EXPECT_TRUE(TestingSupport::waitUntil([&] { return verified(); }, 10000));
+    EXPECT_TRUE(TestingSupport::waitUntil([&] { return verified(); }));
 }
 
 } // namespace

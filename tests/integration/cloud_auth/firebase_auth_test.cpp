@@ -2,9 +2,9 @@
 // password reset, staying signed in across a restart, deletion, and fresh ID tokens.
 #include "cloud_auth_fixture.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 using TestingSupport::run;
 
@@ -210,8 +210,10 @@ TEST_F(CloudAuthTest, TheIdTokenIsRenewedBeforeItRunsOut)
     const QString first = *run(auth->identityToken()).get();
     EXPECT_EQ(*run(auth->identityToken()).get(), first);
     // The emulator's tokens last an hour; near its end the token is renewed. The issue time has a
-    // resolution of one second.
-    QThread::msleep(1100);
+    // resolution of one second: the renewal is asked for in a later second than the first token's.
+    const qint64 issued = claims(first).value(QStringLiteral("iat")).toInteger();
+    ASSERT_GT(issued, 0);
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return QDateTime::currentSecsSinceEpoch() > issued; }));
     clock.advance(3600 * 1000 - FirebaseAuthImpl::tokenRenewMarginMs + 1);
     const QString renewed = *run(auth->identityToken()).get();
     EXPECT_NE(renewed, first);

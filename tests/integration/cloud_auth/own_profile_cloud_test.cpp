@@ -105,12 +105,12 @@ TEST_F(OwnProfileCloudTest, DeletingTheAccountThroughThePageEndsWithLogout)
     std::optional<OwnProfileResult> result;
     OwnProfilePage *page = openOwnProfilePage(stack, services->socialPorts(), [&](OwnProfileResult r) { result = r; });
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return page->body() == OwnProfilePage::Body::Profile; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->body() == OwnProfilePage::Body::Profile; }));
     page->deleteButton()->click();
     OverlayDialog *question = OverlayDialog::openOver(&window);
     ASSERT_NE(question, nullptr);
     question->button(QStringLiteral("Delete"))->click();
-    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result->kind, OwnProfileResult::Kind::Logout);
     EXPECT_FALSE(services->session().isSignedIn());
 

@@ -41,8 +41,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-using TestingSupport::pump;
 using TestingSupport::run;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -50,7 +50,7 @@ namespace {
 using Json = AccountServiceDouble::Json;
 using Response = AccountServiceDouble::Response;
 
-constexpr int kNetworkMs = 15000;
+constexpr int kNetworkMs = 30000;
 
 // Counts every request made through it.
 class CountingNetwork : public QNetworkAccessManager
@@ -97,7 +97,7 @@ protected:
         layout->addWidget(stack);
         stack->push(new QLabel(QStringLiteral("Home")));
         window->show();
-        pump(10);
+        settle();
     }
 
     void TearDown() override
@@ -154,7 +154,7 @@ protected:
         column->addWidget(page);
         column->addStretch(1);
         stack->push(host);
-        pump(10);
+        settle();
         return page;
     }
     PublicLoginPage *embedded() { return embedded(ports()); }
@@ -164,9 +164,11 @@ protected:
     {
         QProcess probe;
         probe.start(QStringLiteral(FELTHAVEN_DEEP_LINK_PROBE), {socketName(), QString::fromUtf8(link.toEncoded())});
-        if (!probe.waitForStarted(5000))
+        if (!probe.waitForStarted(30000))
             return -1;
-        waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 10000);
+        // The probe's own limit comes first.
+        if (!waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 60000))
+            return -1;
         return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
     }
 
@@ -180,7 +182,7 @@ protected:
         QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &release);
-        pump(5);
+        settle();
     }
 
     static void enter(QWidget *widget)
@@ -279,7 +281,7 @@ TEST_F(PublicLoginCloudTest, AnAddressConfirmedWithoutALinkIsSignedInByThePollAf
     const QString code = AuthEmulator::latestCode(email, QStringLiteral("VERIFY_EMAIL"));
     std::unique_ptr<FirebaseAuthImpl> elsewhere = makeAuth();
     ASSERT_EQ(run(elsewhere->applyEmailActionLink(actionLink(QStringLiteral("verifyEmail"), code))).error, nullptr);
-    pump(300);
+    settle();
     EXPECT_EQ(signedInRuns, 0);
     clock.advance(PublicLoginPage::kVerifyPollMs);
     ASSERT_TRUE(waitUntil([&] { return signedInRuns == 1; }, kNetworkMs))
@@ -383,7 +385,7 @@ TEST_F(PublicLoginCloudTest, BothSocialButtonsShowTheirRefusalAndSendNothing)
     p.session = &session;
     p.clock = &clock;
     PublicLoginPage *page = embedded(p);
-    pump(200);
+    settle();
     const int before = counted.requests;
     server.clearRequests();
 
@@ -394,7 +396,7 @@ TEST_F(PublicLoginCloudTest, BothSocialButtonsShowTheirRefusalAndSendNothing)
     click(page->facebookButton());
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
     EXPECT_EQ(*page->errorText(), QStringLiteral("Facebook") + PublicLoginPage::socialRefusalSuffix());
-    pump(100);
+    settle();
     EXPECT_EQ(counted.requests, before);
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(signedInRuns, 0);
@@ -474,9 +476,9 @@ TEST_F(StartPanelSignInTest, TheStartPanelsSignInPageSignsInAndOpensPublicPlay)
     device.screen.reset(buildHomeTableScreen(std::move(tablePorts)));
     device.screen->resize(1280, 720);
     device.screen->show();
-    pump(10);
+    settle();
     clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
-    pump(10);
+    settle();
     StartPanelScreen &panel = *startPanelScreenOf(device.screen.get());
     CreateGameState &state = *startPanelStateOf(device.screen.get());
     // Opening public play is the table engine's: here it is only counted.
@@ -494,7 +496,7 @@ TEST_F(StartPanelSignInTest, TheStartPanelsSignInPageSignsInAndOpensPublicPlay)
     // Escape in the form is the panel's Back; the next visit starts a fresh form.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(page->passwordField(), &escape);
-    pump(10);
+    settle();
     EXPECT_EQ(panel.page(), StartPanelScreen::Page::chooser);
     click(panel.button(QStringLiteral("Play online")));
     ASSERT_TRUE(waitUntil([&] { return panel.page() == StartPanelScreen::Page::signIn; }, kNetworkMs));

@@ -241,7 +241,7 @@ TEST_F(PublicSessionTest, RestoreAfterARestartSignsInAgain)
     // Two callers together share one restore.
     auto a = TestingSupport::start(next->session.tryRestore());
     auto b = TestingSupport::start(next->session.tryRestore());
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return a->done && b->done; }, 10000));
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return a->done && b->done; }));
     EXPECT_TRUE(a->get());
     EXPECT_TRUE(b->get());
     EXPECT_TRUE(next->slot.cloudInstalled());

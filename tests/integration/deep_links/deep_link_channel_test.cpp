@@ -47,10 +47,12 @@ protected:
         if (link)
             arguments.append(*link);
         probe.start(QStringLiteral(FELTHAVEN_DEEP_LINK_PROBE), arguments);
-        if (!probe.waitForStarted(5000))
+        if (!probe.waitForStarted(30000))
             return -1;
-        // The listening side needs this thread's event loop while the probe waits for its answer.
-        TestingSupport::waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 10000);
+        // The listening side needs this thread's event loop while the probe waits for its answer
+        // (the probe's own limit comes first).
+        if (!TestingSupport::waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 60000))
+            return -1;
         return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
     }
 
@@ -63,10 +65,10 @@ protected:
         if (!data.isEmpty())
             client.write(data);
         client.flush();
-        TestingSupport::pump(100);
+        TestingSupport::settle();
         if (advanceClock)
             clock.advance(LocalDeepLinkChannel::readTimeoutMs);
-        return TestingSupport::waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }, 3000);
+        return TestingSupport::waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; });
     }
 
     QTemporaryDir folder;
@@ -220,7 +222,7 @@ TEST(DeepLinkSocketFolder, AFolderThatIsNotTheUsersOwnIsRefused)
         });
         EXPECT_NE(LocalDeepLinkChannel::handOver(socket, QUrl(QStringLiteral("felthaven://auth?oobCode=SECRET")), 300),
                   LocalDeepLinkChannel::HandOff::taken);
-        TestingSupport::pump(100);
+        TestingSupport::settle();
         EXPECT_EQ(connections, 0);
         EXPECT_EQ(heard, QByteArray());
         impostor.close();

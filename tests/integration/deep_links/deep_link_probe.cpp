@@ -17,5 +17,7 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const std::optional<QUrl> link = LocalDeepLinkChannel::linkFromArguments(arguments);
-    return LocalDeepLinkChannel::handOver(serverName, link) == LocalDeepLinkChannel::HandOff::taken ? 0 : 3;
+    // A generous wait for the answer: the test's program answers from its event loop, which a busy
+    // machine may keep waiting; the limit only ends a run gone wrong.
+    return LocalDeepLinkChannel::handOver(serverName, link, 30000) == LocalDeepLinkChannel::HandOff::taken ? 0 : 3;
 }

@@ -442,7 +442,7 @@ TEST_F(DispatcherTest, CameraFramesAreHandedOnAtOnce)
     state->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":1})"));
     state->handleFrame(QStringLiteral(R"({"type":"public_cam","kind":"bye"})"));
     EXPECT_EQ(engine->calls, QStringList{"camera(bye)"});
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_EQ(engine->calls, (QStringList{"camera(bye)", "rejoinFromServer(1)"}));
 }
 
@@ -800,7 +800,7 @@ TEST_F(DispatcherTest, WithCardsAndReconnectNeedAMountedPanel)
     state->handleFrame(QStringLiteral(R"({"type":"with_cards","withCards":false})"));
     state->dispose();
     EXPECT_FALSE(link->gameTableHandler);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_TRUE(state->withCards);
     state->listenToServer(nullptr);
     EXPECT_EQ(run(QStringLiteral(R"({"type":"reconnect","manager":true,"eliminated":false,"isRunning":true})")),
@@ -817,7 +817,7 @@ TEST_F(DispatcherTest, StepsOfAGoneTableOrPanelDoNothing)
     panel->rejoinFromServer = [&seen](int seat) { seen.append(QString::number(seat)); };
     state->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":3})"));
     engine.reset();
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_FALSE(panel->ownerAlive());
     EXPECT_TRUE(seen.isEmpty());
 
@@ -827,7 +827,7 @@ TEST_F(DispatcherTest, StepsOfAGoneTableOrPanelDoNothing)
     other->listenToServer(nullptr);
     other->handleFrame(QStringLiteral(R"({"type":"rejoin","seatNr":3})"));
     other.reset();
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_TRUE(fresh->calls.isEmpty());
     // Its handler left the link with it.
     EXPECT_FALSE(link->gameTableHandler);

@@ -176,7 +176,8 @@ TEST_F(AbsenceAndElimination, AnEliminationIsNotLostToAQuickNextHand)
 
     // The time on show passes: nothing is reported or offered twice.
     clock.clock.advance(2800);
-    TestingSupport::pump(20);
+    for (Hands::Device *d : {&ava, &bo})
+        ASSERT_TRUE(waitSentArrived(table.server(), *d->link, d->connection));
     EXPECT_EQ(table.server().receivedOfType("game_action", "eliminated_players").size(), 1);
     EXPECT_EQ(bo.dialogs->confirms.size(), 1);
 }

@@ -29,7 +29,7 @@ def heard(event):
         pass
 
 
-def pump():
+def settle():
     context = GLib.MainContext.default()
     while context.pending():
         context.iteration(False)
@@ -38,7 +38,7 @@ def pump():
 def until(test, what):
     deadline = time.monotonic() + panel.TIMEOUT
     while time.monotonic() < deadline:
-        pump()
+        settle()
         if test():
             return
         time.sleep(0.1)
@@ -82,7 +82,7 @@ def main():
               file=sys.stderr)
         return 1
     print("reads %s" % (seen,))
-    pump()
+    settle()
     announced.clear()
     for wanted, step in zip(["Increase"] * 3 + ["Decrease"], steps):
         do_action(slider, wanted)

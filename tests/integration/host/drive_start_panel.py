@@ -6,6 +6,7 @@
 # --taken the user first tries a name the game already has, closes the "Username taken" dialog, finds
 # the code still typed and types only PLAYER before joining again. Prints each step; exits 1 with
 # what it saw when a step does not come within its time.
+import subprocess
 import sys
 import time
 
@@ -15,6 +16,9 @@ from gi.repository import GLib
 # How long a step may take before the run counts as failed. It only ends a run that has gone wrong:
 # a loaded machine running several sanitizer builds of the program at once is slow, not wrong.
 TIMEOUT = 120.0
+
+# What the desktop shortcut offer asks a new user first.
+SHORTCUT_OFFER = "Add a Felthaven shortcut to your desktop so it is easy to open next time?"
 
 
 def application(name):
@@ -123,6 +127,77 @@ def press_and_hear(app_name, button, text):
     print("heard %r" % text)
 
 
+def activate_window(title="Felthaven"):
+    """Gives the program's window the keyboard, as a desktop gives it the window a user clicks (the
+    virtual X server runs no window manager that would)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        print("no window named %r" % title, file=sys.stderr)
+        sys.exit(1)
+    subprocess.run(["xdotool", "windowfocus", "--sync", found[-1]], check=True)
+    print("the window %r has the keyboard" % title)
+
+
+def focused(app_name):
+    """The object that holds the keyboard focus, or None."""
+    for node in nodes(application(app_name)):
+        try:
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def _wait_focus(app_name, wanted, said, failure):
+    """Waits until the name of the object that holds the keyboard focus passes WANTED."""
+    deadline = time.monotonic() + TIMEOUT
+    name = None
+    while time.monotonic() < deadline:
+        node = focused(app_name)
+        try:
+            name = node.name if node is not None else None
+        except Exception:
+            name = None
+        if name is not None and wanted(name):
+            print(said % name)
+            return node
+        time.sleep(0.3)
+    print(failure % name, file=sys.stderr)
+    sys.exit(1)
+
+
+def expect_focus(app_name, text, exact=True):
+    """Waits until the keyboard focus is on the object named TEXT."""
+    matches = (lambda name: name == text) if exact else (lambda name: name.startswith(text))
+    return _wait_focus(app_name, matches, "the focus is on %r", "the focus is on %%r, not on %r" % text)
+
+
+def expect_focus_leaves(app_name, text, exact=True):
+    """Waits until the keyboard focus is on something other than the object named TEXT."""
+    matches = (lambda name: name == text) if exact else (lambda name: name.startswith(text))
+    return _wait_focus(app_name, lambda name: not matches(name), "the focus went to %r",
+                       "the focus stays on %r" % text + " (%r)")
+
+
+def focus(app_name, text, exact=True):
+    """Moves the keyboard focus to the object named TEXT, as a screen reader's user does."""
+    node = named(app_name, text, exact)
+    node.queryComponent().grabFocus()
+    return expect_focus(app_name, node.name)
+
+
+def press_key(keysym):
+    """Presses and releases a key (an X key symbol) on the focused window."""
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+ESCAPE = 0xFF1B
+RETURN = 0xFF0D
+SPACE = 0x0020
+
+
 def type_into(app_name, field, text):
     node = named(app_name, field)
     node.queryEditableText().setTextContents(text)
@@ -135,6 +210,7 @@ def main():
     taken = None
     if seated[:1] == ["--taken"]:
         taken, seated = seated[1], seated[2:]
+    print("sees %r" % named(app_name, SHORTCUT_OFFER).name)
     press(app_name, "Not now")
     press(app_name, "Private games")
     press(app_name, "Join with game code")

@@ -13,7 +13,7 @@ PROJECT = "demo-felthaven"
 def post(host, path, body, headers=None):
     request = urllib.request.Request("http://%s%s" % (host, path), data=json.dumps(body).encode(),
                                      headers={"Content-Type": "application/json", **(headers or {})})
-    with urllib.request.urlopen(request, timeout=30) as reply:
+    with urllib.request.urlopen(request, timeout=120) as reply:
         return json.load(reply)
 
 

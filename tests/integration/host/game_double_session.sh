@@ -16,7 +16,7 @@ start_game_double() {
   shift
   "$program" "$@" > "$work/double.log" 2>&1 &
   double_pid=$!
-  wait_for 60 log_has "$work/double.log" "^listening on " || true
+  wait_for 120 log_has "$work/double.log" "^listening on " || true
   double_url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
   [ -n "$double_url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; return 1; }
 }

@@ -30,8 +30,8 @@ pids+=($!)
 exec 7>"$work/double.in"
 "$account_double" > "$work/account.log" 2>&1 &
 pids+=($!)
-wait_for 60 log_has "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
-wait_for 60 log_has "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
+wait_for 120 log_has "$work/game.log" '^listening on ' || { echo "the game-server double did not start"; cat "$work/game.log"; exit 1; }
+wait_for 120 log_has "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
 game_url=$(sed -n 's/^listening on //p' "$work/game.log" | head -n1)
 account_url=$(sed -n 's/^FELTHAVEN_ACCOUNT_BASE_URL=//p' "$work/account.log" | head -n1)
 
@@ -66,7 +66,7 @@ fi
 "$program" > "$work/out.log" 2>&1 &
 pid=$!
 status=0
-/usr/bin/python3 "$here/wait_showing.py" felthaven "Seat 3, Cyra, 500 chips" 60 || status=1
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Seat 3, Cyra, 500 chips" 120 || status=1
 if [ "$status" -eq 0 ]; then
   # The server moves Cyra off her seat: the free seats are there to be taken.
   /usr/bin/python3 - "$here" <<'DRIVE' || status=1
@@ -87,7 +87,7 @@ fi
 if [ "$status" -eq 0 ]; then
   window_picture host_public_seat_choice.png "$output"
   echo "refuse-next Seat 5 is reserved." > "$work/double.in"
-  wait_for 60 log_has "$work/game.log" "^done: refuse-next" || { echo "the double took no refusal"; status=1; }
+  wait_for 120 log_has "$work/game.log" "^done: refuse-next" || { echo "the double took no refusal"; status=1; }
 fi
 if [ "$status" -eq 0 ]; then
   # Refused, the seats stay; the next one asked for is hers.

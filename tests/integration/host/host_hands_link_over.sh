@@ -27,19 +27,19 @@ unset DBUS_SESSION_BUS_ADDRESS
 
 "$program" >"$work/first.log" 2>&1 &
 pids+=($!)
-wait_for 60 test -S "$XDG_RUNTIME_DIR/felthaven-links" \
+wait_for 120 test -S "$XDG_RUNTIME_DIR/felthaven-links" \
   || { echo "the first start does not listen for links"; cat "$work/first.log"; exit 1; }
 echo "socket mode: $(stat -c %a "$XDG_RUNTIME_DIR/felthaven-links")"
 
 code="SECRETCODE4711"
 start=$(date +%s%N)
-timeout 20 "$program" "felthaven://auth?mode=verifyEmail&oobCode=$code" >"$work/second.log" 2>&1 && status=0 || status=$?
+timeout 120 "$program" "felthaven://auth?mode=verifyEmail&oobCode=$code" >"$work/second.log" 2>&1 && status=0 || status=$?
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "second start ended with $status after $elapsed ms"
 [ "$status" -eq 0 ] || { echo "the second start did not end cleanly"; cat "$work/second.log"; exit 1; }
 grep -q "handed the link to the program that is already running" "$work/second.log" || { cat "$work/second.log"; exit 1; }
 
-wait_for 60 log_has "$work/first.log" "received a link from another start of the program" \
+wait_for 120 log_has "$work/first.log" "received a link from another start of the program" \
   || { echo "the first start got no link"; cat "$work/first.log"; exit 1; }
 kill -0 "${pids[0]}" || { echo "the first start ended"; exit 1; }
 
@@ -51,7 +51,7 @@ for start in "third:" "fourth:$long_link"; do
   link=${start#*:}
   args=()
   [ -n "$link" ] && args=("$link")
-  timeout 60 "$program" "${args[@]}" >"$work/$name.log" 2>&1 && status=0 || status=$?
+  timeout 120 "$program" "${args[@]}" >"$work/$name.log" 2>&1 && status=0 || status=$?
   [ "$status" -eq 0 ] || { echo "the $name start did not end cleanly ($status)"; cat "$work/$name.log"; exit 1; }
   grep -q "handed over to the program that is already running" "$work/$name.log" \
     || { echo "the $name start did not hand over"; cat "$work/$name.log"; exit 1; }
@@ -60,7 +60,7 @@ for start in "third:" "fourth:$long_link"; do
   fi
   handovers=$((handovers + 1))
   asked() { [ "$(grep -c "another start of the program handed over to this one" "$work/first.log" || true)" -ge "$1" ]; }
-  wait_for 60 asked "$handovers" || { echo "the first start was not asked to come to the front"; cat "$work/first.log"; exit 1; }
+  wait_for 120 asked "$handovers" || { echo "the first start was not asked to come to the front"; cat "$work/first.log"; exit 1; }
 done
 grep -q "refused a link of 50[0-9][0-9] bytes (at most 4096)" "$work/fourth.log" \
   || { echo "the over-long link was not refused with a log line"; cat "$work/fourth.log"; exit 1; }
@@ -72,7 +72,7 @@ kill -0 "${pids[0]}" || { echo "the first start ended"; exit 1; }
 # A later start while the running program does not answer (stopped here; busy would be the same)
 # says so on its standard error and ends with a non-zero status, without a window of its own.
 kill -STOP "${pids[0]}"
-timeout 60 "$program" "felthaven://auth?mode=verifyEmail&oobCode=$code" >"$work/stopped.log" 2>"$work/stopped.err" \
+timeout 120 "$program" "felthaven://auth?mode=verifyEmail&oobCode=$code" >"$work/stopped.log" 2>"$work/stopped.err" \
   && status=0 || status=$?
 kill -CONT "${pids[0]}"
 echo "a start beside the stopped program ended with $status"

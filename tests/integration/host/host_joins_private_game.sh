@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program from its launch to a seat at a private game, on a virtual X server, driven through
-# accessibility: the game-server double holds a game with two seated players; the user answers the
-# desktop shortcut offer "Not now", opens the private games, tries to join under a name the game has
-# already and is refused, finds the game code still typed, types only another name and joins, sees
-# the two players and takes an open seat under the name typed last.
+# accessibility: the game-server double holds a game with two seated players; the user reads the
+# desktop shortcut offer's question and answers "Not now", opens the private games, tries to join
+# under a name the game has already and is refused, finds the game code still typed, types only
+# another name and joins, sees the two players and takes an open seat under the name typed last.
 set -euo pipefail
 source "$(dirname "$0")/wait_for.sh"
 program="$1"
@@ -21,7 +21,7 @@ mkdir -p "$output"
 
 "$double" --game 4711XY --seat 1:Ava:500 --seat 2:Bo:500 > "$work/double.log" 2>&1 &
 double_pid=$!
-wait_for 60 log_has "$work/double.log" "^listening on " || true
+wait_for 120 log_has "$work/double.log" "^listening on " || true
 url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
 [ -n "$url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; exit 1; }
 

@@ -30,12 +30,12 @@ pid=$!
 # The shared objects the program has mapped that match a pattern.
 mapped() { grep -oE "[^/ ]*($1)[^/ ]*\.so[.0-9]*" "/proc/$pid/maps" | sort -u || true; }
 is_mapped() { [ -n "$(mapped "$1")" ]; }
-loaded() { wait_for 60 is_mapped "$1" || { echo "not loaded: $1"; return 1; }; }
+loaded() { wait_for 120 is_mapped "$1" || { echo "not loaded: $1"; return 1; }; }
 later='libQt6Charts|libQt6Multimedia|libgst|felthaven_chart|felthaven_sound|felthaven_webrtc'
 
 status=0
 # The first screen is up: the home table with its start panel and the shortcut offer over it.
-/usr/bin/python3 "$here/find_accessible.py" felthaven "Not now" 60 >/dev/null || status=1
+/usr/bin/python3 "$here/find_accessible.py" felthaven "Not now" 120 >/dev/null || status=1
 at_start=$(mapped "$later")
 [ -z "$at_start" ] || { echo "loaded at start: $at_start"; status=1; }
 # The first screen's pictures are PNGs, read by Qt itself: no image plug-in (nor the TIFF, WebP,

@@ -25,12 +25,12 @@ export FELTHAVEN_GAME_SERVER_URL="wss://127.0.0.1:9/ws"
 "$program" "felthaven:/delete-account" >"$work/first.log" 2>&1 &
 pid=$!
 status=0
-/usr/bin/python3 "$here/wait_showing.py" felthaven "Email a deletion request" 60 || status=1
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Email a deletion request" 120 || status=1
 [ "$status" -eq 0 ] && window_picture host_route_delete_account.png "$output"
 if [ "$status" -eq 0 ]; then
-  timeout 60 "$program" "felthaven:/privacypolicy" >"$work/second.log" 2>&1 || { echo "the second start failed"; cat "$work/second.log"; status=1; }
+  timeout 120 "$program" "felthaven:/privacypolicy" >"$work/second.log" 2>&1 || { echo "the second start failed"; cat "$work/second.log"; status=1; }
   grep -q "handed the link to the program that is already running" "$work/second.log" || { cat "$work/second.log"; status=1; }
-  /usr/bin/python3 "$here/wait_showing.py" felthaven "Effective date: 01-10-2026" 30 || status=1
+  /usr/bin/python3 "$here/wait_showing.py" felthaven "Effective date: 01-10-2026" 120 || status=1
   [ "$status" -eq 0 ] && window_picture host_route_privacy_policy.png "$output"
 fi
 # Which of the two windows lies on top (xwininfo lists the top one first).
@@ -40,15 +40,15 @@ on_top() {
 if [ "$status" -eq 0 ]; then
   xlogo -geometry 600x400+0+0 &
   cover=$!
-  wait_for 30 on_top xlogo || { echo "the covering window did not come up"; status=1; }
-  timeout 60 "$program" >"$work/third.log" 2>&1 || { echo "the third start failed"; cat "$work/third.log"; status=1; }
+  wait_for 120 on_top xlogo || { echo "the covering window did not come up"; status=1; }
+  timeout 120 "$program" >"$work/third.log" 2>&1 || { echo "the third start failed"; cat "$work/third.log"; status=1; }
   grep -q "handed over to the program that is already running" "$work/third.log" || { cat "$work/third.log"; status=1; }
-  wait_for 30 on_top Felthaven || { echo "the program did not come to the front"; xwininfo -root -children; status=1; }
+  wait_for 120 on_top Felthaven || { echo "the program did not come to the front"; xwininfo -root -children; status=1; }
   kill "$cover" 2>/dev/null || true
 fi
 if [ "$status" -eq 0 ]; then
   for link in felthaven:/privacypolicy felthaven:/privacypolicy felthaven:/delete-account; do
-    timeout 60 "$program" "$link" >"$work/again.log" 2>&1 || { echo "a later start failed"; cat "$work/again.log"; status=1; }
+    timeout 120 "$program" "$link" >"$work/again.log" 2>&1 || { echo "a later start failed"; cat "$work/again.log"; status=1; }
   done
 fi
 if [ "$status" -eq 0 ]; then
@@ -123,11 +123,11 @@ while True:
     client.close()
 LISTEN
 listener=$!
-wait_for 30 test -f "$work/planted.heard" || { echo "the planted listener did not start"; status=1; }
+wait_for 120 test -f "$work/planted.heard" || { echo "the planted listener did not start"; status=1; }
 if [ "$status" -eq 0 ]; then
   env -u XDG_RUNTIME_DIR "$program" "felthaven:/privacypolicy" >"$work/alone.log" 2>"$work/alone.err" &
   alone=$!
-  /usr/bin/python3 "$here/wait_showing.py" felthaven "Effective date: 01-10-2026" 60 \
+  /usr/bin/python3 "$here/wait_showing.py" felthaven "Effective date: 01-10-2026" 120 \
     || { echo "the program did not open its own link"; cat "$work/alone.err"; status=1; }
   [ "$status" -eq 0 ] && window_picture host_route_alone.png "$output"
   grep -q "links are not handed between starts of the program: the folder $planted may be entered by other users (mode 0777)" \

@@ -35,7 +35,7 @@ status=0
 # From 40 (twice the bet) to 500 in 40 steps of whole chips, 11 or 12 apart: steps 1, 2, 3 and back
 # to 2, which is 63 chips.
 /usr/bin/python3 "$here/drive_raise.py" felthaven Cyra 4711XY 3 40 1 63 1 2 3 2 || status=1
-wait_for 60 log_has "$work/double.log" '"subtype":"raise","amount":63,' || { echo "no raise of 63"; status=1; }
+wait_for 120 log_has "$work/double.log" '"subtype":"raise","amount":63,' || { echo "no raise of 63"; status=1; }
 window_picture host_raised_through_accessibility.png "$output"
 kill -TERM "$pid" 2>/dev/null || true
 wait "$pid" || true

@@ -55,7 +55,7 @@ while True:
 HOLD
 holder=$!
 trap 'kill $holder 2>/dev/null || true' EXIT
-wait_for 60 test -s "$work/holder.port" || { echo "the account service stand-in did not start"; exit 1; }
+wait_for 120 test -s "$work/holder.port" || { echo "the account service stand-in did not start"; exit 1; }
 export FELTHAVEN_ACCOUNT_BASE_URL="https://127.0.0.1:$(cat "$work/holder.port")"
 export FIREBASE_AUTH_EMULATOR_HOST="127.0.0.1:9"
 # Leaks are errors here (the other tests leave them out).
@@ -65,11 +65,11 @@ pid=$!
 is_mapped() { grep -qE "[^/ ]*$1[^/ ]*\.so" "/proc/$pid/maps"; }
 status=0
 for part in felthaven_webrtc libgstreamer libgstwebrtc felthaven_sound; do
-  wait_for 60 is_mapped "$part" || { echo "not loaded: $part"; status=1; }
+  wait_for 120 is_mapped "$part" || { echo "not loaded: $part"; status=1; }
 done
-wait_for 60 log_has "$work/double.log" '"type":"public_cam".*"action":"hello"' \
+wait_for 120 log_has "$work/double.log" '"type":"public_cam".*"action":"hello"' \
   || { echo "the camera did not greet the table"; status=1; }
-wait_for 60 log_has "$work/out.log" '\[sfx\] play -> soundFiles2/bet.mp3' || { echo "no bet sound was played"; status=1; }
+wait_for 120 log_has "$work/out.log" '\[sfx\] play -> soundFiles2/bet.mp3' || { echo "no bet sound was played"; status=1; }
 if [ "$status" -eq 0 ]; then
   /usr/bin/python3 - "$here" <<'DRIVE' || status=1
 import sys

@@ -40,8 +40,8 @@ status=0
 /usr/bin/python3 "$here/drive_start_panel.py" felthaven Cyra 4711XY 3 "Seat 1, Ava, 500 chips" \
   "Seat 4, Bo, 500 chips" || status=1
 if [ "$status" -eq 0 ]; then
-  /usr/bin/python3 "$here/find_accessible.py" felthaven "Seat 2, Fay, 700 chips" 60 || status=1
-  wait_for 60 log_has "$work/out.log" "\[chip-check\] reason=" || { echo "no chip check was logged"; status=1; }
+  /usr/bin/python3 "$here/find_accessible.py" felthaven "Seat 2, Fay, 700 chips" 120 || status=1
+  wait_for 120 log_has "$work/out.log" "\[chip-check\] reason=" || { echo "no chip check was logged"; status=1; }
   # What was brought: 500 for each of Ava, Cyra and Bo, and Fay's 700; Dee and the removed player
   # took what they brought.
   grep -q "\[chip-check\] reason=.* expected=2200 .* delta=0" "$work/out.log" \

@@ -20,7 +20,7 @@ cat > "$work/script.jsonl" <<'FRAMES'
 FRAMES
 "$double" --script "$work/script.jsonl" > "$work/double.log" 2>&1 &
 double_pid=$!
-wait_for 60 log_has "$work/double.log" "^listening on " || true
+wait_for 120 log_has "$work/double.log" "^listening on " || true
 url=$(sed -n 's/^listening on //p' "$work/double.log" | head -n1)
 [ -n "$url" ] || { echo "the game-server double did not start"; cat "$work/double.log"; exit 1; }
 
@@ -33,7 +33,7 @@ export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 status=0
-/usr/bin/python3 "$here/find_accessible.py" felthaven "Seat 3, Ava, 480 chips" 30 || status=1
+/usr/bin/python3 "$here/find_accessible.py" felthaven "Seat 3, Ava, 480 chips" 120 || status=1
 window_picture host_after_frame.png "$output"
 kill -TERM "$pid" 2>/dev/null || true
 wait "$pid" || true

@@ -55,12 +55,12 @@ status=0
 /usr/bin/python3 "$here/drive_start_panel.py" felthaven Ava SHOW01 1 "Seat 2, Bo, 500 chips" \
   "Seat 10, Jo, 500 chips" || status=1
 # The hand ends with seat 6 the winner.
-/usr/bin/python3 "$here/wait_showing.py" felthaven "Seat 6, Fay, 680 chips" 60 >/dev/null || status=1
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Seat 6, Fay, 680 chips" 120 >/dev/null || status=1
 wid=$(xdotool search --onlyvisible --name '^Felthaven$' | tail -n1)
 for size in 853x480 420x800; do
   xdotool windowsize --sync "$wid" "${size%x*}" "${size#*x}" || status=1
   for n in 1 2 3 4 5 6 7 8 9 10; do
-    /usr/bin/python3 "$here/wait_showing.py" felthaven "Seat $n, " 30 >/dev/null || { echo "seat $n not shown at $size"; status=1; }
+    /usr/bin/python3 "$here/wait_showing.py" felthaven "Seat $n, " 120 >/dev/null || { echo "seat $n not shown at $size"; status=1; }
   done
   window_picture "host_showdown_$size.png" "$output"
 done

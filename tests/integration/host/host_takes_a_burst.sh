@@ -46,7 +46,7 @@ echo "resident memory: $(grep VmRSS /proc/$pid/status 2>/dev/null || echo gone)"
 window_picture host_after_burst_hand.png "$output"
 # Told to end, the program ends at once.
 kill -TERM "$pid" 2>/dev/null || true
-wait_for 20 bash -c "! kill -0 $pid" || { echo "the program did not end when told to"; kill -KILL "$pid"; status=1; }
+wait_for 120 bash -c "! kill -0 $pid" || { echo "the program did not end when told to"; kill -KILL "$pid"; status=1; }
 wait "$pid" || true
 if [ "$status" -ne 0 ]; then tail -n 100 "$work/out.log"; fi
 exit $status

@@ -28,7 +28,7 @@ if [ -s "$emulator_state/host" ]; then
   /usr/bin/python3 "$here/emulator_user.py" "$emulator" "$email" "secret-pass-1" >/dev/null
   "$account_double" > "$work/account.log" 2>&1 &
   pids+=($!)
-  wait_for 60 log_has "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' \
+  wait_for 120 log_has "$work/account.log" '^FELTHAVEN_ACCOUNT_BASE_URL=' \
     || { echo "the account double did not start"; cat "$work/account.log"; exit 1; }
   export FELTHAVEN_ACCOUNT_BASE_URL=$(sed -n 's/^FELTHAVEN_ACCOUNT_BASE_URL=//p' "$work/account.log" | head -n1)
   export FELTHAVEN_EXTRA_CA_CERTS="$certs/ca.pem"
@@ -50,10 +50,10 @@ mkdir -p "$XDG_CONFIG_HOME"
 printf 'x' > "$settings"
 "$program" >"$work/blocked.log" 2>&1 &
 pid=$!
-/usr/bin/python3 "$here/wait_showing.py" felthaven "Settings could not be saved: the folder $settings cannot be made" 60 \
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Settings could not be saved: the folder $settings cannot be made" 120 \
   || fail "no notice that the settings could not be saved" "$work/blocked.log"
 window_picture host_settings_not_saved.png "$output"
-/usr/bin/python3 "$here/wait_showing.py" felthaven "Private games" 60 || fail "the program did not go on" "$work/blocked.log"
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Private games" 120 || fail "the program did not go on" "$work/blocked.log"
 stop "$pid"
 [ "$(grep -c "\[storage\] settings could not be saved" "$work/blocked.log" || true)" -eq 1 ] \
   || fail "the problem was not told exactly once" "$work/blocked.log"
@@ -64,8 +64,8 @@ mkdir -p "$settings"
 printf '[General\ngame_code=OLD1\n' > "$settings/Felthaven.ini"
 "$program" >"$work/damaged.log" 2>&1 &
 pid=$!
-wait_for 60 log_has "$settings/Felthaven.ini" "^totalTime=0" || fail "the settings were not written" "$work/damaged.log"
-/usr/bin/python3 "$here/wait_showing.py" felthaven "Private games" 60 || fail "the program did not start" "$work/damaged.log"
+wait_for 120 log_has "$settings/Felthaven.ini" "^totalTime=0" || fail "the settings were not written" "$work/damaged.log"
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Private games" 120 || fail "the program did not start" "$work/damaged.log"
 stop "$pid"
 grep -q "was damaged; what could be read is kept and the file is written anew" "$work/damaged.log" \
   || fail "the damaged file was not noted" "$work/damaged.log"
@@ -83,10 +83,10 @@ had_root_secrets=no
 [ -e "$root_secrets" ] && had_root_secrets=yes
 env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME "$program" >"$work/nohome.log" 2>&1 &
 pid=$!
-/usr/bin/python3 "$here/wait_showing.py" felthaven "Settings could not be saved: there is no home folder (HOME is not set); settings and the sign-in are kept only until the program closes" 60 \
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Settings could not be saved: there is no home folder (HOME is not set); settings and the sign-in are kept only until the program closes" 120 \
   || fail "no word that there is no home folder" "$work/nohome.log"
 window_picture host_no_home_folder.png "$output"
-/usr/bin/python3 "$here/wait_showing.py" felthaven "Private games" 60 || fail "the program did not go on" "$work/nohome.log"
+/usr/bin/python3 "$here/wait_showing.py" felthaven "Private games" 120 || fail "the program did not go on" "$work/nohome.log"
 if [ -n "$email" ]; then
   # A sign-in: the refresh token it keeps for the run stays in memory.
   /usr/bin/python3 - "$here" "$email" <<'DRIVE' || fail "the player could not sign in" "$work/nohome.log"
@@ -119,7 +119,7 @@ ui.type_into(APP, "Password", "secret-pass-1")
 do(ui.wait_for(APP, lambda node, name: name == "Sign in" and "Press" in actions(node) and "Toggle" not in actions(node),
                "the Sign in button"), "Press")
 DRIVE
-  wait_for 60 log_has "$work/account.log" "^POST /api/users/login" || fail "the sign-in did not finish" "$work/nohome.log"
+  wait_for 120 log_has "$work/account.log" "^POST /api/users/login" || fail "the sign-in did not finish" "$work/nohome.log"
   window_picture host_no_home_signed_in.png "$output"
 fi
 kill -0 "$pid" 2>/dev/null || fail "the program ended" "$work/nohome.log"

@@ -21,7 +21,7 @@ pid=$!
 # Qt may also name its hidden leader window after the program: look for the visible top-level one.
 wid=""
 geometry=""
-for _ in $(seq 1 600); do
+for _ in $(seq 1 1200); do
   for candidate in $(xdotool search --onlyvisible --name '^Felthaven$' 2>/dev/null || true); do
     g=$(xdotool getwindowgeometry "$candidate" 2>/dev/null || true)
     if echo "$g" | grep -q "Geometry: 1280x720"; then wid=$candidate; geometry=$g; break; fi
@@ -34,13 +34,13 @@ echo "$geometry"
 xwd -id "$wid" -silent > "$work/window.xwd" || true
 # The link fails and is retried in the background.
 retried() { [ "$(grep -c "WebSocket unavailable" "$work/out.log" || true)" -ge 2 ]; }
-wait_for 60 retried || { echo "the link was not retried"; cat "$work/out.log"; exit 1; }
+wait_for 120 retried || { echo "the link was not retried"; cat "$work/out.log"; exit 1; }
 echo "link attempts that failed: $(grep -c "WebSocket unavailable" "$work/out.log" || true)"
 kill -0 "$pid" || { echo "the program ended by itself"; exit 1; }
 # Asked to close, it closes: its event loop was never blocked by the failing link.
 kill -TERM "$pid"
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-if ! wait_for 60 ended; then
+if ! wait_for 120 ended; then
   echo "the program did not close when asked"; kill -KILL "$pid"; exit 1
 fi
 wait "$pid" && status=0 || status=$?

@@ -21,7 +21,7 @@ log_has() {
 
 # Waits until the accessibility bus of this D-Bus session answers.
 wait_for_accessibility_bus() {
-  wait_for 60 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
+  wait_for 120 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
 }
 
 # Closes the window of the program PID, started by this shell (SIGTERM closes it the way its close

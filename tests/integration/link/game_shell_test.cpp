@@ -52,11 +52,11 @@ protected:
             co_await GameShell::handleGameAppResume(*l, *c);
             *d = true;
         }(link.get(), &clock, &done);
-        // Let the open settle in real time first, then step the manual clock over the polling.
-        waitUntil([&] { return link->isConnected() || !link->isConnecting; }, 3000);
+        // Let each open end in real time first, then step the manual clock over the polling.
+        ASSERT_TRUE(openEnded(*link));
         for (int i = 0; i < 11 && !done; ++i) {
             clock.advance(200);
-            TestingSupport::pump(5);
+            ASSERT_TRUE(openEnded(*link));
         }
         ASSERT_TRUE(done);
     }
@@ -78,7 +78,7 @@ TEST_F(RejoinTest, ResumeReopensTheLinkAndRejoinsTheStoredGame)
     resume();
     ASSERT_EQ(server.connectionCount(), 2);
     ASSERT_TRUE(waitUntil([&] { return joinsOn(1) == 1; }));
-    TestingSupport::pump(100);
+    ASSERT_TRUE(waitSentArrived(server, *link));
     EXPECT_EQ(joinsOn(1), 1); // the resume step's own request is the same rejoin: held back
     EXPECT_EQ(
         server.received().back().text,
@@ -94,7 +94,7 @@ TEST_F(RejoinTest, ResumeWithoutAStoredGameSendsNoJoin)
     link->onAppPaused();
     resume();
     ASSERT_TRUE(link->isConnected());
-    TestingSupport::pump(100);
+    ASSERT_TRUE(waitSentArrived(server, *link));
     EXPECT_EQ(server.receivedOfType("join_game").size(), 0);
 }
 
@@ -116,7 +116,7 @@ TEST_F(RejoinTest, ResumeWhileTheServerIsDownRejoinsOnceTheServerIsBack)
     clock.advance(2'000);
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return joinsOn(1) == 1; }));
-    TestingSupport::pump(100);
+    ASSERT_TRUE(waitSentArrived(server, *link));
     EXPECT_EQ(server.receivedOfType("join_game").size(), 2);
 }
 
@@ -170,7 +170,7 @@ TEST_F(RejoinTest, TheFirstConnectRejoinsEvenAfterRetries)
     clock.advance(2'000);
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return joinsOn(0) == 1; }));
-    TestingSupport::pump(100);
+    ASSERT_TRUE(waitSentArrived(server, *link));
     EXPECT_EQ(server.receivedOfType("join_game").size(), 1);
 }
 
@@ -181,7 +181,7 @@ TEST_F(RejoinTest, NoRejoinGoesOutWhileNoScreenListens)
     link->gameTableHandler.reset();
     storeGame(QStringLiteral("PUBT10"), QStringLiteral("Ben"));
     bringUp();
-    TestingSupport::pump(100);
+    ASSERT_TRUE(waitSentArrived(server, *link));
     EXPECT_EQ(joinsOn(0), 0);
     EXPECT_FALSE(GameShell::rejoinStoredGame(*link, clock));
 

@@ -132,7 +132,7 @@ TEST_F(SlicedStepsTest, EntriesWhoseOwnerOrQueueWentAwayAreSafe)
         steps->pushFrame(1, QStringLiteral("x"));
         steps->pushFrame(1, QStringLiteral("y"));
         ASSERT_TRUE(waitUntil([&] { return !steps; }));
-        TestingSupport::pump(20);
+        TestingSupport::settle();
         EXPECT_EQ(ran, before ? QStringList() : (QStringList{"x", "y"}));
     }
 
@@ -146,7 +146,7 @@ TEST_F(SlicedStepsTest, EntriesWhoseOwnerOrQueueWentAwayAreSafe)
     steps->pushFrame(1, QStringLiteral("last"));
     steps->pushFrame(1, QStringLiteral("never"));
     ASSERT_TRUE(waitUntil([&] { return !steps; }));
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_EQ(ran, QStringList{"last"});
 }
 

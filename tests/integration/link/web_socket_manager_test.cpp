@@ -48,7 +48,7 @@ TEST_F(LinkTest, ConnectOpensOneChannelAndConfirmsAnOpenLink)
     EXPECT_TRUE(link->pingActive());
     // A second connect on a live link opens nothing new.
     EXPECT_TRUE(connectNow());
-    TestingSupport::pump(50);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -78,7 +78,7 @@ TEST_F(LinkTest, TwoConnectsFromDownShareOneOpen)
     ASSERT_TRUE(waitUntil([&] { return firstDone && secondDone; }));
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
-    TestingSupport::pump(50);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -92,7 +92,7 @@ TEST_F(LinkTest, SendDataReportsWhetherTheFrameWentOut)
     EXPECT_EQ(server.received().front().text, QStringLiteral("{\"type\":\"join_game\",\"gameCode\":\"AB\"}"));
     link->closeConnection();
     EXPECT_FALSE(link->sendData(QStringLiteral("{\"type\":\"lost\"}")));
-    TestingSupport::pump(50);
+    ASSERT_TRUE(waitCaughtUp(server, 0, *link));
     EXPECT_EQ(server.receivedOfType("lost").size(), 0);
 }
 
@@ -100,7 +100,7 @@ TEST_F(LinkTest, PingsEveryThirtySecondsWhileUp)
 {
     ASSERT_TRUE(connectNow());
     clock.advance(29'999);
-    TestingSupport::pump(50);
+    ASSERT_TRUE(waitCaughtUp(server, 0, *link));
     EXPECT_EQ(server.receivedOfType("ping").size(), 0);
     clock.advance(1);
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("ping").size() == 1; }));
@@ -118,7 +118,7 @@ TEST_F(LinkTest, ReconnectsTwoSecondsAfterTheServerDropsTheLink)
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     EXPECT_FALSE(link->pingActive());
     clock.advance(1'999);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
     clock.advance(1);
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
@@ -132,14 +132,14 @@ TEST_F(LinkTest, PausedLinkStaysDownUntilResumed)
     EXPECT_FALSE(link->isConnected());
     EXPECT_TRUE(link->manualReconnectOnly);
     // The old stream's end arrives after the pause: no reconnect is scheduled.
-    TestingSupport::pump(100);
+    TestingSupport::settle();
     clock.advance(10'000);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
     // Clearing manual-only does not reconnect by itself.
     link->setManualReconnect(false);
     clock.advance(10'000);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
     // A resume opens at once.
     link->setManualReconnect(true);
@@ -156,7 +156,7 @@ TEST_F(LinkTest, ManualOnlyLinkDoesNotReconnectAfterADrop)
     server.dropAll();
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     clock.advance(20'000);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -167,9 +167,9 @@ TEST_F(LinkTest, EventsOfAReplacedChannelAreIgnored)
     link->onAppResumed();
     ASSERT_TRUE(waitUntil([&] { return link->isConnected() && link->channel() != first; }));
     // The old channel's close arrives late; the new one stays up and nothing reopens.
-    TestingSupport::pump(200);
+    TestingSupport::settle();
     clock.advance(5'000);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_TRUE(link->isConnected());
     EXPECT_TRUE(link->pingActive());
     EXPECT_EQ(server.connectionCount(), 2);
@@ -185,7 +185,7 @@ TEST_F(LinkTest, FramesGoToTheRightHandler)
 
     // No handler: dropped.
     server.send(QStringLiteral("{\"type\":\"players_turn\"}"));
-    TestingSupport::pump(100);
+    ASSERT_TRUE(waitCaughtUp(server, 0, *link));
 
     link->gameTableHandler = gameHandler;
     server.send(QStringLiteral("{\"type\":\"public_tables\",\"tables\":[]}")); // no lobby handler: game
@@ -254,12 +254,12 @@ TEST_F(LinkTest, AResumeDuringAnOpenLeavesOneChannelAndOneSocket)
     link->establishConnection();
     link->onAppResumed(); // before the first open had a chance to finish
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
-    TestingSupport::pump(300);
+    TestingSupport::settle();
     clock.advance(10'000);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_TRUE(link->isConnected());
     EXPECT_TRUE(link->pingActive());
-    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }));
     // The replaced attempt's socket is closed and freed.
     EXPECT_EQ(link->findChildren<QWebSocket *>().size(), 1);
     EXPECT_EQ(link->findChildren<QWebSocket *>().front(), link->channel());
@@ -280,13 +280,13 @@ TEST_F(LinkTest, ALateFailureOfAReplacedOpenChangesNothing)
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     // The first attempt's 10 s run out.
     clock.advance(10'000);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_TRUE(link->isConnected());
     EXPECT_TRUE(link->pingActive());
     clock.advance(2'000);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
-    EXPECT_TRUE(waitUntil([&] { return proxy.held() == 0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return proxy.held() == 0; }));
     EXPECT_EQ(link->findChildren<QWebSocket *>().size(), 1);
     // And when the replaced attempt would have succeeded late, it changes nothing either.
     proxy.holdNew(true);
@@ -296,10 +296,15 @@ TEST_F(LinkTest, ALateFailureOfAReplacedOpenChangesNothing)
     link->onAppResumed();
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
     QWebSocket *current = link->channel();
-    proxy.releaseHeld();
-    TestingSupport::pump(500);
+    // What the proxy still held has played out before the link is looked at: its handshake reached
+    // the double, or the client had given it up.
+    const int before = server.connectionCount();
+    const int released = proxy.releaseHeld();
+    ASSERT_TRUE(
+        waitUntil([&] { return server.connectionCount() == before + released || proxy.releasedConnected() == 0; }));
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(link->channel(), current);
-    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }));
 }
 
 // Minimised means offline: a reconnect that was due, or an open under way, waits for the resume.
@@ -311,24 +316,24 @@ TEST_F(LinkTest, APausedLinkStaysDownWhateverWasUnderWay)
     ASSERT_TRUE(waitUntil([&] { return !link->isConnected(); }));
     link->onAppPaused();
     clock.advance(5'000);
-    TestingSupport::pump(200);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_FALSE(link->isConnected());
     EXPECT_EQ(server.connectionCount(), 1);
 
     // An open under way when the pause comes.
     link->onAppResumed();
     link->onAppPaused();
-    TestingSupport::pump(500);
+    TestingSupport::settle();
     clock.advance(10'000);
-    TestingSupport::pump(100);
+    TestingSupport::settle();
     EXPECT_FALSE(link->isConnected());
     EXPECT_FALSE(link->isConnecting);
-    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
 
     // Nobody brings it up while paused, not even a caller that asks for the link.
     EXPECT_FALSE(connectNow());
     link->establishConnection();
-    TestingSupport::pump(300);
+    ASSERT_TRUE(openEnded(*link));
     EXPECT_FALSE(link->isConnected());
     EXPECT_EQ(server.openConnections(), 0);
 
@@ -348,12 +353,14 @@ TEST_F(LinkTest, AnOpenThatCompletesAfterThePauseIsDropped)
     link->establishConnection();
     ASSERT_TRUE(waitUntil([&] { return proxy.held() == 1; }));
     link->onAppPaused();
-    proxy.releaseHeld();
-    TestingSupport::pump(500);
+    // What the proxy still held has played out before the link is looked at (as above).
+    const int released = proxy.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == released || proxy.releasedConnected() == 0; }));
+    TestingSupport::settle();
     clock.advance(10'000);
-    TestingSupport::pump(100);
+    TestingSupport::settle();
     EXPECT_FALSE(link->isConnected());
-    EXPECT_EQ(server.openConnections(), 0);
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
     EXPECT_TRUE(link->findChildren<QWebSocket *>().isEmpty());
 }
 
@@ -518,7 +525,7 @@ TEST(LinkFailures, AHandshakeThatNeverCompletesTimesOutAndRetries)
     }(&link, &done, &timedOut);
     ASSERT_TRUE(waitUntil([&] { return server.accepted() == 1; }));
     clock.advance(9'999);
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     EXPECT_FALSE(done);
     clock.advance(1);
     ASSERT_TRUE(waitUntil([&] { return done; }));

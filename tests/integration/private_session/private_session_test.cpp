@@ -33,7 +33,7 @@
 #include <memory>
 
 using Json = GameServerDouble::Json;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -101,7 +101,7 @@ protected:
         d.screen->resize(1280, 720);
         d.screen->show();
         devices.push_back(std::move(device));
-        pump(20); // the start panel's restore runs once the screen's start is over
+        settle(); // the start panel's restore runs once the screen's start is over
         return d;
     }
 
@@ -325,7 +325,7 @@ TEST_F(PrivateSessionTest, ARestartedDeviceRejoinsItsGameAndTakesBackItsSeat)
 
     // Exactly one rejoin went out.
     time.clock.advance(3000);
-    pump(50);
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_EQ(joinsOn(ava.connection, true), 1);
     EXPECT_EQ(joinsOn(ava.connection, false), 0);
 }
@@ -342,7 +342,7 @@ TEST_F(PrivateSessionTest, AStoredGameTheServerNoLongerKnowsIsClearedWithoutAnAl
     Globals::_hideTopNotice();
     server.sendTo(ava.connection, {{"type", "game_code_not_found"}});
     ASSERT_TRUE(waitUntil([&] { return ava.stored(SessionKeys::gameCode).isEmpty(); }));
-    pump(20);
+    settle();
     EXPECT_EQ(Globals::currentNotice(), nullptr);
     EXPECT_EQ(ClockOverlayDialog::openOver(ava.screen.get()), nullptr);
     EXPECT_EQ(ava.stored(SessionKeys::playerName), QString());
@@ -447,7 +447,7 @@ TEST_F(PrivateSessionTest, EveryRefusalShowsItsText)
         EXPECT_TRUE(d.table().gameCode.isEmpty());
         EXPECT_TRUE(server.receivedOfType("set_with_cards").empty());
         time.clock.advance(CreateGameState::kRequestGuardMs);
-        pump(20);
+        settle();
     }
 }
 
@@ -515,7 +515,7 @@ TEST_F(PrivateSessionTest, AJoinGuardIsReleasedOnlyByItsOwnTimer)
     EXPECT_FALSE(d.panel().joinInProgress);
     EXPECT_TRUE(d.panel().joinGame(false));
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("join_game").size() == 3; }));
-    pump(20);
+    ASSERT_TRUE(waitSentArrived(server, *d.link, d.connection));
     EXPECT_EQ(server.receivedOfType("join_game").size(), 3);
 
     // A join that the link could not send holds nothing back.
@@ -542,14 +542,14 @@ TEST_F(PrivateSessionTest, TheRestoreWaitsForTheLinkThenTriesOnceMore)
         if (linkComesLate)
             connect(d);
         time.clock.advance(CreateGameState::kRestoreRetryMs);
-        pump(20);
+        settle();
         if (linkComesLate) {
             ASSERT_TRUE(waitUntil([&] { return joinsOn(d.connection, true) == 1; }));
         } else {
             // No more tries once the link comes.
             connect(d);
             time.clock.advance(5000);
-            pump(50);
+            ASSERT_TRUE(waitSentArrived(server, *d.link, d.connection));
             EXPECT_EQ(joinsOn(d.connection, true), 0);
         }
         EXPECT_TRUE(CreateGameState::initialPrefsLoaded());
@@ -577,7 +577,7 @@ TEST_F(PrivateSessionTest, NothingIsRejoinedForAPublicCodeOrWithoutAName)
         store->values[TableStateKeys::seatTaken] = 4;
         Device &d = open(store);
         time.clock.advance(3000);
-        pump(20);
+        ASSERT_TRUE(waitSentArrived(server, *d.link, d.connection));
         EXPECT_EQ(joinsOn(d.connection, true), 0);
         EXPECT_EQ(d.panel().gameCode, c.restored ? c.code : QString());
         EXPECT_EQ(d.table().seatNr, c.restored ? 4 : 0);
@@ -602,7 +602,7 @@ TEST_F(PrivateSessionTest, ComingBackToTheAppRejoinsOnce)
     const int channel = server.connectionCount() - 1;
     ASSERT_TRUE(waitUntil([&] { return joinsOn(channel, true) == 1; }));
     time.clock.advance(3000);
-    pump(50);
+    ASSERT_TRUE(waitSentArrived(server, *d.link));
     EXPECT_EQ(joinsOn(channel, true), 1);
 }
 
@@ -642,7 +642,7 @@ TEST_F(PrivateSessionTest, TheRebuyPromptLeadsToTheRebuy)
         QApplication::sendEvent(dialog, &escape);
         ASSERT_EQ(ClockOverlayDialog::openOver(ava.screen.get()), dialog);
         dialog->button(QString::fromLatin1(c.answer))->click();
-        pump(20);
+        settle();
         EXPECT_EQ(opened, c.opened);
     }
 }
@@ -672,7 +672,7 @@ TEST_F(PrivateSessionTest, AFreshStartFromTheServerClearsTheSessionAndOpensTheSt
                       }}});
     stack.pushNamed(QStringLiteral("/play"));
     stack.show();
-    pump(20);
+    settle();
     auto *first = qobject_cast<ChipsTableState *>(stack.top());
     ASSERT_NE(first, nullptr);
     CreateGameState::playerNameController().set(QStringLiteral("Ava"));

@@ -36,7 +36,7 @@
 using Composed::Device;
 using HandScript::Move;
 using Json = GameServerDouble::Json;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {

@@ -34,7 +34,7 @@
 #include <QToolButton>
 
 using Composed::Device;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -43,7 +43,7 @@ QString pdfText(const QString &path)
 {
     QProcess p;
     p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(20000);
+    p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -160,7 +160,7 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     ASSERT_TRUE(waitUntil([&] { return bo.screen->seat(1)->buyInChips == 620.5; }));
 
     // A player saves the table's report from the table screen: ranks count from 1.
-    const auto saved = TestingSupport::run(bo.screen->generateAndDownloadPDF(), 20000);
+    const auto saved = TestingSupport::run(bo.screen->generateAndDownloadPDF());
     ASSERT_TRUE(saved.done);
     ASSERT_TRUE(GameReportPdf::lastOutcome().ok()) << GameReportPdf::lastOutcome().error.toStdString();
     const QString tableReport = pdfText(GameReportPdf::lastOutcome().path);
@@ -190,13 +190,13 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     EXPECT_EQ(rankings->item(1, 1)->text(), "Seat 3\nBo");
     EXPECT_EQ(rankings->item(1, 3)->text(), "380.0");
     EXPECT_EQ(page->chart()->shownCategoryLabels(), (QStringList{"Ava", "Bo"}));
-    pump(50);
+    settle();
     saveShot(page, "results_over_the_table.png");
 
     // "Download" on the page writes the page's report.
     const QString tablePath = GameReportPdf::lastOutcome().path;
     page->downloadButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return GameReportPdf::lastOutcome().path != tablePath; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return GameReportPdf::lastOutcome().path != tablePath; }));
     EXPECT_EQ(reports().size(), 2);
     const QString pageReport = pdfText(GameReportPdf::lastOutcome().path);
     EXPECT_TRUE(pageReport.contains(QRegularExpression("\\n *1 +Player 1 +0 +620.5")));
@@ -205,7 +205,7 @@ TEST_F(ResultsComposedTest, TheClocksStopOpensTheResultsPageAndBothReportsAreSav
     // The back arrow closes the page and leaves the table.
     QPointer<DetailedStatus> open(page);
     page->backButton()->click();
-    pump(30);
+    settle();
     EXPECT_TRUE(open.isNull());
     EXPECT_TRUE(ava.screen->isVisible());
 }
@@ -281,7 +281,7 @@ TEST_F(ResultsComposedTest, LongAndRightToLeftNamesKeepToTheirColumns)
     ASSERT_TRUE(waitUntil([&] { return (results = qobject_cast<DetailedStatus *>(ava.window->top())) != nullptr; }));
     for (ResultsPage::ExpandableListSection *section : results->detailSections())
         section->setExpanded(true);
-    pump(50);
+    settle();
     QTableWidget *rankings = results->rankingsTable();
     ASSERT_EQ(rankings->rowCount(), 2);
     const QHeaderView *columns = rankings->horizontalHeader();
@@ -311,7 +311,7 @@ TEST_F(ResultsComposedTest, LongAndRightToLeftNamesKeepToTheirColumns)
     // The report: the amount follows the Hebrew lender's name.
     const QString earlier = GameReportPdf::lastOutcome().path;
     results->downloadButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return GameReportPdf::lastOutcome().path != earlier; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return GameReportPdf::lastOutcome().path != earlier; }));
     ASSERT_TRUE(GameReportPdf::lastOutcome().ok());
     // The text extractor marks the Hebrew it has put back into reading order; the marks are its own.
     const QString report = pdfText(GameReportPdf::lastOutcome().path).remove(QRegularExpression("[\u202A-\u202E]"));

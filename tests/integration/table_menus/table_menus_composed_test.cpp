@@ -34,7 +34,7 @@
 
 #include <memory>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -133,7 +133,7 @@ protected:
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &press);
         QApplication::sendEvent(widget, &release);
-        pump(5);
+        settle();
     }
 
     void takeSeat(Device &d, int seatNr)
@@ -150,13 +150,13 @@ protected:
     {
         const int depth = d.window->depth();
         open();
-        if (!waitUntil([&] { return d.window->depth() == depth + 1; }, 3000))
+        if (!waitUntil([&] { return d.window->depth() == depth + 1; }))
             return ::testing::AssertionFailure() << name.toStdString() << ": no page opened";
         if (!qobject_cast<T *>(d.window->top()))
             return ::testing::AssertionFailure()
                    << name.toStdString() << ": opened " << d.window->top()->metaObject()->className();
         d.window->pop();
-        pump(5);
+        settle();
         return ::testing::AssertionSuccess();
     }
 
@@ -179,7 +179,7 @@ protected:
 TEST_F(TableMenusComposedTest, NoAppBarBeforeAGameThenOneOnceTheGameIsJoined)
 {
     Device &d = open(ChipsTable::homeTable());
-    pump(20);
+    settle();
     EXPECT_EQ(d.screen->appBar(), nullptr);
     EXPECT_FALSE(d.screen->menuButton()->isVisible());
 
@@ -199,7 +199,7 @@ TEST_F(TableMenusComposedTest, TheEntriesOpenTheirPages)
     Device &ava = manager(QStringLiteral("Ava"));
     takeSeat(ava, 1);
     ASSERT_NE(ava.screen->appBar(), nullptr);
-    pump(20);
+    settle();
     saveShot(ava.screen, QStringLiteral("table_app_bar_private.png"));
     MenyAppBar *bar = ava.screen->appBar();
 
@@ -214,7 +214,7 @@ TEST_F(TableMenusComposedTest, TheEntriesOpenTheirPages)
     click(bar->leadingButton());
     ASSERT_NE(ava.screen->drawer(), nullptr);
     ASSERT_TRUE(ava.screen->drawer()->isOpen());
-    pump(10);
+    settle();
     saveShot(ava.screen, QStringLiteral("table_drawer_open.png"));
     EXPECT_TRUE(opensPage<aboutPage>(
         ava, [&] { click(ava.screen->drawer()->entry("About page")); }, "About page"));
@@ -232,7 +232,7 @@ TEST_F(TableMenusComposedTest, TheEntriesOpenTheirPages)
     EXPECT_EQ(ava.screen->menuCard()->header()->text(), QStringLiteral("#MENU01"));
     EXPECT_NE(ava.screen->menuCard()->button("Game settings"), nullptr);
     EXPECT_EQ(ava.screen->menuCard()->button("Become gamemanager"), nullptr);
-    pump(10);
+    settle();
     saveShot(ava.screen, QStringLiteral("table_menu_card_manager.png"));
     EXPECT_TRUE(opensPage<DetailedStatus>(
         ava, [&] { click(ava.screen->menuCard()->button("Leaderboard")); }, "card Leaderboard"));
@@ -264,13 +264,13 @@ TEST_F(TableMenusComposedTest, APlayerWhoIsNotTheManager)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->buttons().first()->text(), QStringLiteral("Become gamemanager"));
     EXPECT_EQ(card->button("Game settings"), nullptr);
-    pump(10);
+    settle();
     saveShot(bo.screen, QStringLiteral("table_menu_card_player.png"));
 
     // "Rotate turn (AFK player)": the notice and nothing else.
     click(card->button("Rotate turn (AFK player)"));
     EXPECT_EQ(notice(), QStringLiteral("You need to be game manager to use this button."));
-    pump(30);
+    ASSERT_TRUE(waitSentArrived(server, *bo.link, bo.connection));
     EXPECT_TRUE(server.receivedOfType("game_action", "fold").empty());
     EXPECT_TRUE(server.receivedOfType("game_action", "check").empty());
     EXPECT_NE(bo.screen->menuCard(), nullptr);
@@ -292,7 +292,7 @@ TEST_F(TableMenusComposedTest, LeavingAsksFirst)
     click(ava.screen->appBar()->action("Leave game"));
     QPointer<OverlayDialog> dialog = OverlayDialog::openOver(ava.screen);
     ASSERT_TRUE(dialog);
-    pump(10);
+    settle();
     saveShot(ava.screen, QStringLiteral("table_leave_confirmation.png"));
     click(dialog->button("Cancel"));
     EXPECT_EQ(OverlayDialog::openOver(ava.screen), nullptr);
@@ -306,7 +306,7 @@ TEST_F(TableMenusComposedTest, LeavingAsksFirst)
     // The leave runs once: the server hears of it and the table is the empty home table again.
     EXPECT_TRUE(waitUntil([&] { return server.receivedOfType("leave_game").size() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return ava.screen->widget().gameCode.isEmpty(); }));
-    pump(20);
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_EQ(server.receivedOfType("leave_game").size(), 1);
 }
 
@@ -316,7 +316,7 @@ TEST_F(TableMenusComposedTest, APublicTableShowsBackUntilItsGameCodeIsKnown)
     options.publicMode = true;
     options.publicPlayerName = QStringLiteral("Ava");
     Device &d = open(std::make_unique<ChipsTable>(2, 20, 6, 5, 100.0, 100.0, options), true);
-    pump(20);
+    settle();
     MenyAppBar *bar = d.screen->appBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->showsBack());
@@ -330,13 +330,13 @@ TEST_F(TableMenusComposedTest, APublicTableShowsBackUntilItsGameCodeIsKnown)
     // "Profile" opens the own profile through the public services; without a signed-in session
     // there is none to open and the table stays.
     click(bar->action("Profile"));
-    pump(20);
+    settle();
     EXPECT_EQ(d.window->top(), d.screen);
 
     // Once the game code is known: the menu button, and the drawer's public entries.
     joinedGame(d, QStringLiteral("Ava"), QStringLiteral("PUB001"));
     ASSERT_TRUE(waitUntil([&] { return d.screen->appBar() && !d.screen->appBar()->showsBack(); }));
-    pump(10);
+    settle();
     saveShot(d.screen, QStringLiteral("table_app_bar_public.png"));
     click(d.screen->appBar()->leadingButton());
     ASSERT_NE(d.screen->drawer(), nullptr);
@@ -354,7 +354,7 @@ TEST_F(TableMenusComposedTest, APublicTableShowsBackUntilItsGameCodeIsKnown)
 
     // "Back" before the code: the table goes, the lobby shows again.
     Device &early = open(std::make_unique<ChipsTable>(2, 20, 6, 5, 100.0, 100.0, options), true);
-    pump(20);
+    settle();
     ASSERT_TRUE(early.screen->appBar() && early.screen->appBar()->showsBack());
     click(early.screen->appBar()->leadingButton());
     EXPECT_EQ(early.window->top()->objectName(), QStringLiteral("lobby"));

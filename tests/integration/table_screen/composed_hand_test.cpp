@@ -11,7 +11,7 @@
 
 using Composed::Device;
 using HandScript::Move;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -107,7 +107,7 @@ TEST_F(ComposedHandTest, TwoDevicesPlayAWholeHandOnTheComposedScreens)
     ava.lifecycle.notify(AppLifecycleState::paused);
     time.clock.advance(5 * kMinute);
     ava.lifecycle.notify(AppLifecycleState::resumed);
-    pump(20);
+    settle();
     EXPECT_TRUE(ava.screen->currentClock().isRunning());
     EXPECT_GE(ava.screen->currentClock().currentTotalElapsedSeconds(), before + 5 * 60);
 
@@ -115,7 +115,7 @@ TEST_F(ComposedHandTest, TwoDevicesPlayAWholeHandOnTheComposedScreens)
     // waiting when the screens go.
     for (int i = 0; i < CreateGameState::kResumePolls; ++i) {
         time.clock.advance(CreateGameState::kRestorePollMs);
-        pump(5);
+        settle();
     }
 }
 

@@ -22,7 +22,7 @@
 #include <QPushButton>
 
 using HandScript::Move;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace Composed {
@@ -166,7 +166,7 @@ TEST_F(ComposedLayersTest, PicturesBeforeJoining)
         home->resize(1280, 720);
         home->show();
         time.clock.advance(300);
-        pump();
+        settle();
         EXPECT_TRUE(home->largeWideThemeToggle()->isVisible()) << "wide, before a game, the large toggle shows";
         EXPECT_FALSE(home->clockBar()->isVisible());
         grab(home.get(), "home_1280_mountain.png");
@@ -174,12 +174,12 @@ TEST_F(ComposedLayersTest, PicturesBeforeJoining)
         EXPECT_EQ(home->wideTableTheme(), WideTableTheme::Classic);
         grab(home.get(), "home_1280_tropical.png");
         home->resize(1920, 1080);
-        pump();
+        settle();
         grab(home.get(), "home_1920_tropical.png");
         home->largeWideThemeToggle()->click();
         grab(home.get(), "home_1920_mountain.png");
         home->resize(420, 860);
-        pump();
+        settle();
         EXPECT_FALSE(home->largeWideThemeToggle()->isVisible());
         grab(home.get(), "home_narrow.png");
     }
@@ -216,7 +216,7 @@ TEST_F(ComposedLayersTest, PicturesOfEveryLook)
     EXPECT_EQ(screen.wideTableTheme(), WideTableTheme::Classic);
     grab(&screen, "turn_collapsed_1280_tropical.png");
     screen.resize(1920, 1080);
-    pump();
+    settle();
     grab(&screen, "turn_collapsed_1920_tropical.png");
     click(screen.yourTurnButton());
     grab(&screen, "turn_1920_tropical.png");
@@ -226,7 +226,7 @@ TEST_F(ComposedLayersTest, PicturesOfEveryLook)
     // Bo, not on his turn: the bottom bar with his hole cards; sitting out with the banner.
     ChipsTableState &boScreen = *bo.screen;
     boScreen.resize(1920, 1080);
-    pump();
+    settle();
     EXPECT_TRUE(boScreen.sitOutBar()->isVisible());
     EXPECT_TRUE(waitUntil([&] { return boScreen.holeCardsControl()->isVisible(); }));
     EXPECT_EQ(boScreen.holeCardsControl()->cards(), (QStringList{"9c", "9d"}));
@@ -241,14 +241,14 @@ TEST_F(ComposedLayersTest, PicturesOfEveryLook)
     EXPECT_TRUE(boScreen.sitOutBar()->bannerRejoin()->isVisible()) << "wide, the banner carries its own Rejoin";
     grab(&boScreen, "sitting_out_1920.png");
     boScreen.resize(1280, 720);
-    pump();
+    settle();
     grab(&boScreen, "sitting_out_1280.png");
     boScreen.sitOutBar()->bannerRejoin()->click();
     EXPECT_FALSE(TestDoubles::state(boScreen).ownSeat.sittingOut);
 
     // Narrow: each of the four themes; the toggle cycles Tropical, Dark, Light.
     boScreen.resize(420, 860);
-    pump();
+    settle();
     EXPECT_TRUE(boScreen.tableThemeToggle()->isVisible());
     EXPECT_FALSE(boScreen.compactWideThemeToggle()->isVisible());
     const char *names[] = {"narrow_tropical.png", "narrow_dark.png", "narrow_light.png"};

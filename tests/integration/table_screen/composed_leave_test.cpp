@@ -24,7 +24,7 @@
 #include <QToolButton>
 
 using Json = GameServerDouble::Json;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -217,7 +217,7 @@ protected:
             EXPECT_FALSE(fresh->seat(n)->occupied) << n;
         EXPECT_FALSE(TestDoubles::state(*fresh).panelLayout.createPanelClosed);
         time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
-        pump(10);
+        settle();
         StartPanelScreen *panel = startPanelScreenOf(fresh);
         EXPECT_TRUE(panel->isVisible());
         EXPECT_TRUE(fresh->rect().contains(panel->geometry())) << "the start panel rests on the table";
@@ -272,12 +272,12 @@ TEST_F(ComposedLeaveTest, CancelSendsNothingAndATapOutsideKeepsTheQuestion)
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(question, &escape);
-    pump(10);
+    settle();
     EXPECT_EQ(ClockOverlayDialog::openOver(screen), nullptr) << "Escape answers Cancel";
 
     TestDoubles::internals(*screen).leaveGame3();
     ClockOverlayDialog::openOver(screen)->button(QStringLiteral("Cancel"))->click();
-    pump(20);
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_TRUE(server.received().isEmpty());
     EXPECT_EQ(screen->widget().gameCode, QStringLiteral("HAND01"));
     EXPECT_FALSE(ava.link->manualReconnectOnly);
@@ -309,7 +309,7 @@ TEST_F(ComposedLeaveTest, WithTheLinkDownTheLeaveIsLocalAndTheLinkReopensLater)
     server.clearReceived();
 
     confirmLeave(screen);
-    pump(20);
+    settle();
     EXPECT_TRUE(server.receivedOfType("seat_left").isEmpty());
     EXPECT_TRUE(server.receivedOfType("leave_game").isEmpty());
     EXPECT_TRUE(screen->widget().gameCode.isEmpty());
@@ -319,8 +319,7 @@ TEST_F(ComposedLeaveTest, WithTheLinkDownTheLeaveIsLocalAndTheLinkReopensLater)
     ASSERT_TRUE(server.listen(port));
     for (int i = 0; i < 20 && !ava.link->isConnected(); ++i) {
         time.clock.advance(WebSocketManager::kReconnectDelayMs);
-        pump(20);
-        waitUntil([&] { return ava.link->isConnected(); }, 300);
+        ASSERT_TRUE(openEnded(*ava.link));
     }
     EXPECT_TRUE(linkBackFor(*ava.link, screen));
 }

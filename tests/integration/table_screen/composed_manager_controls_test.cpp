@@ -20,7 +20,7 @@
 #include <QToolButton>
 
 using Json = GameServerDouble::Json;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -50,7 +50,8 @@ protected:
 };
 
 // Stop and Reset pressed by a player who is not the manager: "Become manager" is the answer, the
-// control acts at once, with no second question; with the link down the role is taken all the same.
+// control acts at once, with no second question; with the link down neither the role is taken nor
+// the control acts, and the player is told why.
 TEST_F(ComposedManagerControlsTest, BecomeManagerRunsTheControlAtOnce)
 {
     Composed::Device &ava = join(QStringLiteral("Ava"));
@@ -79,13 +80,22 @@ TEST_F(ComposedManagerControlsTest, BecomeManagerRunsTheControlAtOnce)
     ava.screen->clockView()->resetButton()->click();
     EXPECT_EQ(notice(),
               QStringLiteral("Only the game manager can reset the game.\n\nDo you want to become game manager?"));
+    const int resetsBefore = int(server.receivedOfType("game_reset").size());
     Globals::currentNotice()->actionButton()->click();
     EXPECT_EQ(ClockOverlayDialog::openOver(ava.screen.get()), nullptr);
-    EXPECT_TRUE(TestDoubles::state(*ava.screen).ownSeat.gameManager);
-    EXPECT_TRUE(ava.screen->clockView()->clock()->gameManager());
+    EXPECT_FALSE(TestDoubles::state(*ava.screen).ownSeat.gameManager);
+    EXPECT_FALSE(ava.screen->clockView()->clock()->gameManager());
+    EXPECT_TRUE(ava.screen->clockView()->clock()->tickerActive());
     // The player learns that the others did not hear of it.
     EXPECT_EQ(notice(), QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
     grab(ava.screen.get(), QStringLiteral("become_manager_link_down.png"));
+    ava.link->setManualReconnect(false);
+    ava.link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return ava.link->isConnected(); }));
+    // Whatever Ava's device sends once its link is back has reached the server.
+    ASSERT_TRUE(markerArrived(server, server.connectionCount() - 1, *ava.link));
+    EXPECT_EQ(int(server.receivedOfType("game_reset").size()), resetsBefore);
+    EXPECT_EQ(server.receivedOfType("game_action", "become_gamemanager").size(), 1u);
 }
 
 // "Save Configuration" while the game server cannot be reached: the page stays with its values and
@@ -102,7 +112,7 @@ TEST_F(ComposedManagerControlsTest, GameSettingsStayWhileTheServerCannotHearThem
 
     dropLink(ava);
     page->saveButton()->click();
-    pump(20);
+    settle();
     EXPECT_EQ(ava.window->top(), page);
     EXPECT_EQ(notice(), QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
     EXPECT_EQ(page->startingChipsField()->text(), QStringLiteral("1200"));
@@ -167,7 +177,7 @@ TEST_F(ComposedManagerControlsTest, WithTheLinkDownTheClockControlsLeaveTheClock
     ava.link->setManualReconnect(false);
     ava.link->establishConnection();
     ASSERT_TRUE(waitUntil([&] { return ava.link->isConnected(); }));
-    pump(50);
+    ASSERT_TRUE(markerArrived(server, server.connectionCount() - 1, *ava.link));
     EXPECT_EQ(server.receivedOfType("game_start").size(), 1);
     EXPECT_EQ(server.receivedOfType("game_pause").size(), 1);
     EXPECT_TRUE(server.receivedOfType("game_reset").empty());

@@ -25,7 +25,7 @@
 
 using HandScript::Move;
 using Json = GameServerDouble::Json;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -83,7 +83,7 @@ TEST_F(ComposedRebuyTest, APlayerBustsAndRebuys)
         ASSERT_TRUE(play(player));
     }
     ASSERT_TRUE(stacks(bust.expected));
-    pump(50);
+    settle();
     // The board is on show first: nobody is out yet.
     for (auto &d : devices)
         EXPECT_FALSE(d->screen->seat(3)->eliminated);
@@ -274,7 +274,7 @@ TEST_F(ComposedRebuyTest, TheChipCheckFollowsARestartAndAPlayerWhoLeaves)
                       {"chipsPutInBySeat", {{"1", 40}, {"3", 0}}}});
     ASSERT_TRUE(
         waitUntil([&] { return ava.screen->seat(1)->buyInChips == 450.0 && bo.screen->seat(1)->buyInChips == 450.0; }));
-    pump(50);
+    settle();
     for (auto &d : devices) {
         EXPECT_FALSE(d->log.filter("expected=1530").isEmpty())
             << d->log.filter("[chip-check]").join('\n').toStdString();

@@ -21,7 +21,7 @@
 
 using HandScript::Move;
 using Json = GameServerDouble::Json;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -226,8 +226,10 @@ protected:
         // Later tries of the restore find the game rejoined: no second request goes out.
         for (int i = 0; i < 12; ++i) {
             time.clock.advance(250);
-            pump(5);
+            settle();
         }
+        if (!markerArrived(server, before, *bo.link))
+            return ::testing::AssertionFailure() << "the link's frames did not arrive";
         if (rejoinsOn(before) != 1 || server.receivedOn(before, "join_game") != 1)
             return ::testing::AssertionFailure() << "more than one join_game on the new connection";
         (void)player;
@@ -395,14 +397,14 @@ TEST_F(ComposedReconnectTest, AMessageOverTheSizeLimitAfterTheJoinKeepsTheJoinAn
         SCOPED_TRACE(attempt);
         const int connection = server.connectionCount();
         time.clock.advance(WebSocketManager::kReconnectDelayMs - 1);
-        pump(20);
+        ASSERT_TRUE(openEnded(*bo.link));
         EXPECT_EQ(server.connectionCount(), connection);
         time.clock.advance(1);
         ASSERT_TRUE(waitUntil([&] { return rejoinsOn(connection) == 1; }));
         EXPECT_EQ(server.receivedOfType("join_game").last().dump(),
                   R"({"type":"join_game","gameCode":"HAND01","playerName":"Bo","reconnect":true})");
         ASSERT_TRUE(waitUntil([&] { return !bo.link->isConnected() && server.openConnections() == 1; }));
-        pump(50);
+        settle();
         EXPECT_NE(notice(), QStringLiteral("The game server sent a message that was too large."));
         EXPECT_EQ(bo.screen->widget().gameCode, QStringLiteral("HAND01"));
     }

@@ -27,7 +27,7 @@
 
 using HandScript::Move;
 using Json = GameServerDouble::Json;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -154,7 +154,7 @@ TEST_F(ComposedStartPanelTest, EveryJoinFromTheFormCarriesWhatIsTyped)
     ASSERT_TRUE(waitUntil([&] { return d.link->isConnected(); }));
     for (int i = 0; i < CreateGameState::kResumePolls; ++i)
         time.clock.advance(CreateGameState::kRestorePollMs);
-    pump(50);
+    ASSERT_TRUE(markerArrived(server, server.connectionCount() - 1, *d.link));
     for (const auto &r : server.received())
         EXPECT_FALSE(r.message.value("type", "") == "join_game" && r.message.value("reconnect", false))
             << r.message.dump();
@@ -217,7 +217,7 @@ TEST_F(ComposedStartPanelTest, ARefusedNameKeepsTheTypedCode)
         type(panel->codeField(), m.code);
         window->setFocus();
         panel->button(QStringLiteral("Join table"))->click();
-        pump(5);
+        ASSERT_TRUE(waitSentArrived(server, *d.link, d.connection));
         EXPECT_EQ(notice(), m.notice);
         EXPECT_EQ(window->focusWidget(), (panel->*m.field)());
         EXPECT_TRUE(joinsFrom(d).isEmpty());
@@ -278,7 +278,7 @@ TEST_F(ComposedStartPanelTest, ACreateWithoutAnAnswerEndsWithAWordAndAUsableForm
     create->click();
     panel->submit();
     time.clock.advance(CreateGameState::kCreateAnswerMs - 1);
-    pump(20);
+    ASSERT_TRUE(waitSentArrived(server, *d.link, d.connection));
     EXPECT_EQ(server.receivedOfType("create_game").size(), 1);
     EXPECT_FALSE(create->isEnabled());
     EXPECT_NE(notice(), CreateGameState::kNoAnswerNotice);

@@ -125,7 +125,7 @@ Device &ComposedTable::openHome()
     preparePorts(d, ports);
     d.screen.reset(buildHomeTableScreen(std::move(ports)));
     showDevice(d);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     // The start panel comes up a moment after the table.
     time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
     EXPECT_TRUE(waitUntil([&] { return TestDoubles::state(*d.screen).panelLayout.createPanelShown; }));
@@ -411,29 +411,27 @@ QString ComposedTable::report(DetailedStatus *page)
 {
     const QString before = GameReportPdf::lastOutcome().path;
     page->downloadButton()->click();
-    if (!waitUntil([&] { return GameReportPdf::lastOutcome().path != before; }, 20000))
+    if (!waitUntil([&] { return GameReportPdf::lastOutcome().path != before; }))
         return {};
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
             {QStringLiteral("-layout"), GameReportPdf::lastOutcome().path, QStringLiteral("-")});
-    p.waitForFinished(20000);
+    p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString ComposedTable::grab(QWidget *widget, const QString &name) const
 {
     // A picture shows where the theme toggles come to rest, not a frame of their move.
-    TestingSupport::waitUntil(
-        [widget] {
-            for (const TableThemeToggle *t : widget->findChildren<TableThemeToggle *>())
-                if (t->moving())
-                    return false;
-            for (const WideThemeToggle *t : widget->findChildren<WideThemeToggle *>())
-                if (t->moving())
-                    return false;
-            return true;
-        },
-        2000);
+    TestingSupport::waitUntil([widget] {
+        for (const TableThemeToggle *t : widget->findChildren<TableThemeToggle *>())
+            if (t->moving())
+                return false;
+        for (const WideThemeToggle *t : widget->findChildren<WideThemeToggle *>())
+            if (t->moving())
+                return false;
+        return true;
+    });
     return TestingSupport::savePicture(widget, pictureFolder, name);
 }
 

@@ -22,7 +22,7 @@
 #include <optional>
 
 using Composed::Device;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -212,12 +212,12 @@ TEST_F(ManagerComposedTest, ANonManagerIsStoppedOnItsOwnDeviceAndOfferedTheRole)
     ASSERT_NE(offer->button(QStringLiteral("Cancel")), nullptr);
     ASSERT_NE(offer->button(QStringLiteral("Become Game Manager")), nullptr);
     EXPECT_NE(offer->card()->findChild<ManagerShieldIcon *>(), nullptr);
-    pump(50);
+    settle();
     saveShot(bo.screen.get(), QStringLiteral("manager_offer.png"));
     EXPECT_TRUE(pagesOf(bo).requests.isEmpty());
 
     offer->button(QStringLiteral("Cancel"))->click();
-    pump(100);
+    ASSERT_TRUE(waitSentArrived(server, *bo.link, bo.connection));
     EXPECT_EQ(ClockOverlayDialog::openOver(bo.screen.get()), nullptr);
     EXPECT_TRUE(server.receivedOfType("configuration").empty());
     EXPECT_TRUE(server.receivedOfType("game_action", "become_gamemanager").empty());
@@ -258,7 +258,7 @@ TEST_F(ManagerComposedTest, AnUnknownGameCodeIsShownOverTheTable)
                         Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(dialog, &outside);
     EXPECT_EQ(ClockOverlayDialog::openOver(ava.screen.get()), dialog);
-    pump(50);
+    settle();
     saveShot(ava.screen.get(), QStringLiteral("game_code_not_found.png"));
     dialog->button(QStringLiteral("Close"))->click();
     EXPECT_EQ(ClockOverlayDialog::openOver(ava.screen.get()), nullptr);

@@ -7,7 +7,9 @@
 #include "hand_scripts.h"
 #include "management/dialog_with_check_buttons.h"
 #include "management/player_ranking_dialog.h"
+#include "management/poker_lobby_screen.h"
 #include "management/select_remove_player.h"
+#include "picture_support.h"
 #include "qt_print.h"
 #include "table/panel/action_panel.h"
 #include "test_support.h"
@@ -22,13 +24,15 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include <map>
+#include <memory>
 
 using Composed::Device;
 using HandScript::Move;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -53,7 +57,7 @@ protected:
     {
         Globals::_hideTopNotice();
         ComposedTable::TearDown();
-        pump(5);
+        settle();
     }
 
     // Seats the script's players; a stack other than the standard buy-in is the manager's buy-in
@@ -126,11 +130,35 @@ protected:
         }
     }
 
+    // The side-pot hand that the manager ranks, up to its showdown: Cy's device is the manager's,
+    // Ava's all-in and Bo's bets are the server's; the ranking dialog is open over Cy's table.
+    struct RankedShowdown
+    {
+        HandScript::Script script;
+        Device *cy = nullptr;
+        std::unique_ptr<HandScript::HandPlayer> player;
+        PlayerRankingDialog *dialog = nullptr;
+    };
+    void rankedShowdown(RankedShowdown &out)
+    {
+        out.script = HandScripts::realCardsSidePotRanked();
+        gameCode = out.script.gameCode;
+        out.cy = &join(QStringLiteral("Cy"));
+        const std::map<int, Device *> bySeat{{7, out.cy}};
+        seatTheScript(out.script, bySeat);
+        ASSERT_TRUE(startGame(*out.cy));
+        out.player = std::make_unique<HandScript::HandPlayer>(server, out.script);
+        playToShowdown(*out.player, bySeat);
+        ASSERT_TRUE(out.player->awaitingShowdownAnswer());
+        ASSERT_TRUE(waitUntil(
+            [&] { return (out.dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(out.cy->screen.get())); }));
+    }
+
     // A click, and the dialog takes it in.
     static void click(QWidget *widget)
     {
         ComposedTable::click(widget);
-        pump(5);
+        settle();
     }
 
     // Opens the drop-down's list with Space and picks the entry at `index` with the arrow keys.
@@ -140,7 +168,7 @@ protected:
         QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         QApplication::sendEvent(box, &space);
         QAbstractItemView *list = box->view();
-        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
         list->setCurrentIndex(box->model()->index(0, 0));
         for (int i = 0; i < index; ++i) {
             QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -148,12 +176,13 @@ protected:
         }
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(list, &enter);
-        pump(5);
+        settle();
     }
 
     void saveShot(QWidget *widget, const QString &name)
     {
-        pump(200); // the rows' animations end
+        settle();
+        EXPECT_TRUE(TestingSupport::waitAnimationsEnded(widget)); // the rows' animations end
         ComposedTable::saveShot(widget, name);
     }
 };
@@ -197,23 +226,81 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsPotIsSettledByTheManagersTicks)
         EXPECT_EQ(d->screen->seat(3)->action, "Wins 140");
 }
 
-TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRanking)
+// Bo asks for the manager's role while his link is down: nothing is taken and he is told so. Once
+// his link is back, the real-cards showdown is the manager's alone: only Ava's device asks who won,
+// and only her pick reaches the server.
+TEST_F(ManagerDialogsComposedTest, TheRoleAskedForWithTheLinkDownIsNotTaken)
 {
-    const HandScript::Script script = HandScripts::realCardsSidePotRanked();
-    // Cy holds the manager's device; Ava's all-in and Bo's bets are the server's.
+    const HandScript::Script script = HandScripts::realCardsManagersPick();
     gameCode = script.gameCode;
-    Device &cy = join(QStringLiteral("Cy"));
-    const std::map<int, Device *> bySeat{{7, &cy}};
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    const std::map<int, Device *> bySeat{{1, &ava}, {3, &bo}};
     seatTheScript(script, bySeat);
-    ASSERT_TRUE(startGame(cy));
+
+    bo.link->setManualReconnect(true);
+    bo.link->closeConnection();
+    ASSERT_TRUE(waitUntil([&] { return !bo.link->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->menuButton()->isVisible(); }));
+    click(bo.screen->menuButton());
+    ASSERT_NE(bo.screen->menuCard(), nullptr);
+    QPushButton *become = bo.screen->menuCard()->button(QStringLiteral("Become gamemanager"));
+    ASSERT_NE(become, nullptr);
+    click(become);
+    EXPECT_FALSE(TestDoubles::state(*bo.screen).ownSeat.gameManager);
+    EXPECT_FALSE(bo.screen->stopwatch().gameManager());
+    EXPECT_FALSE(bo.screen->currentClock().gameManager());
+    ASSERT_NE(Globals::currentNotice(), nullptr);
+    EXPECT_EQ(Globals::currentNotice()->message(),
+              QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
+    saveShot(bo.screen.get(), QStringLiteral("become_manager_link_down_menu.png"));
+    Globals::_hideTopNotice();
+    if (bo.screen->menuCard() && bo.screen->menuCard()->isVisible())
+        click(bo.screen->menuCard()->closeButton());
+
+    // The link comes back; the server never heard Bo ask.
+    bo.link->setManualReconnect(false);
+    bo.link->establishConnection();
+    ASSERT_TRUE(waitUntil([&] { return bo.link->isConnected(); }));
+    bo.connection = server.connectionCount() - 1;
+    EXPECT_TRUE(server.receivedOfType("game_action", "become_gamemanager").empty());
+    ASSERT_TRUE(startGame(ava));
 
     HandScript::HandPlayer player(server, script);
     playToShowdown(player, bySeat);
     ASSERT_TRUE(player.awaitingShowdownAnswer());
-
-    PlayerRankingDialog *dialog = nullptr;
+    DialogWithCheckButtons *dialog = nullptr;
     ASSERT_TRUE(
-        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(cy.screen.get())); }));
+        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(ava.screen.get())); }));
+    click(dialog->checkBox(3));
+    click(dialog->assignButton());
+    ASSERT_TRUE(waitUntil([&] { return player.finished(); })) << player.errors().join("; ").toStdString();
+    // Every device has shown the hand's end, and what Bo's device sent meanwhile has reached the server.
+    expectScriptedStacks(script);
+    ASSERT_TRUE(markerArrived(server, bo.connection, *bo.link));
+
+    EXPECT_EQ(ManagerDialogOverlay::openOver<DialogWithCheckButtons>(bo.screen.get()), nullptr);
+    EXPECT_EQ(ManagerDialogOverlay::openOver<PlayerRankingDialog>(bo.screen.get()), nullptr);
+    int picks = 0;
+    for (const auto &r : server.received()) {
+        if (!r.message.is_object() || r.message.value("subtype", "") != "selected_winners")
+            continue;
+        ++picks;
+        EXPECT_EQ(r.connection, ava.connection) << r.message.dump();
+    }
+    EXPECT_EQ(picks, 1);
+    EXPECT_TRUE(player.errors().isEmpty()) << player.errors().join("; ").toStdString();
+}
+
+TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRanking)
+{
+    RankedShowdown hand;
+    rankedShowdown(hand);
+    ASSERT_FALSE(HasFatalFailure());
+    Device &cy = *hand.cy;
+    HandScript::HandPlayer &player = *hand.player;
+    const HandScript::Script &script = hand.script;
+    PlayerRankingDialog *dialog = hand.dialog;
     EXPECT_EQ(dialog->rowLabel(4)->text(), "Player 4: Bo");
     ASSERT_EQ(dialog->rankBox(1)->count(), 3);
     // Ava first, Cy second, Bo third, chosen in the drop-downs; a missing rank is refused first.
@@ -236,6 +323,62 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRankin
     expectScriptedStacks(script);
     EXPECT_EQ(cy.screen->seat(1)->action, "Wins 900");
     EXPECT_EQ(cy.screen->seat(7)->action, "Wins 200");
+}
+
+// The ranking's drop-downs at the window sizes a manager plays at: each is whole (its border and its
+// arrow drawn, nothing of it cut off), and its open list shows every rank at once, so that none has
+// to be scrolled into view first.
+TEST_F(ManagerDialogsComposedTest, TheRankDropDownsAreWholeAndTheirListsShowEveryRank)
+{
+    RankedShowdown hand;
+    rankedShowdown(hand);
+    ASSERT_FALSE(HasFatalFailure());
+    Device &cy = *hand.cy;
+    PlayerRankingDialog *dialog = hand.dialog;
+
+    for (const QSize size : {QSize(1280, 720), QSize(853, 480), QSize(420, 800), QSize(420, 560)}) {
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(at.toStdString());
+        cy.screen->resize(size);
+        settle();
+        for (int seat : {1, 4, 7}) {
+            QComboBox *box = dialog->rankBox(seat);
+            // Whole: as wide as it asks to be, inside the card, nothing of it clipped.
+            EXPECT_GE(box->width(), box->minimumSizeHint().width()) << "seat " << seat;
+            EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << "seat " << seat;
+            const QRect inCard(box->mapTo(dialog->card(), QPoint()), box->size());
+            EXPECT_TRUE(dialog->card()->rect().contains(inCard)) << "seat " << seat;
+            // The arrow: light strokes on the dark field at its right end, where no text goes.
+            const QImage shown = box->grab().toImage();
+            int light = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = shown.width() - 24; x < shown.width() - 4; ++x)
+                    light += qGray(shown.pixel(x, y)) > 150;
+            EXPECT_GT(light, 6) << "seat " << seat << ": no arrow";
+        }
+        QComboBox *box = dialog->rankBox(4);
+        box->setFocus(Qt::TabFocusReason);
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }, 2000));
+        settle();
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect item = list->visualRect(box->model()->index(row, 0));
+            EXPECT_TRUE(item.top() >= 0 && item.bottom() < list->viewport()->height())
+                << "Rank " << row + 1 << " at " << item.y() << ".." << item.bottom() << " of "
+                << list->viewport()->height();
+        }
+        // One picture of the window with the open list over it.
+        QImage picture = cy.screen->window()->grab().toImage();
+        {
+            QWidget *popup = list->window();
+            QPainter p(&picture);
+            p.drawImage(cy.screen->window()->mapFromGlobal(popup->mapToGlobal(QPoint())), popup->grab().toImage());
+        }
+        TestingSupport::savePicture(picture, pictureFolder, QStringLiteral("ranking_list_open_%1.png").arg(at));
+        box->hidePopup();
+        settle();
+    }
 }
 
 TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEveryDevice)
@@ -277,18 +420,12 @@ TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEv
 // rank chosen that way, "Assign Ranks" sends them and the hand goes on.
 TEST_F(ManagerDialogsComposedTest, TheRankingIsEnteredAndSentThroughAccessibility)
 {
-    const HandScript::Script script = HandScripts::realCardsSidePotRanked();
-    gameCode = script.gameCode;
-    Device &cy = join(QStringLiteral("Cy"));
-    const std::map<int, Device *> bySeat{{7, &cy}};
-    seatTheScript(script, bySeat);
-    ASSERT_TRUE(startGame(cy));
-    HandScript::HandPlayer player(server, script);
-    playToShowdown(player, bySeat);
-    ASSERT_TRUE(player.awaitingShowdownAnswer());
-    PlayerRankingDialog *dialog = nullptr;
-    ASSERT_TRUE(
-        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(cy.screen.get())); }));
+    RankedShowdown hand;
+    rankedShowdown(hand);
+    ASSERT_FALSE(HasFatalFailure());
+    HandScript::HandPlayer &player = *hand.player;
+    const HandScript::Script &script = hand.script;
+    PlayerRankingDialog *dialog = hand.dialog;
 
     const auto list = [&](int seat) { return QAccessible::queryAccessibleInterface(dialog->rankBox(seat)); };
     const auto press = [&](int seat, const QString &entry) {
@@ -298,7 +435,7 @@ TEST_F(ManagerDialogsComposedTest, TheRankingIsEnteredAndSentThroughAccessibilit
             if (child && child->text(QAccessible::Name) == entry && child->actionInterface()
                 && child->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction())) {
                 child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-                pump(5);
+                settle();
                 return true;
             }
         }

@@ -22,7 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -121,17 +121,23 @@ protected:
         stack.push(screen);
     }
 
-    // Moves the clock on in steps of 100 ms until `done` holds, or `maxMs` have passed.
+    // Moves the clock on in steps of 100 ms until `done` holds, or `maxMs` have passed. Before each
+    // step, what runs in real time has ended: the link's open, and the frames under way either way.
     bool advanceUntil(const std::function<bool()> &done, int maxMs)
     {
         for (int t = 0; t <= maxMs; t += 100) {
-            pump(5);
+            if (!caughtUp())
+                return false;
             if (done())
                 return true;
             time.clock.advance(100);
         }
-        pump(20);
-        return done();
+        return caughtUp() && done();
+    }
+
+    bool caughtUp()
+    {
+        return openEnded(*link) && (!link->isConnected() || waitCaughtUp(server, server.connectionCount() - 1, *link));
     }
 
     int sent(const std::string &type) const { return int(server.receivedOfType(type).size()); }
@@ -194,7 +200,7 @@ TEST_F(PublicStartUpTest, NeverConfirmedAFreshSeatIsGivenBackAndTheScreenCloses)
     EXPECT_EQ(server.receivedOfType("leave_game").first().value("seatNr", -1), 0);
     EXPECT_TRUE(waitUntil([&] { return stack.top() == lobby; }));
     EXPECT_TRUE(waitUntil([&] { return screen.isNull(); })) << "the closed screen goes";
-    pump(50);
+    ASSERT_TRUE(caughtUp());
     EXPECT_EQ(play->cashOuts.size(), 1) << "one cash-out, none again from the disposal";
     EXPECT_EQ(play->cashOuts.first(), 500);
 }
@@ -207,7 +213,7 @@ TEST_F(PublicStartUpTest, AResumedSeatKeepsTheScreen)
         [&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::failed; }, 30'000));
     EXPECT_TRUE(noticeShown(QStringLiteral("Could not join the table. Try again.")));
     EXPECT_TRUE(server.receivedOfType("join_game").first().value("reconnect", false)) << "a resume rejoins";
-    pump(50);
+    ASSERT_TRUE(caughtUp());
     EXPECT_EQ(sent("leave_game"), 0);
     EXPECT_TRUE(play->cashOuts.isEmpty());
     EXPECT_EQ(stack.top(), screen.data());
@@ -235,7 +241,7 @@ TEST_F(PublicStartUpTest, AFailedCashOutKeepsTheResumeRecord)
     ASSERT_TRUE(advanceUntil(
         [&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::joined; }, 10'000));
     delete screen.data();
-    pump(50);
+    ASSERT_TRUE(caughtUp());
     EXPECT_EQ(play->cashOuts.size(), 1);
     EXPECT_EQ(play->cleared, 0) << "the chips are still on the table: the seat stays resumable";
 }
@@ -267,9 +273,9 @@ TEST_F(PublicStartUpTest, AResumedSeatJoinsOnceWhenTheNewChannelsRejoinIsConfirm
     ASSERT_TRUE(advanceUntil(
         [&] { return screen && screen->bootstrapOutcome() == ChipsTableState::BootstrapOutcome::joined; }, 15'000));
     EXPECT_LT(time.clock.monotonicMs() - started, 2'000) << "the table waited for a second join";
-    pump(50);
+    ASSERT_TRUE(caughtUp());
     time.clock.advance(10'000);
-    pump(50);
+    ASSERT_TRUE(caughtUp());
     EXPECT_EQ(sent("join_game"), 1);
     EXPECT_TRUE(server.receivedOfType("join_game").first().value("reconnect", false));
 }

@@ -125,14 +125,7 @@ protected:
         for (auto &d : devices)
             d->screen.reset();
         // The closing screens' cash-outs and presence posts finish before their sessions go.
-        TestingSupport::pump(300);
-        TestingSupport::waitUntil(
-            [&] {
-                const int seen = accountServer.requests().size();
-                TestingSupport::pump(100);
-                return accountServer.requests().size() == seen;
-            },
-            3000);
+        EXPECT_TRUE(waitRequestsEnded(network));
         ComposedTable::TearDown();
         SeatValues::publicSeatedCount().set(0);
     }
@@ -209,7 +202,7 @@ protected:
         TestingSupport::run(screen.publicTableFlow().cashOutIfPublic());
         TestingSupport::run(TestDoubles::internals(screen).leaveGameServer());
         d.screen.reset();
-        TestingSupport::pump(100);
+        TestingSupport::settle();
     }
 
     AccountServiceDouble accountServer;
@@ -272,7 +265,7 @@ TEST_F(PublicTableComposed, TwoPlayersBuyInPlayAddChipsAndLeaveWithOneCashOutEac
     leaveAndClose(bo);
     ASSERT_TRUE(
         waitUntil([&] { return record("uid-ava").cashOuts.size() >= 1 && record("uid-bo").cashOuts.size() >= 1; }));
-    TestingSupport::pump(200);
+    ASSERT_TRUE(waitRequestsEnded(network));
     // Exactly one cash-out each, of the stack the table ended with.
     ASSERT_EQ(record("uid-ava").cashOuts.size(), 1);
     ASSERT_EQ(record("uid-bo").cashOuts.size(), 1);
@@ -427,7 +420,7 @@ TEST_F(PublicTableComposed, AnIdlePlayerIsReturnedToTheLobbyOnceWithOneCashOut)
     seats.releaseIdle(1);
     ASSERT_TRUE(waitUntil([&] { return !bo.screen->seat(1)->occupied && ava.screen->widget().seatNr == 0; }));
     time.clock.advance(899);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(waitRequestsEnded(network));
     EXPECT_TRUE(record("uid-ava").cashOuts.isEmpty());
     time.clock.advance(1);
     ASSERT_TRUE(
@@ -436,7 +429,8 @@ TEST_F(PublicTableComposed, AnIdlePlayerIsReturnedToTheLobbyOnceWithOneCashOut)
     // The screen's closing adds nothing.
     ava.screen.reset();
     time.clock.advance(5000);
-    TestingSupport::pump(200);
+    ASSERT_TRUE(waitRequestsEnded(network));
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_EQ(record("uid-ava").cashOuts.size(), 1);
     EXPECT_EQ(server.receivedOn(0, "leave_game"), 1);
     EXPECT_EQ(record("uid-ava").balance, 5000);
@@ -460,7 +454,7 @@ TEST_F(PublicTableComposed, OnADeadLinkNoSeatIsAskedAndNoChipsAreBought)
     BottomSheet *amounts = BottomSheet::openOver(ava.screen.get());
     ASSERT_NE(amounts, nullptr);
     amounts->content()->findChild<QAbstractButton *>(QStringLiteral("ChoiceRow0"))->click();
-    TestingSupport::pump(200);
+    ASSERT_TRUE(waitRequestsEnded(network));
     EXPECT_EQ(record("uid-ava").buyIns, QList<qint64>{500}) << "only the lobby's buy-in";
     EXPECT_TRUE(server.received().isEmpty());
 }

@@ -19,7 +19,7 @@
 #include <memory>
 
 using Composed::Device;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -155,7 +155,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     ASSERT_TRUE(takeSeat(cy, 3));
     ASSERT_TRUE(takeSeat(bo, 5));
     EXPECT_TRUE(seatShownEverywhere(1, "Ava"));
-    pump(50);
+    settle();
     saveShot(cy.screen.get(), QStringLiteral("seats_three_players.png"));
     TestDoubles::internals(*ava.screen).start_game();
     ASSERT_TRUE(waitUntil([&] {
@@ -238,7 +238,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     for (const ChartSampleData &row : status.chartData.getChartDataList())
         chart.append(QStringLiteral("%1 %2/%3").arg(row.playerName).arg(row.chips).arg(row.totalBuyIns));
     EXPECT_EQ(chart, (QStringList{"Ava 620/500", "Bo 480/500", "Cy 380/500"}));
-    pump(50);
+    settle();
     saveShot(ava.screen.get(), QStringLiteral("seats_last_player_standing.png"));
 }
 

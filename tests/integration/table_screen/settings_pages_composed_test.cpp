@@ -31,7 +31,7 @@
 #include <QToolButton>
 
 using Composed::Device;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -217,7 +217,7 @@ TEST_F(SettingsPagesComposedTest, TheOwnSeatsSettingsReachTheServerAndEveryDevic
     type(page->buyInField(), QStringLiteral("800"));
     type(page->rebuyField(), QStringLiteral("200"));
     type(page->borrowField(), QStringLiteral("50"));
-    pump(30);
+    settle();
     saveShot(page, QStringLiteral("player_settings_over_table.png"));
     page->saveButton()->click();
 
@@ -268,7 +268,7 @@ TEST_F(SettingsPagesComposedTest, WithTheLinkDownNothingIsSentAndTheSeatIsUnchan
     page->saveButton()->click();
     EXPECT_EQ(notice(), QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
     EXPECT_EQ(ava.window->top(), page);
-    pump(50);
+    settle();
     EXPECT_TRUE(server.receivedOfType("config_player").empty());
     EXPECT_EQ(ava.screen->seat(2)->buyInChips, 500.0);
     EXPECT_EQ(ava.screen->seat(2)->initialBuyIn, 500);
@@ -290,7 +290,7 @@ TEST_F(SettingsPagesComposedTest, APageLeftOverByAClosedTableSendsNothing)
     ASSERT_TRUE(page);
     page->saveButton()->click();
     EXPECT_EQ(notice(), QStringLiteral("Not connected to the game server. Please wait a moment and try again."));
-    pump(50);
+    settle();
     EXPECT_TRUE(server.receivedOfType("config_player").empty());
 }
 
@@ -310,7 +310,7 @@ TEST_F(SettingsPagesComposedTest, TheRebuyPromptOpensTheSeatsSettings)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(page->rebuyField()->edit(), &escape);
     EXPECT_EQ(ava.window->depth(), 1);
-    pump(50);
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_TRUE(server.receivedOfType("config_player").empty());
 }
 
@@ -325,7 +325,7 @@ TEST_F(SettingsPagesComposedTest, TheEnginePushesTheGameSettingsPageAndItsSaveRe
     ASSERT_NE(page, nullptr);
     page->appBar()->backButton()->click();
     EXPECT_EQ(ava.window->depth(), 1);
-    pump(50);
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_TRUE(server.receivedOfType("configuration").empty());
 
     TestDoubles::internals(*ava.screen).configureGameOnpressed2();
@@ -338,7 +338,7 @@ TEST_F(SettingsPagesComposedTest, TheEnginePushesTheGameSettingsPageAndItsSaveRe
     page->blindIncreaseDropDown()->combo()->setCurrentIndex(2); // 3x
     type(page->startingChipsField(), QStringLiteral("1000"));
     type(page->smallBlindField(), QStringLiteral("25"));
-    pump(30);
+    settle();
     saveShot(page, QStringLiteral("game_settings_over_table.png"));
     page->saveButton()->click();
 
@@ -378,7 +378,7 @@ TEST_F(SettingsPagesComposedTest, NumberFieldsTakeOnlyWholeNumbersWhicheverWayTh
     EXPECT_EQ(player->buyInField()->text(), QStringLiteral("800"));
     EXPECT_TRUE(player->buyInField()->error().isEmpty());
     kWays[0].enter(player->rebuyField()->edit(), QStringLiteral("1e18"));
-    pump(30);
+    settle();
     saveShot(player, QStringLiteral("player_settings_refused_paste.png"));
     player->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !server.receivedOfType("config_player").empty(); }));

@@ -14,27 +14,37 @@
 #include "test_support.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
 
 using namespace TableLooks;
 
-TEST_F(TableGeometryTest, EveryTableAtEverySizeKeepsItsSeatsReadableAndUncovered)
+// One case per table, so that CTest can run the tables side by side.
+class EveryTableAtEverySize : public TableGeometryTest, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(EveryTableAtEverySize, KeepsItsSeatsReadableAndUncovered)
 {
+    const TableCase &c = kTables[GetParam()];
     QStringList all;
-    for (const TableCase &c : kTables) {
-        for (const QSize size : kSizes) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
-            lookThroughAHand(c, size, all);
-            if (HasFatalFailure())
-                return;
-        }
+    for (const QSize size : kSizes) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
+        lookThroughAHand(c, size, all);
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, EveryTableAtEverySize, ::testing::Range(0, int(std::size(kTables))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(kTables[info.param].name);
+                         });
 
 // The own turn on a private table at every height down to 480 logical pixels, and narrow: the clock
 // bar stays over the action panel and clear of it, the panel's rows give way (the figures, then the
@@ -82,7 +92,7 @@ TEST_F(TableGeometryTest, ThePanelStandsOnABlurredPictureOfTheTableBeneath)
     // The screen with the seats under the sheet, and without them: what differs inside the sheet is
     // only what shows through it, and it must be soft.
     const auto settled = [&] {
-        pump(20);
+        settle();
         return waitUntil([&] { return !panel->backdrop().pending(); });
     };
     ASSERT_TRUE(settled());
@@ -130,7 +140,7 @@ TEST_F(TableGeometryTest, ThePanelStandsOnABlurredPictureOfTheTableBeneath)
         screen->repaint();
         screen->grab();
     }
-    pump(50);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(panel->backdrop().drawings(), drawn);
     server.broadcast({{"type", "call"},
                       {"me", false},

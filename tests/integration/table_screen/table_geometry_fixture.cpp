@@ -50,7 +50,7 @@
 #include <memory>
 #include <vector>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -298,10 +298,18 @@ void TableGeometryTest::TearDown()
         return ::testing::AssertionFailure() << "the seats were not taken";
     if (!isPublic && startGame)
         server.broadcast({{"type", "client_game_start"}});
-    // The notices of the seating have gone by the time the hand is dealt.
+    // The double's answers to the seating have come; its notices have gone by the time the hand is dealt.
+    if (!caughtUp())
+        return ::testing::AssertionFailure() << "the seating was not answered";
     time.clock.advance(10000);
-    pump(50);
+    if (!caughtUp())
+        return ::testing::AssertionFailure() << "the link did not catch up";
     return ::testing::AssertionSuccess();
+}
+
+bool TableGeometryTest::caughtUp()
+{
+    return waitCaughtUp(server, connection, *link);
 }
 
 ::testing::AssertionResult TableGeometryTest::dealToOwnTurn(const TableCase &c)
@@ -343,7 +351,8 @@ void TableGeometryTest::TearDown()
     if (!waitUntil(
             [&] { return TestDoubles::state(*screen).ownSeat.myTurnActive && screen->actionPanel()->isVisible(); }))
         return ::testing::AssertionFailure() << "the own turn did not bring the panel up";
-    pump(50);
+    if (!caughtUp())
+        return ::testing::AssertionFailure() << "the link did not catch up";
     return ::testing::AssertionSuccess();
 }
 
@@ -654,7 +663,7 @@ void TableGeometryTest::picture(const QString &name)
 void TableGeometryTest::look(const QString &state, QStringList &all, Looks looks)
 {
     // Everything the last step set going (layout requests, queued layouts) has run.
-    pump(20);
+    settle();
     for (int round = 0; round < 5; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -774,5 +783,5 @@ void TableGeometryTest::lookThroughAHand(const TableCase &c, QSize size, QString
     screen.reset();
     link.reset();
     SeatValues::setSeatRequestInFlight(false);
-    pump(50);
+    settle();
 }

@@ -77,6 +77,10 @@ protected:
     // case taken.
     ::testing::AssertionResult open(const TableCase &c, QSize size, bool startGame = true);
 
+    // Waits until the link and the double have caught up with each other and the screen has done
+    // what the frames asked (see waitCaughtUp).
+    bool caughtUp();
+
     // A hand to the flop with the blinds out; the own seat is to act.
     ::testing::AssertionResult dealToOwnTurn(const TableCase &c);
 

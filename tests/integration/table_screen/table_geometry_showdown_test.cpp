@@ -25,6 +25,7 @@
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "table/sit_out_bar.h"
+#include "table/table_art.h"
 #include "table/table_screen_controls.h"
 #include "table/table_themes.h"
 #include "test_support.h"
@@ -35,10 +36,12 @@
 #include <QAnimationDriver>
 #include <QDir>
 
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -138,7 +141,7 @@ protected:
         link.reset();
         SeatValues::setSeatRequestInFlight(false);
         SeatValues::publicSeatedCount().set(0);
-        pump(20);
+        settle();
     }
 
     // The table of `c` as the running program builds it, every seat of the case taken.
@@ -201,9 +204,12 @@ protected:
             return ::testing::AssertionFailure() << "the seats were not taken";
         if (!isPublic)
             server.broadcast({{"type", "client_game_start"}});
-        // The notices of the seating have gone by the time the hand ends.
+        // The double's answers to the seating have come; its notices have gone by the time the hand ends.
+        if (!waitCaughtUp(server, connection, *link))
+            return ::testing::AssertionFailure() << "the seating was not answered";
         time.clock.advance(10000);
-        pump(50);
+        if (!waitCaughtUp(server, connection, *link))
+            return ::testing::AssertionFailure() << "the link did not catch up";
         return ::testing::AssertionSuccess();
     }
 
@@ -270,6 +276,27 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The own player sits out with the table's own control, and the banner says so.
+    ::testing::AssertionResult sitOut()
+    {
+        QAbstractButton *control = nullptr;
+        for (QAbstractButton *b : screen->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(screen.get())
+                && b->accessibleName().compare(QStringLiteral("Sit out"), Qt::CaseInsensitive) == 0)
+                control = b;
+        if (!control) {
+            QStringList names;
+            for (QAbstractButton *b : screen->findChildren<QAbstractButton *>())
+                names << b->accessibleName() + (b->isVisibleTo(screen.get()) ? "" : " (hidden)");
+            return ::testing::AssertionFailure() << "no sit-out control shows: " << names.join(", ").toStdString();
+        }
+        control->click();
+        if (!waitUntil([&] { return screen->ownSeat().sittingOut && screen->sitOutBar()->look().bannerShown; }))
+            return ::testing::AssertionFailure() << "the banner did not come";
+        settle();
+        return ::testing::AssertionSuccess();
+    }
+
     // A hand to the turn card with the blinds out; the own seat is to act.
     ::testing::AssertionResult dealToOwnTurn()
     {
@@ -308,7 +335,7 @@ protected:
 
     void settle()
     {
-        pump(20);
+        TestingSupport::settle();
         for (int round = 0; round < 5; ++round) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
@@ -332,11 +359,27 @@ protected:
 
         struct Shown
         {
-            SeatState *view;
+            SeatState *view = nullptr;
             QRect card;
             QRect name;
             QRect stack;
             QRect badge;
+            // What else a player reads on the seat: its tag, its shown cards, its action ("Wins
+            // 200"), and the chips it won on its camera tile.
+            QRect tag;
+            QRect cards;
+            QRect action;
+            QRect wonChips;
+            // Everything of it a player must read.
+            QList<std::pair<const char *, QRect>> parts() const
+            {
+                QList<std::pair<const char *, QRect>> out{{"tag", tag}, {"name", name}, {"stack", stack}};
+                if (!cards.isNull())
+                    out.append({"shown cards", cards});
+                if (!action.isNull())
+                    out.append({"action", action});
+                return out;
+            }
         };
         std::map<int, Shown> shown;
         for (int n : m_case.seats) {
@@ -348,11 +391,23 @@ protected:
             }
             const QTransform t = SeatPainter::transform(in, s->size());
             const SeatPainter::Layout l = SeatPainter::layout(in);
-            Shown sh{s, inRoot(s, root, t.mapRect(l.card)).adjusted(1, 1, -1, -1),
-                     inRoot(s, root, t.mapRect(l.nameRow)), inRoot(s, root, t.mapRect(l.chipsRow)), QRect()};
+            Shown sh;
+            sh.view = s;
+            sh.card = inRoot(s, root, t.mapRect(l.card)).adjusted(1, 1, -1, -1);
+            sh.name = inRoot(s, root, t.mapRect(l.nameRow));
+            sh.stack = inRoot(s, root, t.mapRect(l.chipsRow));
             const QRectF badge = SeatPainter::winnerBadgeRect(in, s->size());
             if (!badge.isNull())
                 sh.badge = inRoot(s, root, badge).adjusted(1, 1, -1, -1);
+            sh.tag = inRoot(s, root, t.mapRect(l.header)).adjusted(1, 1, -1, -1);
+            const SeatPainter::FaceOverlays onTile = SeatPainter::faceOverlays(in, l);
+            const QRectF cards = l.showCards ? l.showdownRow : onTile.cards;
+            if (!cards.isNull())
+                sh.cards = inRoot(s, root, t.mapRect(cards)).adjusted(1, 1, -1, -1);
+            if (l.showAction)
+                sh.action = inRoot(s, root, t.mapRect(l.actionRow)).adjusted(1, 1, -1, -1);
+            if (!onTile.winChips.isNull())
+                sh.wonChips = inRoot(s, root, t.mapRect(onTile.winChips)).adjusted(1, 1, -1, -1);
             if (!root->rect().contains(sh.card))
                 out << QStringLiteral("%1: seat %2 (%3) leaves the window").arg(state).arg(n).arg(text(sh.card));
             shown[n] = sh;
@@ -370,12 +425,17 @@ protected:
 
         for (const auto &[n, a] : shown) {
             for (const auto &[name, r] : over)
-                for (const auto &[what, part] : {std::pair{"name", a.name}, std::pair{"stack", a.stack}})
+                for (const auto &[what, part] : a.parts())
                     if (r.intersects(part))
                         out << QStringLiteral("%1: %2 covers the %3 of seat %4 (%5 over %6)")
                                    .arg(state, name, QLatin1String(what))
                                    .arg(n)
                                    .arg(text(r), text(part));
+            if (!a.wonChips.isNull() && !a.cards.isNull() && a.wonChips.intersects(a.cards))
+                out << QStringLiteral("%1: the chips seat %2 won lie over its shown cards (%3 over %4)")
+                           .arg(state)
+                           .arg(n)
+                           .arg(text(a.wonChips), text(a.cards));
             if (board && boardRect.intersects(a.card))
                 out << QStringLiteral("%1: seat %2 and the board meet (%3, board %4)")
                            .arg(state)
@@ -393,9 +453,13 @@ protected:
                                .arg(text(a.card))
                                .arg(m)
                                .arg(text(b.card));
-                if (!b.badge.isNull() && drawnOver(b.view, a.view)
-                    && (b.badge.intersects(a.name) || b.badge.intersects(a.stack)))
-                    out << QStringLiteral("%1: the winner's badge of seat %2 covers seat %3").arg(state).arg(m).arg(n);
+                // Over another card the badge covers it; under one it is covered.
+                if (!b.badge.isNull() && b.badge.intersects(a.card))
+                    out << QStringLiteral("%1: the winner's badge of seat %2 meets seat %3 (%4 and %5)")
+                               .arg(state)
+                               .arg(m)
+                               .arg(n)
+                               .arg(text(b.badge), text(a.card));
             }
             // Chip markers drawn over the seat.
             for (int k = 1; k <= 10; ++k) {
@@ -404,8 +468,46 @@ protected:
                     || (!marker->model().chips && !marker->model().dealerButton) || !drawnOver(marker, a.view))
                     continue;
                 const QRect box = inRoot(marker, root, QRectF(marker->rect())).adjusted(1, 1, -1, -1);
-                if (box.intersects(a.name) || box.intersects(a.stack))
-                    out << QStringLiteral("%1: the marker of seat %2 covers seat %3").arg(state).arg(k).arg(n);
+                for (const auto &[what, part] : a.parts())
+                    if (box.intersects(part))
+                        out << QStringLiteral("%1: the marker of seat %2 covers the %3 of seat %4")
+                                   .arg(state)
+                                   .arg(k)
+                                   .arg(QLatin1String(what))
+                                   .arg(n);
+            }
+        }
+
+        // The private table's ten seats keep to their rows on a narrow screen: seats 10 and 1 at the
+        // top, then 9 and 2, 8 and 3, 7 and 4, 6 and 5, the first of each pair at the left.
+        if (m_case.table == Table::privateTen && root->width() < 850) {
+            const int rows[][2] = {{10, 1}, {9, 2}, {8, 3}, {7, 4}, {6, 5}};
+            const QRect *above[2] = {nullptr, nullptr};
+            for (const auto &row : rows) {
+                const auto left = shown.find(row[0]);
+                const auto right = shown.find(row[1]);
+                if (left == shown.end() || right == shown.end())
+                    continue;
+                const QRect &l = left->second.card;
+                const QRect &r = right->second.card;
+                if (l.top() > r.bottom() || r.top() > l.bottom())
+                    out << QStringLiteral("%1: seats %2 and %3 leave their row (%4, %5)")
+                               .arg(state)
+                               .arg(row[0])
+                               .arg(row[1])
+                               .arg(text(l), text(r));
+                if (l.center().x() >= r.center().x())
+                    out << QStringLiteral("%1: seat %2 is not left of seat %3").arg(state).arg(row[0]).arg(row[1]);
+                for (int side = 0; side < 2; ++side) {
+                    const QRect &card = side == 0 ? l : r;
+                    if (above[side] && card.center().y() <= above[side]->center().y())
+                        out << QStringLiteral("%1: seat %2 (%3) is not below the seat above it (%4)")
+                                   .arg(state)
+                                   .arg(row[side])
+                                   .arg(text(card), text(*above[side]));
+                }
+                above[0] = &l;
+                above[1] = &r;
             }
         }
 
@@ -465,30 +567,70 @@ protected:
 
 // Every table at every size and, where the screen is narrow, in every theme: a showdown of all its
 // seats with one winner, once with the own seat winning and once with a seat of the far side.
-TEST_F(ShowdownGeometryTest, EverySeatBoardCardAndClockControlIsReadableAndUncoveredAtTheShowdown)
+// One case per table, so that CTest can run the tables side by side.
+class EveryShowdown : public ShowdownGeometryTest, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
 {
     QStringList all;
-    for (const ShowdownCase &c : kCases) {
-        for (const QSize size : kSizes) {
-            const bool narrow = size.width() < 850;
-            for (TableThemeMode theme : kThemes) {
-                if (!narrow && theme != TableThemeMode::responsive)
-                    continue; // the wide table has pictures of its own
-                const int winner = c.seats.value(c.seats.size() / 2);
-                const QString state = QStringLiteral("%1_%2x%3_%4_%5")
-                                          .arg(QString::fromLatin1(c.name))
-                                          .arg(size.width())
-                                          .arg(size.height())
-                                          .arg(TableThemes::toggleLabel(theme))
+    const ShowdownCase &c = kCases[GetParam()];
+    for (const QSize size : kSizes) {
+        const bool narrow = size.width() < 850;
+        for (TableThemeMode theme : kThemes) {
+            if (!narrow && theme != TableThemeMode::responsive)
+                continue; // the wide table has pictures of its own
+            const int winner = c.seats.value(c.seats.size() / 2);
+            const QString state = QStringLiteral("%1_%2x%3_%4_%5")
+                                      .arg(QString::fromLatin1(c.name))
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .arg(TableThemes::toggleLabel(theme))
+                                      .arg(winner);
+            SCOPED_TRACE(state.toStdString());
+            ASSERT_TRUE(open(c, size));
+            screen->_setTableThemeMode(theme);
+            ASSERT_TRUE(showdown(winner));
+            all << faults(state);
+            picture(state);
+            // At a private table the player then sits out: the bottom bar grows the banner
+            // (and, wide, its "Rejoin") under the seats.
+            if (c.table == Table::privateTen) {
+                ASSERT_TRUE(sitOut());
+                all << faults(state + QStringLiteral("_sitting_out"));
+                picture(state + QStringLiteral("_sitting_out"));
+            }
+            close();
+        }
+    }
+    EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, EveryShowdown, ::testing::Range(0, int(std::size(kCases))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(kCases[info.param].name);
+                         });
+
+// The public six-seat canvases on a narrow screen, in every theme, with each seat the winner in
+// turn: the winner's badge and the chips it won keep off the other seats and off its own cards.
+TEST_F(ShowdownGeometryTest, TheSixSeatCanvasesKeepEveryWinnersMarksClear)
+{
+    QStringList all;
+    for (int caseIndex : {2, 3}) {
+        const ShowdownCase &c = kCases[caseIndex];
+        for (TableThemeMode theme : kThemes) {
+            ASSERT_TRUE(open(c, QSize(420, 800)));
+            screen->_setTableThemeMode(theme);
+            for (int winner : c.seats) {
+                const QString state = QStringLiteral("%1_%2_winner_%3")
+                                          .arg(QString::fromLatin1(c.name), TableThemes::toggleLabel(theme))
                                           .arg(winner);
                 SCOPED_TRACE(state.toStdString());
-                ASSERT_TRUE(open(c, size));
-                screen->_setTableThemeMode(theme);
                 ASSERT_TRUE(showdown(winner));
                 all << faults(state);
                 picture(state);
-                close();
             }
+            close();
         }
     }
     EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
@@ -583,8 +725,27 @@ TEST_F(ShowdownGeometryTest, AFastRunOfResizesIsLaidOutForTheLastSizeWithinOneFr
             [&] { return !screen->backgroundPictures().busy() && !screen->actionPanel()->backdrop().pending(); }));
         const QImage shownFirst = screen->grab().toImage();
         picture(QStringLiteral("%1_resized_one_frame").arg(QString::fromLatin1(c.name)));
-        for (int i = 0; i < 60; ++i)
+        // The seats then grow or shrink to the last size; the frames of that change draw no picture
+        // afresh for a size they show for one frame (at a scale factor of 1.5 every frame has
+        // sizes of its own), so that each is as quick as a frame at rest.
+        int framesInMotion = 0;
+        int madeInMotion = 0;
+        for (int i = 0; i < 60; ++i) {
+            const int before = TableArt::picturesMade();
             frames.step(16);
+            screen->grab();
+            bool moving = false;
+            for (int n : c.seats)
+                moving = moving || screen->seatWidget(n)->isChangingScale();
+            if (moving) {
+                ++framesInMotion;
+                madeInMotion += TableArt::picturesMade() - before;
+            }
+        }
+        if (c.table == Table::privateTen) {
+            EXPECT_GT(framesInMotion, 0) << "the seats did not change their size";
+        }
+        EXPECT_EQ(madeInMotion, 0) << "pictures drawn afresh in " << framesInMotion << " frames in motion";
         settle();
         const std::map<QString, QRect> settled = layers();
         if (c.table != Table::privateTen) {

@@ -17,7 +17,7 @@
 
 #include <vector>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -46,7 +46,7 @@ TEST_F(TableGeometryTest, LeaveAndProfileAreReachedWithoutAMouse)
     own->setFocus();
     sendKey(own, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return screen->seat(1)->isMine && server.receivedOfType("seat_taken").size() == 2; }));
-    pump(100); // the server's answer to the seat
+    ASSERT_TRUE(caughtUp()); // the server's answer to the seat
     ASSERT_TRUE(screen->seat(1)->occupied);
     sendKey(own, Qt::Key_Delete);
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("seat_left").size() == 2; }));
@@ -228,7 +228,7 @@ TEST_F(TableGeometryTest, TheKeyboardGoesRoundThePanelInReadingOrder)
         screen.reset();
         link.reset();
         SeatValues::setSeatRequestInFlight(false);
-        pump(50);
+        settle();
     }
 }
 

@@ -16,7 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -121,7 +121,7 @@ TEST_F(TableGeometryTest, AFastRunOfResizesIsFollowedAtOnce)
     ASSERT_TRUE(dealToOwnTurn(c));
     for (int i = 0; i < 40; ++i)
         frames.step(16);
-    pump(20);
+    settle();
     ActionPanel *panel = screen->actionPanel();
     ASSERT_TRUE(panel->isVisible());
 

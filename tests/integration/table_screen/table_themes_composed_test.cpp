@@ -9,7 +9,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {

@@ -91,16 +91,14 @@ TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
     EXPECT_TRUE(link->frames.isEmpty());
     EXPECT_TRUE(dialogs->removeDialogs.isEmpty());
 
-    // The link is down: the role is taken all the same and the dialog opens; the player is told that
-    // the others have not heard of it.
+    // The link is down: the role is not taken and no dialog opens; the player is told why.
     TestDoubles::internals(*engine).removePlayers();
     link->up = false;
     dialogs->answer(true);
-    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
-    ASSERT_EQ(dialogs->removeDialogs.size(), 1);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
+    EXPECT_TRUE(dialogs->removeDialogs.isEmpty());
     EXPECT_EQ(notices->texts().last(), "Not connected to the game server. Please wait a moment and try again.");
 
-    TestDoubles::internals(*engine).isGameManager(false);
     link->up = true;
     TestDoubles::internals(*engine).removePlayers();
     dialogs->answer(true);
@@ -110,8 +108,8 @@ TEST_F(AdministrationTest, AnyoneElseIsOfferedTheRoleBeforeRemovingPlayers)
         QStringList{
             R"({"seatNr":0,"type":"game_action","subtype":"become_gamemanager","gameCode":"QX7K2P","playerName":"Ava"})"});
     EXPECT_EQ(notices->texts().last(), "Congratulations, you are now the game mananger!");
-    ASSERT_EQ(dialogs->removeDialogs.size(), 2);
-    EXPECT_EQ(dialogs->removeDialogs[1].first, QList<Seats *>{&seat(4)});
+    ASSERT_EQ(dialogs->removeDialogs.size(), 1);
+    EXPECT_EQ(dialogs->removeDialogs[0].first, QList<Seats *>{&seat(4)});
 }
 
 TEST_F(AdministrationTest, AnOfferAnsweredAfterTheEngineWentDoesNothing)

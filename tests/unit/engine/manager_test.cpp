@@ -44,17 +44,17 @@ TEST_F(ManagerTest, TheClockStartsPausesAndResetsTheGameOnTheServer)
     EXPECT_FALSE(TestDoubles::state(*engine).gameRun.hasStarted);
 }
 
-// The role is this device's at once, link or no link; a dropped message is told.
-TEST_F(ManagerTest, TakingTheRoleIsImmediate)
+// The role goes with the request: with the link down nothing is taken and the player is told so;
+// with the link up the role is this device's at once, on every clock.
+TEST_F(ManagerTest, TheRoleIsTakenOnlyWithARequestThatWentOut)
 {
     TestDoubles::internals(*engine).isGameManager(false);
     link->up = false;
     EXPECT_FALSE(TestDoubles::internals(*engine).takeOwnershipGamemanager());
-    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
-    EXPECT_TRUE(engine->stopwatch().gameManager());
-    EXPECT_TRUE(engine->currentClock().gameManager());
-    EXPECT_EQ(notices->texts(), (QStringList{"Congratulations, you are now the game mananger!",
-                                             "Not connected to the game server. Please wait a moment and try again."}));
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
+    EXPECT_FALSE(engine->stopwatch().gameManager());
+    EXPECT_FALSE(engine->currentClock().gameManager());
+    EXPECT_EQ(notices->texts(), (QStringList{"Not connected to the game server. Please wait a moment and try again."}));
 
     TestDoubles::internals(*engine).isGameManager(false);
     link->up = true;

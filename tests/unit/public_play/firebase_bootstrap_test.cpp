@@ -91,7 +91,7 @@ TEST_F(BootstrapTest, CallersThatComeTogetherShareOneStartUp)
     });
     auto first = TestingSupport::start(startUp.ensurePublicAuthReady());
     auto second = TestingSupport::start(startUp.ensureFirebaseAuthOrThrow());
-    TestingSupport::pump();
+    TestingSupport::settle();
     EXPECT_FALSE(first->done);
     EXPECT_FALSE(second->done);
     emit gate.open();

@@ -42,7 +42,7 @@ TEST(FirebaseErrors, KitCodesOfTheTable)
     EXPECT_EQ(text("network-request-failed"),
               QStringLiteral("Network error talking to Firebase. Check your connection and try again."));
     EXPECT_EQ(text("account-exists-with-different-credential"),
-              QStringLiteral("This email already has an Felthaven account. Sign in with that password."));
+              QStringLiteral("This email already has a Felthaven account. Sign in with that password."));
     EXPECT_EQ(text("invalid-recaptcha-token"), text("missing-recaptcha-token"));
     EXPECT_EQ(text("auth/unauthorized-domain"), QStringLiteral("This sign-in method is not available right now."));
     EXPECT_EQ(text("requires-recent-login"), QStringLiteral("Authentication failed (requires-recent-login)."));

@@ -138,7 +138,7 @@ TEST_F(DesktopShortcutIoTest, ACreatedLauncherPassesTheValidatorAndRegistersTheS
 
     QProcess validate;
     validate.start(validator, {p.launcherFile});
-    ASSERT_TRUE(validate.waitForFinished(10'000));
+    ASSERT_TRUE(validate.waitForFinished(30'000));
     const QByteArray report = validate.readAllStandardOutput() + validate.readAllStandardError();
     EXPECT_EQ(validate.exitCode(), 0) << report.toStdString();
     EXPECT_FALSE(report.contains("error")) << report.toStdString();

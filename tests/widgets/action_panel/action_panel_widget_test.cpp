@@ -509,7 +509,7 @@ TEST_F(ActionPanelLinkTest, FoldGoesOutOncePerTurnAndAgainAfterADrop)
     tap(panel->foldButton());
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("game_action", "fold").size() == 2; }));
     EXPECT_EQ(engine.size(), 2u);
-    TestingSupport::pump(50);
+    ASSERT_TRUE(markerArrived(server, server.connectionCount() - 1, *link));
     EXPECT_EQ(server.receivedOfType("game_action", "fold").size(), 2);
 }
 

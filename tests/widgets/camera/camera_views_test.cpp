@@ -18,7 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST(CameraConsent, OnlyTheTwoShareButtonsGiveAnythingButCancel)
             break;
         }
         }
-        pump(20);
+        settle();
         EXPECT_EQ(answers, QList<CameraConsentChoice>{c.expected});
         EXPECT_FALSE(OverlayDialog::openOver(&host));
     }
@@ -96,9 +96,11 @@ TEST(CameraConsent, ShowsItsTextsAndIsPictured)
     host.setStyleSheet(QStringLiteral("background: #0A1628;"));
     host.show();
     showSixMaxCameraConsent(&host, [](CameraConsentChoice) {});
-    pump(450);
+    settle();
     OverlayDialog *dialog = OverlayDialog::openOver(&host);
     ASSERT_TRUE(dialog);
+    // The card's entrance ends before the picture.
+    EXPECT_TRUE(TestingSupport::waitAnimationsEnded(dialog));
     QStringList names;
     for (QWidget *w : dialog->findChildren<QWidget *>())
         if (!w->accessibleName().isEmpty())
@@ -137,7 +139,7 @@ protected:
         Wire::Json hello = PublicCam::frame("PUB7", name, "hello");
         hello["from"] = Wire::toStd(name);
         camera->handleMessage(hello);
-        pump(10);
+        settle();
         auto stream = std::make_shared<FakeWebRtc::Stream>(name, audio, video);
         std::static_pointer_cast<FakeWebRtc::Peer>(camera->peerFor(name))->raiseTrack(stream);
         return stream;
@@ -147,7 +149,7 @@ protected:
         Wire::Json m = PublicCam::frame("PUB7", name, "bye");
         m["from"] = Wire::toStd(name);
         camera->handleMessage(m);
-        pump(10);
+        settle();
     }
     static FakeWebRtc::Renderer *fakeRenderer(SeatFaceTile &tile)
     {
@@ -169,7 +171,7 @@ TEST_F(CameraViews, ATileShowsItsPlaceholderUntilTheRendererIsReady)
     EXPECT_FALSE(tile.showsVideo());
     EXPECT_EQ(tile.renderer()->source(), nullptr);
     fakeRenderer(tile)->finishInitialization();
-    pump(10);
+    settle();
     EXPECT_TRUE(tile.showsVideo());
     EXPECT_EQ(tile.renderer()->source(), bob);
     // The seat changes hands: the renderer follows at once.
@@ -192,13 +194,13 @@ TEST_F(CameraViews, TheOwnTileSwitchesTheFeedAndShowsItMirrored)
     tile->setGeometry(0, 0, SeatFaceTile::kWidth * 2, SeatFaceTile::kHeight * 2);
     window.resize(tile->size());
     window.show();
-    pump(10);
+    settle();
     EXPECT_FALSE(tile->showsVideo());
     EXPECT_EQ(tile->accessibleName(), "Your camera, off");
     const QImage off = tile->grab().toImage();
 
     click(tile, tile->feedButton().center());
-    pump(10);
+    settle();
     ASSERT_EQ(factory.captures.size(), 1);
     EXPECT_TRUE(camera->feedEnabled());
     EXPECT_TRUE(tile->showsVideo());
@@ -218,7 +220,7 @@ TEST_F(CameraViews, TheOwnTileSwitchesTheFeedAndShowsItMirrored)
 
     // The button again: the feed goes off, the placeholder is back.
     click(tile, tile->feedButton().center());
-    pump(10);
+    settle();
     EXPECT_FALSE(camera->feedEnabled());
     EXPECT_FALSE(tile->showsVideo());
     // Another player's tile has no button, and is not mirrored.
@@ -233,7 +235,7 @@ TEST_F(CameraViews, TheBridgeKeepsOneSinkPerStreamAndShrinksWhenTheLastGoes)
     EXPECT_EQ(bridge->size(), QSize(0, 0));
     const auto bob = arrive("Bob");
     const auto cy = arrive("Cy", 0, 1); // no audio
-    pump(10);
+    settle();
     const auto sinks = bridge->sinks();
     ASSERT_EQ(sinks.size(), 2);
     EXPECT_EQ(sinks.at(0)->playerName(), "Bob");

@@ -23,7 +23,7 @@
 
 #include <memory>
 
-using TestingSupport::pump;
+using TestingSupport::settle;
 
 namespace {
 
@@ -55,20 +55,20 @@ protected:
         }
         TestDoubles::internals(*screen).isGameManager(true);
         screen->show();
-        pump(5);
+        settle();
     }
 
     void TearDown() override
     {
         Globals::_hideTopNotice();
         screen.reset();
-        pump(5);
+        settle();
     }
 
     static void click(QAbstractButton *button)
     {
         button->click();
-        pump(5);
+        settle();
     }
 
     ScopedManualClock clock;
@@ -105,7 +105,7 @@ TEST_F(ManagerDialogsPortTest, TheShowdownPotIsSentInWholeChips)
         EXPECT_TRUE(sent["potSize"].is_number_integer());
         EXPECT_EQ(sent["potSize"], c.sent);
         EXPECT_EQ(sent["MapWinnersSeatNrs"], Wire::Json::parse(R"([{"players":[2,3],"potSize":300}])"));
-        pump(5);
+        settle();
         EXPECT_TRUE(!dialog);
     }
 }
@@ -156,7 +156,7 @@ TEST_F(ManagerDialogsPortTest, RemovePlayersListsTheOtherPlayersAndSendsOnTheEng
     ASSERT_EQ(link.frames.size(), 1);
     EXPECT_EQ(link.frames[0],
               R"({"type":"game_action","subtype":"remove_players","gameCode":"QX7K2P","seatNrs":[2,4]})");
-    pump(5);
+    settle();
     EXPECT_TRUE(!dialog);
     // The seats stay until the server's answer frees them.
     EXPECT_TRUE(screen->seat(2)->occupied);
@@ -169,14 +169,14 @@ TEST_F(ManagerDialogsPortTest, ADialogCoversTheWindowAndGoesWithItsScreen)
     window.resize(1200, 800);
     screen->setParent(&window);
     window.show();
-    pump(5);
+    settle();
     TestDoubles::internals(*screen).removePlayers();
     QPointer<SelectRemovePlayer> dialog = ManagerDialogOverlay::openOver<SelectRemovePlayer>(screen.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), &window);
     EXPECT_EQ(dialog->geometry(), window.rect());
     screen.reset();
-    pump(5);
+    settle();
     EXPECT_TRUE(!dialog);
 }
 

@@ -82,13 +82,13 @@ TEST_F(InformationPagesTest, TheFooterLinksOpenTheAboutPageAndThePrivacyPolicy)
     ASSERT_NE(about, nullptr);
     // Its back arrow returns to the lobby, and so does Escape.
     about->appBar()->backButton()->click();
-    TestingSupport::pump(10);
+    TestingSupport::settle();
     EXPECT_EQ(stack.top(), lobby);
     lobby->footer()->aboutLink()->click();
     auto *second = qobject_cast<aboutPage *>(stack.top());
     ASSERT_NE(second, nullptr);
     pressKey(second->scrollArea(), Qt::Key_Escape);
-    TestingSupport::pump(10);
+    TestingSupport::settle();
     EXPECT_EQ(stack.top(), lobby);
 
     lobby->footer()->privacyLink()->click();
@@ -97,7 +97,7 @@ TEST_F(InformationPagesTest, TheFooterLinksOpenTheAboutPageAndThePrivacyPolicy)
     ASSERT_NE(privacy, nullptr);
     // Escape acts as the back arrow.
     pressKey(privacy->scrollArea(), Qt::Key_Escape);
-    TestingSupport::pump(10);
+    TestingSupport::settle();
     EXPECT_EQ(stack.top(), lobby);
     EXPECT_EQ(stack.depth(), 1);
 }
@@ -188,7 +188,7 @@ TEST_F(InformationPagesTest, TheDeletionPageAloneStaysOpenWhenItsBackArrowIsPres
     showAt(stack, QSize(1280, 720));
     page->appBar()->backButton()->click();
     pressKey(page->scrollArea(), Qt::Key_Escape);
-    TestingSupport::pump(10);
+    TestingSupport::settle();
     EXPECT_EQ(stack.depth(), 1);
     EXPECT_EQ(stack.top(), page);
     EXPECT_TRUE(page->isVisible());
@@ -201,7 +201,7 @@ TEST_F(InformationPagesTest, TheDeletionPageAloneStaysOpenWhenItsBackArrowIsPres
     ASSERT_TRUE(tabTo(&stack, over->appBar()->backButton()));
     EXPECT_EQ(accessibleName(over->appBar()->backButton()), QStringLiteral("Back"));
     pressKey(over->appBar()->backButton(), Qt::Key_Space);
-    TestingSupport::pump(10);
+    TestingSupport::settle();
     EXPECT_EQ(stack.top(), home);
 }
 

@@ -271,7 +271,7 @@ TEST_F(LobbyKitPictures, LobbyBackgroundAndLoadingView)
     EXPECT_TRUE(TestingSupport::showsSomething(first));
     // The ring turns as time passes.
     time.clock.advance(250);
-    TestingSupport::pump(10);
+    TestingSupport::settle();
     const QImage later = render(loading, 2.0);
     EXPECT_NE(first, later);
     savePicture(later, QStringLiteral("loading_view@2x.png"));

@@ -199,7 +199,7 @@ TEST_F(LobbyKitTest, TheEveningSwitchShowsOnlyOnANarrowLobbyAndCallsBackWithTheN
 
     // Wide: no switch, and the mountain picture either way.
     scaffold.resize(1280, 720);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_FALSE(scaffold.footer()->isEveningSwitchShown());
     EXPECT_FALSE(toggle->isVisible());
     scaffold.setEvening(true);
@@ -274,7 +274,7 @@ TEST_F(LobbyKitTest, AButtonRunsItsCallbackFromAClickAndFromTheKeyboard)
     pressKey(&button, Qt::Key_Space);
     EXPECT_EQ(taps, 2);
     pressKey(&button, Qt::Key_Return);
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return taps == 3; }, 2000));
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return taps == 3; }));
 }
 
 TEST_F(LobbyKitTest, ABackdropThatFailsToLoadLeavesThePlainColourAndAUsablePanel)
@@ -397,7 +397,7 @@ TEST_F(LobbyKitTest, TheFooterShowsTheVersionAndItsLinksPushPagesFromTheKeyboard
     EXPECT_EQ(qobject_cast<QLabel *>(stack.top())->text(), QStringLiteral("about"));
     EXPECT_EQ(aboutBuilt, 1);
     stack.pop();
-    TestingSupport::pump(10);
+    TestingSupport::settle();
 
     footer->privacyLink()->click();
     ASSERT_EQ(stack.depth(), 2);

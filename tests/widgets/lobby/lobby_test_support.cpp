@@ -21,7 +21,7 @@ void showAt(QWidget &widget, QSize size)
     widget.show();
     widget.activateWindow();
     QApplication::setActiveWindow(&widget);
-    TestingSupport::pump(30);
+    TestingSupport::settle();
 }
 
 QImage render(QWidget &widget, double pixelRatio)
@@ -57,7 +57,7 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(widget, &release);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 bool tabTo(QWidget *window, QWidget *target, int limit)

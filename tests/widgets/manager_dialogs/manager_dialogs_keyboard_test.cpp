@@ -20,7 +20,7 @@
 #include <vector>
 
 using namespace ManagerDialogsTest;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -100,14 +100,14 @@ TEST_F(ManagerDialogsKeyboardTest, EscapeAClickOutsideAndTheBackActionLeaveEachD
         for (const Attempt &a : attempts) {
             SCOPED_TRACE(a.name);
             a.run(dialog);
-            pump(5);
+            settle();
             EXPECT_FALSE(closed(dialog));
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_TRUE(kind.choiceKept(dialog));
         }
         EXPECT_EQ(sendAttempts, 0);
         dialog->closeDialog();
-        pump(5);
+        settle();
     }
 }
 
@@ -146,25 +146,25 @@ TEST_F(ManagerDialogsKeyboardTest, HandsAreRankedAndAssignedWithKeysAlone)
     ASSERT_EQ(focused(), dialog->rankBox(1));
     // The arrow keys open the list rather than stepping through the ranks.
     key(Qt::Key_Down);
-    ASSERT_TRUE(waitUntil([&] { return dialog->rankBox(1)->view()->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return dialog->rankBox(1)->view()->isVisible(); }));
     EXPECT_EQ(dialog->rankMap().value(1), std::nullopt);
     key(Qt::Key_Down);
     key(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !dialog->rankBox(1)->view()->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->rankBox(1)->view()->isVisible(); }));
     EXPECT_EQ(dialog->rankBox(1)->currentText(), "Rank 2");
     ASSERT_EQ(focused(), dialog->rankBox(1));
 
     key(Qt::Key_Tab);
     ASSERT_EQ(focused(), dialog->rankBox(4));
     key(Qt::Key_Space);
-    ASSERT_TRUE(waitUntil([&] { return dialog->rankBox(4)->view()->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return dialog->rankBox(4)->view()->isVisible(); }));
     key(Qt::Key_Return); // the first entry
     EXPECT_EQ(dialog->rankBox(4)->currentText(), "Rank 1");
 
     key(Qt::Key_Tab);
     ASSERT_EQ(focused(), dialog->rankBox(7));
     key(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return dialog->rankBox(7)->view()->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return dialog->rankBox(7)->view()->isVisible(); }));
     key(Qt::Key_Down);
     key(Qt::Key_Down);
     key(Qt::Key_Return);

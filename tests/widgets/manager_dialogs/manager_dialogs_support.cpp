@@ -21,14 +21,14 @@ void Fixture::SetUp()
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
-    TestingSupport::pump(20);
+    TestingSupport::settle();
 }
 
 void Fixture::TearDown()
 {
     Globals::_hideTopNotice();
     window.reset();
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 ManagerDialogSend Fixture::send()
@@ -50,7 +50,7 @@ void clickAt(QWidget *widget, QPoint at, Qt::MouseButton button)
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 void click(QWidget *widget)
@@ -70,7 +70,7 @@ void key(int k, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, k, modifiers, k == Qt::Key_Space ? QStringLiteral(" ") : QString());
     QApplication::sendEvent(target, &release);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 void pickFromList(QComboBox *box, int index)
@@ -78,7 +78,7 @@ void pickFromList(QComboBox *box, int index)
     box->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Space);
     QAbstractItemView *list = box->view();
-    ASSERT_TRUE(TestingSupport::waitUntil([&] { return list->isVisible(); }, 2000)) << "the list did not open";
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return list->isVisible(); })) << "the list did not open";
     list->setFocus();
     // From the top of the list down to the entry.
     list->setCurrentIndex(box->model()->index(0, 0));
@@ -88,7 +88,7 @@ void pickFromList(QComboBox *box, int index)
     }
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(list, &enter);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 QString noticeText()

@@ -22,7 +22,7 @@
 #include <vector>
 
 using namespace ManagerDialogsTest;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -94,7 +94,7 @@ TEST_F(WinnerDialogTest, SendsTheTickedSeatsInSeatOrderWithThePotsUnchanged)
         EXPECT_EQ(refreshes, 1);
         EXPECT_EQ(sentAtRefresh, 0);
         EXPECT_TRUE(closed(dialog));
-        pump(5);
+        settle();
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(WinnerDialogTest, ShowsOneTickBoxPerPlayerLabelledWithTheNameOnly)
 TEST_F(WinnerDialogTest, ManyPlayersInAShortWindowScrollInsideTheCard)
 {
     window->resize(700, 360);
-    pump(5);
+    settle();
     QList<ManagerDialogPlayer> many;
     for (int seat = 1; seat <= 10; ++seat)
         many.append({seat, QStringLiteral("Player %1").arg(seat),
@@ -124,7 +124,7 @@ TEST_F(WinnerDialogTest, ManyPlayersInAShortWindowScrollInsideTheCard)
                                : QStringLiteral("Player & %1").arg(seat)});
     QPointer<DialogWithCheckButtons> dialog =
         DialogWithCheckButtons::open(window.get(), kCode, many, 900, {}, {}, send());
-    pump(20);
+    settle();
     // The whole card, its button included, stays inside the window.
     const QRect card = dialog->card()->geometry();
     EXPECT_TRUE(window->rect().contains(card)) << card.height();
@@ -295,7 +295,7 @@ TEST_F(RankingDialogTest, RanksMoveBetweenSeatsAndAreSentInRankOrder)
             EXPECT_EQ(sent[0], message(c.sends));
             EXPECT_TRUE(closed(dialog));
         }
-        pump(5);
+        settle();
     }
 }
 
@@ -319,7 +319,7 @@ TEST_F(RankingDialogTest, TheInformationOpensOverTheRankingAndCloseKeepsTheChoic
     RankingInfoButton *info = dialog->infoButton();
     QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), info->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(info, &hover);
-    EXPECT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
     EXPECT_EQ(QToolTip::text(), PlayerRankingDialog::kInfoHint);
     QToolTip::hideText();
 
@@ -411,9 +411,9 @@ TEST_F(RemoveDialogTest, TheSelectedLookBlendsInOverAShortMoment)
     EXPECT_EQ(row->selectedMix(), 0.0);
     click(row);
     EXPECT_TRUE(row->isChecked());
-    ASSERT_TRUE(waitUntil([&] { return row->selectedMix() == 1.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return row->selectedMix() == 1.0; }));
     click(row);
-    ASSERT_TRUE(waitUntil([&] { return row->selectedMix() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return row->selectedMix() == 0.0; }));
 }
 
 TEST_F(RemoveDialogTest, CancelAndTheCloseButtonSendNothing)
@@ -429,7 +429,7 @@ TEST_F(RemoveDialogTest, CancelAndTheCloseButtonSendNothing)
             click(dialog->closeButton());
         EXPECT_TRUE(closed(dialog));
         EXPECT_EQ(sendAttempts, 0);
-        pump(5);
+        settle();
     }
 }
 

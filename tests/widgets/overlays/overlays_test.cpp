@@ -220,6 +220,98 @@ TEST_F(OverlaysTest, APageOpenedForAResultTellsItsOpenerOnce)
     flush();
 }
 
+// Whatever closes a sheet, a dialog or a page, the keyboard focus goes back to the control that
+// opened it; where that control is gone, to the first control of what lies under.
+TEST_F(OverlaysTest, WhatClosesGivesTheFocusBackToItsOpener)
+{
+    auto *table = new QWidget;
+    auto *row = new QVBoxLayout(table);
+    auto *first = new QPushButton(QStringLiteral("first"), table);
+    auto *opener = new QPushButton(QStringLiteral("opener"), table);
+    row->addWidget(first);
+    row->addWidget(opener);
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    stack->push(table);
+    flush();
+    // A page that comes takes the focus to its first control.
+    EXPECT_EQ(QApplication::focusWidget(), first);
+
+    const auto withButton = [](const QString &name) {
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->addWidget(new QPushButton(name, content));
+        return content;
+    };
+    const auto pressEscape = [] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> open;
+        std::function<void(QWidget *)> close;
+    };
+    const Case cases[] = {
+        {"sheet, Escape", [&] { return BottomSheet::open(table, withButton("in sheet"), {}, {}); },
+         [&](QWidget *) { pressEscape(); }},
+        {"sheet, dismissed", [&] { return BottomSheet::open(table, withButton("in sheet"), {}, {}); },
+         [](QWidget *w) { static_cast<BottomSheet *>(w)->dismiss(); }},
+        {"dialog, Escape",
+         [&] {
+             return OverlayDialog::open(table, QStringLiteral("Leave?"), QStringLiteral("Sure?"), nullptr,
+                                        {{QStringLiteral("Cancel"), 0}, {QStringLiteral("Leave"), 1}}, true, {});
+         },
+         [&](QWidget *) { pressEscape(); }},
+        {"dialog, answered",
+         [&] {
+             return OverlayDialog::open(table, QStringLiteral("Leave?"), QStringLiteral("Sure?"), nullptr,
+                                        {{QStringLiteral("Cancel"), 0}}, false, {});
+         },
+         [](QWidget *w) { static_cast<OverlayDialog *>(w)->button(QStringLiteral("Cancel"))->click(); }},
+        {"page, popped",
+         [&] {
+             QWidget *page = withButton("on page");
+             stack->push(page);
+             return page;
+         },
+         [&](QWidget *) { stack->pop(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opener->setFocus();
+        QWidget *overlay = c.open();
+        flush();
+        ASSERT_TRUE(overlay->isAncestorOf(QApplication::focusWidget()));
+        c.close(overlay);
+        flush();
+        EXPECT_EQ(QApplication::focusWidget(), opener);
+    }
+
+    // The opener went while the sheet was open: the first control under the sheet.
+    opener->setFocus();
+    BottomSheet *sheet = BottomSheet::open(table, withButton("in sheet"), {}, {});
+    delete opener;
+    sheet->dismiss();
+    flush();
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    // Opened with nothing focused over another dialog: the focus goes to the dialog still open,
+    // not to the controls it covers.
+    OverlayDialog *under = OverlayDialog::open(table, QStringLiteral("Under"), QStringLiteral("Text"), nullptr,
+                                               {{QStringLiteral("Stay"), 0}}, false, {});
+    QWidget *stay = under->button(QStringLiteral("Stay"));
+    ASSERT_EQ(QApplication::focusWidget(), stay);
+    stay->clearFocus();
+    OverlayDialog *over = OverlayDialog::open(table, QStringLiteral("Over"), QStringLiteral("Text"), nullptr,
+                                              {{QStringLiteral("OK"), 0}}, true, {});
+    over->answer(OverlayDialog::kDismissed);
+    flush();
+    EXPECT_EQ(QApplication::focusWidget(), stay);
+    under->answer(0);
+    flush();
+}
+
 TEST_F(OverlaysTest, ACoroutineAwaitingAPageEndsOnceWhateverBecomesOfThePage)
 {
     // Closed with a result.

@@ -69,7 +69,7 @@ TEST(BarDefaultTest, SeriesAndRowsKeepTheirOrderAndReadOnce)
     data.addChartData("Late", 1, 1); // rows stored after the chart was built do not reach it
     chart.resize(600, 300);
     chart.show();
-    TestingSupport::pump(30);
+    TestingSupport::settle();
 
     const QList<QBarSet *> sets = chart.series()->barSets();
     ASSERT_EQ(sets.size(), 2);
@@ -98,7 +98,7 @@ TEST(BarDefaultTest, ATapOnABarShowsItsTooltip)
     BarDefault chart(data);
     chart.resize(600, 300);
     chart.show();
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     saveShot(&chart, "chart_two_rows.png");
     // The middle of Ava's long "Chip stacks" bar, found by trying both halves of her band.
     QString shown;
@@ -125,7 +125,7 @@ TEST(BarDefaultTest, ZoomAndPanMoveAlongThePlayersOnly)
     chart.resize(600, 300);
     chart.show();
     chart.setFocus();
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     const auto valueRange = [&] { return std::make_pair(chart.valueAxis()->min(), chart.valueAxis()->max()); };
     const auto values = valueRange();
     EXPECT_DOUBLE_EQ(chart.viewStart(), -0.5);
@@ -184,7 +184,7 @@ TEST(BarDefaultTest, CollidingNamesAreLeftBlank)
     BarDefault chart(data);
     chart.resize(600, 300);
     chart.show();
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     const QStringList labels = chart.shownCategoryLabels();
     ASSERT_EQ(labels.size(), 40);
     const qsizetype shown = 40 - labels.count(QString());
@@ -197,7 +197,7 @@ TEST(BarDefaultTest, CollidingNamesAreLeftBlank)
     // Zoomed in far enough, every row in view has its name.
     for (int i = 0; i < 12; ++i)
         chart.zoomCategories(1.25);
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     const QStringList zoomed = chart.shownCategoryLabels();
     const int first = int(std::ceil(chart.viewStart()));
     EXPECT_FALSE(zoomed[first].isEmpty());

@@ -42,7 +42,7 @@ protected:
         page = std::make_unique<DetailedStatus>(status);
         page->resize(size);
         page->show();
-        TestingSupport::pump(30);
+        TestingSupport::settle();
         return *page;
     }
 
@@ -173,10 +173,10 @@ TEST_F(DetailedStatusTest, TwoColumnsFromABodyOf980)
     show(privateGame(), {1280, 900});
     EXPECT_TRUE(page->isTwoColumn());
     page->resize(1000, 900);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     const int chrome = page->width() - page->bodyWidth(); // the padding and the scroll bar
     page->resize(979 + chrome, 900);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     ASSERT_EQ(page->bodyWidth(), 979);
     EXPECT_FALSE(page->isTwoColumn());
     const QList<QWidget *> &cards = page->cards();
@@ -185,7 +185,7 @@ TEST_F(DetailedStatusTest, TwoColumnsFromABodyOf980)
     EXPECT_EQ(tile("Chips pool"), "1608");
 
     page->resize(980 + chrome, 900);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_TRUE(page->isTwoColumn());
     // Rankings and details stand beside the header, summary and chart.
     EXPECT_EQ(cards[3]->mapTo(page.get(), QPoint()).y(), cards[0]->mapTo(page.get(), QPoint()).y());
@@ -195,7 +195,7 @@ TEST_F(DetailedStatusTest, TwoColumnsFromABodyOf980)
 
     // The body stops growing at 1100 and stays in the middle.
     page->resize(1800, 900);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_EQ(page->bodyWidth(), 1100);
 }
 
@@ -205,7 +205,7 @@ TEST_F(DetailedStatusTest, DownloadTwiceWritesTwoReports)
     page->downloadButton()->click();
     page->downloadButton()->click();
     ASSERT_TRUE(
-        TestingSupport::waitUntil([&] { return QDir(folders.downloads()).entryList(QDir::Files).size() == 2; }, 20000));
+        TestingSupport::waitUntil([&] { return QDir(folders.downloads()).entryList(QDir::Files).size() == 2; }));
     EXPECT_EQ(
         QDir(folders.downloads()).entryList(QDir::Files),
         (QStringList{"poker_game_report_AB12CD_1772701620123.pdf", "poker_game_report_AB12CD_1772701620123_2.pdf"}));
@@ -244,8 +244,7 @@ TEST_F(DetailedStatusTest, EveryControlIsReachedAndUsedByKeys)
     // Enter on "Download" writes a report.
     page->downloadButton()->setFocus();
     key(nullptr, Qt::Key_Space, " ");
-    ASSERT_TRUE(
-        TestingSupport::waitUntil([&] { return !QDir(folders.downloads()).entryList(QDir::Files).isEmpty(); }, 20000));
+    ASSERT_TRUE(TestingSupport::waitUntil([&] { return !QDir(folders.downloads()).entryList(QDir::Files).isEmpty(); }));
 
     // Escape closes the page.
     bool closed = false;
@@ -254,7 +253,7 @@ TEST_F(DetailedStatusTest, EveryControlIsReachedAndUsedByKeys)
     key(nullptr, Qt::Key_Escape);
     EXPECT_TRUE(closed);
     page.release(); // deleted by its own close
-    TestingSupport::pump(20);
+    TestingSupport::settle();
 }
 
 TEST_F(DetailedStatusTest, OpenedOnThePageStackAndClosedByItsArrow)
@@ -284,7 +283,7 @@ TEST_F(DetailedStatusTest, OpenedOnThePageStackAndClosedByItsArrow)
     EXPECT_EQ(over->geometry(), window.rect());
     QPointer<DetailedStatus> gone(over);
     over->backButton()->click();
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_TRUE(gone.isNull());
 }
 
@@ -302,16 +301,16 @@ TEST_F(DetailedStatusTest, ScreenshotsWideAndNarrow)
     show(g, {1280, 900});
     for (ExpandableListSection *section : page->detailSections())
         section->setExpanded(true);
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     EXPECT_TRUE(page->scrollArea()->verticalScrollBar()->isVisible());
     saveShot(page.get(), "results_wide.png");
 
     page->resize(420, 900);
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     EXPECT_FALSE(page->isTwoColumn());
     saveShot(page.get(), "results_narrow.png");
     page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     saveShot(page.get(), "results_narrow_end.png");
 }
 

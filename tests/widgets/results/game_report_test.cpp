@@ -35,7 +35,7 @@ protected:
     // Writes the report of `figures` and gives the path written (empty when none was).
     QString write(const GameReportFigures &figures)
     {
-        const auto outcome = TestingSupport::run(generateGameReportPdf(&screen, figures), 20000);
+        const auto outcome = TestingSupport::run(generateGameReportPdf(&screen, figures));
         EXPECT_TRUE(outcome.done);
         return GameReportPdf::lastOutcome().path;
     }
@@ -134,7 +134,7 @@ TEST_F(GameReportTest, APrivateReportListsTheStandingsAndTheDetails)
     time.clock.advance(2900);
     EXPECT_NE(BottomNotice::current(&screen), nullptr);
     time.clock.advance(200);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_EQ(BottomNotice::current(&screen), nullptr);
 }
 
@@ -213,7 +213,7 @@ TEST_F(GameReportTest, AFolderThatCannotBeMadeGivesTheRedNoticeOnly)
     time.clock.advance(4900);
     EXPECT_NE(BottomNotice::current(&screen), nullptr);
     time.clock.advance(200);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_EQ(BottomNotice::current(&screen), nullptr);
 }
 

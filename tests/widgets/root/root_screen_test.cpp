@@ -69,7 +69,7 @@ protected:
     static void TearDownTestSuite()
     {
         WebSocketManager::instance().closeConnection();
-        TestingSupport::pump(50);
+        TestingSupport::settle();
         delete s_server;
         Clock::setInstance(nullptr);
         delete s_clock;
@@ -90,12 +90,12 @@ protected:
 
     static WebSocketManager &link() { return WebSocketManager::instance(); }
     static int newest() { return s_server->connectionCount() - 1; }
-    // Lets the resume step poll the link on the manual clock.
+    // Lets the resume step poll the link on the manual clock, each open it starts ended first.
     static void stepClock()
     {
         for (int i = 0; i < 10; ++i) {
             s_clock->advance(200);
-            TestingSupport::pump(5);
+            ASSERT_TRUE(openEnded(link()));
         }
     }
 
@@ -198,7 +198,7 @@ TEST_F(RootScreenTest, TheGateOpensTheHomeTableWithTheStartPanelThenOffersTheSho
     ASSERT_TRUE(app.navigator()->resetToNamed(QStringLiteral("/play")));
     auto *again = qobject_cast<GameSessionGate *>(app.navigator()->top());
     ASSERT_TRUE(TestingSupport::waitUntil([&] { return again->screen() != nullptr; }));
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     EXPECT_EQ(ClockOverlayDialog::openOver(&app), nullptr);
 }
 
@@ -230,13 +230,13 @@ TEST_F(RootScreenTest, SettingsThatCannotBeKeptAreSaidOnce)
 
     // Later failures add no notice, neither while it shows nor after it went.
     EXPECT_THROW(store.saveBoolToStorage(SessionKeys::gamePaused, false), StorageError);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_EQ(Globals::currentNotice(), notice);
     s_clock->advance(MyApp::kStoreNoticeSeconds * 1000);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_EQ(Globals::currentNotice(), nullptr);
     EXPECT_THROW(store.saveIntToStorage(SessionKeys::lastReconnectMs, 8), StorageError);
-    TestingSupport::pump(20);
+    TestingSupport::settle();
     EXPECT_EQ(Globals::currentNotice(), nullptr);
     // The program goes on with what it holds.
     EXPECT_EQ(store.getIntFromStorage(SessionKeys::lastReconnectMs), 8);
@@ -271,7 +271,7 @@ TEST_F(RootScreenTest, AResumeWithinTwoSecondsOfTheLastOneOnlyWakesTheScreen)
     EXPECT_FALSE(link().isConnected());
     const int before = s_server->connectionCount();
     s_clock->advance(10'000);
-    TestingSupport::pump(100);
+    ASSERT_TRUE(openEnded(link()));
     EXPECT_EQ(s_server->connectionCount(), before); // nothing reopens while paused
 
     AppLifecycle::instance().notify(AppLifecycleState::resumed);
@@ -301,6 +301,7 @@ TEST_F(RootScreenTest, AResumeWithinTwoSecondsOfTheLastOneOnlyWakesTheScreen)
     EXPECT_TRUE(TestingSupport::waitUntil([&] { return s_server->receivedOn(newest(), "join_game") == 1; }));
     // The resume step's own polling ends; it finds the rejoin already sent on this channel.
     stepClock();
+    ASSERT_TRUE(markerArrived(*s_server, newest(), link()));
     EXPECT_EQ(s_server->receivedOn(newest(), "join_game"), 1);
     EXPECT_EQ(s_server->openConnections(), 1);
 }
@@ -347,7 +348,7 @@ TEST_F(RootScreenTest, TheSplashGoesAfterTheFirstFrame)
         MyApp app(&window);
         app.show();
         ASSERT_TRUE(TestingSupport::waitUntil([&] { return app.firstFrameDrawn(); }));
-        TestingSupport::pump(20);
+        TestingSupport::settle();
     }
     qInstallMessageHandler(previous);
     const QStringList failures = warnings.filter(QStringLiteral("❌ Error in initState initialization: "));
@@ -400,12 +401,12 @@ TEST_F(RootScreenTest, MinimisingTheWindowPausesAndRestoringResumes)
 
     window.showMinimized();
     ASSERT_TRUE(
-        TestingSupport::waitUntil([&] { return AppLifecycle::instance().state() == AppLifecycleState::paused; }, 2000));
+        TestingSupport::waitUntil([&] { return AppLifecycle::instance().state() == AppLifecycleState::paused; }));
     EXPECT_TRUE(WebSocketManager::instance().manualReconnectOnly);
 
     window.showNormal();
-    ASSERT_TRUE(TestingSupport::waitUntil(
-        [&] { return AppLifecycle::instance().state() == AppLifecycleState::resumed; }, 2000));
+    ASSERT_TRUE(
+        TestingSupport::waitUntil([&] { return AppLifecycle::instance().state() == AppLifecycleState::resumed; }));
     EXPECT_FALSE(WebSocketManager::instance().manualReconnectOnly);
 
     // Losing the keyboard focus alone is not a pause.
@@ -413,7 +414,7 @@ TEST_F(RootScreenTest, MinimisingTheWindowPausesAndRestoringResumes)
     QWidget other;
     other.show();
     other.activateWindow();
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     EXPECT_EQ(AppLifecycle::instance().state(), AppLifecycleState::resumed);
     AppLifecycle::instance().watchWindow(nullptr);
 }

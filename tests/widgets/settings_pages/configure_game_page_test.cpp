@@ -270,16 +270,16 @@ TEST_F(ConfigureGamePageTest, Pictures)
     ConfigureGameState *page = open(QSize(1280, 1100));
     page->gameModeSwitch()->toggle()->click();
     page->autoStopSwitch()->toggle()->click();
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     savePicture(stack, QStringLiteral("configure_game_wide.png"));
     stack.resize(400, 1500);
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     EXPECT_FALSE(page->isWide());
     savePicture(stack, QStringLiteral("configure_game_narrow.png"));
     page->startingChipsField()->edit()->setFocus();
     typeText(QStringLiteral("0"));
     page->saveButton()->click();
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     savePicture(stack, QStringLiteral("configure_game_refused.png"));
 }
 

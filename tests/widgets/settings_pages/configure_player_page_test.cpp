@@ -249,10 +249,10 @@ TEST_F(ConfigurePlayerPageTest, Pictures)
     PlayerSettingsRequest r = seatThree();
     r.borrowList = {{QStringLiteral("Bo"), 50.0}};
     open(r, QSize(1280, 1000));
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     savePicture(stack, QStringLiteral("configure_player_wide.png"));
     stack.resize(400, 1200);
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     savePicture(stack, QStringLiteral("configure_player_narrow.png"));
     qobject_cast<ConfigurePlayerState *>(stack.top())->cancelButton()->click();
     ASSERT_TRUE(waitUntil([&] { return answer->done; }));
@@ -263,10 +263,10 @@ TEST_F(ConfigurePlayerPageTest, Pictures)
     locked.stack = 0;
     open(locked);
     stack.resize(1280, 1000);
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     savePicture(stack, QStringLiteral("configure_player_locked_wide.png"));
     stack.resize(400, 1200);
-    TestingSupport::pump(30);
+    TestingSupport::settle();
     savePicture(stack, QStringLiteral("configure_player_locked_narrow.png"));
 }
 

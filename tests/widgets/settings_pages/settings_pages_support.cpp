@@ -28,7 +28,7 @@ void key(int key, Qt::KeyboardModifiers modifiers, const QString &text)
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 void tab()
@@ -52,7 +52,7 @@ void showStack(NavigationStack &stack, QSize size)
     stack.show();
     stack.activateWindow();
     QApplication::setActiveWindow(&stack);
-    TestingSupport::pump(30);
+    TestingSupport::settle();
 }
 
 QString accessibleName(QWidget *widget)

@@ -134,7 +134,8 @@ void SignInFixture::flush()
 QString SignInFixture::savePicture(QWidget *widget, const QString &name)
 {
     // The mode switch's slide ends first.
-    TestingSupport::pump(AuthModeSwitch::kSlideMs + 60);
+    TestingSupport::settle();
+    EXPECT_TRUE(TestingSupport::waitAnimationsEnded(widget));
     flush();
     return TestingSupport::savePicture(widget, QStringLiteral(SIGN_IN_OUTPUT_DIR), name);
 }

@@ -438,7 +438,7 @@ TEST_F(SignInPageTest, ASocialIdentityMeetingAPasswordAccountIsLinkedWithThatPas
     auto *card = qobject_cast<PublicLoginDetail::LuxuryAuthDialog *>(dialog()->card());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->messageLabel()->text(),
-              QStringLiteral("This email already has an Felthaven account. Enter that password to sign in. Facebook "
+              QStringLiteral("This email already has a Felthaven account. Enter that password to sign in. Facebook "
                              "will be connected automatically."));
     EXPECT_NE(card->findChild<QLabel *>(), nullptr);
     EXPECT_EQ(dialogField()->echoMode(), QLineEdit::Password);

@@ -106,7 +106,7 @@ TEST_F(OwnProfilePageTest, LoadsTheProfileAndRefreshesEveryTwentySecondsUnlessBu
     EXPECT_EQ(page->saveButton()->text(), QStringLiteral("Saving…"));
     EXPECT_FALSE(page->saveButton()->isEnabled());
     app.clock.advance(20000);
-    TestingSupport::pump(100);
+    EXPECT_EQ(requestsUnderWay(network), QStringList{QStringLiteral("PUT /api/users/uid-ava/profile")});
     EXPECT_EQ(ownLoads(), 2);
 
     // Back: no result, and the refresh stops.
@@ -116,11 +116,11 @@ TEST_F(OwnProfilePageTest, LoadsTheProfileAndRefreshesEveryTwentySecondsUnlessBu
     EXPECT_EQ(result->kind, OwnProfileResult::Kind::None);
     EXPECT_EQ(stack->top(), home);
     app.clock.advance(40000);
-    TestingSupport::pump(100);
+    EXPECT_EQ(requestsUnderWay(network), QStringList{QStringLiteral("PUT /api/users/uid-ava/profile")});
     EXPECT_EQ(ownLoads(), 2);
     // The save that never got its answer times out after the page is gone: nothing is shown.
     transferClock.advance(30000);
-    TestingSupport::pump(100);
+    TestingSupport::settle();
     EXPECT_EQ(noticeText(), QString());
 }
 
@@ -134,7 +134,7 @@ TEST_F(OwnProfilePageTest, AFailedLoadShowsItsMessageAndTheRefreshLeavesIt)
     serveOwnProfile(own);
     app.clock.advance(20000);
     ASSERT_TRUE(waitFor([&] { return ownLoads() == 2; }));
-    TestingSupport::pump(100);
+    ASSERT_TRUE(waitRequestsEnded(network));
     EXPECT_EQ(page->body(), OwnProfilePage::Body::Error);
 }
 
@@ -297,7 +297,7 @@ TEST_F(OwnProfilePageTest, TheAppBarLogOutWorksWhileASaveRuns)
     // The page does not sign out itself.
     EXPECT_TRUE(session->isSignedIn());
     transferClock.advance(30000);
-    TestingSupport::pump(100);
+    TestingSupport::settle();
     EXPECT_EQ(noticeText(), QString());
 }
 
@@ -359,7 +359,7 @@ TEST_F(OwnProfilePageTest, UploadsTheChosenPhotoWithoutItsMetadata)
     // Cancelled: nothing happens.
     picker.answer.reset();
     page->uploadButton()->click();
-    TestingSupport::pump(50);
+    TestingSupport::settle();
     EXPECT_EQ(picker.asked, 1);
     EXPECT_EQ(picker.lastFilter.name, QStringLiteral("Images"));
     EXPECT_TRUE(picker.lastFilter.extensions.contains(QStringLiteral("webp")));
@@ -429,7 +429,7 @@ TEST_F(OwnProfilePageTest, RefusesFilesOverTheLimitAndFilesThatAreNoPicture)
         page->uploadButton()->click();
         ASSERT_TRUE(waitFor([&] { return picker.asked == asked + 1; }));
         if (c.notice.isEmpty())
-            TestingSupport::pump(200);
+            ASSERT_TRUE(waitFor([&] { return !page->isBusy(); }) && waitRequestsEnded(network)) << c.name;
         else
             ASSERT_TRUE(waitFor([&] { return noticeText() == c.notice && !page->isBusy(); })) << c.name;
         EXPECT_EQ(requestsTo("POST", QStringLiteral("/avatar")).size(), c.sent) << c.name;

@@ -180,7 +180,7 @@ TEST_F(PlayerSheetTest, DisablesItsActionsWhileOneRuns)
     sheet->giftTiles().at(1)->click();
     sheet->addFriendButton()->click();
     sheet->joinButton()->click();
-    TestingSupport::pump(100);
+    EXPECT_EQ(requestsUnderWay(network), QStringList{QStringLiteral("POST /api/users/uid-ava/gifts")});
     EXPECT_EQ(requestsTo("POST", QStringLiteral("/gifts")).size(), 1);
     EXPECT_TRUE(requestsTo("POST", QStringLiteral("/friends")).isEmpty());
     EXPECT_FALSE(closed);
@@ -190,7 +190,7 @@ TEST_F(PlayerSheetTest, DisablesItsActionsWhileOneRuns)
     flush();
     EXPECT_TRUE(closed);
     transferClock.advance(30000);
-    TestingSupport::pump(100);
+    TestingSupport::settle();
     EXPECT_EQ(noticeText(), QString());
 }
 

@@ -85,7 +85,7 @@ protected:
     QList<AccountServiceDouble::Request> requestsTo(const QByteArray &method, const QString &suffix) const;
 
     // Runs the event loop until `pred` holds.
-    static bool waitFor(const std::function<bool()> &pred) { return TestingSupport::waitUntil(pred, 8000); }
+    static bool waitFor(const std::function<bool()> &pred) { return TestingSupport::waitUntil(pred); }
     // A left click at `at` (in `widget`'s coordinates): press and release.
     static void click(QWidget *widget, QPointF at);
     static void clickCentre(QWidget *widget);

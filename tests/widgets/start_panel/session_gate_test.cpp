@@ -19,7 +19,7 @@
 #include <optional>
 
 using StartPanelSupport::Device;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -78,7 +78,7 @@ protected:
 
     ChipsTable *openedTable()
     {
-        if (!waitUntil([&] { return gate && gate->screen(); }, 3000))
+        if (!waitUntil([&] { return gate && gate->screen(); }))
             return nullptr;
         return &gate->screen()->widget();
     }
@@ -130,7 +130,7 @@ TEST_F(SessionGateTest, WithoutAStoredSeatTheHomeTableOpensAfterTheLoadingRing)
     EXPECT_EQ(offers[0], gate.data());
     EXPECT_TRUE(offeredOverTable[0]);
     EXPECT_TRUE(offeredAfterFrame[0]);
-    pump(20);
+    settle();
     EXPECT_EQ(offers.size(), 1);
 }
 
@@ -141,7 +141,7 @@ TEST_F(SessionGateTest, TheShortcutOfferWaitsForTheTablesFirstFrame)
     makeGate();
     gate->hide();
     ASSERT_NE(openedTable(), nullptr);
-    pump(30);
+    settle();
     EXPECT_TRUE(offers.isEmpty());
     EXPECT_FALSE(tablePainted.painted);
     gate->show();
@@ -211,7 +211,7 @@ TEST_F(SessionGateTest, AStoredPublicSeatOpensItsTable)
             EXPECT_EQ(table->duration, 0);
         }
         delete gate;
-        pump(5);
+        settle();
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(SessionGateTest, AGateGoneDuringItsDecisionOpensNothingAndOffersNothing)
     delete gate;
     // The restore answers after the gate went: no table is built, no offer is made.
     signIn->release();
-    pump(30);
+    settle();
     EXPECT_TRUE(offers.isEmpty());
     EXPECT_EQ(server.connectionCount(), 0);
 }

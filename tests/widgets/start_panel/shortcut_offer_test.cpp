@@ -21,7 +21,7 @@
 using namespace DesktopShortcut;
 using StartPanelSupport::click;
 using StartPanelSupport::noticeText;
-using TestingSupport::pump;
+using TestingSupport::settle;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
     {
         ClockOverlayDialog *dialog =
             maybeOfferWindowsDesktopShortcut(&window, paths, [this](const QString &, const QStringList &) { ++runs; });
-        pump(5);
+        settle();
         return dialog;
     }
 
@@ -72,7 +72,7 @@ TEST_F(ShortcutOfferTest, TheDialogAsksOnceAndNotNowIsRemembered)
     for (QLabel *label : dialog->card()->findChildren<QLabel *>())
         texts.append(label->text());
     EXPECT_EQ(texts, (QStringList{QStringLiteral("FELTHAVEN"), QStringLiteral("Desktop shortcut"),
-                                  QStringLiteral("Add an Felthaven shortcut to your desktop so it is easy to open "
+                                  QStringLiteral("Add a Felthaven shortcut to your desktop so it is easy to open "
                                                  "next time?")}));
     ASSERT_NE(dialog->button(QStringLiteral("Not now")), nullptr);
     ASSERT_NE(dialog->button(QStringLiteral("Create shortcut")), nullptr);
@@ -97,7 +97,7 @@ TEST_F(ShortcutOfferTest, AClickOutsideCountsAsNotNow)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), dialog->mapToGlobal(QPointF(4, 4)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(dialog, &press);
-    pump(5);
+    settle();
     EXPECT_EQ(readAll(paths.flagFile), QByteArray("1"));
     EXPECT_FALSE(QFileInfo::exists(paths.launcherFile));
 }

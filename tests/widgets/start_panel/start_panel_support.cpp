@@ -33,7 +33,7 @@ void click(QWidget *widget)
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 void pressKey(QWidget *widget, int key)
@@ -42,7 +42,7 @@ void pressKey(QWidget *widget, int key)
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 QString accessibleName(QWidget *widget)

@@ -33,7 +33,7 @@ using StartPanelSupport::Device;
 using StartPanelSupport::noticeText;
 using StartPanelSupport::pressKey;
 using StartPanelSupport::savePicture;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 using Page = StartPanelScreen::Page;
 
@@ -78,11 +78,11 @@ protected:
         device.screen->show();
         device.screen->activateWindow();
         QApplication::setActiveWindow(device.screen.get());
-        pump(10);
+        settle();
         if (!untilPanelShown)
             return;
         time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
-        pump(10);
+        settle();
     }
 
     StartPanelScreen &panel() const { return *startPanelScreenOf(device.screen.get()); }
@@ -94,7 +94,7 @@ protected:
         LuxuryLobbyActionButton *b = panel().button(title);
         ASSERT_NE(b, nullptr) << title.toStdString();
         click(b);
-        pump(5);
+        settle();
     }
 
     QString subtitle() const
@@ -105,8 +105,8 @@ protected:
 
     int received(const std::string &type) const { return int(server.receivedOfType(type).size()); }
 
-    // Lets a frame the client sent reach the double, and the double's answer come back.
-    static void settle() { pump(60); }
+    // Every frame the client sent has reached the double: before a check that none of a type went.
+    bool sentArrived() const { return waitSentArrived(server, *device.link); }
 
     ScopedManualClock time;
     GameServerDouble server;
@@ -129,7 +129,7 @@ TEST_F(StartPanelTest, RestsAtTheBottomEdgeAndTakesTheFocus)
 
     // A narrow window: the whole width.
     device.screen->resize(420, 820);
-    pump(5);
+    settle();
     EXPECT_EQ(p.width(), 420);
     EXPECT_EQ(p.geometry().bottom() + 1, 820);
     savePicture(device.screen.get(), QStringLiteral("chooser_narrow"));
@@ -143,7 +143,7 @@ TEST_F(StartPanelTest, ADialogOverTheWindowKeepsTheKeyboardUntilItIsAnswered)
         ClockOverlayDialog::open(device.screen.get(), QStringLiteral("Desktop shortcut"), QStringLiteral("?"), nullptr,
                                  {{QStringLiteral("Not now"), 0, false, false}}, true, [](int) {});
     time.clock.advance(ChipsTableStateBackend::kStartPanelDelayMs);
-    pump(10);
+    settle();
     StartPanelScreen &p = panel();
     ASSERT_TRUE(p.isVisible());
     // The dialog's own button, not the barrier over the window.
@@ -152,9 +152,9 @@ TEST_F(StartPanelTest, ADialogOverTheWindowKeepsTheKeyboardUntilItIsAnswered)
     EXPECT_EQ(p.page(), Page::chooser);
     EXPECT_EQ(Globals::currentNotice(), nullptr);
     click(dialog->button(QStringLiteral("Not now")));
-    pump(10);
+    settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    pump(10);
+    settle();
     EXPECT_EQ(QApplication::focusWidget(), &p);
 }
 
@@ -182,7 +182,7 @@ TEST_F(StartPanelTest, PlayOnlineOpensTheLobbyForASignedInPlayerElseTheSignInPag
         int lobbies = 0;
         state().widget().openPublicGames = [&lobbies] { ++lobbies; };
         press(QStringLiteral("Play online"));
-        pump(10);
+        settle();
         EXPECT_EQ(lobbies, c.lobbies);
         EXPECT_EQ(panel().page(), c.page);
         EXPECT_EQ(signIn->restores, c.restores);
@@ -252,7 +252,7 @@ TEST_F(StartPanelTest, PagesFollowTheirControlsAndEscapeGoesBack)
 
     // The same pages in a narrow window.
     device.screen->resize(400, 860);
-    pump(5);
+    settle();
     savePicture(device.screen.get(), QStringLiteral("chooser_400x860"));
     press(QStringLiteral("Private games"));
     savePicture(device.screen.get(), QStringLiteral("private_400x860"));
@@ -277,7 +277,7 @@ TEST_F(StartPanelTest, EnterOnTheChooserAsksForAGameCodeForTwoSeconds)
     EXPECT_EQ(noticeText(), QStringLiteral("Please type a valid gamecode"));
     time.clock.advance(1);
     EXPECT_EQ(Globals::currentNotice(), nullptr);
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("join_game"), 0);
     EXPECT_EQ(received("create_game"), 0);
 }
@@ -305,7 +305,7 @@ TEST_F(StartPanelTest, WhileTheLinkIsDownNothingIsSentNorQueued)
     // The link comes back by itself; nothing was kept to be sent then.
     time.clock.advance(2000);
     ASSERT_TRUE(waitUntil([&] { return device.link->isConnected(); }));
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("create_game"), 0);
     EXPECT_EQ(received("join_game"), 0);
 }
@@ -336,7 +336,7 @@ TEST_F(StartPanelTest, AnEmptyNameIsRefusedOnScreen)
     EXPECT_EQ(QApplication::focusWidget(), p.nameField());
     // The code stays for the next try.
     EXPECT_EQ(CreateGameState::gameCodeController().value(), QStringLiteral("QX7K2P"));
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("create_game"), 0);
     EXPECT_EQ(received("join_game"), 0);
 }
@@ -360,7 +360,7 @@ TEST_F(StartPanelTest, EnterInTheCreateFormCreatesWithTheChosenCardsAndThePanelS
     click(p.cardsSwitch());
     click(p.cardsSwitch());
     state().widget().gameCode.clear();
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("set_with_cards"), 0);
     savePicture(device.screen.get(), QStringLiteral("create_real_cards"));
 
@@ -382,7 +382,7 @@ TEST_F(StartPanelTest, EnterInTheCreateFormCreatesWithTheChosenCardsAndThePanelS
     EXPECT_TRUE(p.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_GE(p.geometry().top(), 720);
     time.clock.advance(ChipsTableStateBackend::kPanelSlideMs);
-    pump(5);
+    settle();
     EXPECT_TRUE(TestDoubles::state(*device.screen).panelLayout.tableVisible);
     EXPECT_FALSE(p.isVisible());
     savePicture(device.screen.get(), QStringLiteral("table_after_create"));
@@ -419,7 +419,7 @@ TEST_F(StartPanelTest, AJoinedPlayersSwitchChangesOnlyItsOwnTable)
 
     panel().setWithCards(false);
     EXPECT_FALSE(device.screen->widget().withCards);
-    settle();
+    ASSERT_TRUE(sentArrived());
     EXPECT_EQ(received("set_with_cards"), 0);
 }
 
@@ -448,7 +448,7 @@ TEST_F(StartPanelTest, OnlyTheNewestHelpBubbleStays)
     QPointer<StartPanelHelpBubble> second = p.helpBubble();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->text(), QStringLiteral("You become the manager and control the session."));
-    pump(5);
+    settle();
     EXPECT_FALSE(first);
 
     // The first bubble's 15 s pass: the second stays until its own are up.
@@ -458,7 +458,7 @@ TEST_F(StartPanelTest, OnlyTheNewestHelpBubbleStays)
     time.clock.advance(9'999);
     EXPECT_TRUE(second && second->isVisible());
     time.clock.advance(1);
-    pump(5);
+    settle();
     EXPECT_FALSE(second);
 
     // A tap anywhere on a bubble removes it.
@@ -466,7 +466,7 @@ TEST_F(StartPanelTest, OnlyTheNewestHelpBubbleStays)
     QPointer<StartPanelHelpBubble> third = p.helpBubble();
     ASSERT_TRUE(third);
     click(third);
-    pump(5);
+    settle();
     EXPECT_FALSE(third);
 }
 
@@ -487,7 +487,7 @@ TEST_F(StartPanelTest, TheSignInBoxFollowsTheWindowsHeight)
     EXPECT_EQ(panel().signInBox()->height(), 460);
     savePicture(device.screen.get(), QStringLiteral("sign_in_1280x600"));
     device.screen->resize(1280, 300);
-    pump(5);
+    settle();
     EXPECT_EQ(panel().signInBox()->height(), 220);
 }
 
@@ -499,7 +499,7 @@ TEST_F(StartPanelTest, TabReachesEveryControlAndEachSaysWhatItShows)
     auto walk = [&] {
         QStringList names;
         p.setFocus();
-        pump(2);
+        settle();
         for (int i = 0; i < 30; ++i) {
             pressKey(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *focused = QApplication::focusWidget();

@@ -16,7 +16,7 @@
 #include <QPushButton>
 
 using namespace TableMenusTest;
-using TestingSupport::pump;
+using TestingSupport::settle;
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
         QObject::connect(menuButton, &QPushButton::clicked, window.get(),
                          [this, publicMode, manager] { card = placeCard(rec.card(publicMode, manager)); });
         window->setFocus();
-        pump(5);
+        settle();
     }
 
     MenyAppBar *bar = nullptr;
@@ -213,14 +213,14 @@ protected:
         screen->show();
         screen->activateWindow();
         QApplication::setActiveWindow(screen.get());
-        pump(20);
+        settle();
     }
 
     void TearDown() override
     {
         screen.reset();
         ChipsTableState::setMenuAnimationsEnabled(true);
-        pump(5);
+        settle();
     }
 
     ScopedManualClock time;

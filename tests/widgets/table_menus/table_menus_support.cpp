@@ -88,14 +88,14 @@ void Fixture::SetUp()
     QApplication::setActiveWindow(window.get());
     rec = Recorder{};
     rec.window = window.get();
-    TestingSupport::pump(20);
+    TestingSupport::settle();
 }
 
 void Fixture::TearDown()
 {
     Globals::_hideTopNotice();
     window.reset();
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 MenyAppBar *Fixture::placeBar(const Meny::Operations &ops, bool hasGame, bool publicMode,
@@ -109,7 +109,7 @@ MenyAppBar *Fixture::placeBar(const Meny::Operations &ops, bool hasGame, bool pu
         QObject::connect(bar, &MenyAppBar::menuRequested, window.get(),
                          [this, bar, drawerFields] { m_drawer = openDrawer(drawerFields(), bar->leadingButton()); });
     }
-    TestingSupport::pump(5);
+    TestingSupport::settle();
     return bar;
 }
 
@@ -117,7 +117,7 @@ NavigationDrawerWidget *Fixture::openDrawer(const NavigationDrawerWidget::Fields
 {
     auto *drawer = new NavigationDrawerWidget(fields, window.get());
     drawer->open(window.get(), opener);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
     return drawer;
 }
 
@@ -128,7 +128,7 @@ PokerLobbyScreen *Fixture::placeCard(const PokerLobbyScreen::Fields &fields)
     card->setGeometry((window->width() - w) / 2, 120, w, card->heightForWidth(w));
     card->show();
     card->takeFocus();
-    TestingSupport::pump(5);
+    TestingSupport::settle();
     return card;
 }
 
@@ -140,7 +140,7 @@ void clickAt(QWidget *widget, QPoint at)
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 void click(QWidget *widget)
@@ -164,7 +164,7 @@ void key(int k, Qt::KeyboardModifiers modifiers)
     // The press may have closed the target's view (Enter runs on the press, Space on the release).
     if (guard && guard->isVisible())
         QApplication::sendEvent(guard, &release);
-    TestingSupport::pump(5);
+    TestingSupport::settle();
 }
 
 QWidget *focused()

@@ -15,7 +15,7 @@
 #include <QPushButton>
 
 using namespace TableMenusTest;
-using TestingSupport::pump;
+using TestingSupport::settle;
 
 namespace {
 
@@ -152,7 +152,7 @@ TEST_F(TableMenus, TheCardKeepsItsBoundsAndFlowsItsButtonsInRows)
     EXPECT_GE(card->heightForWidth(300), card->heightForWidth(390));
     // More than one row at the narrowest width, and "Game settings" comes just before "Leave game".
     card->resize(300, card->heightForWidth(300));
-    pump(5);
+    settle();
     QSet<int> rows;
     for (QPushButton *b : card->buttons())
         rows.insert(b->y());
@@ -182,7 +182,7 @@ TEST_F(TableMenus, TheNameIsCutWithAnEllipsisWhenShortOfRoom)
     window->resize(330, 640);
     MenyAppBar *bar = placeBar(rec.meny(false), true, false);
     bar->setGeometry(0, 0, 330, Meny::kBarHeight);
-    pump(5);
+    settle();
     // Every button keeps its size; the name gives way.
     for (QPushButton *b : bar->actions())
         EXPECT_EQ(b->width(), 36);
@@ -234,7 +234,7 @@ TEST_F(TableMenus, LeavingAsksFirstAndCancelCallsNothing)
     click(dialog->button("Leave"));
     EXPECT_EQ(rec.calls, QStringList{"leaveGame"});
     EXPECT_EQ(rec.dialogOpen, QList<bool>{false});
-    pump(5);
+    settle();
     EXPECT_EQ(rec.calls.size(), 1);
 }
 
@@ -278,7 +278,7 @@ TEST_F(TableMenus, EveryDrawerEntryClosesTheDrawerAndThenRunsItsOperation)
         } else {
             EXPECT_EQ(noticeText(), QString()) << name;
         }
-        pump(5);
+        settle();
     }
 }
 
@@ -351,8 +351,8 @@ TEST_F(TableMenus, TheRefusalShowsForTwoSeconds)
     ASSERT_NE(Globals::currentNotice(), nullptr);
     EXPECT_EQ(noticeText(), QStringLiteral("You need to be game manager to use this button."));
     time.clock.advance(1999);
-    pump(5);
+    settle();
     EXPECT_NE(Globals::currentNotice(), nullptr);
     time.clock.advance(1);
-    EXPECT_TRUE(TestingSupport::waitUntil([] { return Globals::currentNotice() == nullptr; }, 2000));
+    EXPECT_TRUE(TestingSupport::waitUntil([] { return Globals::currentNotice() == nullptr; }));
 }

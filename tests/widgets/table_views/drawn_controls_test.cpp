@@ -1,3 +1,4 @@
+#include "stepped_animations.h"
 #include "table/public_table_controls.h"
 #include "table/table_screen_controls.h"
 #include "table_views_support.h"
@@ -5,7 +6,6 @@
 #include "ui/paint_cache.h"
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -112,21 +112,21 @@ TEST(DrawnControlsTest, AChangedControlDrawsWhatANewOneDraws)
 TEST(DrawnControlsTest, TheThemeTogglesMoveOverTheirTimes)
 {
     // Shown toggles move their knob and highlight over 180 and 220 ms; the values seen on the way
-    // lie between the ends, and the move cannot end before its time.
+    // lie between the ends, and the move cannot end before its time. The animations' time is moved
+    // on by the test, a frame of 10 ms at a time, so that a busy machine skips no frame.
+    SteppedAnimations frames;
     struct Run
     {
         std::vector<double> seen;
         qint64 ms = 0;
     };
-    auto follow = [](const std::function<double()> &value, double target) {
+    auto follow = [&frames](const std::function<double()> &value, double target) {
         Run run;
-        QElapsedTimer timer;
-        timer.start();
-        TestingSupport::waitUntil([&] {
+        for (int frame = 0; frame < 1000 && std::abs(value() - target) >= 1e-9; ++frame) {
+            frames.step(10);
+            run.ms += 10;
             run.seen.push_back(value());
-            return std::abs(value() - target) < 1e-9;
-        });
-        run.ms = timer.elapsed();
+        }
         return run;
     };
     auto between = [](const Run &run, double a, double b) {

@@ -22,7 +22,7 @@
 #include <QPushButton>
 
 using namespace TableViewsSupport;
-using TestingSupport::pump;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -426,7 +426,7 @@ TEST_F(SeatViewTest, TwoPressesInOneFrameTakeTheSeatOnce)
     QApplication::sendEvent(&view, &space);
     otherView.pressTakeSeat();
 
-    pump(100);
+    settle();
     EXPECT_TRUE(seat->occupied);
     EXPECT_TRUE(seat->isMine);
     EXPECT_FALSE(other->occupied);
@@ -447,7 +447,7 @@ TEST_F(SeatViewTest, SeatTheServerConfirmsLaterIsNotTakenHere)
     auto seat = makeSeat(8);
     SeatState view(*seat);
     view.pressTakeSeat();
-    pump(100);
+    settle();
     EXPECT_EQ(calls, QStringList{QStringLiteral("seatTakenFunc 8")});
     EXPECT_FALSE(seat->occupied);
     EXPECT_TRUE(SeatValues::seatRequestInFlight());
