@@ -123,7 +123,8 @@ done < <(grep -rn --include='*.h' --include='*.cpp' -E 'WebSocketManager::instan
 # private member: the engine derives from none of them, nothing but that member is converted to one,
 # and no role hands out the engine or a part.
 engine_parts=(public_table_flow table_standings table_persistence table_chip_check hand_flow)
-roles='TableModels|TableServices|TableStep|TableRedraw|TableSeatOps|HandModels|HandOutlet'
+# The roles: every class that engine/table_roles.h defines.
+roles=$(grep -E '^class \w+( :.*)?$' app/engine/table_roles.h | awk '{print $2}' | paste -sd'|')
 part_classes='PublicTableFlow|TableStandings|TablePersistence|TableChipCheck|HandFlow'
 part_file() {
   local f=$1 part

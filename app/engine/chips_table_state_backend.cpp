@@ -14,36 +14,74 @@
 
 // The roles the engine's parts are handed. Each forwards to the engine, which keeps its members
 // private: a part reaches what its roles name and nothing else.
-class ChipsTableStateBackend::Roles final : public TableModels,
-                                            public TableServices,
-                                            public TableRedraw,
-                                            public TableSeatOps,
+class ChipsTableStateBackend::Roles final : public StandingsModels,
+                                            public StandingsOutlet,
+                                            public ChipCheckModels,
+                                            public ChipCheckOutlet,
+                                            public PersistenceModels,
+                                            public PersistenceOutlet,
+                                            public PublicTableModels,
+                                            public PublicTableOutlet,
                                             public HandModels,
-                                            public HandOutlet
+                                            public HandOutlet,
+                                            public TableRedraw
 {
 public:
     explicit Roles(ChipsTableStateBackend &engine)
         : m_e(engine)
     {}
 
-    // ---- the models ----
-    ChipsTable &widget() override { return m_e.widget(); }
-    Seats *seat(int seatNr) override { return m_e.seat(seatNr); }
-    SeatPort *seatView(int seatNr) override { return m_e.seatView(seatNr); }
-    QList<Seats *> getNotifierSeatList() override { return m_e.getNotifierSeatList(); }
-    GameAction &gameAction() override { return m_e.gameAction(); }
-    MyStopwatch &currentClock() override { return m_e.currentClock(); }
-    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings) override
+    // ---- the models, to read ----
+    const ChipsTable &widget() const override { return m_e.widget(); }
+    const Seats *seat(int seatNr) const override { return m_e.seat(seatNr); }
+    QList<const Seats *> seats() const override
     {
-        return m_e.setCurrentClock(std::move(settings));
+        QList<const Seats *> out;
+        for (Seats *s : m_e.getNotifierSeatList())
+            out.append(s);
+        return out;
     }
+    const GameAction &gameAction() const override { return m_e.gameAction(); }
+    const MyStopwatch &currentClock() const override { return m_e.currentClock(); }
     const OwnSeat &ownSeat() const override { return m_e.m_ownSeat; }
     const GameRun &gameRun() const override { return m_e.m_gameRun; }
-    const ChipCheck &chipCheck() const override { return m_e.chipCheck(); }
+    bool potPaidOut() const override { return m_e.chipCheck().potPaidOut; }
+
+    // ---- the hand's models ----
+    ChipsTable &widget() override { return m_e.widget(); }
+    Seats *seat(int seatNr) override { return m_e.seat(seatNr); }
+    QList<Seats *> getNotifierSeatList() override { return m_e.getNotifierSeatList(); }
+    GameAction &gameAction() override { return m_e.gameAction(); }
     GameActionState *gameActionView() override { return m_e.gameActionView(); }
     void refreshActionPanel() override { m_e.refreshActionPanel(); }
     MyStopwatch &stopwatch() override { return m_e.stopwatch(); }
+    MyStopwatch &currentClock() override { return m_e.currentClock(); }
     TimerKey getTimerKey(int seatNr) const override { return m_e.getTimerKey(seatNr); }
+
+    // ---- the models' named operations ----
+    void applyStoredGame(const StoredGame &game) override { m_e.applyStoredGame(game); }
+    void takeStoredBook(int seatNr, qint64 initialBuyIn, const QList<double> &rebuyChips,
+                        const QMap<QString, double> &borrowList) override
+    {
+        if (Seats *s = m_e.seat(seatNr)) {
+            s->initialBuyIn = initialBuyIn;
+            s->rebuyChips = rebuyChips;
+            s->borrowList = borrowList;
+        }
+    }
+    void forgetOwnSeatShown(int seatNr) override { m_e.forgetOwnSeatShown(seatNr); }
+    void showNoDeviceSeated() override { m_e.showThisDeviceSeated(false, SeatsRedraw::Refresh); }
+    void restoreTableState(const StoredTable &stored) override { m_e.restoreTableState(stored); }
+    void showRestoredOwnSeat() override { m_e.showRestoredOwnSeat(); }
+    void setPublicSeatNr(int seatNr) override { m_e.widget().publicSeatNr = seatNr; }
+    void lockSeatButtons(bool locked) override { m_e.widget().seatButtonsLocked = locked; }
+    void showThisDeviceSeated(bool seated, SeatsRedraw redraw) override { m_e.showThisDeviceSeated(seated, redraw); }
+    void showOtherPlayerAt(int seatNr, const QString &playerName, double stack,
+                           const std::optional<QString> &username) override
+    {
+        m_e.showOtherPlayerAt(seatNr, playerName, stack, username);
+    }
+    void emptyPublicSeat(int seatNr, bool mine) override { m_e.emptyPublicSeat(seatNr, mine); }
 
     // ---- the outside services ----
     bool sendFrame(const QString &frame) override { return m_e.sendFrame(frame); }
@@ -60,14 +98,13 @@ public:
     Clock &quietClock() override { return m_e.quietClock(); }
     void debugLog(const QString &line) const override { m_e.debugLog(line); }
     std::function<void(const QString &)> debugLogger() const override { return m_e.m_ports.debugLog; }
+    void unfocus() override { m_e.unfocus(); }
+    bool inStep() const override { return m_e.inRedrawBatch(); }
 
     // ---- the screen's side of a step ----
     QObject *lifetime() const override { return m_e.lifetime(); }
     bool isMounted() const override { return m_e.isMounted(); }
-    bool inStep() const override { return m_e.inRedrawBatch(); }
-    void unfocus() override { m_e.unfocus(); }
     void setState(const std::function<void()> &change) override { m_e.setState(change); }
-    void refreshSeatViewOf(Seats &model) override { m_e.refreshSeatViewOf(model); }
     void refreshSeatsFun() override { m_e.refreshSeatsFun(); }
 
     // ---- what a hand does outside itself ----
@@ -93,6 +130,7 @@ public:
         if (SeatPort *view = m_e.seatView(seatNr))
             view->setShowdownCards(cards);
     }
+    void refreshSeatViewOf(Seats &model) override { m_e.refreshSeatViewOf(model); }
     void refreshAllSeatViews() override { m_e.refreshChildStatesAll(m_e.getChildKeys()); }
     void afterNextFrame(std::function<void()> step) override { m_e.addPostFrameCallback(std::move(step)); }
     void setMyTurnActive(bool active) override { m_e.m_ownSeat.myTurnActive = active; }
@@ -124,7 +162,7 @@ public:
         m_e.m_ownSeat.sittingOut = stored.sittingOut;
     }
     void restoreGameManager(bool manager) override { m_e.restoreGameManager(manager); }
-    void storeTableState() override { m_e.m_tablePersistence->saveData(); }
+    void storeTableState() override { m_e.storeTableStateAtStepEnd(); }
 
 protected:
     void beginRedrawBatch() override { m_e.beginRedrawBatch(); }
@@ -146,13 +184,20 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
 {
     EngineDefaults::fillDefaults(m_ports);
     Roles &roles = *m_roles;
-    m_tableStandings = std::make_unique<TableStandings>(roles, roles);
-    m_tableChipCheck = std::make_unique<TableChipCheck>(roles, roles, roles, roles, *m_tableStandings);
-    m_tablePersistence =
-        std::make_unique<TablePersistence>(roles, roles, roles, roles, *m_tableChipCheck, m_ports.publicPlay.presence);
-    m_publicFlow = std::make_unique<PublicTableFlow>(roles, roles, roles, roles, *m_tablePersistence,
-                                                     std::move(m_ports.publicPlay));
-    m_hand = std::make_unique<HandFlow>(roles, roles, roles, *m_tableChipCheck, *m_tableStandings);
+    // Each part is handed the roles it uses, and the parts below it.
+    m_tableStandings = std::make_unique<TableStandings>(static_cast<const StandingsModels &>(roles),
+                                                        static_cast<StandingsOutlet &>(roles));
+    m_tableChipCheck =
+        std::make_unique<TableChipCheck>(static_cast<ChipCheckModels &>(roles), static_cast<ChipCheckOutlet &>(roles),
+                                         static_cast<TableStep &>(roles), *m_tableStandings);
+    m_tablePersistence = std::make_unique<TablePersistence>(static_cast<PersistenceModels &>(roles),
+                                                            static_cast<PersistenceOutlet &>(roles), *m_tableChipCheck,
+                                                            m_ports.publicPlay.presence);
+    m_publicFlow = std::make_unique<PublicTableFlow>(
+        static_cast<PublicTableModels &>(roles), static_cast<PublicTableOutlet &>(roles),
+        static_cast<TableRedraw &>(roles), *m_tablePersistence, std::move(m_ports.publicPlay));
+    m_hand = std::make_unique<HandFlow>(static_cast<HandModels &>(roles), static_cast<HandOutlet &>(roles),
+                                        static_cast<TableRedraw &>(roles), *m_tableChipCheck, *m_tableStandings);
     m_ownSeat.mySeatKey = ViewKey<SeatPort>::create();
     m_tableKeys.gameActionKey = ViewKey<GameActionState>::create();
     m_tableKeys.createGameKey = ViewKey<CreateGameState>::create();
@@ -545,12 +590,28 @@ void ChipsTableStateBackend::endRedrawBatch()
         m_redrawPending = false;
         throw;
     }
+    // The table state a part asked for is stored once, as the step ends; it asks for the book's write,
+    // which follows.
+    try {
+        if (std::exchange(m_tableStateDue, false))
+            m_tablePersistence->saveData();
+    } catch (...) {
+        m_batchDepth = 0;
+        m_redrawPending = false;
+        throw;
+    }
     m_batchDepth = 0;
     // The step's one write of the game's book, after its changes.
     if (m_tableChipCheck)
         m_tableChipCheck->_writeDueChipLedger();
     if (std::exchange(m_redrawPending, false))
         flushRedraw();
+}
+
+void ChipsTableStateBackend::storeTableStateAtStepEnd()
+{
+    RedrawBatch batch(*this);
+    m_tableStateDue = true;
 }
 
 bool ChipsTableStateBackend::deferRedraw()

@@ -57,9 +57,10 @@ struct ResetMatrixRow;
 // `ChipsTableState` is the real host; tests derive a small fake host.
 //
 // Its parts (the hand's flow, the public table's flow, the standings, the chip check and the table's
-// persistence) own their state. Each is handed only the roles it uses (TableModels, TableServices, TableRedraw,
-// TableSeatOps) and the other parts it needs; a private member of the engine implements the roles,
-// so what the engine declares private is reached from nowhere else.
+// persistence) own their state. Each is handed only the roles it uses (table_roles.h: its models,
+// read-only where it only reads them, its outlet and the redraw marks) and the parts below it; a
+// private member of the engine implements the roles, so what the engine declares private is reached
+// from nowhere else.
 class ChipsTableStateBackend
 {
 public:
@@ -528,9 +529,19 @@ private:
     bool sendFrame(const QString &frame);
     bool linkConnected();
     void tellLinkDown();
-    // What a part asks of the engine's own state (see TableSeatOps).
+    // What a part asks of the engine's own state (see table_roles.h).
     void releaseOwnSeat(bool spectating);
     void restoreGameManager(bool manager);
+    // The table state is stored when the engine step ends (one is opened when none is).
+    void storeTableStateAtStepEnd();
+    // A configured game's stored settings back on the table, with a clock of them on show.
+    void applyStoredGame(const StoredGame &game);
+    void forgetOwnSeatShown(int seatNr);
+    void showThisDeviceSeated(bool seated, SeatsRedraw redraw);
+    void showOtherPlayerAt(int seatNr, const QString &playerName, double stack, const std::optional<QString> &username);
+    void emptyPublicSeat(int seatNr, bool mine);
+    void restoreTableState(const StoredTable &stored);
+    void showRestoredOwnSeat();
     // Shows why the game cannot be configured now (a game runs, or this device is not the manager,
     // with the offer of the role); false when it can.
     bool refuseConfiguration();
@@ -559,6 +570,8 @@ private:
     // The open engine steps, and what their end redraws.
     int m_batchDepth = 0;
     bool m_redrawPending = false;
+    // The table state is to be stored when the step ends.
+    bool m_tableStateDue = false;
     QList<SeatKey> m_seatsToRefresh;
     QList<QPointer<ChangeNotifier>> m_heldModels;
 };

@@ -216,3 +216,29 @@ void ChipsTableStateBackend::configPlayer(int seatNr, double rebuyChips, double 
     refreshSeatViewOf(*s);
     m_tableChipCheck->_storeChipLedger();
 }
+
+void ChipsTableStateBackend::applyStoredGame(const StoredGame &game)
+{
+    ChipsTable &t = widget();
+    setState([&] {
+        t.startingChips = game.startingChips;
+        t.individualConfig = game.individualConfig;
+        t.cashGame = game.cashGame;
+        t.smallBlind = game.smallBlind;
+        t.blindIncreaseInterval = game.blindIncreaseInterval;
+        t.configured = true;
+        MyStopwatch::Settings settings = currentClock().settings();
+        settings.gameManager = m_ownSeat.gameManager;
+        settings.gameCode = t.gameCode;
+        settings.smallBlind = int(game.smallBlind);
+        settings.blindIncreaseInterval = game.blindIncreaseInterval;
+        settings.blindIncrease = game.blindIncrease;
+        settings.duration = game.duration;
+        settings.automatically = game.automatically;
+        settings.cashGame = t.cashGame;
+        settings.withCards = t.withCards;
+        settings.configured = true;
+        setCurrentClock(settings);
+        t.chipsPool = m_tableStandings->totalChips();
+    });
+}

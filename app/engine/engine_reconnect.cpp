@@ -206,3 +206,32 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
         m_hand->playersTurnFunc(t.currentTurnseatNr, m_hand->turn().canOnlyCall);
     }
 }
+
+void ChipsTableStateBackend::restoreTableState(const StoredTable &stored)
+{
+    ChipsTable &t = widget();
+    if (stored.currentTurnseatNr)
+        t.currentTurnseatNr = *stored.currentTurnseatNr;
+    if (stored.currentBet)
+        t.currentBet = *stored.currentBet;
+    if (stored.seatNr)
+        t.seatNr = *stored.seatNr;
+}
+
+void ChipsTableStateBackend::showRestoredOwnSeat()
+{
+    // A game that had started runs on: every seat is in a running game again, as on the devices that
+    // never stopped (the buy-in is locked, settings apply as in a running game).
+    if (m_gameRun.hasStarted)
+        for (Seats *s : getNotifierSeatList())
+            s->isRunning = true;
+    // The seat is this device's again; whether it is occupied, and with what, the server says.
+    if (Seats *own = seat(widget().seatNr)) {
+        own->isMine = true;
+        own->buyInChips = double(m_ownSeat.myBuyInChips);
+        own->sittingOut = m_ownSeat.sittingOut;
+        refreshSeatViewOf(*own);
+        own->notifyChanged();
+    }
+    setState([] {});
+}

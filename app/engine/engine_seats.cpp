@@ -430,3 +430,72 @@ Seats &ChipsTableStateBackend::notifierForSeat(int seatNr)
 {
     return *seat(inSeatRange(seatNr) ? seatNr : 1);
 }
+
+void ChipsTableStateBackend::forgetOwnSeatShown(int seatNr)
+{
+    Seats *s = seat(seatNr);
+    if (!s)
+        return;
+    s->isMine = false;
+    if (s->playerName == widget().playerName) {
+        s->occupied = false;
+        s->playerName.clear();
+    }
+    refreshSeatViewOf(*s);
+}
+
+void ChipsTableStateBackend::showThisDeviceSeated(bool seated, SeatsRedraw redraw)
+{
+    for (Seats *s : getNotifierSeatList()) {
+        s->thisDeviceSeated = seated;
+        if (SeatPort *view = seatView(s->seatNrInt))
+            view->thisDeviceSitAlready(seated);
+        else
+            s->thisDeviceSitAlready(seated);
+        switch (redraw) {
+        case SeatsRedraw::Notify:
+            s->notifyChanged();
+            break;
+        case SeatsRedraw::Refresh:
+            refreshSeatViewOf(*s);
+            break;
+        case SeatsRedraw::Later:
+            break;
+        }
+    }
+}
+
+void ChipsTableStateBackend::showOtherPlayerAt(int seatNr, const QString &playerName, double stack,
+                                               const std::optional<QString> &username)
+{
+    Seats *s = seat(seatNr);
+    if (!s)
+        return;
+    s->occupied = true;
+    s->buyInChips = double(TableText::wholeChips(stack));
+    s->eliminated = false;
+    s->playerName = playerName;
+    s->username = username;
+    s->bot = false;
+    s->isMine = false;
+    refreshSeatViewOf(*s);
+}
+
+void ChipsTableStateBackend::emptyPublicSeat(int seatNr, bool mine)
+{
+    Seats *s = seat(seatNr);
+    if (!s)
+        return;
+    s->occupied = false;
+    s->playerName.clear();
+    s->username.reset();
+    s->isMine = false;
+    s->bot = false;
+    s->sittingOut = false;
+    s->thisDeviceSeated = false;
+    s->notifyChanged();
+    if (SeatPort *view = seatView(seatNr))
+        view->resetAll(false, mine);
+    else
+        s->resetAll(false, mine);
+}

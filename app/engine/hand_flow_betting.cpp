@@ -100,7 +100,7 @@ bool HandFlow::call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bo
         panel.currentBet = t.currentBet;
     });
     if (s) {
-        m_redraw.refreshSeatViewOf(*s);
+        m_outlet.refreshSeatViewOf(*s);
         if (label != QLatin1String("Check"))
             addChips(seatNr);
     }
@@ -161,7 +161,7 @@ bool HandFlow::raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, b
         panel.currentBet = paid;
     });
     if (s) {
-        m_redraw.refreshSeatViewOf(*s);
+        m_outlet.refreshSeatViewOf(*s);
         addChips(seatNr);
     }
     t.notifyChanged();
@@ -215,7 +215,7 @@ void HandFlow::fold(int seatNr)
             }
         });
         if (s)
-            m_redraw.refreshSeatViewOf(*s);
+            m_outlet.refreshSeatViewOf(*s);
         m_outlet.refreshAllSeatViews();
     } catch (const std::exception &e) {
         m_outlet.debugLog(QStringLiteral("fold UI error: %1\n").arg(QString::fromUtf8(e.what())));
@@ -247,7 +247,7 @@ void HandFlow::callFromServer(const Incoming::Call &echo)
         if (!echo.me && amount > 0)
             s->chipsPutIn = saturatingAdd(s->chipsPutIn, amount);
         s->action = amount > 0 ? QStringLiteral("Call %1").arg(amount) : QStringLiteral("Check");
-        m_redraw.refreshSeatViewOf(*s);
+        m_outlet.refreshSeatViewOf(*s);
         m_redraw.setState([] {});
     }
     if (amount > 0 && t.currentBet > 0)
@@ -280,7 +280,7 @@ void HandFlow::raiseFromServer(const Incoming::Raise &echo)
         if (!mine && amount > 0)
             s->chipsPutIn = saturatingAdd(s->chipsPutIn, amount);
         m_redraw.setState([&] { s->action = echo.allIn ? QStringLiteral("Raise all-in %1").arg(amount) : label; });
-        m_redraw.refreshSeatViewOf(*s);
+        m_outlet.refreshSeatViewOf(*s);
     }
     if (amount > 0 && currentBet > 0)
         addChips(seatNr);
@@ -306,7 +306,7 @@ void HandFlow::chipsPutInDifference(int seatNr, double amount)
                     .arg(logNumber(s->buyInChips)));
         } else {
             m_redraw.setState([&] { s->buyInChips = std::max(0.0, corrected); });
-            m_redraw.refreshSeatViewOf(*s);
+            m_outlet.refreshSeatViewOf(*s);
         }
     }
     m_chipCheck._logChipInvariant(QStringLiteral("chips_put_in_diff"));

@@ -154,7 +154,7 @@ void HandFlow::onePlayerWins(double potSize, int seatNr)
         });
         if (onScreen) {
             m_outlet.endCountdown(seatNr);
-            m_redraw.refreshSeatViewOf(*s);
+            m_outlet.refreshSeatViewOf(*s);
         }
         s->notifyChanged();
     }

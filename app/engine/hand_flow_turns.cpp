@@ -128,7 +128,7 @@ void HandFlow::_hidePublicTurnUi()
         if (!s->isTurn)
             continue;
         s->isTurn = false;
-        m_redraw.refreshSeatViewOf(*s);
+        m_outlet.refreshSeatViewOf(*s);
         s->notifyChanged();
     }
     if (m_models.ownSeat().myTurnActive && m_redraw.isMounted())

@@ -10,11 +10,10 @@
 #include <memory>
 #include <optional>
 
-class TableModels;
+class PublicTableModels;
+class PublicTableOutlet;
 class TablePersistence;
 class TableRedraw;
-class TableSeatOps;
-class TableServices;
 
 // The flow of a public table: asking the server for a seat and following its answers, the cashier
 // with its two flows, the one cash-out of a table screen, the presence heartbeat, the table camera
@@ -23,7 +22,7 @@ class TableServices;
 class PublicTableFlow
 {
 public:
-    PublicTableFlow(TableModels &models, TableServices &services, TableRedraw &redraw, TableSeatOps &seatOps,
+    PublicTableFlow(PublicTableModels &models, PublicTableOutlet &outlet, TableRedraw &redraw,
                     TablePersistence &persistence, PublicPlayPorts ports);
     ~PublicTableFlow();
     PublicTableFlow(const PublicTableFlow &) = delete;
@@ -107,10 +106,9 @@ private:
     // Forgets the start panel's stored game and the shared preferences; a failure is logged.
     QCoro::Task<void> clearStoredSession(std::shared_ptr<PublicNavigation> port, QPointer<QObject> alive);
 
-    TableModels &m_models;
-    TableServices &m_services;
+    PublicTableModels &m_models;
+    PublicTableOutlet &m_outlet;
     TableRedraw &m_redraw;
-    TableSeatOps &m_seatOps;
     TablePersistence &m_persistence;
     PublicPlayPorts m_ports;
     PublicSeat m_state;

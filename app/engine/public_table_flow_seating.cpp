@@ -34,12 +34,11 @@ QList<int> publicSeatOrder(const ChipsTable &t)
 
 } // namespace
 
-PublicTableFlow::PublicTableFlow(TableModels &models, TableServices &services, TableRedraw &redraw,
-                                 TableSeatOps &seatOps, TablePersistence &persistence, PublicPlayPorts ports)
+PublicTableFlow::PublicTableFlow(PublicTableModels &models, PublicTableOutlet &outlet, TableRedraw &redraw,
+                                 TablePersistence &persistence, PublicPlayPorts ports)
     : m_models(models)
-    , m_services(services)
+    , m_outlet(outlet)
     , m_redraw(redraw)
-    , m_seatOps(seatOps)
     , m_persistence(persistence)
     , m_ports(std::move(ports))
 {}
@@ -84,19 +83,12 @@ void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
         SeatValues::setSeatRequestInFlight(false);
     const ChipsTable &t = m_models.widget();
     const bool seated = !on && t.hasSeat && t.seatNr > 0;
-    for (Seats *s : m_models.getNotifierSeatList()) {
-        s->thisDeviceSeated = seated;
-        if (SeatPort *view = m_models.seatView(s->seatNrInt))
-            view->thisDeviceSitAlready(seated);
-        else if (!seated)
-            SeatValues::setSeatRequestInFlight(false);
-        s->notifyChanged();
-    }
-    m_redraw.setState([this, seated] { m_models.widget().seatButtonsLocked = seated; });
+    m_models.showThisDeviceSeated(seated, SeatsRedraw::Notify);
+    m_redraw.setState([this, seated] { m_models.lockSeatButtons(seated); });
     m_redraw.refreshSeatsFun();
     if (!on)
         return;
-    m_state.publicSeatChoiceTimer = m_services.clock().createTimer();
+    m_state.publicSeatChoiceTimer = m_outlet.clock().createTimer();
     m_state.publicSeatChoiceTimer->setSingleShot(true);
     QObject::connect(m_state.publicSeatChoiceTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
         TableRedraw::RedrawBatch batch(m_redraw);
@@ -108,13 +100,8 @@ void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
 
 void PublicTableFlow::_lockEmptySeatButtons()
 {
-    m_redraw.setState([this] { m_models.widget().seatButtonsLocked = true; });
-    for (Seats *s : m_models.getNotifierSeatList()) {
-        s->thisDeviceSeated = true;
-        if (SeatPort *view = m_models.seatView(s->seatNrInt))
-            view->thisDeviceSitAlready(true);
-        s->notifyChanged();
-    }
+    m_redraw.setState([this] { m_models.lockSeatButtons(true); });
+    m_models.showThisDeviceSeated(true, SeatsRedraw::Notify);
 }
 
 bool PublicTableFlow::_sendPublicSeatAction(int seatNr)
@@ -126,16 +113,16 @@ bool PublicTableFlow::_sendPublicSeatAction(int seatNr)
     const QString playerName = t.publicPlayerName.isEmpty() ? t.playerName : t.publicPlayerName;
     const std::optional<QString> username = presence().signedInUsername();
     const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
-    return m_services.sendFrame(Wire::dumpQ(
+    return m_outlet.sendFrame(Wire::dumpQ(
         Outgoing::publicChangeSeat(gameCode, playerName, name, seatNr, int(TableText::wholeChips(t.buyIn)))));
 }
 
 bool PublicTableFlow::_requestPublicSeat(int seatNr)
 {
     // A request on a dead link would be lost and leave every seat locked: ask nothing then.
-    if (!m_services.linkConnected()) {
+    if (!m_outlet.linkConnected()) {
         SeatValues::setSeatRequestInFlight(false);
-        m_services.tellLinkDown();
+        m_outlet.tellLinkDown();
         return false;
     }
     SeatValues::setSeatRequestInFlight(true);
@@ -146,14 +133,9 @@ bool PublicTableFlow::_requestPublicSeat(int seatNr)
     SeatValues::setSeatRequestInFlight(false);
     const ChipsTable &t = m_models.widget();
     const bool seated = !m_state.publicSeatChoiceMode && t.hasSeat && t.seatNr > 0;
-    m_redraw.setState([this, seated] { m_models.widget().seatButtonsLocked = seated; });
-    for (Seats *s : m_models.getNotifierSeatList()) {
-        s->thisDeviceSeated = seated;
-        if (SeatPort *view = m_models.seatView(s->seatNrInt))
-            view->thisDeviceSitAlready(seated);
-        m_redraw.refreshSeatViewOf(*s);
-    }
-    m_services.tellLinkDown();
+    m_redraw.setState([this, seated] { m_models.lockSeatButtons(seated); });
+    m_models.showThisDeviceSeated(seated, SeatsRedraw::Refresh);
+    m_outlet.tellLinkDown();
     return false;
 }
 
@@ -164,40 +146,32 @@ void PublicTableFlow::_onPublicSeatChanged(int oldSeat, int seatNr, const QStrin
     (void)oldSeat;
     if (!m_redraw.isMounted() || !isTableSeat(seatNr))
         return;
-    ChipsTable &t = m_models.widget();
+    const ChipsTable &t = m_models.widget();
     const bool mine = _isOwnPublicPlayer(playerName, username);
     if (mine) {
         _setPublicSeatChoiceMode(false);
         m_state.lastPublicSeatNr = seatNr;
         m_redraw.setState([&] {
-            t.publicSeatNr = seatNr;
-            m_seatOps.endSittingOut();
+            m_models.setPublicSeatNr(seatNr);
+            m_outlet.endSittingOut();
         });
-        m_seatOps.seatTakenFunc(seatNr, true);
+        m_outlet.seatTakenFunc(seatNr, true);
     }
     if (!mine && !playerName.isEmpty() && playerName == t.playerName) {
         // Another player whose name reads like this device's (the username tells them apart): the
         // seat is shown as theirs, never taken as this device's.
-        Seats *s = m_models.seat(seatNr);
-        s->occupied = true;
-        s->buyInChips = double(TableText::wholeChips(stack));
-        s->eliminated = false;
-        s->playerName = playerName;
-        s->username = username;
-        s->bot = false;
-        s->isMine = false;
-        m_redraw.refreshSeatViewOf(*s);
-        m_seatOps.updateActivated();
-        m_seatOps.updatePublicSeatedCount();
-        m_seatOps.endWaitIfOpponentSeated();
+        m_models.showOtherPlayerAt(seatNr, playerName, stack, username);
+        m_outlet.updateActivated();
+        m_outlet.updatePublicSeatedCount();
+        m_outlet.endWaitIfOpponentSeated();
         return;
     }
     // The seat shows the table's own name for this device, so that it is recognised as its own.
     const QString shownName = mine && !t.playerName.isEmpty() ? t.playerName : playerName;
-    m_seatOps.listenSeatTaken(seatNr, shownName, int(TableText::wholeChips(stack)), username);
+    m_outlet.listenSeatTaken(seatNr, shownName, int(TableText::wholeChips(stack)), username);
     if (!mine)
         return;
-    m_services.notices().showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
+    m_outlet.notices().showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
     syncPublicCameraInBackground(true);
     presence().saveResumeSeatNr(seatNr);
 }
@@ -206,44 +180,27 @@ void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerNam
 {
     if (!m_redraw.isMounted() || !isTableSeat(seatNr))
         return;
-    ChipsTable &t = m_models.widget();
-    Seats *s = m_models.seat(seatNr);
+    const ChipsTable &t = m_models.widget();
+    const Seats *s = m_models.seat(seatNr);
     // The release carries no username: the name decides, and only for the seat this device holds
     // or asked for, so that a longer name cut to the same twelve characters frees nothing here.
     const bool ownSeatNumber = t.seatNr == seatNr || t.publicSeatNr == seatNr || s->isMine;
     const bool mine = _isOwnPublicPlayer(playerName, std::nullopt) && (ownSeatNumber || t.seatNr < 1);
-    s->occupied = false;
-    s->playerName.clear();
-    s->username.reset();
-    s->isMine = false;
-    s->bot = false;
-    s->sittingOut = false;
-    s->thisDeviceSeated = false;
-    s->notifyChanged();
-    if (SeatPort *view = m_models.seatView(seatNr))
-        view->resetAll(false, mine);
-    else
-        s->resetAll(false, mine);
+    m_models.emptyPublicSeat(seatNr, mine);
 
     if (mine) {
         m_state.lastPublicSeatNr = seatNr;
-        m_seatOps.releaseOwnSeat(reason == QLatin1String("spectate"));
-        for (Seats *each : m_models.getNotifierSeatList()) {
-            each->thisDeviceSeated = false;
-            if (SeatPort *view = m_models.seatView(each->seatNrInt))
-                view->thisDeviceSitAlready(false);
-            else
-                each->thisDeviceSitAlready(false);
-        }
+        m_outlet.releaseOwnSeat(reason == QLatin1String("spectate"));
+        m_models.showThisDeviceSeated(false, SeatsRedraw::Later);
         notePublicStack(stack);
         if (reason == QLatin1String("change_seat")) {
             _setPublicSeatChoiceMode(true);
-            m_services.notices().showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
+            m_outlet.notices().showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
         } else if (reason == QLatin1String("afk_timeout")) {
-            m_services.notices().showSnackBar(
+            m_outlet.notices().showSnackBar(
                 4, QStringLiteral("You were inactive for 10 minutes and were returned to the lobby."));
         } else if (reason == QLatin1String("spectate")) {
-            m_services.notices().showSnackBar(2, QStringLiteral("You are now spectating."));
+            m_outlet.notices().showSnackBar(2, QStringLiteral("You are now spectating."));
         }
         syncPublicCameraInBackground(false);
         presence().saveResumeSeatNr(0);
@@ -252,7 +209,7 @@ void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerNam
     }
     m_redraw.refreshSeatsFun();
     if (t.publicMode)
-        m_seatOps.waitIfAlone();
+        m_outlet.waitIfAlone();
 }
 
 void PublicTableFlow::_onPublicSeatActionError(const QString &message)
@@ -262,14 +219,14 @@ void PublicTableFlow::_onPublicSeatActionError(const QString &message)
     // The request is answered: a seated player can ask again too.
     SeatValues::setSeatRequestInFlight(false);
     if (m_redraw.isMounted())
-        m_services.notices().showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
+        m_outlet.notices().showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
 }
 
 QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
 {
     if (!m_models.widget().publicMode)
         co_return;
-    ChipsTable &t = m_models.widget();
+    const ChipsTable &t = m_models.widget();
     int candidate = m_state.lastPublicSeatNr;
     if (candidate < 1)
         candidate = t.publicSeatNr;
@@ -279,18 +236,18 @@ QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
         candidate = presence().storedResumeSeatNr().value_or(0);
     const int picked = _pickAvailablePublicSeat(candidate);
     if (picked > 0) {
-        if (!m_services.linkConnected()) {
-            m_services.tellLinkDown();
+        if (!m_outlet.linkConnected()) {
+            m_outlet.tellLinkDown();
             co_return;
         }
         m_state.lastPublicSeatNr = picked;
-        m_redraw.setState([this] { m_seatOps.endSittingOut(); });
+        m_redraw.setState([this] { m_outlet.endSittingOut(); });
         _requestPublicSeat(picked);
         co_return;
     }
     _setPublicSeatChoiceMode(true);
     if (m_redraw.isMounted())
-        m_services.notices().showSnackBar(3, QStringLiteral("Tap an empty seat to rejoin the table."));
+        m_outlet.notices().showSnackBar(3, QStringLiteral("Tap an empty seat to rejoin the table."));
 }
 
 int PublicTableFlow::_pickAvailablePublicSeat(int preferredSeat)

@@ -27,12 +27,11 @@
 using TableText::saturatingAdd;
 using TableText::wholeChips;
 
-TableChipCheck::TableChipCheck(TableModels &models, TableServices &services, TableRedraw &redraw, TableSeatOps &seatOps,
+TableChipCheck::TableChipCheck(ChipCheckModels &models, ChipCheckOutlet &outlet, TableStep &step,
                                TableStandings &standings)
     : m_models(models)
-    , m_services(services)
-    , m_redraw(redraw)
-    , m_seatOps(seatOps)
+    , m_outlet(outlet)
+    , m_step(step)
     , m_standings(standings)
 {}
 
@@ -41,7 +40,7 @@ TableChipCheck::~TableChipCheck() = default;
 qint64 TableChipCheck::_computeStacksSum()
 {
     qint64 sum = 0;
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    for (const Seats *s : m_models.seats()) {
         if (s->occupied)
             sum = saturatingAdd(sum, wholeChips(s->buyInChips));
     }
@@ -51,7 +50,7 @@ qint64 TableChipCheck::_computeStacksSum()
 qint64 TableChipCheck::_computePutInSum()
 {
     qint64 sum = 0;
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    for (const Seats *s : m_models.seats()) {
         if (s->occupied)
             sum = saturatingAdd(sum, s->chipsPutIn);
     }
@@ -82,7 +81,7 @@ qint64 rebuySum(const Seats &s)
 qint64 TableChipCheck::_computeExpectedChipsInGame()
 {
     qint64 sum = m_state.chipsLeftBehind;
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    for (const Seats *s : m_models.seats()) {
         if (s->occupied)
             sum = saturatingAdd(sum, saturatingAdd(s->initialBuyIn, rebuySum(*s)));
     }
@@ -150,7 +149,7 @@ constexpr qsizetype kMaxStoredDeparted = 100;
 
 void TableChipCheck::_storeChipLedger()
 {
-    if (m_redraw.inStep()) {
+    if (m_outlet.inStep()) {
         m_ledgerDue = true;
         return;
     }
@@ -169,7 +168,7 @@ void TableChipCheck::writeChipLedger()
     if (t.publicMode || t.gameCode.isEmpty())
         return;
     QJsonObject seats;
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    for (const Seats *s : m_models.seats()) {
         const QString key = QString::number(s->seatNrInt);
         if (s->occupied)
             seats.insert(key, ledgerEntry(s->playerName, s->initialBuyIn, s->rebuyChips, s->borrowList));
@@ -206,7 +205,7 @@ void TableChipCheck::writeChipLedger()
                              {QStringLiteral("leftBehind"), m_state.chipsLeftBehind},
                              {QStringLiteral("seats"), seats},
                              {QStringLiteral("departed"), departed}};
-    GuardedStore::saveText(m_services.store(), TableStateKeys::chipLedger,
+    GuardedStore::saveText(m_outlet.store(), TableStateKeys::chipLedger,
                            QString::fromUtf8(QJsonDocument(ledger).toJson(QJsonDocument::Compact)));
 }
 
@@ -219,7 +218,7 @@ void TableChipCheck::_loadChipLedger(const QString &gameCode)
         return;
     // The device rejoins this game next: what it restores waits for the rejoin to complete.
     m_state.restoredBook = ChipCheck::RestoredBook::Restored;
-    const QString text = GuardedStore::getText(m_services.store(), TableStateKeys::chipLedger).value_or(QString());
+    const QString text = GuardedStore::getText(m_outlet.store(), TableStateKeys::chipLedger).value_or(QString());
     const QJsonObject ledger = QJsonDocument::fromJson(text.toUtf8()).object();
     // Only the figures of the game being rejoined count.
     if (ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
@@ -282,39 +281,26 @@ void TableChipCheck::_restoreStoredGame(const QJsonObject &game)
         || interval > std::numeric_limits<int>::max() || !std::isfinite(blindIncrease) || duration < 0
         || duration > std::numeric_limits<int>::max())
         return;
-    ChipsTable &t = m_models.widget();
-    m_redraw.setState([&] {
-        t.startingChips = startingChips;
-        t.individualConfig = game.value(QStringLiteral("individualConfig")).toBool();
-        t.cashGame = game.value(QStringLiteral("cashGame")).toBool();
-        t.smallBlind = smallBlind;
-        t.blindIncreaseInterval = int(interval);
-        t.configured = true;
-        MyStopwatch::Settings settings = m_models.currentClock().settings();
-        settings.gameManager = m_models.ownSeat().gameManager;
-        settings.gameCode = t.gameCode;
-        settings.smallBlind = int(smallBlind);
-        settings.blindIncreaseInterval = int(interval);
-        settings.blindIncrease = blindIncrease;
-        settings.duration = int(duration);
-        settings.automatically = game.value(QStringLiteral("automatically")).toBool();
-        settings.cashGame = t.cashGame;
-        settings.withCards = t.withCards;
-        settings.configured = true;
-        m_models.setCurrentClock(settings);
-        t.chipsPool = m_standings.totalChips();
-    });
+    StoredGame stored;
+    stored.startingChips = startingChips;
+    stored.individualConfig = game.value(QStringLiteral("individualConfig")).toBool();
+    stored.cashGame = game.value(QStringLiteral("cashGame")).toBool();
+    stored.smallBlind = smallBlind;
+    stored.blindIncreaseInterval = int(interval);
+    stored.blindIncrease = blindIncrease;
+    stored.duration = int(duration);
+    stored.automatically = game.value(QStringLiteral("automatically")).toBool();
+    m_models.applyStoredGame(stored);
 }
 
-void TableChipCheck::_restoreChipLedgerSeat(Seats &s)
+void TableChipCheck::_restoreChipLedgerSeat(const Seats &s)
 {
     const auto it = m_state.restoredLedger.constFind(s.seatNrInt);
     if (it == m_state.restoredLedger.cend() || it->playerName.isEmpty() || it->playerName != s.playerName)
         return;
-    s.initialBuyIn = it->initialBuyIn;
-    s.rebuyChips = it->rebuyChips;
-    s.borrowList = it->borrowList;
+    const LedgerSeat entry = *it;
     m_state.restoredLedger.erase(it);
+    m_models.takeStoredBook(s.seatNrInt, entry.initialBuyIn, entry.rebuyChips, entry.borrowList);
 }
 
 bool TableChipCheck::_rejoinConfirmed()
@@ -336,10 +322,10 @@ void TableChipCheck::_rejoinAnswerGoesOn()
     if (!m_rejoinAnswerTimer) {
         // Time in which the answer's frames wait their turn does not count: whether a frame belongs
         // to the answer is decided by the frames in the order they came.
-        m_rejoinAnswerTimer = m_services.quietClock().createTimer();
+        m_rejoinAnswerTimer = m_outlet.quietClock().createTimer();
         m_rejoinAnswerTimer->setSingleShot(true);
-        QObject::connect(m_rejoinAnswerTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
-            TableRedraw::RedrawBatch step(m_redraw);
+        QObject::connect(m_rejoinAnswerTimer.get(), &Timer::timeout, m_step.lifetime(), [this] {
+            TableStep::RedrawBatch step(m_step);
             _completeRejoin();
         });
     }
@@ -366,7 +352,7 @@ void TableChipCheck::_completeRejoin()
     int taken = 0;
     const qsizetype stored = m_state.restoredLedger.size();
     for (const int seatNr : m_state.restoredLedger.keys())
-        if (Seats *s = m_models.seat(seatNr); s && s->occupied) {
+        if (const Seats *s = m_models.seat(seatNr); s && s->occupied) {
             const qsizetype before = m_state.restoredLedger.size();
             _restoreChipLedgerSeat(*s);
             taken += int(before - m_state.restoredLedger.size());
@@ -374,44 +360,36 @@ void TableChipCheck::_completeRejoin()
     m_state.restoredLedger.clear();
     _settleOwnSeat();
     m_state.rejoinSeatAnswer.reset();
-    m_services.debugLog(QStringLiteral("[chip-check] rejoin complete: %1 stored seat(s) taken up here, %2 left while "
-                                       "this device was away")
-                            .arg(taken)
-                            .arg(stored - taken));
+    m_outlet.debugLog(QStringLiteral("[chip-check] rejoin complete: %1 stored seat(s) taken up here, %2 left while "
+                                     "this device was away")
+                          .arg(taken)
+                          .arg(stored - taken));
     _storeChipLedger();
 }
 
 void TableChipCheck::_settleOwnSeat()
 {
-    ChipsTable &t = m_models.widget();
+    const ChipsTable &t = m_models.widget();
     const bool denied = m_state.rejoinSeatAnswer && *m_state.rejoinSeatAnswer == 0;
-    Seats *own = m_models.seat(t.seatNr);
+    const Seats *own = m_models.seat(t.seatNr);
     const bool held = own && own->occupied && own->playerName == t.playerName && !denied;
     bool changed = false;
     // A seat that shows this device's player but is not the one it holds is no longer its own.
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    for (const Seats *s : m_models.seats()) {
         if (!s->isMine || (held && s == own))
             continue;
-        s->isMine = false;
-        if (s->playerName == t.playerName) {
-            s->occupied = false;
-            s->playerName.clear();
-        }
-        m_redraw.refreshSeatViewOf(*s);
+        m_models.forgetOwnSeatShown(s->seatNrInt);
         changed = true;
     }
     if (!held && (t.seatNr != 0 || t.hasSeat || m_models.ownSeat().holdsSeat)) {
-        m_seatOps.releaseOwnSeat(false);
-        for (Seats *s : m_models.getNotifierSeatList()) {
-            s->thisDeviceSeated = false;
-            m_redraw.refreshSeatViewOf(*s);
-        }
+        m_outlet.releaseOwnSeat(false);
+        m_models.showNoDeviceSeated();
         changed = true;
     }
     if (!changed)
         return;
-    m_seatOps.updateActivated();
-    m_seatOps.storeTableState();
+    m_outlet.updateActivated();
+    m_outlet.storeTableState();
 }
 
 void TableChipCheck::_endRestoredBook()
@@ -451,7 +429,7 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
     const bool changed = !(stacks == m_state.lastCheckStacks && pot == m_state.lastCheckPot
                            && expected == m_state.lastCheckExpected && delta == m_state.lastCheckDelta);
     // Measured on the monotonic clock, so that a jump of the wall clock cannot silence the check.
-    const qint64 now = m_services.clock().monotonicMs();
+    const qint64 now = m_outlet.clock().monotonicMs();
     const bool due = !m_state.lastCheckTime || now - *m_state.lastCheckTime > kChipCheckIntervalMs;
     if (!changed || !due)
         return;
@@ -461,7 +439,7 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
     m_state.lastCheckDelta = delta;
     m_state.lastCheckTime = now;
 
-    m_services.debugLog(
+    m_outlet.debugLog(
         QStringLiteral("[chip-check] reason=%1 expected=%2 stacks=%3 pot=%4 putInSum=%5 total=%6 delta=%7")
             .arg(reason)
             .arg(expected)
@@ -474,7 +452,7 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
         return;
 
     QStringList seats;
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    for (const Seats *s : m_models.seats()) {
         if (!s->occupied)
             continue;
         seats.append(QStringLiteral("seat=%1 name=%2 stack=%3 putIn=%4 init=%5 rebuys=%6")
@@ -485,23 +463,23 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
                          .arg(s->initialBuyIn)
                          .arg(rebuySum(*s)));
     }
-    m_services.debugLog(QStringLiteral("[chip-check][ERROR] invariant broken (delta=%1). Seats: ").arg(delta)
-                        + seats.join(QStringLiteral(" | "))
-                        + QStringLiteral(" | [chip-check] totals: stacks=%1 pot=%2 putInSum=%3 stacks+putIn=%4 "
-                                         "stacks+pot+putIn=%5 expected=%6")
-                              .arg(stacks)
-                              .arg(pot)
-                              .arg(putInSum)
-                              .arg(saturatingAdd(stacks, putInSum))
-                              .arg(saturatingAdd(total, putInSum))
-                              .arg(expected));
+    m_outlet.debugLog(QStringLiteral("[chip-check][ERROR] invariant broken (delta=%1). Seats: ").arg(delta)
+                      + seats.join(QStringLiteral(" | "))
+                      + QStringLiteral(" | [chip-check] totals: stacks=%1 pot=%2 putInSum=%3 stacks+putIn=%4 "
+                                       "stacks+pot+putIn=%5 expected=%6")
+                            .arg(stacks)
+                            .arg(pot)
+                            .arg(putInSum)
+                            .arg(saturatingAdd(stacks, putInSum))
+                            .arg(saturatingAdd(total, putInSum))
+                            .arg(expected));
 }
 
 void TableChipCheck::_logChipInvariantAfterEcho(const QString &reason)
 {
     m_state.pendingEchoCheck = reason;
     QMetaObject::invokeMethod(
-        m_redraw.lifetime(),
+        m_step.lifetime(),
         [this, reason] {
             if (m_state.pendingEchoCheck != reason)
                 return;

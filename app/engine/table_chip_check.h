@@ -6,25 +6,24 @@
 
 #include <memory>
 
+class ChipCheckModels;
+class ChipCheckOutlet;
 class QJsonObject;
-class Timer;
 class Seats;
-class TableModels;
-class TableRedraw;
-class TableSeatOps;
-class TableServices;
 class TableStandings;
+class TableStep;
+class Timer;
 
 // The chip-conservation check: after each server event that moves chips, the pot and the stacks of
 // the occupied seats are compared with the chips brought to the table. It only writes to the
 // developer log, at most once per 800 ms and only when the figures changed. It also keeps the
 // game's book across a restart. It owns its figures (ChipCheck) and reaches the rest of the engine
-// through the roles it is handed; the departed players are the standings'.
+// through the roles it is handed; the departed players are the standings'. What it changes of the
+// seats and the table goes through the named operations of its models.
 class TableChipCheck
 {
 public:
-    TableChipCheck(TableModels &models, TableServices &services, TableRedraw &redraw, TableSeatOps &seatOps,
-                   TableStandings &standings);
+    TableChipCheck(ChipCheckModels &models, ChipCheckOutlet &outlet, TableStep &step, TableStandings &standings);
     ~TableChipCheck();
     TableChipCheck(const TableChipCheck &) = delete;
     TableChipCheck &operator=(const TableChipCheck &) = delete;
@@ -63,7 +62,7 @@ public:
     void _restoreStoredGame(const QJsonObject &game);
     // The seat takes its stored book when its player is the one stored for it, while the restored
     // book waits.
-    void _restoreChipLedgerSeat(Seats &s);
+    void _restoreChipLedgerSeat(const Seats &s);
     // Whether a stored book waits for the player of this seat.
     bool hasRestoredLedger(int seatNr) const { return m_state.restoredLedger.contains(seatNr); }
 
@@ -110,10 +109,9 @@ private:
 
     void writeChipLedger();
 
-    TableModels &m_models;
-    TableServices &m_services;
-    TableRedraw &m_redraw;
-    TableSeatOps &m_seatOps;
+    ChipCheckModels &m_models;
+    ChipCheckOutlet &m_outlet;
+    TableStep &m_step;
     TableStandings &m_standings;
     ChipCheck m_state;
     // A step asked for the book to be written.

@@ -11,6 +11,8 @@
 #include "table/chips_table.h"
 #include "table/seats.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -38,30 +40,27 @@ int storedInt(const PreferenceStore &store, const QString &key)
 
 } // namespace
 
-TablePersistence::TablePersistence(TableModels &models, TableServices &services, TableRedraw &redraw,
-                                   TableSeatOps &seatOps, TableChipCheck &chipCheck,
+TablePersistence::TablePersistence(PersistenceModels &models, PersistenceOutlet &outlet, TableChipCheck &chipCheck,
                                    std::shared_ptr<PublicPresence> presence)
     : m_models(models)
-    , m_services(services)
-    , m_redraw(redraw)
-    , m_seatOps(seatOps)
+    , m_outlet(outlet)
     , m_chipCheck(chipCheck)
     , m_presence(std::move(presence))
 {}
 
 QCoro::Task<> TablePersistence::saveData()
 {
-    m_services.debugLog(QStringLiteral("saved data chipstable"));
-    ChipsTable &t = m_models.widget();
+    m_outlet.debugLog(QStringLiteral("saved data chipstable"));
+    const ChipsTable &t = m_models.widget();
     // The own stack is the one the seat holds now, not a copy taken when the seat was first shown.
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    for (const Seats *s : m_models.seats()) {
         if (!s->isMine)
             continue;
         if (const std::optional<int> stack = wholeStack(s->buyInChips))
-            m_seatOps.keepStoredRun({*stack, m_models.gameRun().hasStarted, m_models.ownSeat().sittingOut});
+            m_outlet.keepStoredRun({*stack, m_models.gameRun().hasStarted, m_models.ownSeat().sittingOut});
     }
     GuardedStore::save([&] {
-        PreferenceStore &keys = m_services.store();
+        PreferenceStore &keys = m_outlet.store();
         keys.saveIntToStorage(TableStateKeys::seatTaken, t.seatNr);
         keys.saveIntToStorage(TableStateKeys::currentTurn, t.currentTurnseatNr);
         keys.saveIntToStorage(TableStateKeys::currentBet, t.currentBet);
@@ -89,53 +88,46 @@ QCoro::Task<> TablePersistence::saveData()
 QCoro::Task<> TablePersistence::loadData(const QString &gameCode, const QString &alias)
 {
     (void)alias;
-    ChipsTable &t = m_models.widget();
     try {
-        const PreferenceStore &keys = m_services.store();
-        t.currentTurnseatNr = storedInt(keys, TableStateKeys::currentTurn);
-        t.currentBet = keys.getIntFromStorage(TableStateKeys::currentBet).value_or(0);
-        // A seat number from another version or a damaged file is no seat.
-        const int seatNr = storedInt(keys, TableStateKeys::seatTaken);
-        t.seatNr = (seatNr >= 1 && seatNr <= 10) ? seatNr : 0;
+        const PreferenceStore &keys = m_outlet.store();
+        {
+            // What was read goes back on the table, also when a later read fails.
+            StoredTable table;
+            const auto putBack = qScopeGuard([&] { m_models.restoreTableState(table); });
+            table.currentTurnseatNr = storedInt(keys, TableStateKeys::currentTurn);
+            table.currentBet = keys.getIntFromStorage(TableStateKeys::currentBet).value_or(0);
+            // A seat number from another version or a damaged file is no seat.
+            const int seatNr = storedInt(keys, TableStateKeys::seatTaken);
+            table.seatNr = (seatNr >= 1 && seatNr <= 10) ? seatNr : 0;
+        }
         StoredRun stored;
         stored.myBuyInChips = storedInt(keys, TableStateKeys::buyinchips);
         stored.hasStarted = keys.getBoolFromStorage(TableStateKeys::hasStarted);
         const bool manager = keys.getBoolFromStorage(TableStateKeys::gameManager);
         stored.sittingOut = keys.getBoolFromStorage(TableStateKeys::sittingOut);
-        m_seatOps.keepStoredRun(stored);
-        m_seatOps.restoreGameManager(manager);
+        m_outlet.keepStoredRun(stored);
+        m_outlet.restoreGameManager(manager);
     } catch (const std::exception &e) {
         GuardedStore::logLoadError(e);
         co_return;
     }
     m_chipCheck._loadChipLedger(gameCode);
-    // A game that had started runs on: every seat is in a running game again, as on the devices that
-    // never stopped (the buy-in is locked, settings apply as in a running game).
-    if (m_models.gameRun().hasStarted)
-        for (Seats *s : m_models.getNotifierSeatList())
-            s->isRunning = true;
-    // The seat is this device's again; whether it is occupied, and with what, the server says.
-    if (Seats *own = m_models.seat(t.seatNr)) {
-        own->isMine = true;
-        own->buyInChips = double(m_models.ownSeat().myBuyInChips);
-        own->sittingOut = m_models.ownSeat().sittingOut;
-        m_redraw.refreshSeatViewOf(*own);
-        own->notifyChanged();
-    }
-    m_redraw.setState([] {});
+    // A game that had started runs on, and the seat is this device's again; whether it is occupied,
+    // and with what, the server says.
+    m_models.showRestoredOwnSeat();
     co_return;
 }
 
 void TablePersistence::_storeGameStarted()
 {
     GuardedStore::save(
-        [&] { m_services.store().saveBoolToStorage(TableStateKeys::hasStarted, m_models.gameRun().hasStarted); });
+        [&] { m_outlet.store().saveBoolToStorage(TableStateKeys::hasStarted, m_models.gameRun().hasStarted); });
 }
 
 QCoro::Task<> TablePersistence::resetSharedPrefs()
 {
     GuardedStore::save([&] {
-        PreferenceStore &keys = m_services.store();
+        PreferenceStore &keys = m_outlet.store();
         keys.saveIntToStorage(TableStateKeys::seatTaken, 0);
         keys.saveIntToStorage(TableStateKeys::currentTurn, 0);
         keys.saveIntToStorage(TableStateKeys::currentBet, 0);

@@ -5,25 +5,23 @@
 
 #include <memory>
 
+class PersistenceModels;
+class PersistenceOutlet;
 class PublicPresence;
 class TableChipCheck;
-class TableModels;
-class TableRedraw;
-class TableSeatOps;
-class TableServices;
 
 // The table's share of a private game's memory across a restart: the own seat, the turn, the
 // current bet, the own stack, the manager role, whether the game has started, whether this device
 // sits out, and the game's book (kept by the chip check). The start panel restores them at start and
 // joins the game again; the server's "reconnect" then corrects whatever changed in the meantime.
 // It keeps no state of its own: it writes the store and reaches the rest of the engine through the
-// roles it is handed.
+// roles it is handed; a restored state is put back through the named operations of its models.
 class TablePersistence
 {
 public:
     // `presence` keeps a public table's seat for the start-up to resume.
-    TablePersistence(TableModels &models, TableServices &services, TableRedraw &redraw, TableSeatOps &seatOps,
-                     TableChipCheck &chipCheck, std::shared_ptr<PublicPresence> presence);
+    TablePersistence(PersistenceModels &models, PersistenceOutlet &outlet, TableChipCheck &chipCheck,
+                     std::shared_ptr<PublicPresence> presence);
     TablePersistence(const TablePersistence &) = delete;
     TablePersistence &operator=(const TablePersistence &) = delete;
 
@@ -43,10 +41,8 @@ public:
     void _storeGameStarted();
 
 private:
-    TableModels &m_models;
-    TableServices &m_services;
-    TableRedraw &m_redraw;
-    TableSeatOps &m_seatOps;
+    PersistenceModels &m_models;
+    PersistenceOutlet &m_outlet;
     TableChipCheck &m_chipCheck;
     std::shared_ptr<PublicPresence> m_presence;
 };

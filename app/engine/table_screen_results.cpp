@@ -19,7 +19,7 @@ QCoro::Task<> ChipsTableState::generateAndDownloadPDF()
     figures.cashGame = t.cashGame;
     figures.gameCode = t.gameCode;
     // The standings count places from 0; the report prints them as ranks from 1.
-    const QMap<int, Seats *> standings = tableStandings().getSeatRank2();
+    const QMap<int, const Seats *> standings = tableStandings().getSeatRank2();
     for (auto it = standings.cbegin(); it != standings.cend(); ++it)
         figures.ranking.insert(it.key() + 1, TableStandings::standingsSeatOf(*it.value(), false));
     figures.publicMode = t.publicMode;

@@ -41,26 +41,26 @@ void setChartRow(ChartDataHolder &chart, const Seats &s)
 
 } // namespace
 
-TableStandings::TableStandings(TableModels &models, TableServices &services)
+TableStandings::TableStandings(const StandingsModels &models, StandingsOutlet &outlet)
     : m_models(models)
-    , m_services(services)
+    , m_outlet(outlet)
 {}
 
 double TableStandings::totalChips()
 {
     double total = 0.0;
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    for (const Seats *s : m_models.seats()) {
         if (s->occupied)
             total += s->buyInChips;
     }
     // A pot already paid out is in the winners' stacks.
-    return m_models.chipCheck().potPaidOut ? total : total + m_models.widget().potSize;
+    return m_models.potPaidOut() ? total : total + m_models.widget().potSize;
 }
 
 int TableStandings::getPLayersInGame()
 {
     int count = 0;
-    for (Seats *s : m_models.getNotifierSeatList())
+    for (const Seats *s : m_models.seats())
         count += s->occupied ? 1 : 0;
     return count;
 }
@@ -75,10 +75,10 @@ double TableStandings::getAvgStackChips()
     return total / players;
 }
 
-QMap<int, Seats *> TableStandings::getSeatRank3()
+QMap<int, const Seats *> TableStandings::getSeatRank3()
 {
-    QList<Seats *> order;
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    QList<const Seats *> order;
+    for (const Seats *s : m_models.seats()) {
         if (s->occupied)
             order.append(s);
     }
@@ -86,13 +86,13 @@ QMap<int, Seats *> TableStandings::getSeatRank3()
         order.append(departed.get());
     std::stable_sort(order.begin(), order.end(),
                      [](const Seats *a, const Seats *b) { return a->buyInChips > b->buyInChips; });
-    QMap<int, Seats *> ranking;
+    QMap<int, const Seats *> ranking;
     for (int i = 0; i < order.size(); ++i)
         ranking.insert(i + 1, order[i]);
     return ranking;
 }
 
-QMap<int, Seats *> TableStandings::getSeatRank2()
+QMap<int, const Seats *> TableStandings::getSeatRank2()
 {
     // The order of eliminations first; a seat that came back with a rebuy is listed with the
     // players still in the game instead, never twice.
@@ -102,14 +102,14 @@ QMap<int, Seats *> TableStandings::getSeatRank2()
         if (s && s->occupied && s->eliminated && !seatNrs.contains(seatNr))
             seatNrs.append(seatNr);
     }
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    for (const Seats *s : m_models.seats()) {
         if (s->occupied && !s->eliminated)
             seatNrs.append(s->seatNrInt);
     }
     std::reverse(seatNrs.begin(), seatNrs.end());
-    QMap<int, Seats *> standings;
+    QMap<int, const Seats *> standings;
     for (int k = 0; k < seatNrs.size(); ++k) {
-        if (Seats *s = m_models.seat(seatNrs[k]))
+        if (const Seats *s = m_models.seat(seatNrs[k]))
             standings.insert(k, s);
     }
     return standings;
@@ -146,7 +146,7 @@ GameStatus TableStandings::takeGameStatus()
     status.cashGame = t.cashGame;
     status.chartData = m_state.chartData;
     status.gameCode = t.gameCode;
-    const QMap<int, Seats *> ranking = getSeatRank3();
+    const QMap<int, const Seats *> ranking = getSeatRank3();
     for (auto it = ranking.cbegin(); it != ranking.cend(); ++it) {
         const bool departed = std::any_of(m_state.departedSeats.cbegin(), m_state.departedSeats.cend(),
                                           [&](const std::unique_ptr<Seats> &d) { return d.get() == it.value(); });
@@ -157,7 +157,7 @@ GameStatus TableStandings::takeGameStatus()
     status.chipsPool = totalChips();
     status.startingChips = t.startingChips;
     status.publicMode = t.publicMode;
-    for (Seats *s : m_models.getNotifierSeatList())
+    for (const Seats *s : m_models.seats())
         status.seatList.append(standingsSeatOf(*s, false));
     for (const auto &departed : m_state.departedSeats)
         status.seatList.append(standingsSeatOf(*departed, true));
@@ -167,22 +167,22 @@ GameStatus TableStandings::takeGameStatus()
 
 void TableStandings::gameStatus()
 {
-    m_services.setLoadingTrue();
-    for (Seats *s : m_models.getNotifierSeatList()) {
+    m_outlet.setLoadingTrue();
+    for (const Seats *s : m_models.seats()) {
         if (s->occupied)
             setChartRow(m_state.chartData, *s);
     }
     for (const auto &departed : m_state.departedSeats)
         setChartRow(m_state.chartData, *departed);
-    m_services.pages().openGameStatus(takeGameStatus());
-    m_services.setLoadingFalse();
+    m_outlet.pages().openGameStatus(takeGameStatus());
+    m_outlet.setLoadingFalse();
 }
 
 void TableStandings::forgetEndedGame()
 {
     // Only the names at the table keep a chart row.
     QStringList seated;
-    for (const Seats *s : m_models.getNotifierSeatList())
+    for (const Seats *s : m_models.seats())
         if (s->occupied)
             seated.append(s->playerName);
     for (const ChartSampleData &row : m_state.chartData.getChartDataList())

@@ -9,18 +9,18 @@
 #include <memory>
 
 class Seats;
-class TableModels;
-class TableServices;
+class StandingsModels;
+class StandingsOutlet;
 
 // How the game stands: the chips in play, the averages, the rankings and the chart rows that the
 // settings flows, the results page and the report read. It owns what the standings read besides
 // the seats (the departed players and the chart rows), reads the models it is handed and opens the
-// results page through the outside services. Nothing is cached: every figure walks the ten seats
+// results page through its outlet. Nothing is cached: every figure walks the ten seats
 // and the departed players afresh.
 class TableStandings
 {
 public:
-    TableStandings(TableModels &models, TableServices &services);
+    TableStandings(const StandingsModels &models, StandingsOutlet &outlet);
     TableStandings(const TableStandings &) = delete;
     TableStandings &operator=(const TableStandings &) = delete;
 
@@ -35,11 +35,11 @@ public:
     // Rank (1 upwards) to seat: the occupied seats in seat order, then the departed players in order
     // of departure, sorted by stack, largest first (a stable sort). The pointers are the engine's own
     // models and snapshots: valid until the next seat message.
-    QMap<int, Seats *> getSeatRank3();
+    QMap<int, const Seats *> getSeatRank3();
     // The report's standings, position (0 upwards) to seat: the occupied seats that are not
     // eliminated, highest seat number first, then the eliminated seats in `eliminatedSeats`, the last
     // eliminated first. Departed players are not listed.
-    QMap<int, Seats *> getSeatRank2();
+    QMap<int, const Seats *> getSeatRank2();
     // A detached copy of a seat for the standings (see Seats::snapshot).
     std::unique_ptr<Seats> _snapshotSeatForStatus(const Seats &seat) const;
     // A seat's figures as the results page and the report read them.
@@ -70,7 +70,7 @@ private:
     // The tests' accessor of the engine's state reaches this part's state too.
     friend struct EngineStateAccess;
 
-    TableModels &m_models;
-    TableServices &m_services;
+    const StandingsModels &m_models;
+    StandingsOutlet &m_outlet;
     Standings m_state;
 };

@@ -8,6 +8,7 @@
 
 namespace {
 
+using PartRoles::FakeChipCheckOutlet;
 using PartRoles::FakeModels;
 using PartRoles::FakeRedraw;
 using PartRoles::FakeSeatOps;
@@ -31,8 +32,9 @@ protected:
     FakeModels models{services.memory, clock.clock};
     FakeRedraw redraw;
     FakeSeatOps seatOps{&redraw};
+    FakeChipCheckOutlet outlet{services, seatOps, redraw};
     TableStandings standings{models, services};
-    TableChipCheck check{models, services, redraw, seatOps, standings};
+    TableChipCheck check{models, outlet, redraw, standings};
 };
 
 TEST_F(ChipCheckPartTest, NoOccupiedSeatLogsNothing)
@@ -122,7 +124,7 @@ TEST_F(ChipCheckPartTest, TheBookAndTheDepartedComeBackThroughTheStore)
 
     FakeModels restarted{services.memory, clock.clock};
     TableStandings restartedStandings{restarted, services};
-    TableChipCheck restartedCheck{restarted, services, redraw, seatOps, restartedStandings};
+    TableChipCheck restartedCheck{restarted, outlet, redraw, restartedStandings};
     restartedCheck._loadChipLedger(QStringLiteral("QX7K2P"));
     ASSERT_EQ(restartedStandings.state().departedSeats.size(), 1u);
     EXPECT_EQ(restartedStandings.state().departedSeats[0]->playerName, "Cy");
@@ -133,7 +135,7 @@ TEST_F(ChipCheckPartTest, TheBookAndTheDepartedComeBackThroughTheStore)
     EXPECT_FALSE(restartedCheck.hasRestoredLedger(2));
 
     // Another game's code finds no book.
-    TableChipCheck otherGame{restarted, services, redraw, seatOps, restartedStandings};
+    TableChipCheck otherGame{restarted, outlet, redraw, restartedStandings};
     otherGame._loadChipLedger(QStringLiteral("OTHER1"));
     EXPECT_FALSE(otherGame.hasRestoredLedger(5));
 }

@@ -211,6 +211,32 @@ TEST_F(ChipCheckTest, ARestoredBookIsReconciledOnceTheRejoinIsComplete)
     }
 }
 
+// A settled rejoin that gives the own seat away asks for the table state to be stored again; it is
+// stored once, with the book, when the engine step ends, not from inside the chip check's work.
+TEST_F(ChipCheckTest, ASettledRejoinStoresTheTableStateWhenTheStepEnds)
+{
+    store->values[TableStateKeys::chipLedger] =
+        QStringLiteral(R"({"gameCode":"QX7K2P","game":{},"leftBehind":0,"seats":{)"
+                       R"("2":{"player":"Ava","initialBuyIn":800,"rebuys":[],"borrowed":{}}},"departed":[]})");
+    store->saveIntToStorage(TableStateKeys::seatTaken, 2);
+    (void)engine->tablePersistence().loadData(QStringLiteral("QX7K2P"), QString());
+    engine->cg()->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("QX7K2P"), true);
+    engine->cg()->reconnect(0, false, 0.0, false, true, false); // the server gives no seat
+    ASSERT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::Answering);
+
+    int writesInStep = -1;
+    engine->cg()->runStep([&] {
+        const int before = store->writes;
+        engine->tableChipCheck()._completeRejoin();
+        writesInStep = store->writes - before;
+        EXPECT_EQ(store->values.value(TableStateKeys::seatTaken).toInt(), 2) << "stored only as the step ends";
+    });
+    EXPECT_EQ(writesInStep, 0);
+    EXPECT_EQ(table().seatNr, 0);
+    EXPECT_EQ(store->values.value(TableStateKeys::seatTaken).toInt(), 0);
+    EXPECT_FALSE(store->values.value(TableStateKeys::chipLedger).toString().contains(QStringLiteral("\"2\"")));
+}
+
 // After a rejoin the check takes the chips it sees as they stand, and counts from there: what
 // changes once the pot has come from the server is checked again.
 TEST_F(ChipCheckTest, AfterARejoinTheCheckCountsFromWhatItSees)

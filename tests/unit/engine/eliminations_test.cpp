@@ -238,7 +238,7 @@ TEST_F(Eliminations, TheOrderOfEliminationsReachesTheReport)
 {
     const auto standings = [&] {
         QStringList out;
-        const QMap<int, Seats *> r = engine->tableStandings().getSeatRank2();
+        const QMap<int, const Seats *> r = engine->tableStandings().getSeatRank2();
         for (auto it = r.cbegin(); it != r.cend(); ++it)
             out.append(it.value()->playerName);
         return out;

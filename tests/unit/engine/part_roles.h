@@ -2,7 +2,7 @@
 
 // Small fakes of the roles an engine part is handed, for building one part alone: models that are
 // plain objects, services that record, a screen that counts its steps, and seat operations that
-// note what was asked of them.
+// note what was asked of them. Each part's outlet is made of the services and the seat operations.
 
 #include "engine/engine_default_ports.h"
 #include "engine/engine_ports.h"
@@ -27,8 +27,9 @@
 namespace PartRoles {
 
 // The ten seats with the table they belong to, the action panel's model and the clocks, and the
-// engine's state a part reads.
-class FakeModels final : public TableModels
+// engine's state a part reads. The named operations write these plain objects as the engine writes
+// its own.
+class FakeModels final : public StandingsModels, public ChipCheckModels
 {
 public:
     FakeModels(PreferenceStore &store, Clock &clock)
@@ -36,32 +37,77 @@ public:
         , m_clock(clock)
     {
         for (int i = 0; i < 10; ++i)
-            seats[i] = std::make_unique<Seats>(Seats::tableSeatInit(i + 1, *table, false));
+            seatModels[i] = std::make_unique<Seats>(Seats::tableSeatInit(i + 1, *table, false));
         clocks.push_back(
             std::make_unique<MyStopwatch>(MyStopwatch::Settings{}, MyStopwatch::Callbacks{}, store, clock));
     }
 
-    ChipsTable &widget() override { return *table; }
-    Seats *seat(int seatNr) override { return seatNr >= 1 && seatNr <= 10 ? seats[seatNr - 1].get() : nullptr; }
-    SeatPort *seatView(int) override { return nullptr; }
-    QList<Seats *> getNotifierSeatList() override
+    // ---- to read ----
+    const ChipsTable &widget() const override { return *table; }
+    const Seats *seat(int seatNr) const override
     {
-        QList<Seats *> out;
-        for (const auto &s : seats)
+        return seatNr >= 1 && seatNr <= 10 ? seatModels[seatNr - 1].get() : nullptr;
+    }
+    QList<const Seats *> seats() const override
+    {
+        QList<const Seats *> out;
+        for (const auto &s : seatModels)
             out.append(s.get());
         return out;
     }
-    GameAction &gameAction() override { return action; }
-    MyStopwatch &currentClock() override { return *clocks.back(); }
-    MyStopwatch &setCurrentClock(MyStopwatch::Settings settings) override
+    const GameAction &gameAction() const override { return action; }
+    const MyStopwatch &currentClock() const override { return *clocks.back(); }
+    const OwnSeat &ownSeat() const override { return own; }
+    bool potPaidOut() const override { return check.potPaidOut; }
+
+    // ---- the named operations ----
+    void applyStoredGame(const StoredGame &game) override
     {
+        ChipsTable &t = *table;
+        t.startingChips = game.startingChips;
+        t.individualConfig = game.individualConfig;
+        t.cashGame = game.cashGame;
+        t.smallBlind = game.smallBlind;
+        t.blindIncreaseInterval = game.blindIncreaseInterval;
+        t.configured = true;
+        MyStopwatch::Settings settings = clocks.back()->settings();
+        settings.smallBlind = int(game.smallBlind);
+        settings.blindIncreaseInterval = game.blindIncreaseInterval;
+        settings.blindIncrease = game.blindIncrease;
+        settings.duration = game.duration;
+        settings.automatically = game.automatically;
+        settings.cashGame = game.cashGame;
+        settings.configured = true;
         clocks.push_back(
             std::make_unique<MyStopwatch>(std::move(settings), MyStopwatch::Callbacks{}, m_store, m_clock));
-        return *clocks.back();
     }
-    const OwnSeat &ownSeat() const override { return own; }
-    const GameRun &gameRun() const override { return run; }
-    const ChipCheck &chipCheck() const override { return check; }
+    void takeStoredBook(int seatNr, qint64 initialBuyIn, const QList<double> &rebuyChips,
+                        const QMap<QString, double> &borrowList) override
+    {
+        Seats &s = *seat(seatNr);
+        s.initialBuyIn = initialBuyIn;
+        s.rebuyChips = rebuyChips;
+        s.borrowList = borrowList;
+    }
+    void forgetOwnSeatShown(int seatNr) override
+    {
+        Seats &s = *seat(seatNr);
+        s.isMine = false;
+        if (s.playerName == table->playerName) {
+            s.occupied = false;
+            s.playerName.clear();
+        }
+    }
+    void showNoDeviceSeated() override
+    {
+        for (const auto &s : seatModels)
+            s->thisDeviceSeated = false;
+    }
+
+    // ---- for the test ----
+    ChipsTable &widget() { return *table; }
+    Seats *seat(int seatNr) { return seatNr >= 1 && seatNr <= 10 ? seatModels[seatNr - 1].get() : nullptr; }
+    MyStopwatch &currentClock() { return *clocks.back(); }
 
     // Seats a player: occupied, named, with a stack.
     Seats &sit(int n, const QString &name, double stack)
@@ -74,11 +120,12 @@ public:
     }
 
     std::unique_ptr<ChipsTable> table = ChipsTable::homeTable();
-    std::array<std::unique_ptr<Seats>, 10> seats;
+    std::array<std::unique_ptr<Seats>, 10> seatModels;
     GameAction action{GameAction::tableInit(*table)};
     std::vector<std::unique_ptr<MyStopwatch>> clocks;
     OwnSeat own;
     GameRun run;
+    // Whether the pot was paid out (the chip check's figure the standings read).
     ChipCheck check;
 
 private:
@@ -106,7 +153,7 @@ private:
 
 // The outside services over a memory store and a manual clock; the log and the loading overlay are
 // recorded. Frames and dialogs are not for the parts built alone here.
-class FakeServices final : public TableServices
+class FakeServices final : public StandingsOutlet
 {
 public:
     explicit FakeServices(Clock &clock)
@@ -118,26 +165,20 @@ public:
         EngineDefaults::fillDefaults(ports);
     }
 
-    bool sendFrame(const QString &frame) override
+    bool sendFrame(const QString &frame)
     {
         frames.append(frame);
         return true;
     }
-    bool linkConnected() override { return true; }
-    void tellLinkDown() override { events.append(QStringLiteral("link down")); }
-    EngineNotices &notices() override { return *ports.notices; }
-    EngineDialogs &dialogs() override { return *ports.dialogs; }
-    std::shared_ptr<EngineDialogs> dialogsShared() const override { return ports.dialogs; }
+    void tellLinkDown() { events.append(QStringLiteral("link down")); }
+    EngineNotices &notices() { return *ports.notices; }
+    EngineDialogs &dialogs() { return *ports.dialogs; }
     EnginePages &pages() override { return *ports.pages; }
     void setLoadingTrue() override { events.append(QStringLiteral("loading on")); }
     void setLoadingFalse() override { events.append(QStringLiteral("loading off")); }
-    PreferenceStore &store() override { return memory; }
-    Clock &clock() override { return m_clock; }
-    void debugLog(const QString &line) const override { log.append(line); }
-    std::function<void(const QString &)> debugLogger() const override
-    {
-        return [this](const QString &line) { log.append(line); };
-    }
+    PreferenceStore &store() { return memory; }
+    Clock &clock() { return m_clock; }
+    void debugLog(const QString &line) const { log.append(line); }
 
     TestDoubles::FakeGameLink link;
     TestDoubles::MemoryStore memory;
@@ -159,14 +200,13 @@ public:
     bool isMounted() const override { return true; }
     // The engine writes a step's deferred work when the step ends; the fake has no such end, so the
     // parts under test do their writes at once.
-    bool inStep() const override { return false; }
-    void unfocus() override {}
+    bool inStep() const { return false; }
     void setState(const std::function<void()> &change) override
     {
         change();
         ++redraws;
     }
-    void refreshSeatViewOf(Seats &model) override { refreshedSeats.append(model.seatNrInt); }
+    void refreshSeatViewOf(Seats &model) { refreshedSeats.append(model.seatNrInt); }
     void refreshSeatsFun() override { ++seatRefreshes; }
 
     int stepsBegun = 0;
@@ -193,39 +233,39 @@ private:
 };
 
 // The seat operations, noted by name in the order they were asked for.
-class FakeSeatOps final : public TableSeatOps
+class FakeSeatOps final
 {
 public:
     explicit FakeSeatOps(const FakeRedraw *redraw = nullptr)
         : m_redraw(redraw)
     {}
 
-    void listenSeatTaken(int seatNr, const QString &name, int, const std::optional<QString> &, bool) override
+    void listenSeatTaken(int seatNr, const QString &name, int, const std::optional<QString> &, bool)
     {
         note(QStringLiteral("listenSeatTaken %1 %2").arg(seatNr).arg(name));
     }
-    bool seatTakenFunc(int seatNr, bool) override
+    bool seatTakenFunc(int seatNr, bool)
     {
         note(QStringLiteral("seatTakenFunc %1").arg(seatNr));
         return false;
     }
-    void updateActivated() override { note(QStringLiteral("updateActivated")); }
-    void updatePublicSeatedCount() override { note(QStringLiteral("updatePublicSeatedCount")); }
-    void endWaitIfOpponentSeated() override { note(QStringLiteral("endWaitIfOpponentSeated")); }
-    void waitIfAlone() override { note(QStringLiteral("waitIfAlone")); }
-    void endSittingOut() override { note(QStringLiteral("endSittingOut")); }
-    void releaseOwnSeat(bool spectating) override
+    void updateActivated() { note(QStringLiteral("updateActivated")); }
+    void updatePublicSeatedCount() { note(QStringLiteral("updatePublicSeatedCount")); }
+    void endWaitIfOpponentSeated() { note(QStringLiteral("endWaitIfOpponentSeated")); }
+    void waitIfAlone() { note(QStringLiteral("waitIfAlone")); }
+    void endSittingOut() { note(QStringLiteral("endSittingOut")); }
+    void releaseOwnSeat(bool spectating)
     {
         note(QStringLiteral("releaseOwnSeat %1").arg(spectating ? "spectating" : "playing"));
     }
-    QCoro::Task<> leaveGameServer() override
+    QCoro::Task<> leaveGameServer()
     {
         note(QStringLiteral("leaveGameServer"));
         co_return;
     }
-    void keepStoredRun(const StoredRun &) override { note(QStringLiteral("keepStoredRun")); }
-    void restoreGameManager(bool) override { note(QStringLiteral("restoreGameManager")); }
-    void storeTableState() override { note(QStringLiteral("storeTableState")); }
+    void keepStoredRun(const StoredRun &) { note(QStringLiteral("keepStoredRun")); }
+    void restoreGameManager(bool) { note(QStringLiteral("restoreGameManager")); }
+    void storeTableState() { note(QStringLiteral("storeTableState")); }
 
     QStringList asked;
     // How many of the operations were asked for inside an open engine step.
@@ -240,6 +280,32 @@ private:
     }
 
     const FakeRedraw *m_redraw;
+};
+
+// The chip check's outlet: the services and the seat operations above, and the open step of the
+// screen.
+class FakeChipCheckOutlet final : public ChipCheckOutlet
+{
+public:
+    FakeChipCheckOutlet(FakeServices &services, FakeSeatOps &seatOps, const FakeRedraw &redraw)
+        : m_services(services)
+        , m_seatOps(seatOps)
+        , m_redraw(redraw)
+    {}
+
+    PreferenceStore &store() override { return m_services.store(); }
+    Clock &clock() override { return m_services.clock(); }
+    Clock &quietClock() override { return m_services.clock(); }
+    void debugLog(const QString &line) const override { m_services.debugLog(line); }
+    bool inStep() const override { return m_redraw.inStep(); }
+    void releaseOwnSeat(bool spectating) override { m_seatOps.releaseOwnSeat(spectating); }
+    void updateActivated() override { m_seatOps.updateActivated(); }
+    void storeTableState() override { m_seatOps.storeTableState(); }
+
+private:
+    FakeServices &m_services;
+    FakeSeatOps &m_seatOps;
+    const FakeRedraw &m_redraw;
 };
 
 } // namespace PartRoles

@@ -15,7 +15,7 @@ protected:
     QStringList ranking()
     {
         QStringList out;
-        const QMap<int, Seats *> r = standings.getSeatRank3();
+        const QMap<int, const Seats *> r = standings.getSeatRank3();
         int expected = 1;
         for (auto it = r.cbegin(); it != r.cend(); ++it, ++expected) {
             EXPECT_EQ(it.key(), expected);
@@ -97,7 +97,7 @@ TEST_F(StandingsPartTest, TheReportsStandingsListTheEliminatedLast)
     models.sit(9, "Ivy", 0);
     const auto names = [&] {
         QStringList out;
-        const QMap<int, Seats *> r = standings.getSeatRank2();
+        const QMap<int, const Seats *> r = standings.getSeatRank2();
         for (auto it = r.cbegin(); it != r.cend(); ++it)
             out.append(QStringLiteral("%1=%2").arg(it.key()).arg(it.value()->playerName));
         return out;

@@ -45,7 +45,7 @@ protected:
     QStringList ranking()
     {
         QStringList out;
-        const QMap<int, Seats *> r = engine->tableStandings().getSeatRank3();
+        const QMap<int, const Seats *> r = engine->tableStandings().getSeatRank3();
         int expected = 1;
         for (auto it = r.cbegin(); it != r.cend(); ++it, ++expected) {
             EXPECT_EQ(it.key(), expected);

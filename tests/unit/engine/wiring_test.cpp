@@ -17,10 +17,18 @@ namespace {
 template <typename Role>
 constexpr bool kEngineIsNot =
     !std::is_convertible_v<ChipsTableStateBackend &, Role &> && !std::is_convertible_v<FakeHost &, Role &>;
-static_assert(kEngineIsNot<TableModels>);
-static_assert(kEngineIsNot<TableServices>);
+static_assert(kEngineIsNot<TableStep>);
 static_assert(kEngineIsNot<TableRedraw>);
-static_assert(kEngineIsNot<TableSeatOps>);
+static_assert(kEngineIsNot<StandingsModels>);
+static_assert(kEngineIsNot<StandingsOutlet>);
+static_assert(kEngineIsNot<ChipCheckModels>);
+static_assert(kEngineIsNot<ChipCheckOutlet>);
+static_assert(kEngineIsNot<PersistenceModels>);
+static_assert(kEngineIsNot<PersistenceOutlet>);
+static_assert(kEngineIsNot<PublicTableModels>);
+static_assert(kEngineIsNot<PublicTableOutlet>);
+static_assert(kEngineIsNot<HandModels>);
+static_assert(kEngineIsNot<HandOutlet>);
 
 // Every bound slot of the start panel runs the engine operation it names.
 TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
