@@ -454,8 +454,7 @@ public:
     static inline const QString &kCheckSound = ActionSoundPlayer::kCheckSound;
     static inline const QString &kFoldSound = ActionSoundPlayer::kFoldSound;
     static constexpr int kStartPanelDelayMs = 250;
-    static inline const QString kLinkDownNotice =
-        QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
+    static inline const QString &kLinkDownNotice = EngineNotices::kLinkDownNotice;
     // The table screen's mute toggles.
     void setSoundsMuted(bool muted);
 

@@ -32,6 +32,10 @@ class EngineNotices
 public:
     virtual ~EngineNotices() = default;
     virtual void showSnackBar(int seconds, const QString &text) = 0;
+
+    // What the player is told when an action cannot go out.
+    static inline const QString kLinkDownNotice =
+        QStringLiteral("Not connected to the game server. Please wait a moment and try again.");
 };
 
 // A question or a message over the table, answered by one of its buttons.

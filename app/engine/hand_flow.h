@@ -134,8 +134,6 @@ public:
     static constexpr int kEliminationDisplayMs = 2800;
 
 private:
-    // The tests' accessor of the engine's state reaches this part's state too.
-    friend struct EngineStateAccess;
     using Busted = Eliminations::Busted;
     using PendingPublicTurn = HandTurn::PendingPublicTurn;
 

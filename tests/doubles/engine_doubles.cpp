@@ -4,14 +4,6 @@
 
 namespace TestDoubles {
 
-QStringList FakeNotices::texts() const
-{
-    QStringList out;
-    for (const auto &[seconds, text] : shown)
-        out.append(text);
-    return out;
-}
-
 FakeSoundPlayer::FakeSoundPlayer(std::shared_ptr<QStringList> log)
     : m_log(std::move(log))
 {}
@@ -53,60 +45,6 @@ void FakeSoundPlayer::play(const QString &name)
 void FakeSoundPlayer::release()
 {
     m_log->append("release");
-}
-
-FakeSeatView::FakeSeatView(SeatKey key, Seats *model)
-    : m_model(model)
-    , m_attachment(std::move(key), this)
-{}
-
-void FakeSeatView::resetTimer()
-{
-    ++timerResets;
-    running = true;
-}
-
-void FakeSeatView::pauseTimer()
-{
-    ++pauses;
-    running = false;
-}
-
-void FakeSeatView::removeTimer()
-{
-    if (m_model)
-        m_model->removeTimer();
-}
-
-void FakeSeatView::sitout(bool sittingOut)
-{
-    if (m_model)
-        m_model->sitout(sittingOut);
-}
-
-void FakeSeatView::resetAll(bool lock, bool wasMine)
-{
-    ++resets;
-    if (m_model)
-        m_model->resetAll(lock, wasMine);
-}
-
-void FakeSeatView::setIDontHaveASeat()
-{
-    if (m_model)
-        m_model->setIDontHaveASeat();
-}
-
-void FakeSeatView::thisDeviceSitAlready(bool seated)
-{
-    if (m_model)
-        m_model->thisDeviceSitAlready(seated);
-}
-
-void FakeSeatView::setShowdownCards(const QStringList &cards)
-{
-    if (m_model)
-        m_model->setShowdownCards(cards);
 }
 
 FakeHost::FakeHost(std::unique_ptr<ChipsTable> table, EnginePorts ports)

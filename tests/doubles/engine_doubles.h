@@ -6,7 +6,7 @@
 #include "engine/chips_table_state_backend.h"
 #include "hand_frames.h"
 #include "platform_doubles.h"
-#include "table/seat_port.h"
+#include "seat_view_doubles.h"
 
 #include <QList>
 #include <QMap>
@@ -27,12 +27,8 @@ struct EngineStateAccess
     {
         OwnSeat &ownSeat;
         GameRun &gameRun;
-        HandCards &handCards;
-        BoardModels &boardModels;
-        HandTurn &handTurn;
         ChipCheck &chipCheck;
         PanelLayout &panelLayout;
-        Eliminations &eliminations;
         Standings &standings;
         TableKeys &tableKeys;
         SoundState &soundState;
@@ -42,12 +38,8 @@ struct EngineStateAccess
     {
         return {engine.m_ownSeat,
                 engine.m_gameRun,
-                engine.m_hand->m_cards,
-                engine.m_hand->m_board,
-                engine.m_hand->m_turn,
                 engine.m_tableChipCheck->m_state,
                 engine.m_panelLayout,
-                engine.m_hand->m_eliminations,
                 engine.m_tableStandings->m_state,
                 engine.m_tableKeys,
                 engine.m_soundState,
@@ -137,85 +129,6 @@ struct EngineStateAccess
         FELTHAVEN_ENGINE_INTERNAL_EXACT(configPlayer)
         FELTHAVEN_ENGINE_INTERNAL_EXACT(remove_player_server)
 #undef FELTHAVEN_ENGINE_INTERNAL_EXACT
-
-        // The hand's operations, on the engine's hand.
-#define FELTHAVEN_HAND_INTERNAL(name)                                                                                  \
-    template <typename... Args>                                                                                        \
-    decltype(auto) name(Args &&...args)                                                                                \
-    {                                                                                                                  \
-        return m_engine.m_hand->name(std::forward<Args>(args)...);                                                     \
-    }
-        FELTHAVEN_HAND_INTERNAL(_applyWithCardsMode)
-        FELTHAVEN_HAND_INTERNAL(boardModels)
-        FELTHAVEN_HAND_INTERNAL(call)
-        FELTHAVEN_HAND_INTERNAL(chipsPutInDifference)
-        FELTHAVEN_HAND_INTERNAL(currentDealerAndBlinds)
-        FELTHAVEN_HAND_INTERNAL(_currentPlayerStack)
-        FELTHAVEN_HAND_INTERNAL(dealerAndChips)
-        FELTHAVEN_HAND_INTERNAL(disposeEliminationTimer)
-        FELTHAVEN_HAND_INTERNAL(fold)
-        FELTHAVEN_HAND_INTERNAL(generateDealerAndChipsList)
-        FELTHAVEN_HAND_INTERNAL(getDealerAndChipsKeys)
-        FELTHAVEN_HAND_INTERNAL(handCards)
-        FELTHAVEN_HAND_INTERNAL(lateRegPlayer)
-        FELTHAVEN_HAND_INTERNAL(newBlinds)
-        FELTHAVEN_HAND_INTERNAL(onePlayerError)
-        FELTHAVEN_HAND_INTERNAL(onePlayerWins)
-        FELTHAVEN_HAND_INTERNAL(playersTurnFunc)
-        FELTHAVEN_HAND_INTERNAL(raise)
-        FELTHAVEN_HAND_INTERNAL(_replayPublicTurnIfOpponentArrived)
-        FELTHAVEN_HAND_INTERNAL(rotate_turn)
-        FELTHAVEN_HAND_INTERNAL(stopwatchListenPause)
-        FELTHAVEN_HAND_INTERNAL(stopwatchListenStart)
-        FELTHAVEN_HAND_INTERNAL(_syncGameActionTimerKey)
-        FELTHAVEN_HAND_INTERNAL(syncTurnStateFromServer)
-        FELTHAVEN_HAND_INTERNAL(_updateGameActionPot)
-        FELTHAVEN_HAND_INTERNAL(waitingForRebuy)
-#undef FELTHAVEN_HAND_INTERNAL
-#define FELTHAVEN_HAND_INTERNAL_EXACT(name) Exact<decltype(&HandFlow::name)> name{*m_engine.m_hand, &HandFlow::name};
-        FELTHAVEN_HAND_INTERNAL_EXACT(applyShowdownCards)
-        FELTHAVEN_HAND_INTERNAL_EXACT(stacksSyncFromServer)
-        FELTHAVEN_HAND_INTERNAL_EXACT(updateHoleCards)
-#undef FELTHAVEN_HAND_INTERNAL_EXACT
-
-        // The hand's frames, from their values in the order the frame's record lists them.
-        void newRound(const QString &subtype, std::optional<int> dealer, int smallBlindSeat, int smallBlind,
-                      std::optional<int> bigBlindSeat, int bigBlind, std::optional<int> turnSeat, int currentBet,
-                      int playersTotal, int pot)
-        {
-            m_engine.m_hand->newRound(HandFrames::newRound(subtype, dealer, smallBlindSeat, smallBlind, bigBlindSeat,
-                                                           bigBlind, turnSeat, currentBet, playersTotal, pot));
-        }
-        void callFromServer(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
-                            int currentBet)
-        {
-            m_engine.m_hand->callFromServer(
-                HandFrames::call(seatNr, amount, chipStack, allIn, me, sb, bb, pot, currentBet));
-        }
-        void raiseFromServer(bool allIn, int seatNr, int amount, int chipStack, bool sb, bool bb, double pot,
-                             int currentBet)
-        {
-            m_engine.m_hand->raiseFromServer(
-                HandFrames::raise(allIn, seatNr, amount, chipStack, sb, bb, pot, currentBet));
-        }
-        void showdown(bool splitPot, double pot, const QList<SplitPot> &splitPots, const QList<int> &playersInHand)
-        {
-            m_engine.m_hand->showdown(HandFrames::showdown(splitPot, pot, splitPots, playersInHand));
-        }
-        void playerWins(bool splitPot, const QList<int> &winners, const QMap<int, SplitPot> &pots, double pot,
-                        int amount, const QMap<int, double> &seatChipsMap, const QMap<int, int> &winningsBySeat)
-        {
-            m_engine.m_hand->playerWins(
-                HandFrames::winners(splitPot, winners, pots, pot, amount, seatChipsMap, winningsBySeat));
-        }
-        void splitPotWinners(const QMap<int, int> &prizes, const std::optional<QMap<int, double>> &seatChipsMap)
-        {
-            m_engine.m_hand->splitPotWinners(HandFrames::splitPrizes(prizes, seatChipsMap));
-        }
-        void updateBoardCards(const QStringList &flop, const QString &turn, const QString &river, const QString &street)
-        {
-            m_engine.m_hand->updateBoardCards(HandFrames::board(flop, turn, river, street));
-        }
     };
 };
 
@@ -232,15 +145,6 @@ inline EngineStateAccess::Internals internals(ChipsTableStateBackend &engine)
 {
     return EngineStateAccess::Internals(engine);
 }
-
-class FakeNotices : public EngineNotices
-{
-public:
-    void showSnackBar(int seconds, const QString &text) override { shown.append({seconds, text}); }
-    QStringList texts() const;
-
-    QList<std::pair<int, QString>> shown;
-};
 
 // Records what the engine asks of its sound player, into a log that outlives the player.
 class FakeSoundPlayer : public ActionSoundPlayer
@@ -259,42 +163,6 @@ public:
 
 private:
     std::shared_ptr<QStringList> m_log;
-};
-
-// A seat view attached to a seat's key for as long as it lives; operations with a model effect
-// apply it to the seat's model as the real view does.
-class FakeSeatView : public SeatPort
-{
-public:
-    explicit FakeSeatView(SeatKey key, Seats *model = nullptr);
-    void refreshState() override { ++refreshes; }
-    void resetTimer() override;
-    void pauseTimer() override;
-    void removeTimer() override;
-    void sitout(bool sittingOut) override;
-    void resetAll(bool lock, bool wasMine) override;
-    void setIDontHaveASeat() override;
-    void thisDeviceSitAlready(bool seated) override;
-    void setShowdownCards(const QStringList &cards) override;
-    QCoro::Task<> navigateAndDisplaySelection() override
-    {
-        ++settingsOpened;
-        co_return;
-    }
-    bool countdownRunning() const override { return running; }
-    int secondsLeft() const override { return 30; }
-    double buyInChips() override { return m_model ? m_model->buyInChips : 0.0; }
-
-    int refreshes = 0;
-    int timerResets = 0;
-    int pauses = 0;
-    int settingsOpened = 0; // the player settings page was opened from the seat
-    int resets = 0;         // the seat view was emptied (resetAll)
-    bool running = false;
-
-private:
-    Seats *m_model;
-    ViewKeyAttachment<SeatPort> m_attachment;
 };
 
 // The host of an engine without a screen. State changes apply at once; steps after the next frame

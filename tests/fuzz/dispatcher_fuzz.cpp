@@ -99,11 +99,11 @@ public:
         chips("action.chipsPutIn", double(a.chipsPutIn));
         seatOrNone("action.seatNr", a.seatNr);
 
-        for (int s : TestDoubles::state(m_engine).handCards.playersInGame)
+        for (int s : m_engine.handFlow().handCards().playersInGame)
             seat("engine.playersInGame", s);
         seatOrNone("engine.lastPublicSeatNr", TestDoubles::state(m_engine).publicSeat.lastPublicSeatNr);
-        if (TestDoubles::state(m_engine).handTurn.pendingPublicTurn)
-            seatOrNone("engine.pendingPublicTurn", TestDoubles::state(m_engine).handTurn.pendingPublicTurn->seatNr);
+        if (m_engine.handFlow().turn().pendingPublicTurn)
+            seatOrNone("engine.pendingPublicTurn", m_engine.handFlow().turn().pendingPublicTurn->seatNr);
         finite("engine.lastKnownStack", TestDoubles::state(m_engine).publicSeat.lastKnownStack);
     }
 

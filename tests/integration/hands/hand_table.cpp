@@ -168,7 +168,7 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
     switch (step.move) {
     case Move::Fold:
         d.link->sendData(Wire::dumpQ(Outgoing::GameActionMessage::fold(step.seat, t.gameCode, t.playerName)));
-        TestDoubles::internals(engine).fold(step.seat);
+        engine.handFlow().fold(step.seat);
         break;
     case Move::Check:
     case Move::Call: {

@@ -74,13 +74,12 @@ TEST_F(ScriptedHands, FourPlayersToShowdownWithInAppCards)
         EXPECT_FALSE(e.seat(3)->winner);
         EXPECT_EQ(e.seat(3)->action, "") << "a stack that did not change carries no label";
         // The full board and the two hands still in play.
-        EXPECT_EQ(TestDoubles::internals(e).handCards().street, "river");
-        EXPECT_EQ(TestDoubles::internals(e).handCards().shownFlop, (QStringList{"Kd", "7h", "2c"}));
-        EXPECT_EQ(TestDoubles::internals(e).handCards().shownTurn, "Th");
-        EXPECT_EQ(TestDoubles::internals(e).handCards().shownRiver, "3s");
-        EXPECT_TRUE(TestDoubles::internals(e).boardModels().flop->shown
-                    && TestDoubles::internals(e).boardModels().turn->shown
-                    && TestDoubles::internals(e).boardModels().river->shown);
+        EXPECT_EQ(e.handFlow().handCards().street, "river");
+        EXPECT_EQ(e.handFlow().handCards().shownFlop, (QStringList{"Kd", "7h", "2c"}));
+        EXPECT_EQ(e.handFlow().handCards().shownTurn, "Th");
+        EXPECT_EQ(e.handFlow().handCards().shownRiver, "3s");
+        EXPECT_TRUE(e.handFlow().boardModels().flop->shown && e.handFlow().boardModels().turn->shown
+                    && e.handFlow().boardModels().river->shown);
         EXPECT_EQ(e.seat(1)->showdownCards, (QStringList{"Ah", "Kh"}));
         EXPECT_EQ(e.seat(3)->showdownCards, (QStringList{"9c", "9d"}));
         EXPECT_TRUE(e.seat(5)->showdownCards.isEmpty());
@@ -122,8 +121,8 @@ TEST_F(ScriptedHands, AllInWithOneSidePot)
     EXPECT_FALSE(e.seat(6)->winner);
     EXPECT_EQ(e.seat(6)->action, "");
     // The streets without a turn seat were dropped, but the board came with "board_cards".
-    EXPECT_EQ(TestDoubles::internals(e).handCards().shownRiver, "3d");
-    EXPECT_EQ(TestDoubles::internals(e).handCards().street, "river");
+    EXPECT_EQ(e.handFlow().handCards().shownRiver, "3d");
+    EXPECT_EQ(e.handFlow().handCards().street, "river");
 }
 
 TEST_F(ScriptedHands, ThreeWaySplitPotWithOddChips)
@@ -211,11 +210,10 @@ TEST_F(ScriptedHands, RealCardsSettledByTheManagersChoice)
         EXPECT_EQ(e.seat(3)->action, "Wins 140");
         EXPECT_TRUE(e.seat(3)->winner);
         // Real cards: five card backs and no hole cards.
-        EXPECT_TRUE(TestDoubles::internals(e).boardModels().flop->shown
-                    && TestDoubles::internals(e).boardModels().turn->shown
-                    && TestDoubles::internals(e).boardModels().river->shown);
-        EXPECT_TRUE(TestDoubles::internals(e).boardModels().flop->codes.value_or(QStringList()).isEmpty());
-        EXPECT_FALSE(TestDoubles::internals(e).boardModels().river->code.has_value());
+        EXPECT_TRUE(e.handFlow().boardModels().flop->shown && e.handFlow().boardModels().turn->shown
+                    && e.handFlow().boardModels().river->shown);
+        EXPECT_TRUE(e.handFlow().boardModels().flop->codes.value_or(QStringList()).isEmpty());
+        EXPECT_FALSE(e.handFlow().boardModels().river->code.has_value());
         EXPECT_TRUE(d->engine->gameAction().holeCards.isEmpty());
     }
 }

@@ -133,7 +133,7 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     // Alone at the table the manager cannot start: the server says so.
     ASSERT_TRUE(takeSeat(ava, 1));
     TestDoubles::internals(*ava.screen).start_game();
-    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*ava.screen).handTurn.waitingForMorePlayers; }));
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->handFlow().turn().waitingForMorePlayers; }));
     EXPECT_FALSE(TestDoubles::state(*ava.screen).gameRun.hasStarted);
 
     // Bo sits down, then gives the seat up again from its leave control before the game starts.

@@ -31,7 +31,7 @@ protected:
         QMap<int, double> stacks{{2, 1000.0}};
         for (int n : seats)
             stacks[n] = 0.0;
-        TestDoubles::internals(*engine).playerWins(false, {2}, {}, 500.0, 500, stacks, {{2, 500}});
+        engine->handFlow().playerWins(HandFrames::winners(false, {2}, {}, 500.0, 500, stacks, {{2, 500}}));
     }
     QList<Wire::Json> reports() const { return link->sentOfType("game_action", "eliminated_players"); }
     static QList<int> players(const Wire::Json &report)
@@ -42,7 +42,7 @@ protected:
         return out;
     }
     // "new_round" of the next hand, with seat 2 to act.
-    void nextHand() { TestDoubles::internals(*engine).newRound("preflop", 2, 4, 10, 1, 20, 2, 0, 3, 30); }
+    void nextHand() { engine->handFlow().newRound(HandFrames::newRound("preflop", 2, 4, 10, 1, 20, 2, 0, 3, 30)); }
     int rebuyOffers() const { return int(dialogs->titles().count("You've been eliminated")); }
 };
 
@@ -79,8 +79,8 @@ TEST_F(Eliminations, EmptySeatsAndPendingRebuysAreNeverOut)
         table().withCards = withCards;
         seat(7).buyInChips = 0; // nobody sits there
         seat(1).rebuyPending = true;
-        TestDoubles::internals(*engine).splitPotWinners({{2, 500}},
-                                                        QMap<int, double>{{1, 0.0}, {2, 1000.0}, {4, 0.0}, {7, 0.0}});
+        engine->handFlow().splitPotWinners(
+            HandFrames::splitPrizes({{2, 500}}, QMap<int, double>{{1, 0.0}, {2, 1000.0}, {4, 0.0}, {7, 0.0}}));
         clock.clock.advance(kDisplayMs);
         for (int n : {1, 7})
             EXPECT_FALSE(seat(n).eliminated) << n;
@@ -136,11 +136,11 @@ TEST_F(Eliminations, NoRebuyOfferWhereNoRebuyIsPossible)
 TEST_F(Eliminations, InAppCardsWaitForTheBoard)
 {
     table().withCards = true;
-    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "turn");
-    ASSERT_FALSE(TestDoubles::state(*engine).boardModels.river->shown);
+    engine->handFlow().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "3s", "turn"));
+    ASSERT_FALSE(engine->handFlow().boardModels().river->shown);
     bust({4, 1});
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
-    EXPECT_TRUE(TestDoubles::state(*engine).boardModels.river->shown) << "the full board is shown at once";
+    EXPECT_EQ(engine->handFlow().handCards().street, "river");
+    EXPECT_TRUE(engine->handFlow().boardModels().river->shown) << "the full board is shown at once";
     clock.clock.advance(kDisplayMs - 1);
     EXPECT_FALSE(seat(4).eliminated);
     EXPECT_TRUE(reports().isEmpty());
@@ -162,7 +162,7 @@ TEST_F(Eliminations, TheWaitSeesChipsAndRebuysThatArrive)
 {
     table().withCards = true;
     bust({1, 4});
-    TestDoubles::internals(*engine).stacksSyncFromServer({{4, 300.0}}, {});
+    engine->handFlow().stacksSyncFromServer({{4, 300.0}}, {});
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     TestDoubles::internals(*engine).configPlayer(1, 500, 0, 0, {}, false); // the own rebuy, granted while the game runs
     ASSERT_TRUE(seat(1).rebuyPending);
@@ -174,7 +174,7 @@ TEST_F(Eliminations, TheWaitSeesChipsAndRebuysThatArrive)
 
     bust({4});
     clock.clock.advance(1000);
-    TestDoubles::internals(*engine).playerWins(false, {2}, {}, 0.0, 0, {{2, 1000.0}, {4, 0.0}}, {});
+    engine->handFlow().playerWins(HandFrames::winners(false, {2}, {}, 0.0, 0, {{2, 1000.0}, {4, 0.0}}, {}));
     clock.clock.advance(kDisplayMs - 1);
     EXPECT_TRUE(reports().isEmpty()) << "the second result started the wait afresh";
     clock.clock.advance(1);
@@ -194,14 +194,14 @@ TEST_F(Eliminations, ANewHandWithinTheWaitLosesNoElimination)
     ASSERT_EQ(reports().size(), 1);
     EXPECT_EQ(players(reports()[0]), (QList<int>{1, 4}));
     EXPECT_EQ(rebuyOffers(), 1);
-    EXPECT_EQ(TestDoubles::state(*engine).eliminations.eliminationUiTimer, nullptr);
+    EXPECT_EQ(engine->handFlow().eliminations().eliminationUiTimer, nullptr);
     clock.clock.advance(kDisplayMs);
     EXPECT_EQ(reports().size(), 1);
     EXPECT_EQ(rebuyOffers(), 1);
 
     // A later street of the same hand does not cut a wait short.
     bust({4});
-    TestDoubles::internals(*engine).newRound("flop", 2, 4, 10, 1, 20, 2, 0, 3, 30);
+    engine->handFlow().newRound(HandFrames::newRound("flop", 2, 4, 10, 1, 20, 2, 0, 3, 30));
     EXPECT_EQ(reports().size(), 1);
     clock.clock.advance(kDisplayMs);
     EXPECT_EQ(reports().size(), 2);
@@ -213,7 +213,7 @@ TEST_F(Eliminations, DisposingTheScreenDropsThePendingDisplay)
     table().withCards = true;
     bust({4});
     engine->mounted = false;
-    TestDoubles::internals(*engine).disposeEliminationTimer();
+    engine->handFlow().disposeEliminationTimer();
     clock.clock.advance(kDisplayMs);
     EXPECT_FALSE(seat(4).eliminated);
     EXPECT_TRUE(reports().isEmpty());
@@ -255,8 +255,8 @@ TEST_F(Eliminations, TheOrderOfEliminationsReachesTheReport)
 
     // P4 rebuys; the next result finds chips on the seat.
     table().withCards = false;
-    TestDoubles::internals(*engine).playerWins(false, {2}, {}, 100.0, 100, {{2, 1100.0}, {4, 300.0}, {1, 0.0}},
-                                               {{2, 100}});
+    engine->handFlow().playerWins(
+        HandFrames::winners(false, {2}, {}, 100.0, 100, {{2, 1100.0}, {4, 300.0}, {1, 0.0}}, {{2, 100}}));
     EXPECT_FALSE(seat(4).eliminated);
     EXPECT_EQ(table().eliminatedSeats, QList<int>{1});
     EXPECT_EQ(standings(), (QStringList{"P4", "P2", "P1"}));

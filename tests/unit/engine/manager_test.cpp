@@ -123,9 +123,9 @@ TEST_F(ManagerTest, TheBustedSeatsOfAResultAreKeptForTheEliminations)
     sit(2, "Bo", 0);
     sit(3, "Ava", 500);
     table().seatNr = 2;
-    TestDoubles::internals(*engine).playerWins(false, {3}, {}, 100.0, 100, {{2, 0.0}, {3, 600.0}}, {{3, 100}});
-    EXPECT_EQ(TestDoubles::state(*engine).eliminations.lastBusts.busted, QList<int>{2});
-    EXPECT_TRUE(TestDoubles::state(*engine).eliminations.lastBusts.ownSeat);
+    engine->handFlow().playerWins(HandFrames::winners(false, {3}, {}, 100.0, 100, {{2, 0.0}, {3, 600.0}}, {{3, 100}}));
+    EXPECT_EQ(engine->handFlow().eliminations().lastBusts.busted, QList<int>{2});
+    EXPECT_TRUE(engine->handFlow().eliminations().lastBusts.ownSeat);
 }
 
 } // namespace

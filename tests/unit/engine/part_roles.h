@@ -13,7 +13,9 @@
 #include "platform_doubles.h"
 #include "table/chips_table.h"
 #include "table/game_action.h"
+#include "table/game_action_state.h"
 #include "table/seats.h"
+#include "table/view_key.h"
 
 #include <QList>
 #include <QObject>
@@ -21,25 +23,38 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace PartRoles {
 
-// The ten seats with the table they belong to, the action panel's model and the clocks, and the
-// engine's state a part reads. The named operations write these plain objects as the engine writes
-// its own.
-class FakeModels final : public StandingsModels, public ChipCheckModels
+// The ten seats with the table they belong to and the keys their views attach to, the action
+// panel's model and its key, the clocks, and the engine's state a part reads. The named operations
+// write these plain objects as the engine writes its own.
+class FakeModels final : public StandingsModels, public ChipCheckModels, public HandModels
 {
 public:
-    FakeModels(PreferenceStore &store, Clock &clock)
-        : m_store(store)
+    FakeModels(PreferenceStore &store, Clock &clock, std::unique_ptr<ChipsTable> made = ChipsTable::homeTable())
+        : table(std::move(made))
+        , action(actionInit(*table))
+        , m_store(store)
         , m_clock(clock)
     {
-        for (int i = 0; i < 10; ++i)
-            seatModels[i] = std::make_unique<Seats>(Seats::tableSeatInit(i + 1, *table, false));
-        clocks.push_back(
-            std::make_unique<MyStopwatch>(MyStopwatch::Settings{}, MyStopwatch::Callbacks{}, store, clock));
+        for (int i = 0; i < 10; ++i) {
+            Seats::Init init = Seats::tableSeatInit(i + 1, *table, false);
+            init.key = ViewKey<SeatPort>::create();
+            seatModels[i] = std::make_unique<Seats>(std::move(init));
+            timerKeys[i] = ViewKey<TimerBarPort>::create();
+        }
+        // The first clock as the engine makes it.
+        MyStopwatch::Settings first;
+        first.cashGame = table->cashGame;
+        first.withCards = table->withCards;
+        first.configured = table->configured;
+        first.gameManager = own.gameManager;
+        first.gameCode = table->gameCode;
+        clocks.push_back(std::make_unique<MyStopwatch>(first, MyStopwatch::Callbacks{}, store, clock));
     }
 
     // ---- to read ----
@@ -104,10 +119,34 @@ public:
             s->thisDeviceSeated = false;
     }
 
-    // ---- for the test ----
-    ChipsTable &widget() { return *table; }
-    Seats *seat(int seatNr) { return seatNr >= 1 && seatNr <= 10 ? seatModels[seatNr - 1].get() : nullptr; }
-    MyStopwatch &currentClock() { return *clocks.back(); }
+    // ---- the hand's models ----
+    ChipsTable &widget() override { return *table; }
+    Seats *seat(int seatNr) override { return seatNr >= 1 && seatNr <= 10 ? seatModels[seatNr - 1].get() : nullptr; }
+    QList<Seats *> getNotifierSeatList() override
+    {
+        QList<Seats *> out;
+        for (const auto &s : seatModels)
+            out.append(s.get());
+        return out;
+    }
+    GameAction &gameAction() override { return action; }
+    GameActionState *gameActionView() override
+    {
+        GameActionState *view = action.key->get();
+        return view && view->isMounted() ? view : nullptr;
+    }
+    void refreshActionPanel() override
+    {
+        if (GameActionState *view = gameActionView())
+            view->refreshState();
+    }
+    MyStopwatch &stopwatch() override { return *clocks.front(); }
+    MyStopwatch &currentClock() override { return *clocks.back(); }
+    std::shared_ptr<ViewKey<TimerBarPort>> getTimerKey(int seatNr) const override
+    {
+        return seatNr >= 1 && seatNr <= 10 ? timerKeys[seatNr - 1] : nullptr;
+    }
+    const GameRun &gameRun() const override { return run; }
 
     // Seats a player: occupied, named, with a stack.
     Seats &sit(int n, const QString &name, double stack)
@@ -119,9 +158,10 @@ public:
         return s;
     }
 
-    std::unique_ptr<ChipsTable> table = ChipsTable::homeTable();
+    std::unique_ptr<ChipsTable> table;
     std::array<std::unique_ptr<Seats>, 10> seatModels;
-    GameAction action{GameAction::tableInit(*table)};
+    std::array<std::shared_ptr<ViewKey<TimerBarPort>>, 10> timerKeys;
+    GameAction action;
     std::vector<std::unique_ptr<MyStopwatch>> clocks;
     OwnSeat own;
     GameRun run;
@@ -129,6 +169,13 @@ public:
     ChipCheck check;
 
 private:
+    static GameAction::Init actionInit(const ChipsTable &t)
+    {
+        GameAction::Init init = GameAction::tableInit(t);
+        init.key = ViewKey<GameActionState>::create();
+        return init;
+    }
+
     PreferenceStore &m_store;
     Clock &m_clock;
 };
@@ -197,7 +244,7 @@ class FakeRedraw final : public TableRedraw
 {
 public:
     QObject *lifetime() const override { return m_lifetime.get(); }
-    bool isMounted() const override { return true; }
+    bool isMounted() const override { return mounted; }
     // The engine writes a step's deferred work when the step ends; the fake has no such end, so the
     // parts under test do their writes at once.
     bool inStep() const { return false; }
@@ -207,7 +254,12 @@ public:
         ++redraws;
     }
     void refreshSeatViewOf(Seats &model) { refreshedSeats.append(model.seatNrInt); }
-    void refreshSeatsFun() override { ++seatRefreshes; }
+    void refreshSeatsFun() override
+    {
+        ++seatRefreshes;
+        if (onRefreshSeats)
+            onRefreshSeats();
+    }
 
     int stepsBegun = 0;
     int stepsEnded = 0;
@@ -215,6 +267,9 @@ public:
     int redraws = 0;
     int seatRefreshes = 0;
     QList<int> refreshedSeats;
+    // What a refresh of every seat does besides being counted (the seat views refreshed, say).
+    std::function<void()> onRefreshSeats;
+    bool mounted = true;
 
 protected:
     void beginRedrawBatch() override

@@ -189,7 +189,7 @@ TEST_F(PublicTableTest, AnotherPlayersReleaseOnlyEmptiesTheirSeat)
 
     // The last opponent leaves: the table waits for more players.
     engine->publicTableFlow()._onPublicSeatReleased(8, QStringLiteral("Cy"), QStringLiteral("spectate"), 0);
-    EXPECT_TRUE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers);
+    EXPECT_TRUE(engine->handFlow().turn().waitingForMorePlayers);
 }
 
 TEST_F(PublicTableTest, ARefusalShowsTheServersTextAndFreesTheSeats)

@@ -49,36 +49,32 @@ const std::vector<Item> &items()
              e.widget().chipsPutIn = 20;
          },
          [](FakeHost &e) { return e.widget().currentBet == 0 && e.widget().chipsPutIn == 0; }, Resets, Resets, Resets},
-        {"pot", [](FakeHost &e) { TestDoubles::internals(e)._updateGameActionPot(90.0); },
+        {"pot", [](FakeHost &e) { e.handFlow()._updateGameActionPot(90.0); },
          [](FakeHost &e) { return e.widget().potSize == 0.0 && e.widget().potInt == 0 && e.gameAction().pot == 0; },
          Resets, Resets, Resets},
-        {"street", [](FakeHost &e) { TestDoubles::state(e).handCards.street = QStringLiteral("flop"); },
-         [](FakeHost &e) { return TestDoubles::state(e).handCards.street == QLatin1String("preflop"); }, Resets, Keeps,
-         Keeps},
+        {"street",
+         [](FakeHost &e) { e.handFlow().updateBoardCards(HandFrames::board({}, QString(), QString(), "flop")); },
+         [](FakeHost &e) { return e.handFlow().handCards().street == QLatin1String("preflop"); }, Resets, Keeps, Keeps},
         {"board lists",
          [](FakeHost &e) {
-             TestDoubles::state(e).handCards.serverFlop =
-                 TestDoubles::state(e).handCards.shownFlop = {"Ah", "Kd", "2c"};
-             TestDoubles::state(e).handCards.serverTurn = TestDoubles::state(e).handCards.shownTurn =
-                 QStringLiteral("9s");
-             TestDoubles::state(e).handCards.serverHoleCards =
-                 TestDoubles::state(e).handCards.shownHoleCards = {"Qs", "Qh"};
+             // In-app cards: the cards received are the cards on show.
+             e.handFlow().updateBoardCards(HandFrames::board({"Ah", "Kd", "2c"}, "9s", QString(), "turn"));
+             e.widget().seatNr = 2;
+             e.handFlow().updateHoleCards(2, {"Qs", "Qh"});
          },
          [](FakeHost &e) {
-             return TestDoubles::state(e).handCards.serverFlop.isEmpty()
-                    && TestDoubles::state(e).handCards.shownFlop.isEmpty()
-                    && !TestDoubles::state(e).handCards.serverTurn && !TestDoubles::state(e).handCards.shownTurn
-                    && TestDoubles::state(e).handCards.serverHoleCards.isEmpty()
-                    && TestDoubles::state(e).handCards.shownHoleCards.isEmpty();
+             return e.handFlow().handCards().serverFlop.isEmpty() && e.handFlow().handCards().shownFlop.isEmpty()
+                    && !e.handFlow().handCards().serverTurn && !e.handFlow().handCards().shownTurn
+                    && e.handFlow().handCards().serverHoleCards.isEmpty()
+                    && e.handFlow().handCards().shownHoleCards.isEmpty();
          },
          Resets, Keeps, Keeps},
         {"board views",
          [](FakeHost &e) {
-             TestDoubles::state(e).boardModels.flop->shown = TestDoubles::state(e).boardModels.turn->shown = true;
+             // The flop and the turn on show.
+             e.handFlow().updateBoardCards(HandFrames::board({"Ah", "Kd", "2c"}, "9s", QString(), "turn"));
          },
-         [](FakeHost &e) {
-             return !TestDoubles::state(e).boardModels.flop->shown && !TestDoubles::state(e).boardModels.turn->shown;
-         },
+         [](FakeHost &e) { return !e.handFlow().boardModels().flop->shown && !e.handFlow().boardModels().turn->shown; },
          Resets, Resets, Keeps},
         {"showdown cards",
          [](FakeHost &e) {
@@ -328,17 +324,17 @@ TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
     sit(1, "Ava", 480);
     sit(3, "Bo", 620);
     table().currentTurnseatNr = 3;
-    TestDoubles::state(*engine).handCards.street = QStringLiteral("turn");
+    engine->handFlow().updateBoardCards(HandFrames::board({}, QString(), QString(), "turn"));
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     TestDoubles::internals(*engine).resetFromServer();
     EXPECT_EQ(table().currentTurnseatNr, 3);
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, QStringLiteral("turn"));
+    EXPECT_EQ(engine->handFlow().handCards().street, QStringLiteral("turn"));
     EXPECT_EQ(seat(1).buyInChips, 500.0);
     EXPECT_EQ(seat(3).buyInChips, 500.0);
     EXPECT_TRUE(seat(1).occupied);
     EXPECT_TRUE(seat(3).occupied);
 
-    TestDoubles::internals(*engine).playersTurnFunc(1, false);
+    engine->handFlow().playersTurnFunc(1, false);
     EXPECT_EQ(table().currentTurnseatNr, 1);
     EXPECT_TRUE(seat(1).isTurn);
 }
@@ -357,8 +353,8 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     engine->stopwatch().setGameCode(QStringLiteral("QX7K2P"));
     engine->cg()->gameCode = QStringLiteral("QX7K2P");
     engine->cg()->gameManager = false;
-    TestDoubles::internals(*engine).dealerAndChips(4).dealerButton = true;
-    TestDoubles::internals(*engine).dealerAndChips(5).chips = true;
+    engine->handFlow().dealerAndChips(4).dealerButton = true;
+    engine->handFlow().dealerAndChips(5).chips = true;
     engine->tableStandings().addChartData(QStringLiteral("Bo"), 300, 0, 500);
     HoleCardsVisibility::holeCardsHidden().set(true);
     SeatValues::setSeatRequestInFlight(true);
@@ -377,8 +373,8 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     EXPECT_TRUE(engine->stopwatch().gameCode().isEmpty());
     EXPECT_TRUE(engine->cg()->gameCode.isEmpty());
     EXPECT_TRUE(engine->cg()->gameManager);
-    EXPECT_FALSE(TestDoubles::internals(*engine).dealerAndChips(4).dealerButton);
-    EXPECT_FALSE(TestDoubles::internals(*engine).dealerAndChips(5).chips);
+    EXPECT_FALSE(engine->handFlow().dealerAndChips(4).dealerButton);
+    EXPECT_FALSE(engine->handFlow().dealerAndChips(5).chips);
     EXPECT_FALSE(HoleCardsVisibility::holeCardsHidden().value());
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     for (int n = 1; n <= 10; ++n) {
@@ -395,7 +391,7 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
 }
 
 // The start panel's reset callback: back to the start panel, or to the private home.
-class RecordingPublicPlay : public TestDoubles::PublicPlayDouble
+class RecordingWayBack : public TestDoubles::PublicPlayDouble
 {
 public:
     bool canGoBack() const override { return back; }
@@ -437,7 +433,7 @@ TEST_F(ResetsTest, TheStartPanelsResetCallbackLeadsBackToThePanelOrToThePrivateH
         options.publicGameCode = c.publicMode ? QStringLiteral("PUB1") : QString();
         engine.reset();
         doubles = std::make_unique<TestDoubles::TestPorts>();
-        auto publicPlay = std::make_shared<RecordingPublicPlay>();
+        auto publicPlay = std::make_shared<RecordingWayBack>();
         publicPlay->back = c.canGoBack;
         EnginePorts ports = doubles->make(clock.clock);
         ports.publicPlay = PublicPlayPorts::of(publicPlay);

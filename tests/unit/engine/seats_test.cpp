@@ -59,8 +59,8 @@ TEST_F(SeatsTest, TakingASeatMakesItThisDevicesSeat)
 
 TEST_F(SeatsTest, TakingTheSeatWhoseTurnItIsOpensThePanel)
 {
-    table().currentTurnseatNr = 6;
-    TestDoubles::state(*engine).handTurn.canOnlyCall = true;
+    // The turn of seat 6, which may only call.
+    engine->handFlow().playersTurnFunc(6, true);
     EXPECT_FALSE(engine->seatTakenFunc(6));
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(engine->gameAction().canOnlyCall);
@@ -281,8 +281,7 @@ TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
     table().currentTurnseatNr = 3;
     table().potSize = 40.0;
     table().currentBet = 20;
-    TestDoubles::state(*engine).handCards.street = QStringLiteral("turn");
-    TestDoubles::state(*engine).handCards.serverFlop = {"Ah", "Kd", "2c"};
+    engine->handFlow().updateBoardCards(HandFrames::board({"Ah", "Kd", "2c"}, QString(), QString(), "turn"));
     engine->stopwatch().setIsRunning(true);
     link->frames.clear();
 
@@ -295,8 +294,8 @@ TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
     EXPECT_EQ(table().currentTurnseatNr, 0);
     EXPECT_EQ(table().potSize, 0.0);
     EXPECT_EQ(table().currentBet, 0);
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
-    EXPECT_TRUE(TestDoubles::state(*engine).handCards.serverFlop.isEmpty());
+    EXPECT_EQ(engine->handFlow().handCards().street, "preflop");
+    EXPECT_TRUE(engine->handFlow().handCards().serverFlop.isEmpty());
     EXPECT_FALSE(engine->stopwatch().isRunning());
     EXPECT_FALSE(engine->currentClock().isRunning());
     EXPECT_FALSE(seat(3).winner);
@@ -356,9 +355,8 @@ TEST_F(SeatsTest, ADeviceSittingOutSendsNothingWhenOnePlayerIsLeft)
 TEST_F(SeatsTest, SeatLookupsForTheLayoutFallBackToSeatOne)
 {
     for (const int n : {0, 11, -3, 1})
-        EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(n), &TestDoubles::internals(*engine).dealerAndChips(0))
-            << n;
-    EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(10), &TestDoubles::internals(*engine).dealerAndChips(9));
+        EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(n), &engine->handFlow().dealerAndChips(0)) << n;
+    EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(10), &engine->handFlow().dealerAndChips(9));
     EXPECT_EQ(TestDoubles::internals(*engine).chipsForSeat(4).mySeat, 4);
     for (const int n : {0, 11, -3})
         EXPECT_EQ(&TestDoubles::internals(*engine).notifierForSeat(n), &seat(1)) << n;

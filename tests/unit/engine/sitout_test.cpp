@@ -61,7 +61,7 @@ TEST_F(Sitout, TwoTimeOutsInARowSitThePlayerOut)
              Case{"two in a row", {}, 3, true},
              Case{"a call between",
                   [](ChipsTableStateBackend &e) {
-                      TestDoubles::internals(e).callFromServer(3, 20, 480, false, false, false, false, 40.0, 20);
+                      e.handFlow().callFromServer(HandFrames::call(3, 20, 480, false, false, false, false, 40.0, 20));
                   },
                   3, false},
              Case{"a fold of its own between",
@@ -261,7 +261,7 @@ TEST_F(Sitout, ASitOutOfSeatZeroTouchesNobody)
 
     // Once that device takes a seat its turns open the action panel.
     makeOwnSeat(7);
-    TestDoubles::internals(*engine).playersTurnFunc(7, false);
+    engine->handFlow().playersTurnFunc(7, false);
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
 }
 
@@ -279,12 +279,12 @@ TEST_F(Sitout, PublicTablesWaitWhileTooFewPlay)
     makeOwnSeat(1);
 
     TestDoubles::internals(*engine).sitoutFromServer(2, false);
-    EXPECT_FALSE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers) << "two seats are still taken";
+    EXPECT_FALSE(engine->handFlow().turn().waitingForMorePlayers) << "two seats are still taken";
     TestDoubles::internals(*engine).sitoutFromServer(2, true);
-    EXPECT_TRUE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers);
+    EXPECT_TRUE(engine->handFlow().turn().waitingForMorePlayers);
     EXPECT_EQ(notices->texts().count("Waiting for more players to join."), 1);
     TestDoubles::internals(*engine).rejoinFromServer(2);
-    EXPECT_FALSE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers);
+    EXPECT_FALSE(engine->handFlow().turn().waitingForMorePlayers);
 
     // Sitting out and rejoining the public seat held.
     makeOwnSeat(0);

@@ -23,7 +23,7 @@ TEST_F(EngineTest, AFailedInitLeavesTheTableWorking)
     TestDoubles::internals(*engine).initActionSounds();
     EXPECT_EQ(linesWith("[sfx] init failed: no audio").size(), 1);
     sit(2, "Bo", 500);
-    TestDoubles::internals(*engine).callFromServer(2, 10, 490, false, false, false, false, 10.0, 10);
+    engine->handFlow().callFromServer(HandFrames::call(2, 10, 490, false, false, false, false, 10.0, 10));
     EXPECT_EQ(seat(2).action, "Call 10");
 }
 
@@ -51,8 +51,8 @@ TEST_F(EngineTest, EchoesAfterDisposalPlayNothing)
     TestDoubles::internals(*engine).disposeActionSounds();
     EXPECT_EQ(soundLog->last(), "release");
     const int before = soundLog->size();
-    TestDoubles::internals(*engine).raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
-    TestDoubles::internals(*engine).fold(2);
+    engine->handFlow().raiseFromServer(HandFrames::raise(false, 2, 40, 460, false, false, 40.0, 40));
+    engine->handFlow().fold(2);
     engine->setSoundsMuted(true);
     TestDoubles::internals(*engine).disposeActionSounds();
     EXPECT_EQ(soundLog->size(), before);

@@ -96,7 +96,7 @@ TEST_F(EngineTest, EveryBoundSlotRunsItsOperation)
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
 
     cg->onePlayerError();
-    EXPECT_TRUE(TestDoubles::state(*engine).handTurn.waitingForMorePlayers);
+    EXPECT_TRUE(engine->handFlow().turn().waitingForMorePlayers);
 
     TestDoubles::state(*engine).gameRun.hasStarted = false;
     cg->lateRegPlayer();
@@ -179,7 +179,7 @@ TEST_F(EngineTest, JoiningEndsTheManagerRoleBeforeAnyManagerAction)
     state.handleFrame(R"({"type":"joined_game","playerName":"Bo","gameCode":"QX7K2P","reconnect":false})");
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);
     EXPECT_FALSE(engine->stopwatch().gameManager());
-    EXPECT_FALSE(TestDoubles::internals(*engine).rotate_turn());
+    EXPECT_FALSE(engine->handFlow().rotate_turn());
     EXPECT_TRUE(link->frames.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.gameManager);

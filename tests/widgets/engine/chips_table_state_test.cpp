@@ -72,7 +72,7 @@ TEST_F(ChipsTableStateTest, TheSeatViewsAttachToTheEnginesKeys)
     for (int n = 1; n <= 10; ++n) {
         ASSERT_NE(screen->seatWidget(n), nullptr);
         EXPECT_EQ(TestDoubles::internals(*screen).seatView(n), static_cast<SeatPort *>(screen->seatWidget(n)));
-        EXPECT_EQ(TestDoubles::internals(*screen).dealerAndChips(n - 1).key->get(),
+        EXPECT_EQ(screen->handFlow().dealerAndChips(n - 1).key->get(),
                   static_cast<DealerAndChipsPort *>(screen->markerWidget(n)));
     }
     EXPECT_TRUE(screen->isMounted());
@@ -80,20 +80,20 @@ TEST_F(ChipsTableStateTest, TheSeatViewsAttachToTheEnginesKeys)
 
 TEST_F(ChipsTableStateTest, EchoesShowOnTheSeats)
 {
-    TestDoubles::internals(*screen).syncTurnStateFromServer(0, 0.0);
-    TestDoubles::internals(*screen).playersTurnFunc(2, false);
+    screen->handFlow().syncTurnStateFromServer(0, 0.0);
+    screen->handFlow().playersTurnFunc(2, false);
     EXPECT_TRUE(screen->seatWidget(2)->countdownRunning());
-    TestDoubles::internals(*screen).raiseFromServer(false, 2, 40, 460, false, false, 40.0, 40);
-    TestDoubles::internals(*screen).stacksSyncFromServer({{2, 460.0}}, {{2, 40}});
-    TestDoubles::internals(*screen).playersTurnFunc(1, false);
-    TestDoubles::internals(*screen).callFromServer(3, 40, 460, false, false, false, false, 80.0, 40);
-    TestDoubles::internals(*screen).fold(4);
+    screen->handFlow().raiseFromServer(HandFrames::raise(false, 2, 40, 460, false, false, 40.0, 40));
+    screen->handFlow().stacksSyncFromServer({{2, 460.0}}, {{2, 40}});
+    screen->handFlow().playersTurnFunc(1, false);
+    screen->handFlow().callFromServer(HandFrames::call(3, 40, 460, false, false, false, false, 80.0, 40));
+    screen->handFlow().fold(4);
 
     EXPECT_EQ(screen->seatWidget(2)->action(), "bet 40");
     EXPECT_EQ(screen->seatWidget(3)->action(), "Call 40");
     EXPECT_EQ(screen->seatWidget(4)->action(), "fold");
     EXPECT_TRUE(TestDoubles::state(*screen).ownSeat.myTurnActive);
-    EXPECT_TRUE(TestDoubles::internals(*screen).dealerAndChips(1).chips);
+    EXPECT_TRUE(screen->handFlow().dealerAndChips(1).chips);
     EXPECT_EQ(sounds->played, (QStringList{"soundFiles2/bet.mp3", "soundFiles2/call.mp3", "soundFiles2/fold.mp3"}));
     // The pot is the clock's and the board's to say; the table carries no label of its own.
     for (QLabel *l : screen->findChildren<QLabel *>())

@@ -87,7 +87,7 @@ TEST_F(ManagerDialogsPortTest, TheShowdownPotIsSentInWholeChips)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.potSize);
         link.frames.clear();
-        TestDoubles::internals(*screen).showdown(false, c.potSize, {SplitPot{{2, 3}, 300}}, {2, 3});
+        screen->handFlow().showdown(HandFrames::showdown(false, c.potSize, {SplitPot{{2, 3}, 300}}, {2, 3}));
         QPointer<DialogWithCheckButtons> dialog = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(screen.get());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->parentWidget(), screen->window());
@@ -112,7 +112,8 @@ TEST_F(ManagerDialogsPortTest, TheShowdownPotIsSentInWholeChips)
 
 TEST_F(ManagerDialogsPortTest, ASplitPotAmongThreeOpensTheRankingOverTheScreen)
 {
-    TestDoubles::internals(*screen).showdown(true, 450.0, {SplitPot{{2, 3, 4}, 300}, SplitPot{{3, 4}, 150}}, {2, 3, 4});
+    screen->handFlow().showdown(
+        HandFrames::showdown(true, 450.0, {SplitPot{{2, 3, 4}, 300}, SplitPot{{3, 4}, 150}}, {2, 3, 4}));
     EXPECT_EQ(ManagerDialogOverlay::openOver<DialogWithCheckButtons>(screen.get()), nullptr);
     PlayerRankingDialog *dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(screen.get());
     ASSERT_NE(dialog, nullptr);

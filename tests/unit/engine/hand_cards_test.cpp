@@ -1,13 +1,13 @@
 // The board per street in both cards modes, the own hole cards, the showdown hands and switching the
 // cards mode.
 
+#include "hand_fixture.h"
 #include "management/my_stopwatch.h"
-#include "round_fixture.h"
 #include "wire/incoming.h"
 
 namespace {
 
-using ::RoundTest::RoundTest;
+using HandTest::RoundTest;
 
 class Cards : public RoundTest
 {
@@ -22,7 +22,7 @@ protected:
         for (int n : {1, 2, 3})
             sit(n, QStringLiteral("P%1").arg(n), 500);
         makeOwnSeat(1);
-        TestDoubles::state(*engine).gameRun.hasStarted = true;
+        gameRun().hasStarted = true;
     }
     // "shown" and the code of each of the six board models: normal flop, turn, river, then wide.
     QString board() const
@@ -35,18 +35,15 @@ protected:
         auto card = [](const TinyCard &c) {
             return (c.shown ? QStringLiteral("C") : QStringLiteral("c")) + c.code.value_or(QStringLiteral("_"));
         };
-        parts << flop(*TestDoubles::state(*engine).boardModels.flop)
-              << card(*TestDoubles::state(*engine).boardModels.turn)
-              << card(*TestDoubles::state(*engine).boardModels.river)
-              << flop(*TestDoubles::state(*engine).boardModels.wideFlop)
-              << card(*TestDoubles::state(*engine).boardModels.wideTurn)
-              << card(*TestDoubles::state(*engine).boardModels.wideRiver);
+        parts << flop(*hand().boardModels().flop) << card(*hand().boardModels().turn)
+              << card(*hand().boardModels().river) << flop(*hand().boardModels().wideFlop)
+              << card(*hand().boardModels().wideTurn) << card(*hand().boardModels().wideRiver);
         return parts.join(' ');
     }
     void dealBoard(const QString &street)
     {
-        TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, street == "flop" ? "" : "Th",
-                                                         street == "river" ? "3s" : "", street);
+        hand().updateBoardCards(
+            HandFrames::board({"Kd", "7h", "2c"}, street == "flop" ? "" : "Th", street == "river" ? "3s" : "", street));
     }
 };
 
@@ -71,7 +68,7 @@ TEST_F(Cards, BoardModelsPerStreetAndCardsMode)
              Case{false, "river", "F0 C_ C_ F0 C_ C_"},
          }) {
         SCOPED_TRACE(std::string(c.street) + (c.withCards ? " in-app" : " real"));
-        makeEngine(ChipsTable::homeTable());
+        makeRound(ChipsTable::homeTable());
         seatPlayers();
         table().withCards = c.withCards;
         newRound("preflop", 3, 1, 2, 3);
@@ -80,7 +77,7 @@ TEST_F(Cards, BoardModelsPerStreetAndCardsMode)
             dealBoard(c.street);
         }
         EXPECT_EQ(board(), c.board);
-        EXPECT_EQ(TestDoubles::state(*engine).handCards.street, c.street);
+        EXPECT_EQ(hand().handCards().street, c.street);
     }
 }
 
@@ -95,7 +92,7 @@ TEST_F(Cards, TheActionPanelShowsTheBoardOfTheStreet)
     EXPECT_TRUE(panel.model()->flopVisible);
     EXPECT_FALSE(panel.model()->turnVisible);
     EXPECT_FALSE(panel.model()->riverVisible);
-    EXPECT_EQ(engine->gameAction().flopCards, (QStringList{"Kd", "7h", "2c"}));
+    EXPECT_EQ(gameAction().flopCards, (QStringList{"Kd", "7h", "2c"}));
     newRound("turn", 3, 1, 2, 1, 60);
     dealBoard("turn");
     EXPECT_EQ(panel.model()->boardStage, 4);
@@ -110,53 +107,52 @@ TEST_F(Cards, TheActionPanelShowsTheBoardOfTheStreet)
 TEST_F(Cards, BoardCardsEdgeCases)
 {
     // Five flop codes: only the first three are kept.
-    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c", "Th", "3s"}, "", "", "flop");
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.serverFlop, (QStringList{"Kd", "7h", "2c"}));
+    hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c", "Th", "3s"}, "", "", "flop"));
+    EXPECT_EQ(hand().handCards().serverFlop, (QStringList{"Kd", "7h", "2c"}));
     // "showdown" shows the whole board as the river.
-    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "showdown");
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
+    hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "3s", "showdown"));
+    EXPECT_EQ(hand().handCards().street, "river");
     EXPECT_EQ(board(), "F3 CTh C3s F3 CTh C3s");
     // An unknown street keeps the street but stores the cards.
-    TestDoubles::internals(*engine).updateBoardCards({"Ah", "Ad", "Ac"}, "", "", "fifth");
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.serverFlop, (QStringList{"Ah", "Ad", "Ac"}));
-    EXPECT_FALSE(TestDoubles::state(*engine).handCards.serverTurn.has_value());
+    hand().updateBoardCards(HandFrames::board({"Ah", "Ad", "Ac"}, "", "", "fifth"));
+    EXPECT_EQ(hand().handCards().street, "river");
+    EXPECT_EQ(hand().handCards().serverFlop, (QStringList{"Ah", "Ad", "Ac"}));
+    EXPECT_FALSE(hand().handCards().serverTurn.has_value());
 }
 
 TEST_F(Cards, HoleCardsOfTheOwnSeatFollowTheCardsMode)
 {
-    TestDoubles::internals(*engine).updateHoleCards(2, {"As", "Ks"});
-    EXPECT_TRUE(TestDoubles::state(*engine).handCards.serverHoleCards.isEmpty()) << "another seat's cards are not kept";
+    hand().updateHoleCards(2, {"As", "Ks"});
+    EXPECT_TRUE(hand().handCards().serverHoleCards.isEmpty()) << "another seat's cards are not kept";
     makeOwnSeat(0);
-    TestDoubles::internals(*engine).updateHoleCards(0, {"As", "Ks"});
-    EXPECT_TRUE(TestDoubles::state(*engine).handCards.serverHoleCards.isEmpty())
-        << "a device without a seat shows no hole cards";
+    hand().updateHoleCards(0, {"As", "Ks"});
+    EXPECT_TRUE(hand().handCards().serverHoleCards.isEmpty()) << "a device without a seat shows no hole cards";
     makeOwnSeat(1);
 
     table().withCards = false;
     GameActionState &panel = showPanel();
-    TestDoubles::internals(*engine).updateHoleCards(1, {"As", "Ks"});
-    EXPECT_TRUE(engine->gameAction().holeCards.isEmpty());
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.serverHoleCards, (QStringList{"As", "Ks"}));
+    hand().updateHoleCards(1, {"As", "Ks"});
+    EXPECT_TRUE(gameAction().holeCards.isEmpty());
+    EXPECT_EQ(hand().handCards().serverHoleCards, (QStringList{"As", "Ks"}));
 
-    TestDoubles::internals(*engine)._applyWithCardsMode(true);
-    EXPECT_EQ(engine->gameAction().holeCards, (QStringList{"As", "Ks"}));
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.shownHoleCards, (QStringList{"As", "Ks"}));
+    hand()._applyWithCardsMode(true);
+    EXPECT_EQ(gameAction().holeCards, (QStringList{"As", "Ks"}));
+    EXPECT_EQ(hand().handCards().shownHoleCards, (QStringList{"As", "Ks"}));
     EXPECT_TRUE(panel.model()->withCards);
 }
 
 TEST_F(Cards, ShowdownHandsWithInAppCards)
 {
     GameActionState &panel = showPanel();
-    EngineTest::FakeSeatView seat3View(seat(3).key);
+    FakeSeatView seat3View(seat(3).key);
     newRound("preflop", 3, 1, 2, 3);
-    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn");
+    hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "", "turn"));
     seat(2).showdownCards = {"old", "hand"};
-    TestDoubles::internals(*engine).applyShowdownCards({{1, {"Ah", "Kh"}}, {3, {"9c", "9d"}}, {11, {"Qs", "Qd"}}});
+    hand().applyShowdownCards({{1, {"Ah", "Kh"}}, {3, {"9c", "9d"}}, {11, {"Qs", "Qd"}}});
     EXPECT_EQ(seat(1).showdownCards, (QStringList{"Ah", "Kh"}));
     EXPECT_EQ(seat(3).showdownCards, (QStringList{"9c", "9d"}));
     EXPECT_TRUE(seat(2).showdownCards.isEmpty());
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
+    EXPECT_EQ(hand().handCards().street, "river");
     EXPECT_EQ(panel.model()->boardStage, 5);
     EXPECT_TRUE(panel.model()->flopVisible && panel.model()->turnVisible && panel.model()->riverVisible);
     // The next hand clears them.
@@ -169,28 +165,27 @@ TEST_F(Cards, ShowdownWithRealCardsRevealsBacksAndNoHands)
 {
     table().withCards = false;
     newRound("preflop", 3, 1, 2, 3);
-    TestDoubles::internals(*engine).applyShowdownCards({{1, {"Ah", "Kh"}}});
+    hand().applyShowdownCards({{1, {"Ah", "Kh"}}});
     EXPECT_TRUE(seat(1).showdownCards.isEmpty());
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
+    EXPECT_EQ(hand().handCards().street, "river");
     EXPECT_EQ(board(), "F0 C_ C_ F0 C_ C_");
 }
 
 TEST_F(Cards, RealCardsOnATableWithoutAGame)
 {
-    makeEngine(ChipsTable::homeTable());
+    makeRound(ChipsTable::homeTable());
     table().gameCode.clear();
     GameActionState &panel = showPanel();
-    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "3s", "river");
-    TestDoubles::internals(*engine)._applyWithCardsMode(false);
+    hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "3s", "river"));
+    hand()._applyWithCardsMode(false);
     EXPECT_FALSE(table().withCards);
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
-    EXPECT_TRUE(TestDoubles::state(*engine).handCards.shownFlop.isEmpty());
-    EXPECT_FALSE(TestDoubles::state(*engine).boardModels.flop->shown
-                 || TestDoubles::state(*engine).boardModels.turn->shown
-                 || TestDoubles::state(*engine).boardModels.river->shown);
-    EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
+    EXPECT_EQ(hand().handCards().street, "preflop");
+    EXPECT_TRUE(hand().handCards().shownFlop.isEmpty());
+    EXPECT_FALSE(hand().boardModels().flop->shown || hand().boardModels().turn->shown
+                 || hand().boardModels().river->shown);
+    EXPECT_TRUE(gameAction().flopCards.isEmpty());
     EXPECT_EQ(panel.model()->boardStage, 0);
-    EXPECT_FALSE(engine->stopwatch().withCards());
+    EXPECT_FALSE(stopwatch().withCards());
 }
 
 // A switch to in-app cards in the middle of a hand shows the street's board on both layouts and on
@@ -201,33 +196,33 @@ TEST_F(Cards, SwitchingToInAppCardsMidHandShowsTheBoardEverywhere)
     GameActionState &panel = showPanel();
     newRound("preflop", 3, 1, 2, 3);
     newRound("turn", 3, 1, 2, 1, 60);
-    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn"); // kept, not shown
+    hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "", "turn")); // kept, not shown
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
-    TestDoubles::internals(*engine)._applyWithCardsMode(true);
+    hand()._applyWithCardsMode(true);
     EXPECT_EQ(board(), "F3 CTh c_ F3 CTh c_");
     EXPECT_EQ(panel.model()->boardStage, 4);
-    EXPECT_EQ(engine->gameAction().turnCard, "Th");
+    EXPECT_EQ(gameAction().turnCard, "Th");
     // And back: the backs of the street again, the panel cleared.
-    TestDoubles::internals(*engine)._applyWithCardsMode(false);
+    hand()._applyWithCardsMode(false);
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
-    EXPECT_TRUE(engine->gameAction().flopCards.isEmpty());
+    EXPECT_TRUE(gameAction().flopCards.isEmpty());
     EXPECT_EQ(panel.model()->boardStage, 0);
 }
 
 // A board card view keeps its state under its key and takes each new model.
 TEST_F(Cards, BoardViewsFollowTheirModels)
 {
-    TinyCardState turnView(TestDoubles::state(*engine).boardModels.turn);
-    FlopState flopView(TestDoubles::state(*engine).boardModels.flop);
+    TinyCardState turnView(hand().boardModels().turn);
+    FlopState flopView(hand().boardModels().flop);
     newRound("preflop", 3, 1, 2, 3);
-    TestDoubles::internals(*engine).updateBoardCards({"Kd", "7h", "2c"}, "Th", "", "turn");
+    hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "", "turn"));
     EXPECT_TRUE(turnView.activated());
     EXPECT_EQ(turnView.model().code, "Th");
     EXPECT_TRUE(flopView.activated());
     newRound("preflop", 1, 2, 3, 1);
     EXPECT_FALSE(turnView.activated());
     EXPECT_FALSE(flopView.activated());
-    EXPECT_EQ(TestDoubles::state(*engine).boardModels.turnKey->get(), &turnView);
+    EXPECT_EQ(hand().boardModels().turnKey->get(), &turnView);
 }
 
 } // namespace

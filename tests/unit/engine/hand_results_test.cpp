@@ -1,12 +1,12 @@
 // The showdown and the results of a hand, settled seat by seat: new stacks, "Wins " and "Lost "
 // labels, the winner highlight, the bust rule and the chip check counting the pot as paid out.
 
-#include "round_fixture.h"
+#include "hand_fixture.h"
 #include "wire/split_pot.h"
 
 namespace {
 
-using ::RoundTest::RoundTest;
+using HandTest::RoundTest;
 
 class Results : public RoundTest
 {
@@ -55,8 +55,8 @@ TEST_F(Results, WinnersSettleEachSeat)
         QMap<int, int> winnings;
         if (c.winnings)
             winnings[2] = *c.winnings;
-        TestDoubles::internals(*engine).playerWins(false, c.listed ? QList<int>{2} : QList<int>{}, {}, 500.0, c.amount,
-                                                   stacks, winnings);
+        hand().playerWins(
+            HandFrames::winners(false, c.listed ? QList<int>{2} : QList<int>{}, {}, 500.0, c.amount, stacks, winnings));
         EXPECT_DOUBLE_EQ(seat(2).buyInChips, c.after);
         EXPECT_EQ(seat(2).action, c.label);
         EXPECT_EQ(seat(2).winner, c.highlighted);
@@ -68,9 +68,9 @@ TEST_F(Results, ThePotOfAResultCountsAsPaidOut)
 {
     for (int n : {1, 2, 3, 4})
         seat(n).buyInChips = 450;
-    TestDoubles::internals(*engine)._updateGameActionPot(200.0);
-    TestDoubles::internals(*engine).playerWins(false, {2}, {}, 200.0, 200,
-                                               {{1, 450.0}, {2, 650.0}, {3, 450.0}, {4, 450.0}}, {{2, 200}});
+    hand()._updateGameActionPot(200.0);
+    hand().playerWins(
+        HandFrames::winners(false, {2}, {}, 200.0, 200, {{1, 450.0}, {2, 650.0}, {3, 450.0}, {4, 450.0}}, {{2, 200}}));
     const QStringList checks = linesWith("[chip-check] reason=winners ");
     ASSERT_EQ(checks.size(), 1);
     EXPECT_TRUE(checks[0].contains("stacks=2000 pot=0 ")) << checks[0].toStdString();
@@ -78,8 +78,8 @@ TEST_F(Results, ThePotOfAResultCountsAsPaidOut)
     EXPECT_EQ(table().potInt, 200) << "the pot on show stays";
     // The next pot figure counts again.
     clock.clock.advance(900);
-    TestDoubles::internals(*engine)._updateGameActionPot(30.0);
-    engine->tableChipCheck()._logChipInvariant("stacks_sync");
+    hand()._updateGameActionPot(30.0);
+    chipCheck()._logChipInvariant("stacks_sync");
     EXPECT_FALSE(linesWith("[chip-check][ERROR]").isEmpty());
 }
 
@@ -92,21 +92,21 @@ TEST_F(Results, BustRule)
         table().withCards = withCards;
         seat(4).eliminated = false;
         seat(3).eliminated = true;
-        TestDoubles::internals(*engine).playerWins(false, {2}, {}, 1000.0, 0, {{2, 1000.0}, {3, 500.0}, {4, 0.0}}, {});
+        hand().playerWins(HandFrames::winners(false, {2}, {}, 1000.0, 0, {{2, 1000.0}, {3, 500.0}, {4, 0.0}}, {}));
         EXPECT_EQ(seat(4).eliminated, !withCards);
         EXPECT_FALSE(seat(3).eliminated) << "a positive stack is never out";
         seat(4).eliminated = false;
-        TestDoubles::internals(*engine).splitPotWinners({{2, 500}}, QMap<int, double>{{4, 0.0}});
+        hand().splitPotWinners(HandFrames::splitPrizes({{2, 500}}, QMap<int, double>{{4, 0.0}}));
         EXPECT_EQ(seat(4).eliminated, !withCards);
     }
 }
 
 TEST_F(Results, OnePlayerWinsThePotOnce)
 {
-    TestDoubles::internals(*engine)._updateGameActionPot(37.5);
+    hand()._updateGameActionPot(37.5);
     seat(3).buyInChips = 462.5;
     seat(3).isTurn = true;
-    TestDoubles::internals(*engine).onePlayerWins(37.5, 3);
+    hand().onePlayerWins(37.5, 3);
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 500.0);
     EXPECT_EQ(seat(3).action, "Wins 38");
     EXPECT_TRUE(seat(3).winner);
@@ -115,14 +115,14 @@ TEST_F(Results, OnePlayerWinsThePotOnce)
     EXPECT_TRUE(linesWith("reason=one_player_wins")[0].contains("pot=0 "));
 
     // A seat on screen takes the pot once; an empty seat off screen takes nothing.
-    EngineTest::FakeSeatView view(seat(5).key);
-    TestDoubles::internals(*engine).onePlayerWins(40.0, 5);
+    FakeSeatView view(seat(5).key);
+    hand().onePlayerWins(40.0, 5);
     EXPECT_DOUBLE_EQ(seat(5).buyInChips, 540.0);
     EXPECT_GE(view.refreshes, 1);
-    TestDoubles::internals(*engine).onePlayerWins(40.0, 6);
+    hand().onePlayerWins(40.0, 6);
     EXPECT_DOUBLE_EQ(seat(6).buyInChips, 500.0);
     EXPECT_EQ(seat(6).action, "Wins 40");
-    TestDoubles::internals(*engine).onePlayerWins(40.0, 11); // no such seat: nothing
+    hand().onePlayerWins(40.0, 11); // no such seat: nothing
 }
 
 // "selected_winners_splitpot": prizes and new stacks seat by seat.
@@ -154,7 +154,7 @@ TEST_F(Results, SplitPotWinnersSettleEachSeat)
         std::optional<QMap<int, double>> stacks;
         if (c.mapStack)
             stacks = QMap<int, double>{{2, *c.mapStack}};
-        TestDoubles::internals(*engine).splitPotWinners(prizes, stacks);
+        hand().splitPotWinners(HandFrames::splitPrizes(prizes, stacks));
         EXPECT_DOUBLE_EQ(seat(2).buyInChips, c.after);
         EXPECT_EQ(seat(2).action, c.label);
         EXPECT_EQ(seat(2).winner, c.highlighted);
@@ -164,18 +164,18 @@ TEST_F(Results, SplitPotWinnersSettleEachSeat)
 
 TEST_F(Results, ShowdownWithInAppCardsAsksTheServerOnEveryDevice)
 {
-    ASSERT_TRUE(TestDoubles::state(*engine).ownSeat.gameManager);
-    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
+    ASSERT_TRUE(ownSeat().gameManager);
+    ownSeat().myTurnActive = true;
     seat(2).isTurn = true;
-    TestDoubles::internals(*engine).showdown(true, 300.0, {SplitPot{{1, 2, 3}, 300}}, {3, 1, 2});
+    hand().showdown(HandFrames::showdown(true, 300.0, {SplitPot{{1, 2, 3}, 300}}, {3, 1, 2}));
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_EQ(link->frames[0], R"({"type":"game_action","subtype":"auto_showdown","gameCode":"QX7K2P",)"
                                R"("playerName":"Ava","playersInHand":[3,1,2]})");
     EXPECT_TRUE(dialogs->opened.isEmpty());
-    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+    EXPECT_FALSE(ownSeat().myTurnActive);
     EXPECT_FALSE(seat(2).isTurn);
     EXPECT_EQ(table().potInt, 300);
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "river");
+    EXPECT_EQ(hand().handCards().street, "river");
 }
 
 TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)
@@ -190,7 +190,7 @@ TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)
     for (const Case &c : {Case{true, {1, 2, 3}, "Rank hands"}, Case{true, {1, 3}, "Select winner(s)"},
                           Case{false, {1, 2, 3}, "Select winner(s)"}}) {
         dialogs->opened.clear();
-        TestDoubles::internals(*engine).showdown(c.splitPot, 140.7, {SplitPot{c.inHand, 140}}, c.inHand);
+        hand().showdown(HandFrames::showdown(c.splitPot, 140.7, {SplitPot{c.inHand, 140}}, c.inHand));
         EXPECT_EQ(dialogs->opened, QStringList{c.dialog});
         EXPECT_EQ(dialogs->inHandSeats, c.inHand);
     }
@@ -199,14 +199,13 @@ TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)
     EXPECT_TRUE(link->frames.isEmpty());
 
     // Another device only shows the board.
-    TestDoubles::internals(*engine).isGameManager(false);
+    setGameManager(false);
     dialogs->opened.clear();
-    TestDoubles::internals(*engine).showdown(false, 140.0, {}, {1, 3});
+    hand().showdown(HandFrames::showdown(false, 140.0, {}, {1, 3}));
     EXPECT_TRUE(dialogs->opened.isEmpty());
     EXPECT_TRUE(link->frames.isEmpty());
-    EXPECT_TRUE(TestDoubles::state(*engine).boardModels.flop->shown
-                && TestDoubles::state(*engine).boardModels.turn->shown
-                && TestDoubles::state(*engine).boardModels.river->shown);
+    EXPECT_TRUE(hand().boardModels().flop->shown && hand().boardModels().turn->shown
+                && hand().boardModels().river->shown);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "engine_fixture.h"
+#include "hand_fixture.h"
 #include "management/my_stopwatch.h"
 #include "table/game_action_state.h"
 
-using namespace EngineTest;
+using namespace HandTest;
 
 namespace {
 
@@ -20,7 +20,7 @@ struct BetCase
     QString frame;
 };
 
-class LocalBetTest : public EngineTest, public ::testing::WithParamInterface<BetCase>
+class LocalBetTest : public HandPartTest, public ::testing::WithParamInterface<BetCase>
 {};
 
 TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
@@ -31,12 +31,12 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     makeOwnSeat(3);
     sit(3, "Ava", c.stack);
     table().currentBet = c.tableBet;
-    TestDoubles::internals(*engine)._updateGameActionPot(30.0);
-    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
+    hand()._updateGameActionPot(30.0);
+    ownSeat().myTurnActive = true;
 
     const qint64 remainingGuess = std::max<qint64>(0, qint64(c.stack) - c.amount);
-    const bool sent = c.raise ? TestDoubles::internals(*engine).raise(3, c.amount, remainingGuess, false)
-                              : TestDoubles::internals(*engine).call(3, c.amount, remainingGuess, false);
+    const bool sent =
+        c.raise ? hand().raise(3, c.amount, remainingGuess, false) : hand().call(3, c.amount, remainingGuess, false);
 
     ASSERT_TRUE(sent);
     EXPECT_EQ(seat(3).action, c.label);
@@ -45,11 +45,11 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     EXPECT_EQ(table().potInt, 30 + paid);
     EXPECT_DOUBLE_EQ(table().potSize, 30.0 + double(paid));
     EXPECT_EQ(table().chipsPutIn, paid);
-    EXPECT_EQ(engine->gameAction().chipsPutIn, paid);
-    EXPECT_EQ(engine->gameAction().stack, qint64(c.stackAfter));
+    EXPECT_EQ(gameAction().chipsPutIn, paid);
+    EXPECT_EQ(gameAction().stack, qint64(c.stackAfter));
     EXPECT_EQ(table().currentBet, c.tableBetAfter);
-    EXPECT_EQ(TestDoubles::internals(*engine).dealerAndChips(2).chips, c.marker);
-    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+    EXPECT_EQ(hand().dealerAndChips(2).chips, c.marker);
+    EXPECT_FALSE(ownSeat().myTurnActive);
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_EQ(link->frames.first(), c.frame);
 }
@@ -80,48 +80,48 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"seatNr":3,"type":"game_action","subtype":"raise","amount":500,"allIn":true,"gameCode":"G1","chipStack":0,"playerName":"Ava","sb":false,"bb":false,"potsize":530})"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(EngineTest, BlindFlagsGoOutOnlyWithTheFirstActionBeforeTheFlop)
+TEST_F(HandPartTest, BlindFlagsGoOutOnlyWithTheFirstActionBeforeTheFlop)
 {
     makeOwnSeat(2);
     sit(2, "Ava", 500);
     seat(2).isSmallBlind = true;
     table().currentBet = 4;
 
-    ASSERT_TRUE(TestDoubles::internals(*engine).raise(2, 20, 480, false));
+    ASSERT_TRUE(hand().raise(2, 20, 480, false));
     EXPECT_TRUE(link->last()["sb"].get<bool>());
     EXPECT_FALSE(link->last()["bb"].get<bool>());
 
-    ASSERT_TRUE(TestDoubles::internals(*engine).raise(2, 40, 440, false)); // acted already
+    ASSERT_TRUE(hand().raise(2, 40, 440, false)); // acted already
     EXPECT_FALSE(link->last()["sb"].get<bool>());
 
     // A big blind who checked before the flop bets on the flop: no blind flag.
-    makeEngine(ChipsTable::homeTable());
+    makeHand(ChipsTable::homeTable());
     makeOwnSeat(5);
     sit(5, "Bo", 500);
     seat(5).isBigBlind = true;
     table().currentBet = 4;
-    ASSERT_TRUE(TestDoubles::internals(*engine).call(5, 0, 500, false)); // the check leaves `acted` clear
+    ASSERT_TRUE(hand().call(5, 0, 500, false)); // the check leaves `acted` clear
     EXPECT_FALSE(seat(5).acted);
-    TestDoubles::state(*engine).handCards.street = "flop";
+    hand().updateBoardCards(HandFrames::board({}, "", "", "flop"));
     table().currentBet = 0;
-    ASSERT_TRUE(TestDoubles::internals(*engine).raise(5, 10, 490, false));
+    ASSERT_TRUE(hand().raise(5, 10, 490, false));
     EXPECT_FALSE(link->last()["bb"].get<bool>());
     EXPECT_FALSE(link->last()["sb"].get<bool>());
 }
 
-TEST_F(EngineTest, ADroppedActionChangesNothingAndKeepsTheTurn)
+TEST_F(HandPartTest, ADroppedActionChangesNothingAndKeepsTheTurn)
 {
     makeOwnSeat(3);
     sit(3, "Ava", 500);
     table().currentBet = 40;
-    TestDoubles::internals(*engine)._updateGameActionPot(30.0);
-    TestDoubles::state(*engine).ownSeat.myTurnActive = true;
+    hand()._updateGameActionPot(30.0);
+    ownSeat().myTurnActive = true;
     link->up = false;
 
-    EXPECT_FALSE(TestDoubles::internals(*engine).call(3, 40, 460, false));
-    EXPECT_FALSE(TestDoubles::internals(*engine).raise(3, 80, 420, false));
+    EXPECT_FALSE(hand().call(3, 40, 460, false));
+    EXPECT_FALSE(hand().raise(3, 80, 420, false));
 
-    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+    EXPECT_TRUE(ownSeat().myTurnActive);
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 500.0);
     EXPECT_TRUE(seat(3).action.isEmpty());
     EXPECT_FALSE(seat(3).acted);
@@ -131,13 +131,13 @@ TEST_F(EngineTest, ADroppedActionChangesNothingAndKeepsTheTurn)
     EXPECT_EQ(table().currentBet, 40);
     EXPECT_EQ(link->dropped.size(), 2);
     ASSERT_EQ(notices->shown.size(), 2);
-    EXPECT_EQ(notices->shown.first().second, ChipsTableStateBackend::kLinkDownNotice);
+    EXPECT_EQ(notices->shown.first().second, EngineNotices::kLinkDownNotice);
 }
 
-TEST_F(EngineTest, WithoutASeatTheFiguresOfThePanelAreSent)
+TEST_F(HandPartTest, WithoutASeatTheFiguresOfThePanelAreSent)
 {
     table().currentBet = 10;
-    ASSERT_TRUE(TestDoubles::internals(*engine).call(0, 10, 90, false));
+    ASSERT_TRUE(hand().call(0, 10, 90, false));
     const Wire::Json m = link->last();
     EXPECT_EQ(m["seatNr"].get<int>(), 0);
     EXPECT_EQ(m["amount"].get<int>(), 10);
@@ -146,27 +146,27 @@ TEST_F(EngineTest, WithoutASeatTheFiguresOfThePanelAreSent)
     EXPECT_EQ(table().chipsPutIn, 10);
 }
 
-TEST_F(EngineTest, TheLocalRaiseRefreshesAnAttachedSeatAndPanel)
+TEST_F(HandPartTest, TheLocalRaiseRefreshesAnAttachedSeatAndPanel)
 {
     makeOwnSeat(3);
     sit(3, "Ava", 500);
-    FakeSeatView view(TestDoubles::state(*engine).tableKeys.seatKeys[2]);
-    GameActionState panel(engine->gameAction(), clock.clock);
-    TestDoubles::internals(*engine)._updateGameActionPot(10.0);
+    FakeSeatView view(seat(3).key);
+    GameActionState panel(gameAction(), clock.clock);
+    hand()._updateGameActionPot(10.0);
 
-    ASSERT_TRUE(TestDoubles::internals(*engine).raise(3, 50, 450, false));
+    ASSERT_TRUE(hand().raise(3, 50, 450, false));
     EXPECT_GE(view.refreshes, 1);
-    EXPECT_EQ(engine->gameAction().currentBet, 50);
-    EXPECT_EQ(engine->gameAction().pot, 60);
-    EXPECT_EQ(engine->currentClock().pot(), 60.0);
+    EXPECT_EQ(gameAction().currentBet, 50);
+    EXPECT_EQ(gameAction().pot, 60);
+    EXPECT_EQ(currentClock().pot(), 60.0);
 }
 
-TEST_F(EngineTest, CurrentPlayerStack)
+TEST_F(HandPartTest, CurrentPlayerStack)
 {
-    EXPECT_EQ(TestDoubles::internals(*engine)._currentPlayerStack(), 500); // no seat: the starting chips
+    EXPECT_EQ(hand()._currentPlayerStack(), 500); // no seat: the starting chips
     makeOwnSeat(4);
     seat(4).buyInChips = 212.5;
-    EXPECT_EQ(TestDoubles::internals(*engine)._currentPlayerStack(), 213);
+    EXPECT_EQ(hand()._currentPlayerStack(), 213);
 }
 
 } // namespace

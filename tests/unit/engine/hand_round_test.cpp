@@ -1,11 +1,11 @@
 // New hands and streets: the blinds taken locally, the dealer button and blind chips, the figures
 // every street resets; and "current_dealer" over the seats in play.
 
-#include "round_fixture.h"
+#include "hand_fixture.h"
 
 namespace {
 
-using ::RoundTest::RoundTest;
+using HandTest::RoundTest;
 
 class NewRound : public RoundTest
 {
@@ -23,7 +23,7 @@ TEST_F(NewRound, PreflopPostsTheTablesBlindsLocally)
 {
     makeOwnSeat(5);
     // The message's own blinds and bet (1, 2 and 999) are not what the table posts.
-    TestDoubles::internals(*engine).newRound("preflop", 3, 5, 1, 7, 2, 9, 999, 4, 30);
+    hand().newRound(HandFrames::newRound("preflop", 3, 5, 1, 7, 2, 9, 999, 4, 30));
     EXPECT_EQ(seat(5).action, "SB 10");
     EXPECT_DOUBLE_EQ(seat(5).buyInChips, 490);
     EXPECT_TRUE(seat(5).isSmallBlind);
@@ -33,13 +33,13 @@ TEST_F(NewRound, PreflopPostsTheTablesBlindsLocally)
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 500);
     EXPECT_EQ(markers(), "--B-C-C---");
     EXPECT_EQ(table().currentBet, 20);
-    EXPECT_EQ(engine->gameAction().currentBet, 20);
-    EXPECT_EQ(engine->gameAction().smallBlind, 10);
-    EXPECT_TRUE(engine->gameAction().smallBlindFirstRound);
-    EXPECT_FALSE(engine->gameAction().bigBlindFirstRound);
-    EXPECT_TRUE(engine->gameAction().firstRound);
+    EXPECT_EQ(gameAction().currentBet, 20);
+    EXPECT_EQ(gameAction().smallBlind, 10);
+    EXPECT_TRUE(gameAction().smallBlindFirstRound);
+    EXPECT_FALSE(gameAction().bigBlindFirstRound);
+    EXPECT_TRUE(gameAction().firstRound);
     EXPECT_EQ(table().potInt, 30);
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
+    EXPECT_EQ(hand().handCards().street, "preflop");
     EXPECT_TRUE(seat(9).isTurn);
     EXPECT_EQ(table().currentTurnseatNr, 9);
 }
@@ -73,8 +73,8 @@ TEST_F(NewRound, BlindPostingOfShortStacksAndADoubleBlind)
     EXPECT_EQ(seat(5).action, "BB 20");
     EXPECT_TRUE(seat(5).isBigBlind);
     EXPECT_FALSE(seat(5).isSmallBlind);
-    EXPECT_TRUE(engine->gameAction().bigBlindFirstRound);
-    EXPECT_FALSE(engine->gameAction().smallBlindFirstRound);
+    EXPECT_TRUE(gameAction().bigBlindFirstRound);
+    EXPECT_FALSE(gameAction().smallBlindFirstRound);
 }
 
 TEST_F(NewRound, MarkersOfAHand)
@@ -113,9 +113,9 @@ TEST_F(NewRound, LaterStreetsClearTheBlindChipsAndTheStreetsFigures)
         EXPECT_FALSE(seat(n).winner) << n;
     }
     EXPECT_EQ(table().currentBet, 0);
-    EXPECT_EQ(engine->gameAction().smallBlind, 20) << "twice the small blind after the flop";
-    EXPECT_FALSE(engine->gameAction().firstRound);
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "flop");
+    EXPECT_EQ(gameAction().smallBlind, 20) << "twice the small blind after the flop";
+    EXPECT_FALSE(gameAction().firstRound);
+    EXPECT_EQ(hand().handCards().street, "flop");
     EXPECT_EQ(table().potInt, 60);
     EXPECT_EQ(table().currentTurnseatNr, 5);
     // The blinds are posted once per hand.
@@ -127,25 +127,25 @@ TEST_F(NewRound, WithoutATurnSeatNothingIsApplied)
     newRound("preflop", 3, 5, 7, 9, 30);
     newRound("flop", 3, 5, 7, std::nullopt, 90);
     EXPECT_EQ(table().potInt, 30);
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
+    EXPECT_EQ(hand().handCards().street, "preflop");
     EXPECT_EQ(table().currentBet, 20);
     EXPECT_EQ(markers(), "--B-C-C---");
 }
 
 TEST_F(NewRound, AnotherSubtypeAppliesOnlyTheCommonReset)
 {
-    EngineTest::FakeSeatView turnSeat(seat(7).key);
+    HandTest::FakeSeatView turnSeat(seat(7).key);
     newRound("preflop", 3, 5, 7, 9, 30);
-    engine->postFrame.clear();
+    outlet().postFrame.clear();
     newRound("showdown", 3, 5, 7, 7, 0);
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.street, "preflop");
+    EXPECT_EQ(hand().handCards().street, "preflop");
     EXPECT_EQ(seat(5).action, "");
     EXPECT_EQ(table().potInt, 0) << "a message without a pot sets it to 0";
     EXPECT_EQ(markers(), "--B-C-C---");
     // The turn seat's countdown starts again after the next frame.
-    ASSERT_EQ(engine->postFrame.size(), 1u);
+    ASSERT_EQ(outlet().postFrame.size(), 1u);
     const int before = turnSeat.timerResets;
-    engine->postFrame.front()();
+    outlet().postFrame.front()();
     EXPECT_EQ(turnSeat.timerResets, before + 1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(CurrentDealer, ButtonOnTheDealerChipsOnTheNextTwoSeatsInPlay)
              Case{{4}, 4, "---B------"},
          }) {
         seatOnly(c.seats);
-        TestDoubles::internals(*engine).currentDealerAndBlinds(c.dealer);
+        hand().currentDealerAndBlinds(c.dealer);
         EXPECT_EQ(markers(), c.markers) << "dealer " << c.dealer;
     }
 }
@@ -201,14 +201,14 @@ TEST_F(CurrentDealer, ButtonOnTheDealerChipsOnTheNextTwoSeatsInPlay)
 TEST_F(CurrentDealer, SeatsInPlayFollowJoinsAndLeaves)
 {
     seatOnly({1, 4, 6});
-    TestDoubles::internals(*engine).currentDealerAndBlinds(6);
+    hand().currentDealerAndBlinds(6);
     EXPECT_EQ(markers(), "C--C-B----");
     seat(9).occupied = true;
-    TestDoubles::internals(*engine).currentDealerAndBlinds(9);
-    EXPECT_EQ(TestDoubles::state(*engine).handCards.playersInGame, (QList<int>{1, 4, 6, 9}));
+    hand().currentDealerAndBlinds(9);
+    EXPECT_EQ(hand().handCards().playersInGame, (QList<int>{1, 4, 6, 9}));
     EXPECT_EQ(markers(), "C--C----B-");
     seat(4).occupied = false;
-    TestDoubles::internals(*engine).currentDealerAndBlinds(1);
+    hand().currentDealerAndBlinds(1);
     EXPECT_EQ(markers(), "B----C--C-");
 }
 
@@ -224,15 +224,15 @@ TEST_F(CurrentDealer, FallbackForADealerNotInPlay)
     for (const Case &c : {Case{{1, 4, 6, 9}, "B--C-C----"}, Case{{2, 7}, "-B----C---"}, Case{{2}, "-B--------"},
                           Case{{}, "----------"}}) {
         seatOnly(c.seats);
-        TestDoubles::internals(*engine).currentDealerAndBlinds(3);
+        hand().currentDealerAndBlinds(3);
         EXPECT_EQ(markers(), c.markers);
     }
 }
 
 TEST_F(CurrentDealer, MarkerModelsAndKeysInSeatOrder)
 {
-    const auto models = TestDoubles::internals(*engine).generateDealerAndChipsList();
-    const auto keys = TestDoubles::internals(*engine).getDealerAndChipsKeys();
+    const auto models = hand().generateDealerAndChipsList();
+    const auto keys = hand().getDealerAndChipsKeys();
     ASSERT_EQ(models.size(), 10);
     ASSERT_EQ(keys.size(), 10);
     for (int i = 0; i < 10; ++i) {
