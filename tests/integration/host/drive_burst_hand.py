@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 # Drives the running program through accessibility (AT-SPI) to a private game the game-server double
 # answers with a burst of frames, then plays one hand from the action panel:
-#   drive_burst_hand.py [--before-seat TEXT] APP_NAME DOUBLE_LOG PLAYER GAME_CODE OPEN_SEAT CHECKS
-#                       FINAL_SEAT_NAME SEATED...
+#   drive_burst_hand.py [--before-seat TEXT [--working-log FILE]] APP_NAME DOUBLE_LOG PLAYER GAME_CODE
+#                       OPEN_SEAT CHECKS FINAL_SEAT_NAME SEATED...
 # The player joins from the start panel, sees the SEATED seats (accessible names as "Seat 1, Ava, 500
-# chips"; with --before-seat, once DOUBLE_LOG holds a line with TEXT), takes OPEN_SEAT, presses
+# chips"; with --before-seat, once DOUBLE_LOG holds a line with TEXT: a burst the program works off
+# first may take longer than one step's time on a busy machine, so with --working-log the wait goes
+# on for as long as the program's own log FILE keeps growing, and ends only when it stands still for
+# a whole step's time), takes OPEN_SEAT, presses
 # "Check" on each of its CHECKS turns (the double announces each in
 # DOUBLE_LOG as "client turn N" and logs each action it receives), and waits until its seat reads
 # FINAL_SEAT_NAME. Every step must come within its time; the slowest is printed. Exits 1 with what it
 # saw when a step does not come.
+import os
 import sys
 import time
 
@@ -38,6 +42,22 @@ def until_logged(path, text, count, timeout=TIMEOUT):
     return False
 
 
+def until_logged_while_working(path, text, working_log):
+    """Waits until DOUBLE_LOG holds a line with `text`, for as long as the program's log grows; False
+    when neither happened for a whole step's time."""
+    size = -1
+    while True:
+        try:
+            grown = os.path.getsize(working_log)
+        except OSError:
+            grown = 0
+        if grown == size:
+            return False
+        size = grown
+        if until_logged(path, text, 1):
+            return True
+
+
 def play_turn(app_name, log, player, seat, turn):
     """Checks on the client's turn `turn` (1-based) until the double has the action."""
     if not until_logged(log, "client turn %d" % turn, 1):
@@ -56,8 +76,12 @@ def play_turn(app_name, log, player, seat, turn):
 def main():
     args = sys.argv[1:]
     before_seat = None
+    working_log = None
     if args[:1] == ["--before-seat"]:
         before_seat = args[1]
+        args = args[2:]
+    if args[:1] == ["--working-log"]:
+        working_log = args[1]
         args = args[2:]
     app_name, log, player, code, open_seat, checks, final_seat = args[0:7]
     seated = args[7:]
@@ -69,7 +93,11 @@ def main():
     type_into(app_name, "Game code", code)
     spent.append(timed("Join table", lambda: press(app_name, "Join table"))[0])
     if before_seat is not None:
-        if not until_logged(log, before_seat, 1):
+        if working_log is not None:
+            seen = until_logged_while_working(log, before_seat, working_log)
+        else:
+            seen = until_logged(log, before_seat, 1)
+        if not seen:
             print("the double never logged %r" % before_seat, file=sys.stderr)
             sys.exit(1)
     for name in seated:

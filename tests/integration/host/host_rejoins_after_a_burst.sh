@@ -36,8 +36,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
 status=0
-# The seats are taken once the rejoin is answered: the burst has been worked off by then.
-/usr/bin/python3 "$here/drive_burst_hand.py" --before-seat '"reconnect":true' felthaven "$work/double.log" Cyra \
+# The seats are taken once the rejoin is answered: the burst has been worked off by then. Working it
+# off takes a while in the sanitizer build on a busy machine: the wait goes on while the program logs
+# the frames it works off.
+/usr/bin/python3 "$here/drive_burst_hand.py" --before-seat '"reconnect":true' --working-log "$work/out.log" \
+  felthaven "$work/double.log" Cyra \
   4711XY 3 4 "Seat 3, Cyra, 540 chips" "Seat 1, Ava, 500 chips" "Seat 2, Bo, 500 chips" || status=1
 grep -q '^hand finished$' "$work/double.log" || { echo "the hand did not finish cleanly"; status=1; }
 if grep -q '\[chip-check\]\[ERROR\]' "$work/out.log"; then echo "the chip check found chips out of place"; status=1; fi
