@@ -118,32 +118,73 @@ done < <(grep -rn --include='*.h' --include='*.cpp' -E 'WebSocketManager::instan
   app/engine app/table app/management app/public app/ui app/platform app/wire || true)
 
 # 4. The engine's parts are handed the roles they use (engine/table_roles.h) and the other parts
-# they need, never the engine: no file of a part includes or names the engine's class, and the engine
-# befriends none of them (only the tests' accessor of its state). The roles belong to the engine's
-# private member: the engine derives from none of them, nothing but that member is converted to one,
-# and no role hands out the engine or a part.
-engine_parts=(public_table_flow table_standings table_persistence table_chip_check hand_flow)
-# The roles: every class that engine/table_roles.h defines.
-roles=$(grep -E '^class \w+( :.*)?$' app/engine/table_roles.h | awk '{print $2}' | paste -sd'|')
-part_classes='PublicTableFlow|TableStandings|TablePersistence|TableChipCheck|HandFlow'
+# they need, never the engine: no file of a part includes the engine's header (or the screen's, which
+# carries the engine), however the include is spelt, or names either class, and the engine befriends
+# none of them (only the tests' accessor of its state). The roles belong to the engine's private
+# member: the engine derives from none of them, nothing but that member is converted to one, and no
+# role hands out the engine or a part.
+#
+# The parts are found by rule. The files of app/engine/ are the engine's own (its class and the files
+# of its concerns, ports and state: chips_table_state_backend.*, engine_*), the screen's and the sound
+# output's (every source that app/engine/CMakeLists.txt names outside the engine's logic,
+# felthaven_engine_core, with the headers of the same names, and the headers only they include), and
+# the parts' (every other file: the parts themselves and what they share, the roles among it).
+engine_header=app/engine/chips_table_state_backend.h
+screen_header=app/engine/chips_table_state.h
+declare -A engine_core_file=() screen_file=()
+for f in $(target_files app/engine felthaven_engine_core); do engine_core_file[$f]=1; done
+while read -r source; do
+  f=app/engine/$source
+  [ -n "${engine_core_file[$f]:-}" ] && continue
+  screen_file[$f]=1
+  [ -e "${f%.cpp}.h" ] && screen_file[${f%.cpp}.h]=1
+done < <(grep -oE '[A-Za-z0-9_]+\.cpp' app/engine/CMakeLists.txt | sort -u)
+for h in app/engine/*.h; do
+  [ -e "${h%.h}.cpp" ] && continue
+  includers=$(grep -l -E "^\s*#\s*include\s*[<\"](engine/)?$(basename "$h")[>\"]" app/engine/*.h app/engine/*.cpp || true)
+  [ -n "$includers" ] || continue
+  only_screen=1
+  for f in $includers; do [ -n "${screen_file[$f]:-}" ] || only_screen=0; done
+  ((only_screen)) && screen_file[$h]=1
+done
 part_file() {
-  local f=$1 part
-  for part in "${engine_parts[@]}"; do
-    case "$f" in
-      app/engine/"$part".h | app/engine/"$part".cpp | app/engine/"$part"_*.cpp) return 0 ;;
-    esac
-  done
-  return 1
+  local f=$1
+  [[ "$f" == app/engine/* ]] || return 1
+  case "$(basename "$f")" in
+    chips_table_state_backend.* | engine_*) return 1 ;;
+  esac
+  [ -z "${screen_file[$f]:-}" ]
 }
+part_files=()
+for f in app/engine/*.h app/engine/*.cpp; do
+  part_file "$f" && part_files+=("$f")
+done
+[ ${#part_files[@]} -gt 0 ] || fail "no file of app/engine/ is found to be a part of the engine"
+# The roles: every class that engine/table_roles.h defines; the parts: every class that another file
+# of a part defines.
+class_names() { grep -h -E '^class \w+( final)?( :.*)?$' "$@" | awk '{print $2}' | sort -u | paste -sd'|'; }
+roles=$(class_names app/engine/table_roles.h)
+part_classes=$(class_names $(printf '%s\n' "${part_files[@]}" | grep -v -E '/table_roles\.(h|cpp)$'))
 code_lines() { grep -n -E "$1" "$2" | grep -v -E '^[0-9]+:\s*//' | sed "s|^|$2:|" || true; }
-for part in "${engine_parts[@]}"; do
-  part_files=(app/engine/"$part".h app/engine/"$part"_*.cpp app/engine/"$part".cpp)
-  for f in "${part_files[@]}"; do
-    [ -e "$f" ] || continue
-    while IFS= read -r hit; do
-      fail "$hit: a part of the engine is handed the roles it uses, not the engine's class"
-    done < <(code_lines '#\s*include\s+"engine/chips_table_state(_backend)?\.h"|\bChipsTableState(Backend)?\b' "$f")
-  done
+# Where an include of a file can lead: beside the file and under app/ for "...", under app/ for <...>.
+include_targets() {
+  local file=$1 form=$2 header=$3
+  [ "$form" = '"' ] && realpath -m --relative-to=. "$(dirname "$file")/$header"
+  realpath -m --relative-to=. "app/$header"
+}
+for f in "${part_files[@]}"; do
+  while IFS=: read -r line form header; do
+    for target in $(include_targets "$f" "$form" "$header"); do
+      if [ "$target" = "$engine_header" ] || [ "$target" = "$screen_header" ]; then
+        fail "$f:$line includes $header: a part of the engine is handed the roles it uses, not the engine"
+        break
+      fi
+    done
+  done < <(grep -n -E '^\s*#\s*include\s*[<"][^>"]+[>"]' "$f" |
+    sed -E 's/^([0-9]+):\s*#\s*include\s*([<"])([^>"]+)[>"].*/\1:\2:\3/')
+  while IFS= read -r hit; do
+    fail "$hit: a part of the engine is handed the roles it uses, not the engine's class"
+  done < <(code_lines '\bChipsTableState(Backend)?\b' "$f")
 done
 while IFS= read -r hit; do
   fail "app/engine/chips_table_state_backend.h:$hit: only the tests' accessor is a friend of the engine"
@@ -158,8 +199,7 @@ done < <(grep -rn -E "\b(public|protected|private)\s+($roles)\b([^:]|$)" app ben
 # screen to one is what the roles keep out.
 while IFS= read -r f; do
   case "$f" in
-    app/engine/table_roles.h | app/engine/table_roles.cpp | app/engine/chips_table_state_backend.h | \
-      app/engine/chips_table_state_backend.cpp) continue ;;
+    app/engine/chips_table_state_backend.h | app/engine/chips_table_state_backend.cpp) continue ;;
   esac
   part_file "$f" && continue
   while IFS= read -r hit; do
