@@ -93,38 +93,6 @@ void seatPlayers(ChipsTableStateBackend &engine)
     }
 }
 
-// The echoes of a call and a raise, as the dispatcher reads them.
-Incoming::Call callEcho(int seatNr, int amount, int chipStack, bool allIn, bool me, bool sb, bool bb, double pot,
-                        int currentBet)
-{
-    Incoming::Call r;
-    r.seatNr = seatNr;
-    r.amount = amount;
-    r.chipStack = chipStack;
-    r.allIn = allIn;
-    r.me = me;
-    r.sb = sb;
-    r.bb = bb;
-    r.potsize = pot;
-    r.currentBet = currentBet;
-    return r;
-}
-
-Incoming::Raise raiseEcho(bool allIn, int seatNr, int amount, int chipStack, bool sb, bool bb, double pot,
-                          int currentBet)
-{
-    Incoming::Raise r;
-    r.allIn = allIn;
-    r.seatNr = seatNr;
-    r.amount = amount;
-    r.chipStack = chipStack;
-    r.sb = sb;
-    r.bb = bb;
-    r.potsize = pot;
-    r.currentBet = currentBet;
-    return r;
-}
-
 // One hand: 14 engine operations, as the dispatcher would call them.
 constexpr int kOpsPerHand = 14;
 void playHand(ChipsTableStateBackend &e)
@@ -132,9 +100,13 @@ void playHand(ChipsTableStateBackend &e)
     CreateGame &cg = *e.cg();
     cg.syncTurnStateFromServer(4, 6.0);
     cg.playersTurnFunc(4, false);
-    static const Incoming::Raise raise4 = raiseEcho(false, 4, 12, 488, false, false, 18.0, 12);
-    static const Incoming::Call call6 = callEcho(6, 12, 488, false, false, false, false, 30.0, 12);
-    static const Incoming::Call call2 = callEcho(2, 10, 488, false, false, false, false, 40.0, 12);
+    // The echoes as the dispatcher reads them, without seat maps.
+    static const Incoming::Raise raise4{
+        .seatNr = 4, .amount = 12, .chipStack = 488, .potsize = 18.0, .currentBet = 12, .maps = {}};
+    static const Incoming::Call call6{
+        .seatNr = 6, .amount = 12, .chipStack = 488, .potsize = 30.0, .currentBet = 12, .maps = {}, .allInText = {}};
+    static const Incoming::Call call2{
+        .seatNr = 2, .amount = 10, .chipStack = 488, .potsize = 40.0, .currentBet = 12, .maps = {}, .allInText = {}};
     cg.raiseFromServer(raise4);
     cg.stacksSyncFromServer({{1, 500.0}, {2, 498.0}, {3, 496.0}, {4, 488.0}, {5, 500.0}, {6, 500.0}},
                             {{2, 2}, {3, 4}, {4, 12}});

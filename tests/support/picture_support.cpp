@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QWidget>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace TestingSupport {
@@ -45,6 +49,87 @@ bool showsSomething(const QImage &image)
         }
     }
     return false;
+}
+
+class DrawnTexts::Engine : public QPaintEngine
+{
+public:
+    Engine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawRects(const QRect *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawLines(const QLine *, int) override {}
+    void drawTextItem(const QPointF &, const QTextItem &item) override
+    {
+        const QTransform t = painter()->combinedTransform();
+        const QFont f = item.font();
+        const double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0;
+        texts.append({item.text(), size * std::hypot(t.m12(), t.m22())});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    QList<Text> texts;
+};
+
+DrawnTexts::DrawnTexts(QSize size)
+    : m_size(size)
+    , m_engine(std::make_unique<Engine>())
+{}
+
+DrawnTexts::~DrawnTexts() = default;
+
+QPaintEngine *DrawnTexts::paintEngine() const
+{
+    return m_engine.get();
+}
+
+const QList<DrawnTexts::Text> &DrawnTexts::drawn() const
+{
+    return m_engine->texts;
+}
+
+QStringList DrawnTexts::texts() const
+{
+    QStringList out;
+    for (const Text &t : m_engine->texts)
+        out.append(t.text);
+    return out;
+}
+
+int DrawnTexts::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return m_size.width();
+    case PdmHeight:
+        return m_size.height();
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return 96;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+    case PdmDepth:
+        return 32;
+    case PdmNumColors:
+        return INT_MAX;
+    default:
+        return 0;
+    }
 }
 
 } // namespace TestingSupport

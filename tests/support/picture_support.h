@@ -1,8 +1,15 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QPaintDevice>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
+
+class QPaintEngine;
 class QWidget;
 
 namespace TestingSupport {
@@ -15,5 +22,33 @@ QString savePicture(QWidget *widget, const QString &folder, const QString &name)
 
 // Whether the picture shows anything: at least two clearly different colours among its pixels.
 bool showsSomething(const QImage &image);
+
+// A paint device of a size at 96 dpi that draws nothing and records every text a painter draws on
+// it, in the order drawn, with the height it is drawn at in device pixels.
+class DrawnTexts : public QPaintDevice
+{
+public:
+    struct Text
+    {
+        QString text;
+        double pixels;
+    };
+
+    explicit DrawnTexts(QSize size);
+    ~DrawnTexts() override;
+
+    QPaintEngine *paintEngine() const override;
+    const QList<Text> &drawn() const;
+    // The texts alone.
+    QStringList texts() const;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    QSize m_size;
+    std::unique_ptr<Engine> m_engine;
+};
 
 } // namespace TestingSupport

@@ -103,6 +103,51 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return d.window->depth() == 1; }));
     }
 
+    // A hand of the book's game: these seats, the button on `dealer`, the blinds on `small` and `big`,
+    // these hole cards. Its streets, ranking and stacks after it are the test's.
+    HandScript::Script bookHand(std::vector<HandScript::SeatSpec> seats, int dealer, int small, int big,
+                                std::map<int, QStringList> holeCards) const
+    {
+        HandScript::Script s;
+        s.gameCode = gameCode;
+        s.seats = std::move(seats);
+        s.dealer = dealer;
+        s.smallBlindSeat = small;
+        s.bigBlindSeat = big;
+        s.holeCards = std::move(holeCards);
+        return s;
+    }
+    // Seat 5 raises to 60 before the flop and the blinds on seats 1 and 3 call; all three check the
+    // flop, turn and river of the board to the showdown, where `ranking` decides.
+    static void raiseAndCheckDown(HandScript::Script &s, std::vector<std::vector<int>> ranking)
+    {
+        const std::vector<HandScript::Step> checks = {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}};
+        s.board = {"2h", "5c", "9s", "Kc", "3d"};
+        s.streets = {{"preflop", {{5, Move::BetTo, 60}, {1, Move::Call}, {3, Move::Call}}},
+                     {"flop", checks},
+                     {"turn", checks},
+                     {"river", checks}};
+        s.ranking = std::move(ranking);
+    }
+    // The seats fold before the flop, in this order.
+    static void foldPreflop(HandScript::Script &s, const QList<int> &folders)
+    {
+        std::vector<HandScript::Step> folds;
+        for (int seat : folders)
+            folds.push_back({seat, Move::Fold});
+        s.streets = {{"preflop", folds}};
+    }
+    // The hand played through every device, which then show the stacks it leaves.
+    ::testing::AssertionResult playHand(const HandScript::Script &s)
+    {
+        {
+            HandScript::HandPlayer player(server, s);
+            if (::testing::AssertionResult played = play(player); !played)
+                return played;
+        }
+        return stacks(s.expected);
+    }
+
     // A player the server seats, with the chips he brings.
     ::testing::AssertionResult seatsHere(int seat, const QString &name, int chips)
     {
@@ -312,26 +357,11 @@ TEST_F(GameBookTest, TwoGamesWithAResetBetweenKeepTheirOwnBooks)
     // The first game: configured, so the clock starts it at once.
     ava.screen->clockView()->startPauseButton()->click();
     ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
-    HandScript::Script first;
-    first.gameCode = gameCode;
-    first.seats = {{1, "Ava", 800}, {3, "Bo", 500}, {5, "Cy", 500}};
-    first.dealer = 5;
-    first.smallBlindSeat = 1;
-    first.bigBlindSeat = 3;
-    first.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}};
-    first.board = {"2h", "5c", "9s", "Kc", "3d"};
-    const std::vector<HandScript::Step> checks = {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}};
-    first.streets = {{"preflop", {{5, Move::BetTo, 60}, {1, Move::Call}, {3, Move::Call}}},
-                     {"flop", checks},
-                     {"turn", checks},
-                     {"river", checks}};
-    first.ranking = {{5}, {3}, {1}};
+    HandScript::Script first = bookHand({{1, "Ava", 800}, {3, "Bo", 500}, {5, "Cy", 500}}, 5, 1, 3,
+                                        {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}});
+    raiseAndCheckDown(first, {{5}, {3}, {1}});
     first.expected = {{1, 740}, {3, 440}, {5, 620}};
-    {
-        HandScript::HandPlayer player(server, first);
-        ASSERT_TRUE(play(player));
-    }
-    ASSERT_TRUE(stacks(first.expected));
+    ASSERT_TRUE(playHand(first));
     ASSERT_TRUE(leaves(5, QStringLiteral("Cy")));
     EXPECT_TRUE(chipsAddUp(ava));
 
@@ -383,20 +413,11 @@ TEST_F(GameBookTest, TwoGamesWithAResetBetweenKeepTheirOwnBooks)
         EXPECT_EQ(d->screen->seat(3)->borrowList, (QMap<QString, double>{{QStringLiteral("Ava"), 20.0}}));
     }
     time.clock.advance(1000);
-    HandScript::Script second;
-    second.gameCode = gameCode;
-    second.seats = {{1, "Ava", 500}, {3, "Bo", 500}};
-    second.dealer = 1;
-    second.smallBlindSeat = 1;
-    second.bigBlindSeat = 3;
-    second.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}};
-    second.streets = {{"preflop", {{1, Move::Fold}}}};
+    HandScript::Script second =
+        bookHand({{1, "Ava", 500}, {3, "Bo", 500}}, 1, 1, 3, {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}});
+    foldPreflop(second, {1});
     second.expected = {{1, 490}, {3, 510}};
-    {
-        HandScript::HandPlayer player(server, second);
-        ASSERT_TRUE(play(player));
-    }
-    ASSERT_TRUE(stacks(second.expected));
+    ASSERT_TRUE(playHand(second));
     EXPECT_TRUE(chipsAddUp(ava));
 
     page = results(ava);
@@ -459,26 +480,11 @@ TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
     savePlayerSettings(first, QString(), QString(), QStringLiteral("50"));
     ASSERT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(3)->borrowList.isEmpty(); }));
 
-    HandScript::Script hand;
-    hand.gameCode = gameCode;
-    hand.seats = {{1, "Ava", 1000}, {3, "Bo", 1000}, {5, "Cy", 1000}};
-    hand.dealer = 5;
-    hand.smallBlindSeat = 1;
-    hand.bigBlindSeat = 3;
-    hand.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}};
-    hand.board = {"2h", "5c", "9s", "Kc", "3d"};
-    const std::vector<HandScript::Step> checks = {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}};
-    hand.streets = {{"preflop", {{5, Move::BetTo, 60}, {1, Move::Call}, {3, Move::Call}}},
-                    {"flop", checks},
-                    {"turn", checks},
-                    {"river", checks}};
-    hand.ranking = {{5}, {3}, {1}};
+    HandScript::Script hand = bookHand({{1, "Ava", 1000}, {3, "Bo", 1000}, {5, "Cy", 1000}}, 5, 1, 3,
+                                       {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}});
+    raiseAndCheckDown(hand, {{5}, {3}, {1}});
     hand.expected = {{1, 940}, {3, 940}, {5, 1120}};
-    {
-        HandScript::HandPlayer player(server, hand);
-        ASSERT_TRUE(play(player));
-    }
-    ASSERT_TRUE(stacks(hand.expected));
+    ASSERT_TRUE(playHand(hand));
     chips = {{1, 940}, {3, 940}};
     ASSERT_TRUE(leaves(5, QStringLiteral("Cy")));
 
@@ -536,20 +542,11 @@ TEST_F(GameBookTest, ADeviceRestartedMidGameKeepsTheBookAndTheRunningGame)
     for (auto &d : devices)
         d->log.clear();
     time.clock.advance(1000);
-    HandScript::Script next;
-    next.gameCode = gameCode;
-    next.seats = {{1, "Ava", 940}, {3, "Bo", 990}};
-    next.dealer = 1;
-    next.smallBlindSeat = 1;
-    next.bigBlindSeat = 3;
-    next.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}};
-    next.streets = {{"preflop", {{1, Move::Fold}}}};
+    HandScript::Script next =
+        bookHand({{1, "Ava", 940}, {3, "Bo", 990}}, 1, 1, 3, {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}});
+    foldPreflop(next, {1});
     next.expected = {{1, 930}, {3, 1000}};
-    {
-        HandScript::HandPlayer player(server, next);
-        ASSERT_TRUE(play(player));
-    }
-    ASSERT_TRUE(stacks(next.expected));
+    ASSERT_TRUE(playHand(next));
     EXPECT_TRUE(chipsAddUp(bo));
 }
 
@@ -578,20 +575,11 @@ TEST_F(GameBookTest, ASeatThatChangesHandsTwiceKeepsTheChipCheckExact)
         EXPECT_EQ(d->screen->seat(2)->initialBuyIn, 700) << d->connection;
 
     time.clock.advance(1000);
-    HandScript::Script hand;
-    hand.gameCode = gameCode;
-    hand.seats = {{1, "Ava", 1000}, {2, "Fay", 700}, {3, "Bo", 1000}, {5, "Cy", 1000}};
-    hand.dealer = 5;
-    hand.smallBlindSeat = 1;
-    hand.bigBlindSeat = 2;
-    hand.holeCards = {{1, {"7c", "2d"}}, {2, {"Ac", "Ad"}}, {3, {"Qc", "Jd"}}, {5, {"9c", "9d"}}};
-    hand.streets = {{"preflop", {{3, Move::Fold}, {5, Move::Fold}, {1, Move::Fold}}}};
+    HandScript::Script hand = bookHand({{1, "Ava", 1000}, {2, "Fay", 700}, {3, "Bo", 1000}, {5, "Cy", 1000}}, 5, 1, 2,
+                                       {{1, {"7c", "2d"}}, {2, {"Ac", "Ad"}}, {3, {"Qc", "Jd"}}, {5, {"9c", "9d"}}});
+    foldPreflop(hand, {3, 5, 1});
     hand.expected = {{1, 990}, {2, 710}, {3, 1000}, {5, 1000}};
-    {
-        HandScript::HandPlayer player(server, hand);
-        ASSERT_TRUE(play(player));
-    }
-    ASSERT_TRUE(stacks(hand.expected));
+    ASSERT_TRUE(playHand(hand));
     EXPECT_TRUE(chipsAddUp(ava));
     EXPECT_TRUE(chipsAddUp(bo));
     EXPECT_FALSE(ava.log.filter(QStringLiteral("expected=3700")).isEmpty())
@@ -618,26 +606,11 @@ TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStor
     ava.screen->clockView()->startPauseButton()->click();
     ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
 
-    HandScript::Script hand;
-    hand.gameCode = gameCode;
-    hand.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Fay", 700}};
-    hand.dealer = 5;
-    hand.smallBlindSeat = 1;
-    hand.bigBlindSeat = 3;
-    hand.holeCards = {{1, {"Ac", "Ad"}}, {3, {"Qc", "Jd"}}, {5, {"7c", "2d"}}};
-    hand.board = {"2h", "5c", "9s", "Kc", "3d"};
-    const std::vector<HandScript::Step> checks = {{1, Move::Check}, {3, Move::Check}, {5, Move::Check}};
-    hand.streets = {{"preflop", {{5, Move::BetTo, 60}, {1, Move::Call}, {3, Move::Call}}},
-                    {"flop", checks},
-                    {"turn", checks},
-                    {"river", checks}};
-    hand.ranking = {{1}, {3}, {5}};
+    HandScript::Script hand = bookHand({{1, "Ava", 500}, {3, "Bo", 500}, {5, "Fay", 700}}, 5, 1, 3,
+                                       {{1, {"Ac", "Ad"}}, {3, {"Qc", "Jd"}}, {5, {"7c", "2d"}}});
+    raiseAndCheckDown(hand, {{1}, {3}, {5}});
     hand.expected = {{1, 620}, {3, 440}, {5, 640}};
-    {
-        HandScript::HandPlayer player(server, hand);
-        ASSERT_TRUE(play(player));
-    }
-    ASSERT_TRUE(stacks(hand.expected));
+    ASSERT_TRUE(playHand(hand));
 
     held = {{1, {"Ava", 620}}, {3, {"Bo", 440}}};
     gameRunning = true;
@@ -661,20 +634,11 @@ TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStor
     for (auto &d : devices)
         d->log.clear();
     time.clock.advance(1000);
-    HandScript::Script next;
-    next.gameCode = gameCode;
-    next.seats = {{1, "Ava", 620}, {3, "Bo", 440}, {5, "Fay", 500}};
-    next.dealer = 1;
-    next.smallBlindSeat = 3;
-    next.bigBlindSeat = 5;
-    next.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}};
-    next.streets = {{"preflop", {{1, Move::Fold}, {3, Move::Fold}}}};
+    HandScript::Script next = bookHand({{1, "Ava", 620}, {3, "Bo", 440}, {5, "Fay", 500}}, 1, 3, 5,
+                                       {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}});
+    foldPreflop(next, {1, 3});
     next.expected = {{1, 620}, {3, 430}, {5, 510}};
-    {
-        HandScript::HandPlayer player(server, next);
-        ASSERT_TRUE(play(player));
-    }
-    ASSERT_TRUE(stacks(next.expected));
+    ASSERT_TRUE(playHand(next));
     EXPECT_TRUE(chipsAddUp(bo));
 
     // Dee saw Fay leave with 640 of the 700 she brought; Bo did not, and shows only what he saw.
@@ -876,20 +840,11 @@ TEST_F(GameBookTest, WhatAPlayerSavesOnHisDeviceOutlivesARestart)
     for (auto &d : devices)
         d->log.clear();
     time.clock.advance(1000);
-    HandScript::Script hand;
-    hand.gameCode = gameCode;
-    hand.seats = {{1, "Ava", 500}, {3, "Bo", 1300}};
-    hand.dealer = 1;
-    hand.smallBlindSeat = 1;
-    hand.bigBlindSeat = 3;
-    hand.holeCards = {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}};
-    hand.streets = {{"preflop", {{1, Move::Fold}}}};
+    HandScript::Script hand =
+        bookHand({{1, "Ava", 500}, {3, "Bo", 1300}}, 1, 1, 3, {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}});
+    foldPreflop(hand, {1});
     hand.expected = {{1, 490}, {3, 1310}};
-    {
-        HandScript::HandPlayer player(server, hand);
-        ASSERT_TRUE(play(player));
-    }
-    ASSERT_TRUE(stacks(hand.expected));
+    ASSERT_TRUE(playHand(hand));
     EXPECT_TRUE(chipsAddUp(again));
 }
 

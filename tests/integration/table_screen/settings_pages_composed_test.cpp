@@ -11,6 +11,7 @@
 #include "management/settings_drop_down.h"
 #include "management/settings_number_field.h"
 #include "management/settings_switch.h"
+#include "picture_support.h"
 #include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
@@ -25,70 +26,16 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPaintEngine>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
 using Composed::Device;
+using TestingSupport::DrawnTexts;
 using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
-
-// The texts a painter draws on it, in the order drawn.
-class DrawnTexts : public QPaintDevice
-{
-public:
-    explicit DrawnTexts(QSize size)
-        : m_size(size)
-    {}
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    const QStringList &texts() const { return m_engine.texts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        default:
-            return 0;
-        }
-    }
-
-private:
-    struct Engine : QPaintEngine
-    {
-        Engine()
-            : QPaintEngine(QPaintEngine::AllFeatures)
-        {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override { texts.append(item.text()); }
-        Type type() const override { return QPaintEngine::User; }
-        QStringList texts;
-    };
-    QSize m_size;
-    mutable Engine m_engine;
-};
 
 // Chooses the entry named `entry` of a drop-down as a screen reader does: the list's child of that
 // name, pressed.

@@ -59,103 +59,6 @@ using Json = GameServerDouble::Json;
 
 constexpr double kSmallestText = 11.0;
 
-// Every text a painter draws on it, with the height it is drawn at in device pixels.
-class TextRecorder : public QPaintDevice
-{
-public:
-    struct Text
-    {
-        QString text;
-        double pixels;
-    };
-
-    explicit TextRecorder(QSize size)
-        : m_size(size)
-    {}
-    ~TextRecorder() override = default;
-
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    const QList<Text> &texts() const { return m_engine.texts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        default:
-            return 0;
-        }
-    }
-
-private:
-    struct Engine : QPaintEngine
-    {
-        Engine()
-            : QPaintEngine(QPaintEngine::AllFeatures)
-        {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
-        void drawPath(const QPainterPath &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
-        void drawRects(const QRectF *, int) override {}
-        void drawRects(const QRect *, int) override {}
-        void drawEllipse(const QRectF &) override {}
-        void drawLines(const QLineF *, int) override {}
-        void drawLines(const QLine *, int) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override
-        {
-            const QTransform t = painter()->combinedTransform();
-            const QFont f = item.font();
-            const double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0;
-            texts.append({item.text(), size * std::hypot(t.m12(), t.m22())});
-        }
-        Type type() const override { return QPaintEngine::User; }
-
-        QList<Text> texts;
-    };
-
-    QSize m_size;
-    mutable Engine m_engine;
-};
-
-// Whether `a` is drawn over `b`: the later of their two branches under the common ancestor.
-bool drawnOver(const QWidget *a, const QWidget *b)
-{
-    QList<const QWidget *> chainA;
-    for (const QWidget *w = a; w; w = w->parentWidget())
-        chainA.prepend(w);
-    QList<const QWidget *> chainB;
-    for (const QWidget *w = b; w; w = w->parentWidget())
-        chainB.prepend(w);
-    int i = 0;
-    while (i < chainA.size() && i < chainB.size() && chainA[i] == chainB[i])
-        ++i;
-    if (i == 0 || i >= chainA.size() || i >= chainB.size())
-        return i >= chainB.size(); // one holds the other: the inner one is drawn over
-    const QObjectList siblings = chainA[i - 1]->children();
-    return siblings.indexOf(const_cast<QWidget *>(chainA[i])) > siblings.indexOf(const_cast<QWidget *>(chainB[i]));
-}
-
 } // namespace
 
 namespace TableLooks {
@@ -176,6 +79,29 @@ QRect inRoot(const QWidget *w, const QWidget *root, QRect local)
 QRect inRoot(const QWidget *w, const QWidget *root)
 {
     return inRoot(w, root, w->rect());
+}
+
+QRect inRoot(const QWidget *w, const QWidget *root, const QRectF &local)
+{
+    return inRoot(w, root, local.toAlignedRect());
+}
+
+// Whether `a` is drawn over `b`: the later of their two branches under the common ancestor.
+bool drawnOver(const QWidget *a, const QWidget *b)
+{
+    QList<const QWidget *> chainA;
+    for (const QWidget *w = a; w; w = w->parentWidget())
+        chainA.prepend(w);
+    QList<const QWidget *> chainB;
+    for (const QWidget *w = b; w; w = w->parentWidget())
+        chainB.prepend(w);
+    int i = 0;
+    while (i < chainA.size() && i < chainB.size() && chainA[i] == chainB[i])
+        ++i;
+    if (i == 0 || i >= chainA.size() || i >= chainB.size())
+        return i >= chainB.size(); // one holds the other: the inner one is drawn over
+    const QObjectList siblings = chainA[i - 1]->children();
+    return siblings.indexOf(const_cast<QWidget *>(chainA[i])) > siblings.indexOf(const_cast<QWidget *>(chainB[i]));
 }
 
 QString text(const QRect &r)
@@ -225,6 +151,11 @@ void TableGeometryTest::SetUp()
 
 void TableGeometryTest::TearDown()
 {
+    closeTable();
+}
+
+void TableGeometryTest::closeTable()
+{
     screen.reset();
     link.reset();
     SeatValues::setSeatRequestInFlight(false);
@@ -236,12 +167,14 @@ void TableGeometryTest::TearDown()
     m_case = c;
     link = std::make_unique<WebSocketManager>(server.url(), time.clock);
     TableScreenPorts ports = TestDoubles::screenPorts(link.get(), &store, &lifecycle, time.clock);
-    play = std::make_shared<TestDoubles::RecordingPublicPlay>();
-    play->username = nameOf(c.ownSeat).toLower();
-    ports.publicPlay = PublicPlayPorts::of(play);
+    if (opening.signedIn) {
+        play = std::make_shared<TestDoubles::RecordingPublicPlay>();
+        play->username = nameOf(c.ownSeat).toLower();
+        ports.publicPlay = PublicPlayPorts::of(play);
+    }
     std::unique_ptr<ChipsTable> table;
     const bool isPublic = c.kind != Kind::privateTen;
-    gameCode = isPublic ? QStringLiteral("PUB-GEO") : QStringLiteral("GEO001");
+    gameCode = isPublic ? opening.publicGameCode : opening.privateGameCode;
     if (isPublic) {
         PublicTableOptions options;
         options.publicMode = true;
@@ -257,7 +190,7 @@ void TableGeometryTest::TearDown()
         table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 12500.0);
         table->gameCode = gameCode;
         table->playerName = nameOf(c.ownSeat);
-        table->cashGame = false;
+        table->cashGame = opening.privateCashGame;
     }
     screen.reset(buildTableScreen(std::move(table), std::move(ports)));
     screen->resize(size);
@@ -412,12 +345,12 @@ QStringList TableGeometryTest::violations(const QString &state, Looks looks)
             if (a->second.intersects(b->second))
                 out << QStringLiteral("%1: seat %2 meets seat %3").arg(state).arg(a->first).arg(b->first);
         SeatState *s = screen->seatWidget(a->first);
-        TextRecorder recorder(s->size());
+        TestingSupport::DrawnTexts recorder(s->size());
         {
             QPainter p(&recorder);
             SeatPainter::paint(p, s->paintInput(), s->size());
         }
-        for (const TextRecorder::Text &t : recorder.texts())
+        for (const TestingSupport::DrawnTexts::Text &t : recorder.drawn())
             if (t.pixels < kSmallestText - 1e-6)
                 out << QStringLiteral("%1: seat %2 draws \"%3\" %4 px high")
                            .arg(state)
@@ -760,13 +693,13 @@ void TableGeometryTest::lookThroughAHand(const TableCase &c, QSize size, QString
         [&] { return TestDoubles::state(*screen).ownSeat.sittingOut && screen->seat(c.ownSeat)->sittingOut; }));
     look(at + QStringLiteral("_sitting_out"), all, looks);
 
-    TextRecorder recorder(screen->seatWidget(c.ownSeat)->size());
+    TestingSupport::DrawnTexts recorder(screen->seatWidget(c.ownSeat)->size());
     {
         QPainter p(&recorder);
         SeatPainter::paint(p, screen->seatWidget(c.ownSeat)->paintInput(), screen->seatWidget(c.ownSeat)->size());
     }
     bool chipShown = false;
-    for (const TextRecorder::Text &t : recorder.texts())
+    for (const TestingSupport::DrawnTexts::Text &t : recorder.drawn())
         chipShown = chipShown || t.text == QStringLiteral("sitting out");
     if (!chipShown)
         all << at + QStringLiteral(": the own seat's \"sitting out\" chip is cut");

@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,10 @@ QString nameOf(int seat);
 // The widget's rectangle in `root`'s coordinates.
 QRect inRoot(const QWidget *w, const QWidget *root, QRect local);
 QRect inRoot(const QWidget *w, const QWidget *root);
+// A rectangle of the widget's own, aligned to whole pixels, in `root`'s coordinates.
+QRect inRoot(const QWidget *w, const QWidget *root, const QRectF &local);
+// Whether `a` is drawn over `b`: the later of their two branches under the common ancestor.
+bool drawnOver(const QWidget *a, const QWidget *b);
 // The rectangle as "x,y wxh", for failure messages.
 QString text(const QRect &r);
 // Whether `w` is `ancestor` or lies inside it.
@@ -73,9 +78,21 @@ protected:
 
     void TearDown() override;
 
+    // What the tables are opened with: the game codes, whether a private table is a cash game, and
+    // whether the public player is signed in (with his name in lower case).
+    struct Opening
+    {
+        QString privateGameCode = QStringLiteral("GEO001");
+        QString publicGameCode = QStringLiteral("PUB-GEO");
+        bool privateCashGame = false;
+        bool signedIn = true;
+    };
+
     // The table of `c` as the running program builds it, on a link to the double, every seat of the
     // case taken.
     ::testing::AssertionResult open(const TableCase &c, QSize size, bool startGame = true);
+    // The table screen and its link gone, and the seats' shared values back as they start.
+    void closeTable();
 
     // Waits until the link and the double have caught up with each other and the screen has done
     // what the frames asked (see waitCaughtUp).
@@ -119,6 +136,7 @@ protected:
     // sitting out, the hole cards hidden. panelAndSeats leaves out the themes and the hidden cards.
     void lookThroughAHand(const TableCase &c, QSize size, QStringList &all, Looks looks = Looks::everything);
 
+    Opening opening;
     ScopedManualClock time;
     GameServerDouble server;
     HandScript::PublicSeats seats{server};

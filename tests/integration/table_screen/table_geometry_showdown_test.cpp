@@ -28,6 +28,7 @@
 #include "table/table_art.h"
 #include "table/table_screen_controls.h"
 #include "table/table_themes.h"
+#include "table_geometry_fixture.h"
 #include "test_support.h"
 #include "ui/lobby/resized_pictures.h"
 #include <gtest/gtest.h>
@@ -51,173 +52,48 @@ using Json = GameServerDouble::Json;
 // The least height of a board card's rank index, in pixels.
 constexpr double kLeastRankPixels = 9.0;
 
-enum class Table { privateTen, publicTen, publicSix, publicFaces, duel };
-
-struct ShowdownCase
-{
-    const char *name;
-    Table table;
-    int maxSeats;
-    bool faces;
-    int ownSeat;
-    QList<int> seats;
-};
-
-const ShowdownCase kCases[] = {
-    {"private_ten", Table::privateTen, 10, false, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-    {"public_ten", Table::publicTen, 10, false, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-    {"public_six", Table::publicSix, 6, false, 5, {1, 3, 5, 6, 8, 10}},
-    {"public_faces", Table::publicFaces, 10, true, 5, {1, 3, 5, 6, 8, 10}},
-    {"duel", Table::duel, 2, false, 1, {1, 2}},
-};
+using TableLooks::drawnOver;
+using TableLooks::inRoot;
+using TableLooks::Kind;
+using TableLooks::kTables;
+using TableLooks::nameOf;
+using TableLooks::TableCase;
+using TableLooks::text;
 
 const QSize kSizes[] = {QSize(1920, 1080), QSize(1280, 720), QSize(1000, 560), QSize(853, 480), QSize(420, 800)};
 
 const TableThemeMode kThemes[] = {TableThemeMode::responsive, TableThemeMode::classicGreen, TableThemeMode::classicDark,
                                   TableThemeMode::sunset};
 
-QString playerName(int seat)
-{
-    static const char *names[] = {"Alexandrinas", "Bo",  "Cyprian",      "Dee", "Evangelinees",
-                                  "Fay",          "Gus", "Hildegardine", "Ivo", "Jo"};
-    return QString::fromLatin1(names[seat - 1]);
-}
-
 const char *const kHands[10][2] = {{"Ah", "Kd"}, {"7c", "7s"}, {"Qd", "Jd"}, {"2h", "3h"}, {"Ts", "9s"},
                                    {"5c", "5d"}, {"Kc", "Qh"}, {"8h", "8d"}, {"Jc", "Tc"}, {"4s", "4d"}};
 
-QRect inRoot(const QWidget *w, const QWidget *root, const QRectF &local)
-{
-    return local.toAlignedRect().translated(w->mapTo(root, QPoint(0, 0)));
-}
-
-QString text(const QRect &r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// Whether `a` is drawn over `b`: the later of their two branches under the common ancestor.
-bool drawnOver(const QWidget *a, const QWidget *b)
-{
-    QList<const QWidget *> chainA;
-    for (const QWidget *w = a; w; w = w->parentWidget())
-        chainA.prepend(w);
-    QList<const QWidget *> chainB;
-    for (const QWidget *w = b; w; w = w->parentWidget())
-        chainB.prepend(w);
-    int i = 0;
-    while (i < chainA.size() && i < chainB.size() && chainA[i] == chainB[i])
-        ++i;
-    if (i == 0 || i >= chainA.size() || i >= chainB.size())
-        return i >= chainB.size();
-    const QObjectList siblings = chainA[i - 1]->children();
-    return siblings.indexOf(const_cast<QWidget *>(chainA[i])) > siblings.indexOf(const_cast<QWidget *>(chainB[i]));
-}
-
-class ShowdownGeometryTest : public ::testing::Test
+// The tables of the look tests, opened as there but with the showdown's own game codes, a private
+// cash game and nobody signed in at a public table.
+class ShowdownGeometryTest : public TableGeometryTest
 {
 protected:
-    void SetUp() override
+    ShowdownGeometryTest()
     {
-        SeatState::setAnimationsEnabled(false);
-        SeatValues::setSeatRequestInFlight(false);
-        CreateGameState::setInitialPrefsLoaded(true);
-        ASSERT_TRUE(server.listen());
-        server.addObserver([this](int, const Json &m) {
-            const std::string type = m.value("type", "");
-            if (type == "seat_taken")
-                server.broadcast({{"type", "player_taken_seat"},
-                                  {"seat_nr", m["seat_nr"]},
-                                  {"playerName", m["playerName"]},
-                                  {"buyinchips", 12500}});
-        });
+        opening.privateGameCode = QStringLiteral("SHOW01");
+        opening.publicGameCode = QStringLiteral("PUB-SD");
+        opening.privateCashGame = true;
+        opening.signedIn = false;
     }
 
     void TearDown() override { close(); }
 
     void close()
     {
-        screen.reset();
-        link.reset();
-        SeatValues::setSeatRequestInFlight(false);
-        SeatValues::publicSeatedCount().set(0);
+        closeTable();
         settle();
-    }
-
-    // The table of `c` as the running program builds it, every seat of the case taken.
-    ::testing::AssertionResult open(const ShowdownCase &c, QSize size)
-    {
-        m_case = c;
-        link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-        TableScreenPorts ports = TestDoubles::screenPorts(link.get(), &store, &lifecycle, time.clock);
-        std::unique_ptr<ChipsTable> table;
-        const bool isPublic = c.table != Table::privateTen;
-        if (isPublic) {
-            PublicTableOptions options;
-            options.publicMode = true;
-            options.publicGameCode = QStringLiteral("PUB-SD");
-            options.publicPlayerName = playerName(c.ownSeat);
-            options.publicSeatNr = c.ownSeat;
-            options.publicMaxSeats = c.maxSeats;
-            options.publicWithFaces = c.faces;
-            table = std::make_unique<ChipsTable>(2, 20, 6, 10, 12500.0, 12500.0, options);
-            table->startPublicTable();
-            table->applySeatLayout();
-        } else {
-            table = std::make_unique<ChipsTable>(2, 20, 6, 10, 20.0, 12500.0);
-            table->gameCode = QStringLiteral("SHOW01");
-            table->playerName = playerName(c.ownSeat);
-        }
-        screen.reset(buildTableScreen(std::move(table), std::move(ports)));
-        screen->resize(size);
-        screen->show();
-        const int before = server.connectionCount();
-        link->establishConnection();
-        if (!waitUntil([&] { return link->isConnected() && server.connectionCount() > before; }))
-            return ::testing::AssertionFailure() << "no link";
-        connection = server.connectionCount() - 1;
-        if (isPublic) {
-            for (int n : c.seats)
-                if (n != c.ownSeat)
-                    server.sendTo(connection, {{"type", "player_taken_seat"},
-                                               {"seat_nr", n},
-                                               {"playerName", playerName(n).toStdString()},
-                                               {"buyinchips", 12500},
-                                               {"username", playerName(n).toLower().toStdString()}});
-            seats.seat(c.ownSeat, playerName(c.ownSeat), playerName(c.ownSeat).toLower(), 12500, connection);
-        } else {
-            screen->seatWidget(c.ownSeat)->pressTakeSeat();
-            for (int n : c.seats)
-                if (n != c.ownSeat)
-                    server.broadcast({{"type", "player_taken_seat"},
-                                      {"seat_nr", n},
-                                      {"playerName", playerName(n).toStdString()},
-                                      {"buyinchips", 12500}});
-        }
-        const bool seated = waitUntil([&] {
-            for (int n : c.seats)
-                if (!screen->seat(n)->occupied)
-                    return false;
-            return screen->seat(c.ownSeat)->isMine;
-        });
-        if (!seated)
-            return ::testing::AssertionFailure() << "the seats were not taken";
-        if (!isPublic)
-            server.broadcast({{"type", "client_game_start"}});
-        // The double's answers to the seating have come; its notices have gone by the time the hand ends.
-        if (!waitCaughtUp(server, connection, *link))
-            return ::testing::AssertionFailure() << "the seating was not answered";
-        time.clock.advance(10000);
-        if (!waitCaughtUp(server, connection, *link))
-            return ::testing::AssertionFailure() << "the link did not catch up";
-        return ::testing::AssertionSuccess();
     }
 
     // A hand dealt to the river and shown down: every seat shows its two cards, `winner` takes the
     // pot of 200.
     ::testing::AssertionResult showdown(int winner)
     {
-        const ShowdownCase &c = m_case;
+        const TableCase &c = m_case;
         const int dealer = c.seats.value(0);
         Json stacks = Json::object();
         Json putIns = Json::object();
@@ -300,7 +176,7 @@ protected:
     // A hand to the turn card with the blinds out; the own seat is to act.
     ::testing::AssertionResult dealToOwnTurn()
     {
-        const ShowdownCase &c = m_case;
+        const TableCase &c = m_case;
         Json stacks = Json::object();
         for (int n : c.seats)
             stacks[std::to_string(n)] = 12480;
@@ -480,7 +356,7 @@ protected:
 
         // The private table's ten seats keep to their rows on a narrow screen: seats 10 and 1 at the
         // top, then 9 and 2, 8 and 3, 7 and 4, 6 and 5, the first of each pair at the left.
-        if (m_case.table == Table::privateTen && root->width() < 850) {
+        if (m_case.kind == Kind::privateTen && root->width() < 850) {
             const int rows[][2] = {{10, 1}, {9, 2}, {8, 3}, {7, 4}, {6, 5}};
             const QRect *above[2] = {nullptr, nullptr};
             for (const auto &row : rows) {
@@ -514,7 +390,7 @@ protected:
         // The board: every card's rank index readable, inside the window, under nothing. The private
         // table's rows on a narrow screen hold none in the modern themes.
         const bool boardless =
-            m_case.table == Table::privateTen && root->width() < 850 && TableThemes::isModern(screen->tableThemeMode());
+            m_case.kind == Kind::privateTen && root->width() < 850 && TableThemes::isModern(screen->tableThemeMode());
         if (!board) {
             if (!boardless)
                 out << QStringLiteral("%1: no board is shown").arg(state);
@@ -553,16 +429,6 @@ protected:
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-output/table_screen/showdown"));
         TestingSupport::savePicture(screen.get(), folder, name);
     }
-
-    ScopedManualClock time;
-    GameServerDouble server;
-    HandScript::PublicSeats seats{server};
-    TestDoubles::MemoryStore store;
-    TestDoubles::FakeLifecycle lifecycle;
-    std::unique_ptr<WebSocketManager> link;
-    std::unique_ptr<ChipsTableState> screen;
-    int connection = -1;
-    ShowdownCase m_case;
 };
 
 // Every table at every size and, where the screen is narrow, in every theme: a showdown of all its
@@ -574,7 +440,7 @@ class EveryShowdown : public ShowdownGeometryTest, public ::testing::WithParamIn
 TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
 {
     QStringList all;
-    const ShowdownCase &c = kCases[GetParam()];
+    const TableCase &c = kTables[GetParam()];
     for (const QSize size : kSizes) {
         const bool narrow = size.width() < 850;
         for (TableThemeMode theme : kThemes) {
@@ -595,7 +461,7 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
             picture(state);
             // At a private table the player then sits out: the bottom bar grows the banner
             // (and, wide, its "Rejoin") under the seats.
-            if (c.table == Table::privateTen) {
+            if (c.kind == Kind::privateTen) {
                 ASSERT_TRUE(sitOut());
                 all << faults(state + QStringLiteral("_sitting_out"));
                 picture(state + QStringLiteral("_sitting_out"));
@@ -606,9 +472,9 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
     EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, EveryShowdown, ::testing::Range(0, int(std::size(kCases))),
+INSTANTIATE_TEST_SUITE_P(Tables, EveryShowdown, ::testing::Range(0, int(std::size(kTables))),
                          [](const ::testing::TestParamInfo<int> &info) {
-                             return std::string(kCases[info.param].name);
+                             return std::string(kTables[info.param].name);
                          });
 
 // The public six-seat canvases on a narrow screen, in every theme, with each seat the winner in
@@ -617,7 +483,7 @@ TEST_F(ShowdownGeometryTest, TheSixSeatCanvasesKeepEveryWinnersMarksClear)
 {
     QStringList all;
     for (int caseIndex : {2, 3}) {
-        const ShowdownCase &c = kCases[caseIndex];
+        const TableCase &c = kTables[caseIndex];
         for (TableThemeMode theme : kThemes) {
             ASSERT_TRUE(open(c, QSize(420, 800)));
             screen->_setTableThemeMode(theme);
@@ -653,7 +519,7 @@ TEST_F(ShowdownGeometryTest, TheNarrowPublicCanvasesShowTheBoardRow)
         {1, TableThemeMode::responsive, true},    {1, TableThemeMode::classicGreen, false},
     };
     for (const Expect &e : expected) {
-        const ShowdownCase &c = kCases[e.caseIndex];
+        const TableCase &c = kTables[e.caseIndex];
         const QString state =
             QStringLiteral("%1_%2_board").arg(QString::fromLatin1(c.name), TableThemes::toggleLabel(e.theme));
         SCOPED_TRACE(state.toStdString());
@@ -686,7 +552,7 @@ TEST_F(ShowdownGeometryTest, AFastRunOfResizesIsLaidOutForTheLastSizeWithinOneFr
                            QSize(853, 480),   QSize(600, 900),  QSize(1280, 720), QSize(420, 560),
                            QSize(1600, 900),  QSize(960, 540),  QSize(700, 700),  QSize(853, 480)};
     for (int index : {0, 1}) {
-        const ShowdownCase &c = kCases[index];
+        const TableCase &c = kTables[index];
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(open(c, QSize(1280, 720)));
         screen->setAnimationsEnabled(true);
@@ -742,13 +608,13 @@ TEST_F(ShowdownGeometryTest, AFastRunOfResizesIsLaidOutForTheLastSizeWithinOneFr
                 madeInMotion += TableArt::picturesMade() - before;
             }
         }
-        if (c.table == Table::privateTen) {
+        if (c.kind == Kind::privateTen) {
             EXPECT_GT(framesInMotion, 0) << "the seats did not change their size";
         }
         EXPECT_EQ(madeInMotion, 0) << "pictures drawn afresh in " << framesInMotion << " frames in motion";
         settle();
         const std::map<QString, QRect> settled = layers();
-        if (c.table != Table::privateTen) {
+        if (c.kind != Kind::privateTen) {
             const QImage shownLater = screen->grab().toImage();
             ASSERT_EQ(shownFirst.size(), shownLater.size());
             int differ = 0;

@@ -4,6 +4,7 @@
 
 #include "table/panel/action_figures.h"
 #include "table/panel/action_panel.h"
+#include "table/panel/action_panel_parts.h"
 #include "table/seat_accessible.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
@@ -13,7 +14,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
+#include <QToolButton>
 
 #include <vector>
 

@@ -76,26 +76,7 @@ public:
     bool potPaidOut() const override { return check.potPaidOut; }
 
     // ---- the named operations ----
-    void applyStoredGame(const StoredGame &game) override
-    {
-        ChipsTable &t = *table;
-        t.startingChips = game.startingChips;
-        t.individualConfig = game.individualConfig;
-        t.cashGame = game.cashGame;
-        t.smallBlind = game.smallBlind;
-        t.blindIncreaseInterval = game.blindIncreaseInterval;
-        t.configured = true;
-        MyStopwatch::Settings settings = clocks.back()->settings();
-        settings.smallBlind = int(game.smallBlind);
-        settings.blindIncreaseInterval = game.blindIncreaseInterval;
-        settings.blindIncrease = game.blindIncrease;
-        settings.duration = game.duration;
-        settings.automatically = game.automatically;
-        settings.cashGame = game.cashGame;
-        settings.configured = true;
-        clocks.push_back(
-            std::make_unique<MyStopwatch>(std::move(settings), MyStopwatch::Callbacks{}, m_store, m_clock));
-    }
+    void applyStoredGame(const StoredGame &game) override { storedGames.append(game); }
     void takeStoredBook(int seatNr, qint64 initialBuyIn, const QList<double> &rebuyChips,
                         const QMap<QString, double> &borrowList) override
     {
@@ -165,6 +146,8 @@ public:
     std::vector<std::unique_ptr<MyStopwatch>> clocks;
     OwnSeat own;
     GameRun run;
+    // The stored games the book put back on the table.
+    QList<StoredGame> storedGames;
     // Whether the pot was paid out (the chip check's figure the standings read).
     ChipCheck check;
 

@@ -6,6 +6,8 @@ using namespace EngineTest;
 
 namespace {
 
+// The engine's side of turns: the action panel follows the own seat's turn timer, and the clock's
+// start, stop and reset show on the seats (the hand's own turns are in hand_turns_test.cpp).
 class TurnTest : public EngineTest
 {
 protected:
@@ -15,14 +17,7 @@ protected:
         makeOwnSeat(3);
         for (int n : {3, 4, 6})
             sit(n, QString("P%1").arg(n), 500);
-        for (int n : {3, 4, 6})
-            views.push_back(std::make_unique<FakeSeatView>(TestDoubles::state(*engine).tableKeys.seatKeys[n - 1]));
-        panel = std::make_unique<GameActionState>(engine->gameAction(), clock.clock);
     }
-    FakeSeatView &view(int n) { return *views[n == 3 ? 0 : n == 4 ? 1 : 2]; }
-
-    std::vector<std::unique_ptr<FakeSeatView>> views;
-    std::unique_ptr<GameActionState> panel;
 };
 
 TEST_F(TurnTest, TimerKeyFollowsTheSeat)
