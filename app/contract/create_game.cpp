@@ -40,8 +40,3 @@ void CreateGame::runStep(const std::function<void()> &work) const
     else
         work();
 }
-
-bool CreateGame::stepOpen() const
-{
-    return m_stepOpen && !m_owner.isNull() && m_stepOpen();
-}

@@ -159,17 +159,17 @@ public:
     // step ends. Every slot call is a step, and the dispatcher runs each frame's work as one; work
     // that runs while a step is open (a slice of frames, a frame's work) is part of that step.
     using StepRunner = std::function<void(const std::function<void()> &work)>;
-    // The runner, and whether one of its steps is open now.
-    void setStepRunner(StepRunner runner, std::function<bool()> stepOpen)
+    // The runner, and the engine's count of its open steps (read only while the engine lives).
+    void setStepRunner(StepRunner runner, const int *openSteps)
     {
         m_stepRunner = std::move(runner);
-        m_stepOpen = std::move(stepOpen);
+        m_openSteps = openSteps;
     }
     // Runs the work as one engine step; plainly when a step is open already, when no engine runs
     // steps, or when it is gone.
     void runStep(const std::function<void()> &work) const;
     // Whether a step of the engine is open now.
-    bool stepOpen() const;
+    bool stepOpen() const { return m_openSteps && !m_owner.isNull() && *m_openSteps > 0; }
 
     // Whether a slot may run now: its engine is alive and the slot is bound. An unbound slot is
     // logged by name.
@@ -181,7 +181,7 @@ private:
     void registerSlot(const char *name, std::function<bool()> bound);
 
     StepRunner m_stepRunner;
-    std::function<bool()> m_stepOpen;
+    const int *m_openSteps = nullptr;
 };
 
 template <typename R, typename... Args>

@@ -36,9 +36,11 @@ public:
     const Seats *seat(int seatNr) const override { return m_e.seat(seatNr); }
     QList<const Seats *> seats() const override
     {
+        m_e.ensureSeats();
         QList<const Seats *> out;
-        for (Seats *s : m_e.getNotifierSeatList())
-            out.append(s);
+        out.reserve(10);
+        for (const std::unique_ptr<Seats> &s : m_e.m_seats)
+            out.append(s.get());
         return out;
     }
     const GameAction &gameAction() const override { return m_e.gameAction(); }
@@ -410,6 +412,7 @@ QList<Seats *> ChipsTableStateBackend::getNotifierSeatList()
 {
     ensureSeats();
     QList<Seats *> list;
+    list.reserve(10);
     for (auto &s : m_seats)
         list.append(s.get());
     return list;

@@ -17,7 +17,7 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
             RedrawBatch batch(*this);
             work();
         },
-        [this] { return inRedrawBatch(); });
+        &m_batchDepth);
     panel.isGameManager = std::bind_front(&E::isGameManager, this);
     panel.listenSeatTaken = std::bind_front(&E::listenSeatTaken, this);
     panel.listenSeatLeft = std::bind_front(&E::listenSeatLeft, this);
