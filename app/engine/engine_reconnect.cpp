@@ -200,8 +200,8 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     }
 
     // A hand is under way: the clock shows as running and the turn is shown again, with the action
-    // panel when the turn is this device's.
-    if (isRunning && seatNr != 0 && t.currentTurnseatNr != 0) {
+    // panel when the turn is this device's. The last turn of a finished hand is not shown again.
+    if (isRunning && seatNr != 0 && t.currentTurnseatNr != 0 && m_hand->turn().handUnderWay) {
         m_hand->_markStopwatchRunningUi();
         m_hand->playersTurnFunc(t.currentTurnseatNr, m_hand->turn().canOnlyCall);
     }
@@ -210,8 +210,10 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
 void ChipsTableStateBackend::restoreTableState(const StoredTable &stored)
 {
     ChipsTable &t = widget();
-    if (stored.currentTurnseatNr)
+    if (stored.currentTurnseatNr) {
         t.currentTurnseatNr = *stored.currentTurnseatNr;
+        m_hand->_restoredTurn(*stored.currentTurnseatNr);
+    }
     if (stored.currentBet)
         t.currentBet = *stored.currentBet;
     if (stored.seatNr)

@@ -176,7 +176,8 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
     // The seat is kept across a restart.
     m_tablePersistence->saveData();
 
-    if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr)
+    // The seat holds the turn of the hand under way; the last turn of a finished hand is not shown.
+    if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr && m_hand->turn().handUnderWay)
         m_hand->playersTurnFunc(seatNr, m_hand->turn().canOnlyCall);
     return false;
 }

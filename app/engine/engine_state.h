@@ -60,6 +60,11 @@ struct HandTurn
 {
     // The "canOnlyCall" of the last turn, used again when the turn is shown anew.
     bool canOnlyCall = false;
+    // A hand is under way: from its first street or turn until its result or a reset. Only a turn
+    // of a hand under way is shown again (a resume, a reconnect, a seat taken) or stored as current.
+    // After a restart it is what the stored turn says: a turn was stored only while a hand was under
+    // way.
+    bool handUnderWay = false;
     bool waitingForMorePlayers = false;
     // A turn of this device at a public table that arrived while nobody else sat there; it is
     // replayed when an opponent arrives in time.

@@ -187,6 +187,7 @@ void HandFlow::newRound(const Incoming::NewRound &round)
     const QString &subtype = round.subtype;
     const std::optional<int> currentTurnseatNr = round.currentTurnseatNr;
     const int pot = round.pot;
+    m_turn.handUnderWay = true;
     // A new hand does not wait for the last hand's elimination display: the busted seats are out
     // now, before this hand's blinds change any stack.
     if (subtype == QLatin1String("preflop") && m_eliminations.eliminationUiTimer)

@@ -238,6 +238,8 @@ public:
     virtual QList<const Seats *> seats() const = 0;
     virtual const OwnSeat &ownSeat() const = 0;
     virtual const GameRun &gameRun() const = 0;
+    // Whether a hand is under way: only its turn is stored as current.
+    virtual bool handUnderWay() const = 0;
 
     // The stored turn, current bet and own seat back on the table.
     virtual void restoreTableState(const StoredTable &stored) = 0;
@@ -427,6 +429,9 @@ public:
     // The game has started; the stored table state learns of it (storeGameStarted).
     virtual void markGameStarted() = 0;
     virtual void storeGameStarted() = 0;
+    // The table state is stored again when the engine step ends: a hand is over, its turn no longer
+    // current.
+    virtual void storeTableState() = 0;
     // The own stack of a public seat, kept for the cash-out.
     virtual void notePublicStack(double stack) = 0;
     // This device's player settings, where a rebuy is entered.
