@@ -35,8 +35,6 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
     // A seat number outside the table changes nothing: it is never stored as this device's seat.
     if (!inSeatRange(seatNr))
         return;
-    // The seats announced after a rejoin are the server's answer to it.
-    m_tableChipCheck->_rejoinAnswerGoesOn();
     ChipsTable &t = widget();
     const bool mine = !name.isEmpty() && name == t.playerName;
 
@@ -82,9 +80,10 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         s.isMine = mine;
     };
     applySeatToChild(seatNr, applyFields);
-    // After a restart the seat's first buy-in, rebuys and loans come back with its player.
+    // After a restart the seat's first buy-in, rebuys and loans come back with its player; what was
+    // stored for another player there is his no more.
     if (Seats *s = seat(seatNr))
-        m_tableChipCheck->_restoreChipLedgerSeat(*s);
+        m_tableChipCheck->_seatTold(*s);
     if (newcomer)
         m_tableChipCheck->_storeChipLedger();
     // The newcomer's chart row starts from the table's starting chips.
@@ -250,8 +249,6 @@ void ChipsTableStateBackend::seatLeftFunc(int seatNr)
 void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManagerSeat, int seatNr, const QString &name,
                                             bool alone, bool leave)
 {
-    // A seat freed tells that the server's answer to a rejoin is over.
-    m_tableChipCheck->_completeRejoin();
     ChipsTable &t = widget();
     // A seat matches by number, or by a player name that is not empty: a message without a name
     // never frees the empty seats.
@@ -294,6 +291,8 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
     updateActivated();
     if (!freed.isEmpty())
         m_tableChipCheck->_storeChipLedger();
+    // Nothing stored before a restart waits for these seats, nor for the player who left.
+    m_tableChipCheck->_seatsEmptied(freed, name);
 
     if (t.publicMode) {
         m_hand->waitIfAlone();
@@ -320,7 +319,6 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
 
 void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
 {
-    m_tableChipCheck->_completeRejoin();
     ChipsTable &t = widget();
     const QList<Seats *> listed = [&] {
         QList<Seats *> out;
@@ -359,6 +357,8 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
     updateActivated();
     updatePublicSeatedCount();
     m_tableChipCheck->_storeChipLedger();
+    // Nothing stored before a restart waits for the removed seats.
+    m_tableChipCheck->_seatsEmptied(seatNrs, QString());
     if (m_gameRun.hasStarted && alone)
         onePlayerLeft();
 }

@@ -200,17 +200,14 @@ protected:
     ChipCheckModels &operator=(const ChipCheckModels &) = delete;
 };
 
-// What the chip check reaches outside itself: the store of the book, the clocks, the developer log,
-// whether an engine step is open (the book is written when it ends), and the operations on this
-// device's seat that a settled rejoin asks for.
+// What the chip check reaches outside itself: the store of the book, the clock of its log's
+// throttle, the developer log, whether an engine step is open (the book is written when it ends),
+// and the operations on this device's seat that a settled rejoin asks for.
 class ChipCheckOutlet
 {
 public:
     virtual PreferenceStore &store() = 0;
     virtual Clock &clock() = 0;
-    // The clock of the time-outs that decide something about the server's frames: it stands still
-    // while received frames wait their turn.
-    virtual Clock &quietClock() = 0;
     virtual void debugLog(const QString &line) const = 0;
     // Whether an engine step is open.
     virtual bool inStep() const = 0;
