@@ -73,13 +73,13 @@ QImage tablePicture(const QString &assetPath)
 void ChipsTableState::buildLayers()
 {
     // Layer 2/4: the table. The seats and chip markers of the ten logical seats, placed by layout.
+    const BoardModels &board = handFlow().boardModels();
     for (int i = 0; i < 10; ++i) {
         auto *seatView = new SeatState(*seat(i + 1), this);
         m_seatViews[i] = seatView;
-        auto *marker = new DealerAndChipsState(handFlow().dealerAndChipsModel(i), this);
+        auto *marker = new DealerAndChipsState(board.dealerAndChips[i], this);
         m_markerViews[i] = marker;
     }
-    const BoardModels &board = handFlow().boardModels();
     m_board = new BoardView(board.flop, board.turn, board.river, this);
     m_board->setObjectName(QStringLiteral("classicBoard"));
     m_wideBoard = new BoardView(board.wideFlop, board.wideTurn, board.wideRiver, this);

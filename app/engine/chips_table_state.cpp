@@ -517,14 +517,14 @@ void ChipsTableState::rotateTurnFromDrawer()
 {
     RedrawBatch batch(*this);
     if (ownSeat().gameManager)
-        handFlow().rotate_turn();
+        rotateTurn();
 }
 
 void ChipsTableState::rotateTurnFromMenuCard()
 {
     RedrawBatch batch(*this);
     if (ownSeat().gameManager)
-        handFlow().rotate_turn();
+        rotateTurn();
     else
         notices().showSnackBar(2, QStringLiteral("You need to be game manager to use this button."));
 }

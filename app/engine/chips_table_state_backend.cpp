@@ -59,7 +59,6 @@ public:
     void refreshActionPanel() override { m_e.refreshActionPanel(); }
     MyStopwatch &stopwatch() override { return m_e.stopwatch(); }
     MyStopwatch &currentClock() override { return m_e.currentClock(); }
-    TimerKey getTimerKey(int seatNr) const override { return m_e.getTimerKey(seatNr); }
 
     // ---- the models' named operations ----
     void applyStoredGame(const StoredGame &game) override { m_e.applyStoredGame(game); }
@@ -153,8 +152,7 @@ public:
     bool seatTakenFunc(int seatNr, bool serverConfirmed) override { return m_e.seatTakenFunc(seatNr, serverConfirmed); }
     void updateActivated() override { m_e.updateActivated(); }
     void updatePublicSeatedCount() override { m_e.updatePublicSeatedCount(); }
-    void endWaitIfOpponentSeated() override { m_e.m_hand->endWaitIfOpponentSeated(); }
-    void waitIfAlone() override { m_e.m_hand->waitIfAlone(); }
+    void seatsChanged(SeatsChange change) override { m_e.m_hand->seatsChanged(change); }
     void endSittingOut() override { m_e.m_ownSeat.sittingOut = false; }
     void releaseOwnSeat(bool spectating) override { m_e.releaseOwnSeat(spectating); }
     QCoro::Task<> leaveGameServer() override { return m_e.leaveGameServer(); }
@@ -290,20 +288,9 @@ GameAction &ChipsTableStateBackend::gameAction()
     if (!m_gameAction) {
         GameAction::Init init = GameAction::tableInit(*m_table);
         init.key = m_tableKeys.gameActionKey;
-        const HandCards &cards = m_hand->handCards();
-        init.flopCards = cards.shownFlop;
-        init.turnCard = cards.shownTurn;
-        init.riverCard = cards.shownRiver;
         init.timerKey = getTimerKey(m_table->seatNr);
-        // The action panel's buttons are engine steps.
-        init.call = batched([this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
-            return m_hand->call(seat, amount, stackAfter, allIn, fromPanel);
-        });
-        init.raise = batched([this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
-            return m_hand->raise(seat, amount, stackAfter, allIn, fromPanel);
-        });
-        init.fold = batched([this](int seat) { m_hand->fold(seat); });
-        init.stackSource = [this] { return m_hand->_currentPlayerStack(); };
+        // The board the hand shows, and its buttons and stack.
+        m_hand->bindActionPanel(init);
         m_gameAction = std::make_unique<GameAction>(std::move(init));
     }
     return *m_gameAction;
@@ -392,8 +379,7 @@ void ChipsTableStateBackend::initState()
     m_panelLayout.tableVisible = inGame;
     m_panelLayout.createPanelClosed = inGame;
     m_panelLayout.clockBarExpanded = inGame;
-    m_hand->_syncGameActionTimerKey(t.seatNr);
-    m_hand->_updateGameActionPot(t.potSize);
+    followOwnSeat(t.seatNr);
     clock().singleShot(kStartPanelDelayMs, m_lifetime.get(), [this] {
         RedrawBatch batch(*this);
         if (!isMounted() || !widget().gameCode.isEmpty())
@@ -492,7 +478,7 @@ void ChipsTableStateBackend::updatePublicSeatedCount()
 {
     if (!widget().publicMode)
         return;
-    SeatValues::publicSeatedCount().set(m_hand->_occupiedSeatCount());
+    SeatValues::publicSeatedCount().set(occupiedSeatCount());
 }
 
 void ChipsTableStateBackend::updateActivated()
@@ -527,6 +513,43 @@ void ChipsTableStateBackend::_resetTimeoutStrikeForSeat(int seatNr)
 {
     if (seatNr == widget().seatNr)
         m_ownSeat.timeoutStrikes = 0;
+}
+
+// ---- the own seat and the running state ----
+
+void ChipsTableStateBackend::followOwnSeat(int seatNr)
+{
+    _syncGameActionTimerKey(seatNr);
+    m_hand->seatsChanged(seatNr >= 1 ? SeatsChange::OwnSeatTaken : SeatsChange::OwnSeatLeft);
+}
+
+void ChipsTableStateBackend::_syncGameActionTimerKey(int seatNr)
+{
+    TimerKey key = seatNr < 1 ? nullptr : getTimerKey(seatNr);
+    gameAction().timerKey = key;
+    if (GameActionState *panel = gameActionView())
+        panel->updateTimerKey(key);
+}
+
+void ChipsTableStateBackend::_setAllSeatsIsRunning(bool running)
+{
+    stopwatch().setIsRunning(running);
+    currentClock().setIsRunning(running);
+    for (Seats *s : getNotifierSeatList())
+        s->isRunning = running;
+}
+
+int ChipsTableStateBackend::occupiedSeatCount()
+{
+    int count = 0;
+    for (Seats *s : getNotifierSeatList())
+        count += s->occupied ? 1 : 0;
+    return count;
+}
+
+bool ChipsTableStateBackend::rotateTurn()
+{
+    return m_hand->rotate_turn();
 }
 
 // ---- one redraw per engine step ----

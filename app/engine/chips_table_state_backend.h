@@ -312,13 +312,9 @@ private:
 
 public:
     // ---- the resets (engine_resets.cpp) ----
-    // The three resets of a table are drawn from one change matrix (see ResetKind): each row names
-    // an item and what every reset makes of it.
-    enum class ResetKind {
-        Runtime, // a started game is down to one player
-        Server,  // the game manager reset the game
-        All,     // this device also forgets its seat, name and game code
-    };
+    // The three resets of a table are drawn from one change matrix (see TableReset): each row names
+    // an item and what every reset makes of it; the hand's rows are the hand's own.
+    using ResetKind = TableReset;
 
 private:
     // The game back to its defaults (stacks 500, no configuration, the clock idle, the clock's mode
@@ -369,8 +365,20 @@ public:
     HandFlow &handFlow() { return *m_hand; }
     const HandFlow &handFlow() const { return *m_hand; }
 
+protected:
+    // The game manager's "Rotate turn (AFK player)" (see HandFlow::rotate_turn).
+    bool rotateTurn();
+
 private:
     void _resetTimeoutStrikeForSeat(int seatNr);
+    // The action panel follows the own seat (none below 1): its turn-timer key, and the hand's side
+    // of the seat taken or given up.
+    void followOwnSeat(int seatNr);
+    // The action panel's countdown follows the turn timer of this seat (none below 1).
+    void _syncGameActionTimerKey(int seatNr);
+    // Both clocks and every seat run, or stand.
+    void _setAllSeatsIsRunning(bool running);
+    int occupiedSeatCount();
 
     // ---- chip-conservation check (TableChipCheck) ----
 public:

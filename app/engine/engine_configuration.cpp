@@ -107,7 +107,7 @@ QCoro::Task<bool> ChipsTableStateBackend::ConfigureGameOnpressed(QString gameCod
                                         saved->cashGame, t.withCards));
         t.chipsPool = m_tableStandings->totalChips();
     });
-    m_hand->_applyWithCardsMode(t.withCards);
+    m_hand->applyWithCardsMode(t.withCards);
     setState([this] { refreshChildStatesAll(getChildKeys()); });
     co_return true;
 }
@@ -165,7 +165,7 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
     }
     // A restart finds the game's settings again.
     m_tableChipCheck->_storeChipLedger();
-    m_hand->_applyWithCardsMode(withCards);
+    m_hand->applyWithCardsMode(withCards);
     setState([this] {
         if (clockViewMounted())
             currentClock().refreshBlinds();

@@ -31,7 +31,7 @@ MyStopwatch::Callbacks ChipsTableStateBackend::clockCallbacks()
 bool ChipsTableStateBackend::start_game()
 {
     ChipsTable &t = widget();
-    const bool alone = m_hand->_occupiedSeatCount() < 2;
+    const bool alone = occupiedSeatCount() < 2;
     // The table state goes first: a device that took the manager role to start keeps it across a
     // restart.
     m_tablePersistence->saveData();

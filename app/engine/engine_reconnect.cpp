@@ -32,7 +32,7 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
             t.seatButtonsLocked = false;
             m_ownSeat.holdsSeat = false;
             m_gameRun.hasStarted = false;
-            m_hand->_setAllSeatsIsRunning(false);
+            _setAllSeatsIsRunning(false);
         }
         m_panelLayout.createPanelClosed = inGame;
         m_panelLayout.tableVisible = inGame;
@@ -50,14 +50,8 @@ void ChipsTableStateBackend::updateAliasAndGameCode(const QString &playerName, c
     if (reconnect && m_tableChipCheck->_rejoinConfirmed() && seat(t.seatNr))
         _restoreOwnSeat();
 
-    if (!reconnect) {
-        if (t.withCards) {
-            setState([&] { m_hand->hideBoard(); });
-            m_hand->_refreshBoardWidgets();
-        } else {
-            m_hand->_applyWithCardsMode(false);
-        }
-    }
+    if (!reconnect)
+        m_hand->newGameJoined();
     if (m_panelLayout.clockBarInstant && !t.gameCode.isEmpty()) {
         addPostFrameCallback([this] {
             if (isMounted())
@@ -79,7 +73,7 @@ void ChipsTableStateBackend::_restoreOwnSeat()
         m_ownSeat.holdsSeat = true;
         gameAction().seatNr = t.seatNr;
     });
-    m_hand->_syncGameActionTimerKey(t.seatNr);
+    _syncGameActionTimerKey(t.seatNr);
     getMySeat(t.seatNr);
     getMySeatState(t.seatNr);
     refreshSeatViewOf(*own);
@@ -153,7 +147,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
             m_ownSeat.holdsSeat = true;
             gameAction().seatNr = seatNr;
         });
-        m_hand->_syncGameActionTimerKey(seatNr);
+        _syncGameActionTimerKey(seatNr);
         getMySeat(seatNr);
         getMySeatState(seatNr);
     }
@@ -176,7 +170,7 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
         for (Seats *s : getNotifierSeatList())
             s->thisDeviceSeated = true;
         if (!m_gameRun.hasStarted)
-            m_hand->_setAllSeatsIsRunning(false);
+            _setAllSeatsIsRunning(false);
     }
     setState([] {});
     for (Seats *s : getNotifierSeatList()) {
@@ -201,25 +195,18 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     // settled.
     m_tableChipCheck->_noteRejoinSeat(seatNr);
 
-    // A hand is under way: the clock shows as running and the turn is shown again, with the action
-    // panel when the turn is this device's. The last turn of a finished hand is not shown again.
-    if (isRunning && seatNr != 0 && t.currentTurnseatNr != 0 && m_hand->turn().handUnderWay) {
-        m_hand->_markStopwatchRunningUi();
-        m_hand->playersTurnFunc(t.currentTurnseatNr, m_hand->turn().canOnlyCall);
-    }
+    // In a game that runs, the turn of a hand under way is shown again; the last turn of a finished
+    // hand is not.
+    if (isRunning && seatNr != 0)
+        m_hand->seatsChanged(SeatsChange::OwnSeatRegained);
 }
 
 void ChipsTableStateBackend::restoreTableState(const StoredTable &stored)
 {
-    ChipsTable &t = widget();
-    if (stored.currentTurnseatNr) {
-        t.currentTurnseatNr = *stored.currentTurnseatNr;
-        m_hand->_restoredTurn(*stored.currentTurnseatNr);
-    }
-    if (stored.currentBet)
-        t.currentBet = *stored.currentBet;
+    // The turn and the bet to match are the hand's to restore; the own seat is the table's.
+    m_hand->restore(stored);
     if (stored.seatNr)
-        t.seatNr = *stored.seatNr;
+        widget().seatNr = *stored.seatNr;
 }
 
 void ChipsTableStateBackend::showRestoredOwnSeat()

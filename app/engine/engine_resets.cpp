@@ -6,9 +6,13 @@
 //   defaults; the players stay seated, and the turn, the street and the board lists stay until the
 //   server sends new ones. It closes the game's book (the finished game's results were taken
 //   before): first buy-ins, rebuys, loans and departed players start afresh.
-// - resetAll: the defaults, and this device's seat, name and game code forgotten.
+// - resetAll: the defaults, and this device's seat, name and game code forgotten; no marker shows a
+//   dealer or blinds.
 // None of them touches a seat's occupant (occupied, name, own seat, sitting out, pending rebuy,
 // label), the game-manager role or this device's sit-out.
+//
+// The rows of the hand's figures are the hand's (hand_flow_events.cpp): the engine tells it which
+// reset happened, at their place in the matrix, and the hand resets them.
 //
 // The lobby reset after leaving a game runs the server reset and resetAll, then empties the table
 // for the next game.
@@ -87,11 +91,10 @@ void clockToConstructionValues(Engine &e)
 
 } // namespace
 
-// The matrix's cells are written here, inside the engine, because they change its state.
+// The matrix's cells are written here, inside the engine, because they change its state. The row
+// without an item is the hand's: its own rows (HandFlow::reset), in their order.
 std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
 {
-    // The board card models: hidden, whatever they showed.
-    static constexpr Change hideBoard = [](Engine &e) { e.m_hand->hideBoard(); };
     // clang-format off
     static const ResetMatrixRow matrix[] = {
     {"hasStarted",
@@ -102,58 +105,9 @@ std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
      [](Engine &e) { e.m_ownSeat.myTurnActive = false; },
      [](Engine &e) { e.m_ownSeat.myTurnActive = false; },
      [](Engine &e) { e.m_ownSeat.myTurnActive = false; }},
-    {"currentTurnseatNr",
-     [](Engine &e) { e.widget().currentTurnseatNr = 0; },
-     nullptr,
-     [](Engine &e) { e.widget().currentTurnseatNr = 0; }},
-    // No hand is under way after a reset: the turn the table keeps is shown again to nobody.
-    {"hand under way",
-     [](Engine &e) { e.m_hand->_handEnded(); },
-     [](Engine &e) { e.m_hand->_handEnded(); },
-     [](Engine &e) { e.m_hand->_handEnded(); }},
-    {"currentBet, chipsPutIn",
-     [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; },
-     [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; },
-     [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; }},
-    {"pot",
-     [](Engine &e) { e.m_hand->_updateGameActionPot(0.0); },
-     [](Engine &e) { e.m_hand->_updateGameActionPot(0.0); },
-     [](Engine &e) { e.m_hand->_updateGameActionPot(0.0); }},
-    {"street",
-     [](Engine &e) { e.m_hand->resetStreet(); },
-     nullptr,
-     nullptr},
-    {"board lists",
-     [](Engine &e) { e.m_hand->forgetCards(); },
-     nullptr,
-     nullptr},
-    {"board views",
-     [](Engine &e) { e.m_hand->_applyTableBoardForMode(); },
-     hideBoard,
-     nullptr},
-    {"action panel",
-     [](Engine &e) {
-         GameAction &panel = e.gameAction();
-         panel.firstRound = true;
-         panel.currentBet = 0;
-         panel.canOnlyCall = false;
-         panel.chipsPutIn = 0;
-         panel.pot = 0;
-         panel.holeCards.clear();
-         panel.flopCards.clear();
-         panel.turnCard.reset();
-         panel.riverCard.reset();
-     },
-     [](Engine &e) {
-         GameAction &panel = e.gameAction();
-         panel.holeCards.clear();
-         panel.currentBet = 0;
-         panel.stack = 0;
-         panel.smallBlind = 0;
-         panel.pot = 0;
-         panel.canOnlyCall = false;
-     },
-     nullptr},
+    // The turn, the bets, the pot, the street, the board, the action panel's hand, the seats' actions
+    // and the markers.
+    {nullptr, nullptr, nullptr, nullptr},
     {"cashGame, individualConfig",
      nullptr,
      [](Engine &e) { e.widget().cashGame = true; e.widget().individualConfig = true; },
@@ -191,24 +145,12 @@ std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
          e.widget().seatNr = 0;
          e.widget().hasSeat = false;
          e.widget().seatButtonsLocked = false;
-         e.m_hand->_syncGameActionTimerKey(0);
+         e._syncGameActionTimerKey(0);
      }},
     {"playerName, gameCode",
      nullptr,
      nullptr,
      [](Engine &e) { e.setTablePlayerName(QString()); e.widget().gameCode.clear(); }},
-    {"seat: isTurn, acted, chipsPutIn, winner, action",
-     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isTurn = false; s.acted = false; s.chipsPutIn = 0; s.winner = false; s.action.clear(); }); },
-     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isTurn = false; s.acted = false; s.chipsPutIn = 0; s.winner = false; s.action.clear(); }); },
-     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isTurn = false; s.acted = false; s.chipsPutIn = 0; s.winner = false; s.action.clear(); }); }},
-    {"seat: folded",
-     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.folded = false; }); },
-     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.folded = false; }); },
-     nullptr},
-    {"seat: isSmallBlind, isBigBlind",
-     [](Engine &e) { forEachSeat(e, [](Seats &s) { s.isSmallBlind = false; s.isBigBlind = false; }); },
-     nullptr,
-     nullptr},
     // A reset closes the game's book: every seat's first buy-in is the stack it brings into the next
     // game, and no rebuy or loan of the finished game is carried over.
     {"seat: buyInChips, initialBuyIn, buyInMoney, rebuyChips, borrowList, eliminated, isRunning, individualConfig",
@@ -240,27 +182,27 @@ Change changeOf(const ResetMatrixRow &row, Kind kind)
 QStringList ChipsTableStateBackend::resetMatrixItems(ResetKind kind)
 {
     QStringList items;
-    for (const ResetMatrixRow &row : resetMatrix())
-        if (changeOf(row, kind))
+    for (const ResetMatrixRow &row : resetMatrix()) {
+        if (!row.item)
+            items += HandFlow::resetItems(kind);
+        else if (changeOf(row, kind))
             items.append(QString::fromLatin1(row.item));
+    }
     return items;
 }
 
 void ChipsTableStateBackend::applyResetMatrix(ResetKind kind)
 {
-    for (const ResetMatrixRow &row : resetMatrix())
-        if (Change change = changeOf(row, kind))
+    for (const ResetMatrixRow &row : resetMatrix()) {
+        if (!row.item)
+            m_hand->reset(kind);
+        else if (Change change = changeOf(row, kind))
             change(*this);
+    }
 }
 
 void ChipsTableStateBackend::finishReset(ResetKind kind)
 {
-    if (kind != ResetKind::All) {
-        m_hand->_refreshBoardWidgets();
-        m_hand->_clearShowdownCards();
-    }
-    if (kind == ResetKind::Runtime)
-        gameAction().showBoard(false, false, false);
     gameAction().notifyChanged();
     if (kind == ResetKind::Runtime) {
         if (GameActionState *view = gameActionView()) {
@@ -287,10 +229,9 @@ void ChipsTableStateBackend::_resetGameRuntimeKeepStatusData()
 
 void ChipsTableStateBackend::_applyServerReset()
 {
-    setState([this] { applyResetMatrix(ResetKind::Server); });
     // Every seat holds the default stack again: nobody who left is ranked, and nothing left by
-    // earlier players is in play.
-    m_hand->_forgetEndedGame();
+    // earlier players is in play (the hand's share of the server reset).
+    setState([this] { applyResetMatrix(ResetKind::Server); });
     finishReset(ResetKind::Server);
 }
 
@@ -351,7 +292,6 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
         s->buyInChips = Seats::kResetStack;
         s->initialBuyIn = Seats::kResetInitialBuyIn;
     }
-    m_hand->clearMarkers();
 
     GameAction &panel = gameAction();
     panel.holeCards.clear();
@@ -370,7 +310,7 @@ void ChipsTableStateBackend::_resetLobbyAfterLeave()
     for (Seats *s : getNotifierSeatList())
         refreshSeatViewOf(*s);
     refreshSeatsFun();
-    m_hand->_applyWithCardsMode(t.withCards);
+    m_hand->applyWithCardsMode(t.withCards);
 }
 
 void ChipsTableStateBackend::resetLobbyAfterLeaveSlot()

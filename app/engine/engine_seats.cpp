@@ -110,7 +110,7 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
     }
     updatePublicSeatedCount();
     if (t.publicMode)
-        m_hand->endWaitIfOpponentSeated();
+        m_hand->seatsChanged(SeatsChange::PlayerSeated);
 }
 
 void ChipsTableStateBackend::releaseOwnSeat(bool spectating)
@@ -152,11 +152,8 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
             m_publicFlow->setLastPublicSeatNr(seatNr);
         }
     });
-    m_hand->_bindHeroSeat(seatNr);
     getMySeat(seatNr);
     getMySeatState(seatNr);
-    m_hand->_syncGameActionTimerKey(seatNr);
-    m_hand->_updateGameActionPot(t.potSize);
 
     for (Seats *s : getNotifierSeatList()) {
         s->thisDeviceSeated = true;
@@ -167,17 +164,16 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
         }
     }
     if (!m_gameRun.hasStarted)
-        m_hand->_setAllSeatsIsRunning(false);
+        _setAllSeatsIsRunning(false);
+    // The action panel acts for the seat; the seat holds the turn of the hand under way, which shows
+    // again.
+    followOwnSeat(seatNr);
     for (Seats *s : getNotifierSeatList())
         refreshSeatViewOf(*s);
     updateActivated();
     _applySessionMetadataToSeats(t.playerName, t.gameCode, seatNr);
     // The seat is kept across a restart.
     m_tablePersistence->saveData();
-
-    // The seat holds the turn of the hand under way; the last turn of a finished hand is not shown.
-    if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr && m_hand->turn().handUnderWay)
-        m_hand->playersTurnFunc(seatNr, m_hand->turn().canOnlyCall);
     return false;
 }
 
@@ -231,8 +227,7 @@ void ChipsTableStateBackend::seatLeftFunc(int seatNr)
         t.seatButtonsLocked = false;
         if (t.seatNr == seatNr) {
             t.seatNr = 0;
-            m_hand->_syncGameActionTimerKey(0);
-            m_hand->_updateGameActionPot(t.potSize);
+            followOwnSeat(0);
         }
         for (Seats *s : getNotifierSeatList())
             s->thisDeviceSeated = false;
@@ -295,7 +290,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
     m_tableChipCheck->_seatsEmptied(freed, name);
 
     if (t.publicMode) {
-        m_hand->waitIfAlone();
+        m_hand->seatsChanged(SeatsChange::PlayerLeft);
     } else if (m_gameRun.hasStarted && alone) {
         onePlayerLeft();
     }
@@ -339,7 +334,7 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
         // The removed player's turn is moved on first, by the game manager's device alone; a seat
         // that is not listed is never acted for.
         if (t.currentTurnseatNr == n && m_ownSeat.gameManager)
-            m_hand->rotate_turn();
+            rotateTurn();
         const bool mine = s->isMine;
         if (SeatPort *view = seatView(n)) {
             view->resetAll(true, mine);
@@ -424,7 +419,7 @@ void ChipsTableStateBackend::clearEliminated()
 
 DealerAndChips &ChipsTableStateBackend::chipsForSeat(int seatNr)
 {
-    return m_hand->dealerAndChips(inSeatRange(seatNr) ? seatNr - 1 : 0);
+    return *m_hand->boardModels().dealerAndChips[inSeatRange(seatNr) ? seatNr - 1 : 0];
 }
 
 Seats &ChipsTableStateBackend::notifierForSeat(int seatNr)

@@ -144,8 +144,8 @@ void ChipsTableStateBackend::sitoutFromServer(int seatNr, bool alone)
         m_ownSeat.timeoutStrikes = 0;
         m_tablePersistence->saveData();
     }
-    if (t.publicMode && (alone || m_hand->_occupiedSeatCount() <= 1))
-        m_hand->_setWaitingForMorePlayers(true);
+    if (t.publicMode)
+        m_hand->seatsChanged(alone ? SeatsChange::PlayerSatOutLeavingOne : SeatsChange::PlayerSatOut);
 }
 
 void ChipsTableStateBackend::rejoinFromServer(int seatNr)
@@ -158,13 +158,8 @@ void ChipsTableStateBackend::rejoinFromServer(int seatNr)
         m_ownSeat.timeoutStrikes = 0;
         m_tablePersistence->saveData();
     }
-    if (t.publicMode) {
-        int active = 0;
-        for (Seats *s : getNotifierSeatList())
-            active += s->occupied && !s->sittingOut ? 1 : 0;
-        if (active > 1)
-            m_hand->_setWaitingForMorePlayers(false);
-    }
+    if (t.publicMode)
+        m_hand->seatsChanged(SeatsChange::PlayerRejoined);
 }
 
 void ChipsTableStateBackend::onTimeoutFoldFromServer(int seatNr)

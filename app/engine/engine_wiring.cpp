@@ -71,7 +71,7 @@ void ChipsTableStateBackend::bindCreateGameSlots(CreateGame &panel)
     panel.updateBoardCards = std::bind_front(&Hand::updateBoardCards, hand);
     panel.updateHoleCards = std::bind_front(&Hand::updateHoleCards, hand);
     panel.applyShowdownCards = std::bind_front(&Hand::applyShowdownCards, hand);
-    panel.applyWithCardsMode = std::bind_front(&Hand::_applyWithCardsMode, hand);
+    panel.applyWithCardsMode = std::bind_front(&Hand::applyWithCardsMode, hand);
     panel.showdown = std::bind_front(&Hand::showdown, hand);
     panel.onePlayerWins = std::bind_front(&Hand::onePlayerWins, hand);
     panel.splitPotWinners = std::bind_front(&Hand::splitPotWinners, hand);

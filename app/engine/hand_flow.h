@@ -10,19 +10,29 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 class HandModels;
 class HandOutlet;
 class TableChipCheck;
 class TableRedraw;
 class TableStandings;
+enum class SeatsChange;
+enum class TableReset;
+struct HandResetRow;
+struct StoredTable;
 
 // The course of a hand: the new round with its dealer and blinds, the turns and the running state,
 // this device's bets and the server's echoes of everyone's, the board, hole and showdown cards, the
 // showdown with its results and the eliminations they leave. It owns the cards and the board with
-// its markers, the turn of the hand and the eliminations still to show, writes the table's live
-// figures, the seats and the action panel through the models it is handed, and reaches everything
-// else through its outlet. The chip check and the standings are handed to it, below it.
+// its markers, the turn of the hand and the eliminations still to show, and is the one writer of the
+// hand's figures on the table (the turn seat, the bet to match, the own put-in, the pot), on the
+// seats and on the action panel, through the models it is handed; it reaches everything else
+// through its outlet. The chip check and the standings are handed to it, below it.
+//
+// The engine tells it what happened (a reset of a kind, the stored table state, a change at the
+// seats, a new game joined) and it decides what that means for its state; the start panel's slots
+// of the hand bring it the server's frames.
 class HandFlow
 {
 public:
@@ -32,45 +42,42 @@ public:
     HandFlow(const HandFlow &) = delete;
     HandFlow &operator=(const HandFlow &) = delete;
 
-    // ---- what the hand keeps ----
-    const HandCards &handCards() const { return m_cards; }
+    // ---- what the table screen reads ----
+    // The board card models and the dealer-and-blind markers (seat index + 1), with the keys their
+    // views attach to.
     const BoardModels &boardModels() const { return m_board; }
     const HandTurn &turn() const { return m_turn; }
-    const Eliminations &eliminations() const { return m_eliminations; }
-    // The dealer-and-blind marker of seat index + 1 (index 0..9; any other index gives the nearest).
-    std::shared_ptr<DealerAndChips> dealerAndChipsModel(int index);
-    DealerAndChips &dealerAndChips(int index);
+
+    // ---- what happened at the table ----
+    // One of the table's resets: the hand's rows of the change matrix, in their order, and the
+    // redraws of its board and of the seats' showdown cards.
+    void reset(TableReset kind);
+    // The names of the hand's rows of the change matrix that a reset changes, in their order.
+    static QStringList resetItems(TableReset kind);
+    // The turn and the bet to match as the table state kept them across a restart (the figures that
+    // could not be read stay as they are).
+    void restore(const StoredTable &stored);
+    void seatsChanged(SeatsChange change);
+    // A new game on this table: the board of an earlier one is no longer shown.
+    void newGameJoined();
+    // The action panel's board, its buttons (each an engine step) and its stack, as the panel model
+    // is made.
+    void bindActionPanel(GameAction::Init &init);
 
     // ---- new round, dealer and blinds (hand_flow_round.cpp) ----
     // "new_round": a new hand ("preflop") or a later street. Its seat maps are the sync's.
     void newRound(const Incoming::NewRound &round);
     // "current_dealer": the button on the dealer's seat, the blind chips on the next two seats in play.
     void currentDealerAndBlinds(int seatNr);
-    QList<std::shared_ptr<DealerAndChips>> generateDealerAndChipsList();
-    QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> getDealerAndChipsKeys();
-    // The occupied seats, ascending.
-    QList<int> getPlayersInGame();
-    // Redraws every marker that is on screen.
-    void refreshButtonStatesAll();
-    // No marker shows a button or blind chips any more.
-    void clearMarkers();
 
     // ---- betting (hand_flow_betting.cpp) ----
-    // The action panel's buttons. Nothing is applied locally when the link dropped the message:
-    // the turn stays open, and the player is told the link is down. Returns whether it was sent.
-    bool call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
-    bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
     // This device's fold (after the panel sent it) and the server's fold echo.
     void fold(int seatNr);
-    // The own stack the action panel shows.
-    qint64 _currentPlayerStack();
     // The server's echoes of a call and a raise (their seat maps are the sync's).
     void callFromServer(const Incoming::Call &echo);
     void raiseFromServer(const Incoming::Raise &echo);
     void chipsPutInDifference(int seatNr, double amount);
     void stacksSyncFromServer(const QMap<int, double> &seatStacks, const QMap<int, int> &putIns);
-    // The pot on the table, the action panel and the clock (the table's pot when none is given).
-    void _updateGameActionPot(std::optional<double> pot = std::nullopt);
 
     // ---- turns and the running state (hand_flow_turns.cpp) ----
     void syncTurnStateFromServer(int currentBet, std::optional<double> pot);
@@ -85,47 +92,14 @@ public:
     // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
     // a message went out.
     bool rotate_turn();
-    // The table state kept across a restart named this turn: a hand was under way when it was
-    // stored (none: between hands).
-    void _restoredTurn(int seatNr);
-    // A reset ends the hand under way, if any.
-    void _handEnded() { m_turn.handUnderWay = false; }
-    // The action panel acts for this seat.
-    void _bindHeroSeat(int seatNr);
-    int _occupiedSeatCount();
-    void _setWaitingForMorePlayers(bool waiting);
-    // Two players or more sit at the table: the wait for players ends, and a turn of this device
-    // that arrived while it sat alone is played out.
-    void endWaitIfOpponentSeated();
-    // One player or none sits at the table: it waits for players and hides the turn.
-    void waitIfAlone();
-    void _replayPublicTurnIfOpponentArrived();
-    void _markStopwatchRunningUi();
-    void _setAllSeatsIsRunning(bool running);
-    // The action panel's countdown follows the turn timer of this seat (none below 1).
-    void _syncGameActionTimerKey(int seatNr);
-    // A new game begins: the players who left the last one are no longer ranked, only the names at
-    // the table keep a chart row, nobody has left chips behind yet, and nothing restored from before
-    // a restart waits for a seat.
-    void _forgetEndedGame();
     static constexpr qint64 kPublicTurnReplayMs = 3000;
 
     // ---- board, hole and showdown cards and the cards mode (hand_flow_cards.cpp) ----
     void updateBoardCards(const Incoming::BoardCards &board);
     void updateHoleCards(int seatNr, const QStringList &cards);
     void applyShowdownCards(const QList<Incoming::ShowdownHand> &hands);
-    void _applyWithCardsMode(bool withCards);
-    // The board card models rebuilt for the street and the cards mode; their views take them.
-    void _applyTableBoardForMode();
-    void _refreshBoardWidgets();
-    void _clearShowdownCards();
-    void _revealFullBoardForShowdown();
-    // The street goes back to "preflop".
-    void resetStreet();
-    // The board and hole cards, as received and as shown, are forgotten.
-    void forgetCards();
-    // Every board card model is hidden, whatever it showed.
-    void hideBoard();
+    // The table plays with in-app cards (true) or with real ones.
+    void applyWithCardsMode(bool withCards);
 
     // ---- showdown, winners and split pots (hand_flow_showdown.cpp) ----
     void showdown(const Incoming::Showdown &showdown);
@@ -139,26 +113,82 @@ public:
     static constexpr int kEliminationDisplayMs = 2800;
 
 private:
+    // The hand's test fixture reaches what only the hand calls, and the state it keeps.
+    friend struct HandFlowAccess;
+
     using Busted = Eliminations::Busted;
     using PendingPublicTurn = HandTurn::PendingPublicTurn;
 
-    void ensureBoardModels();
-    void refreshFlop(const std::shared_ptr<ViewKey<FlopState>> &key);
-    void refreshCards(const std::shared_ptr<ViewKey<TinyCardState>> &key);
-    void resetCards();
-    void _setSeatShowdownCards(int seatNr, const QStringList &cards);
-    void _applyGameActionBoard(bool flopShown, bool turnShown, bool riverShown);
+    // ---- the resets (hand_flow_resets.cpp) ----
+    static std::span<const HandResetRow> resetRows();
 
+    // ---- new round, dealer and blinds ----
+    // The dealer-and-blind marker of seat index + 1 (index 0..9; any other index gives the nearest).
+    DealerAndChips &dealerAndChips(int index);
+    QList<std::shared_ptr<DealerAndChips>> generateDealerAndChipsList();
+    QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> getDealerAndChipsKeys();
+    // The occupied seats, ascending.
+    QList<int> getPlayersInGame();
+    // Redraws every marker that is on screen.
+    void refreshButtonStatesAll();
+    // No marker shows a button or blind chips any more.
+    void clearMarkers();
     void placeBlindMarkers(std::optional<int> dealerSeat, int smallBlindSeat, std::optional<int> bigBlindSeat,
                            int playersTotal);
     void postBlinds(int smallBlindSeat, std::optional<int> bigBlindSeat, std::optional<int> turnSeat);
+
+    // ---- betting ----
+    // The action panel's buttons. Nothing is applied locally when the link dropped the message:
+    // the turn stays open, and the player is told the link is down. Returns whether it was sent.
+    bool call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
+    bool raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel = true);
+    // The own stack the action panel shows.
+    qint64 _currentPlayerStack();
+    // The pot on the table, the action panel and the clock (the table's pot when none is given).
+    void _updateGameActionPot(std::optional<double> pot = std::nullopt);
     void addChips(int seatNr);
     bool action_call(bool allIn, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
     bool action_raise(bool allIn, int seatNr, qint64 amount, qint64 remaining, bool sb, bool bb, qint64 pot);
 
+    // ---- turns and the running state ----
+    // The action panel acts for this seat.
+    void _bindHeroSeat(int seatNr);
+    int _occupiedSeatCount();
+    void _setWaitingForMorePlayers(bool waiting);
+    // Two players or more sit at the table: the wait for players ends, and a turn of this device
+    // that arrived while it sat alone is played out.
+    void endWaitIfOpponentSeated();
+    // One player or none sits at the table: it waits for players and hides the turn.
+    void waitIfAlone();
+    void _replayPublicTurnIfOpponentArrived();
+    void _markStopwatchRunningUi();
+    // A new game begins: the players who left the last one are no longer ranked, only the names at
+    // the table keep a chart row, nobody has left chips behind yet, and nothing restored from before
+    // a restart waits for a seat.
+    void _forgetEndedGame();
     bool _publicTableTooEmptyForTurn();
     void _hidePublicTurnUi();
 
+    // ---- board, hole and showdown cards and the cards mode ----
+    void ensureBoardModels();
+    void refreshFlop(const std::shared_ptr<ViewKey<FlopState>> &key);
+    void refreshCards(const std::shared_ptr<ViewKey<TinyCardState>> &key);
+    void resetCards();
+    // The board card models rebuilt for the street and the cards mode; their views take them.
+    void _applyTableBoardForMode();
+    void _refreshBoardWidgets();
+    void _clearShowdownCards();
+    void _revealFullBoardForShowdown();
+    void _setSeatShowdownCards(int seatNr, const QStringList &cards);
+    void _applyGameActionBoard(bool flopShown, bool turnShown, bool riverShown);
+    // The street goes back to "preflop".
+    void resetStreet();
+    // The board and hole cards, as received and as shown, are forgotten.
+    void forgetCards();
+    // Every board card model is hidden, whatever it showed.
+    void hideBoard();
+
+    // ---- showdown, winners and split pots ----
     // A result ends the hand: no turn of it is shown again, and the stored table state no longer
     // names its turn.
     void handOver();
@@ -167,6 +197,7 @@ private:
     // seats and the table are redrawn and the chips are checked.
     void settleResult(const Busted &busts, const QString &reason);
 
+    // ---- eliminations and rebuy ----
     // After a result has settled the seats (`lastBusts`): with real cards the busted seats are out
     // at once, the own player is offered a rebuy and the game manager's device reports them; with
     // in-app cards the same happens once the board has been on show for a while.

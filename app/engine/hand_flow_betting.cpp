@@ -54,6 +54,27 @@ QString logMap(const Map &map, Fmt fmt)
 
 // ---- this device's actions ----
 
+void HandFlow::bindActionPanel(GameAction::Init &init)
+{
+    init.flopCards = m_cards.shownFlop;
+    init.turnCard = m_cards.shownTurn;
+    init.riverCard = m_cards.shownRiver;
+    // The action panel's buttons are engine steps.
+    init.call = [this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
+        TableStep::RedrawBatch batch(m_redraw);
+        return call(seat, amount, stackAfter, allIn, fromPanel);
+    };
+    init.raise = [this](int seat, qint64 amount, qint64 stackAfter, bool allIn, bool fromPanel) {
+        TableStep::RedrawBatch batch(m_redraw);
+        return raise(seat, amount, stackAfter, allIn, fromPanel);
+    };
+    init.fold = [this](int seat) {
+        TableStep::RedrawBatch batch(m_redraw);
+        fold(seat);
+    };
+    init.stackSource = [this] { return _currentPlayerStack(); };
+}
+
 bool HandFlow::call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bool /*fromPanel*/)
 {
     m_outlet.resetTimeoutStrikeForSeat(seatNr);

@@ -64,6 +64,8 @@ void HandFlow::ensureBoardModels()
     m_board.wideFlop = flopModel(m_board.wideFlopKey, false, std::nullopt, true);
     m_board.wideTurn = cardModel(m_board.wideTurnKey, false, std::nullopt, true);
     m_board.wideRiver = cardModel(m_board.wideRiverKey, false, std::nullopt, true);
+    for (int i = 0; i < 10; ++i)
+        m_board.dealerAndChips[i] = DealerAndChips::create(i + 1);
 }
 
 void HandFlow::_applyTableBoardForMode()
@@ -295,7 +297,7 @@ void HandFlow::_revealFullBoardForShowdown()
     _refreshBoardWidgets();
 }
 
-void HandFlow::_applyWithCardsMode(bool withCards)
+void HandFlow::applyWithCardsMode(bool withCards)
 {
     ChipsTable &t = m_models.widget();
     GameAction &panel = m_models.gameAction();

@@ -39,10 +39,7 @@ QList<int> HandFlow::getPlayersInGame()
 
 QList<std::shared_ptr<DealerAndChips>> HandFlow::generateDealerAndChipsList()
 {
-    QList<std::shared_ptr<DealerAndChips>> list;
-    for (int i = 0; i < 10; ++i)
-        list.append(dealerAndChipsModel(i));
-    return list;
+    return QList<std::shared_ptr<DealerAndChips>>(m_board.dealerAndChips.begin(), m_board.dealerAndChips.end());
 }
 
 QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> HandFlow::getDealerAndChipsKeys()
@@ -53,18 +50,9 @@ QList<std::shared_ptr<ViewKey<DealerAndChipsPort>>> HandFlow::getDealerAndChipsK
     return keys;
 }
 
-std::shared_ptr<DealerAndChips> HandFlow::dealerAndChipsModel(int index)
-{
-    index = std::clamp(index, 0, 9);
-    std::shared_ptr<DealerAndChips> &marker = m_board.dealerAndChips[index];
-    if (!marker)
-        marker = DealerAndChips::create(index + 1);
-    return marker;
-}
-
 DealerAndChips &HandFlow::dealerAndChips(int index)
 {
-    return *dealerAndChipsModel(index);
+    return *m_board.dealerAndChips[std::clamp(index, 0, 9)];
 }
 
 void HandFlow::refreshButtonStatesAll()

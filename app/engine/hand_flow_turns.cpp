@@ -324,27 +324,6 @@ void HandFlow::_markStopwatchRunningUi()
     m_models.currentClock().markRunningUi();
 }
 
-void HandFlow::_setAllSeatsIsRunning(bool running)
-{
-    m_models.stopwatch().setIsRunning(running);
-    m_models.currentClock().setIsRunning(running);
-    for (Seats *s : m_models.getNotifierSeatList())
-        s->isRunning = running;
-}
-
-void HandFlow::_restoredTurn(int seatNr)
-{
-    m_turn.handUnderWay = seatNr != 0;
-}
-
-void HandFlow::_syncGameActionTimerKey(int seatNr)
-{
-    TimerKey key = seatNr < 1 ? nullptr : m_models.getTimerKey(seatNr);
-    m_models.gameAction().timerKey = key;
-    if (GameActionState *panel = m_models.gameActionView())
-        panel->updateTimerKey(key);
-}
-
 void HandFlow::_forgetEndedGame()
 {
     m_standings.forgetEndedGame();

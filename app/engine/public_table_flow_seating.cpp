@@ -163,7 +163,7 @@ void PublicTableFlow::_onPublicSeatChanged(int oldSeat, int seatNr, const QStrin
         m_models.showOtherPlayerAt(seatNr, playerName, stack, username);
         m_outlet.updateActivated();
         m_outlet.updatePublicSeatedCount();
-        m_outlet.endWaitIfOpponentSeated();
+        m_outlet.seatsChanged(SeatsChange::PlayerSeated);
         return;
     }
     // The seat shows the table's own name for this device, so that it is recognised as its own.
@@ -209,7 +209,7 @@ void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerNam
     }
     m_redraw.refreshSeatsFun();
     if (t.publicMode)
-        m_outlet.waitIfAlone();
+        m_outlet.seatsChanged(SeatsChange::PlayerLeft);
 }
 
 void PublicTableFlow::_onPublicSeatActionError(const QString &message)

@@ -123,6 +123,32 @@ struct StoredTable
     std::optional<int> seatNr;
 };
 
+// The three resets of a table, drawn from one change matrix (engine_resets.cpp): the engine tells a
+// part which one happened, and the part resets its own rows of the matrix.
+enum class TableReset {
+    Runtime, // a started game is down to one player
+    Server,  // the game manager reset the game
+    All,     // this device also forgets its seat, name and game code
+};
+
+// What happened at the seats, as the engine tells the hand.
+enum class SeatsChange {
+    // This device sits at the table's seat: it took one now, or the table has one at its start.
+    OwnSeatTaken,
+    // This device gave its seat up.
+    OwnSeatLeft,
+    // The server gave this device its seat back in a game that runs.
+    OwnSeatRegained,
+    // At a public table: a player sat down; a player left.
+    PlayerSeated,
+    PlayerLeft,
+    // At a public table: a player sits out; one sits out and the server says one player is left in
+    // play; one plays again.
+    PlayerSatOut,
+    PlayerSatOutLeavingOne,
+    PlayerRejoined,
+};
+
 // How the seats are redrawn after a change: their listeners are told, their views are refreshed, or
 // nothing is redrawn now (a redraw that follows shows the change).
 enum class SeatsRedraw {
@@ -331,11 +357,8 @@ public:
     virtual void updateActivated() = 0;
     // The number of seated players that a public table shows.
     virtual void updatePublicSeatedCount() = 0;
-    // Two players or more sit at the table: the wait for players ends, and a turn of this device
-    // that arrived while it sat alone is played out.
-    virtual void endWaitIfOpponentSeated() = 0;
-    // One player or none sits at the table: it waits for players and hides the turn.
-    virtual void waitIfAlone() = 0;
+    // The hand hears of a player seated or gone (SeatsChange::PlayerSeated, PlayerLeft).
+    virtual void seatsChanged(SeatsChange change) = 0;
     // This device's player plays again (a public seat given or asked for): no longer sitting out.
     virtual void endSittingOut() = 0;
     // The server released this device's seat: no seat, no turn, and sitting out when the player
@@ -371,8 +394,6 @@ public:
     // The first clock (`stopwatch`) and the clock on show (`notifier`).
     virtual MyStopwatch &stopwatch() = 0;
     virtual MyStopwatch &currentClock() = 0;
-    // The turn-timer key of seat n (1..10), or none.
-    virtual std::shared_ptr<ViewKey<TimerBarPort>> getTimerKey(int seatNr) const = 0;
     virtual const OwnSeat &ownSeat() const = 0;
     virtual const GameRun &gameRun() const = 0;
 

@@ -115,7 +115,7 @@ NavigationDrawerWidget::Fields ChipsTableState::drawerFields()
     // The role may have gone since the drawer was drawn: the engine's flag decides once more.
     f.rotateTurn = guard([this] {
         if (ownSeat().gameManager)
-            handFlow().rotate_turn();
+            rotateTurn();
     });
     f.publicMode = widget().publicMode;
     f.publicCashier = guard([this] { publicTableFlow().showPublicCashier(); });
@@ -143,7 +143,7 @@ PokerLobbyScreen::Fields ChipsTableState::menuCardFields()
     f.leave = guard([this] { leaveGame3(); });
     f.rotateTurn = guard([this] {
         if (ownSeat().gameManager)
-            handFlow().rotate_turn();
+            rotateTurn();
         else
             notices().showSnackBar(TableMenuEntries::kManagerOnlySeconds, TableMenuEntries::kManagerOnly);
     });

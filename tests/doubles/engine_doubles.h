@@ -4,6 +4,7 @@
 // engine's host without a screen and the ports of a test engine.
 
 #include "engine/chips_table_state_backend.h"
+#include "hand_flow_access.h"
 #include "hand_frames.h"
 #include "platform_doubles.h"
 #include "seat_view_doubles.h"
@@ -109,6 +110,7 @@ struct EngineStateAccess
         FELTHAVEN_ENGINE_INTERNAL(_resetLobbyAfterLeave)
         FELTHAVEN_ENGINE_INTERNAL(resetMatrixItems)
         FELTHAVEN_ENGINE_INTERNAL(_resetTimeoutStrikeForSeat)
+        FELTHAVEN_ENGINE_INTERNAL(_syncGameActionTimerKey)
         FELTHAVEN_ENGINE_INTERNAL(seatLeftFunc)
         FELTHAVEN_ENGINE_INTERNAL(seatView)
         FELTHAVEN_ENGINE_INTERNAL(setCurrentClock)

@@ -102,7 +102,8 @@ TEST_F(ComposedRedrawTest, EachFrameOfAHandRedrawsTheScreenOnceAndEverySeatAtMos
               {"smallBlind", 10},    {"bigBlindSeatNr", 3}, {"bigBlind", 20},           {"currentTurnseatNr", 1},
               {"currentBetSize", 0}, {"potsize", 60},       {"playersTotal", 3}};
     const Redraws flopped = step(ava, flop, [&] {
-        return TestDoubles::state(screen).ownSeat.myTurnActive && screen.handFlow().handCards().street == "flop";
+        return TestDoubles::state(screen).ownSeat.myTurnActive
+               && HandFlowAccess(screen.handFlow()).handCards().street == "flop";
     });
     EXPECT_EQ(flopped.layouts, 1);
     const Json board{

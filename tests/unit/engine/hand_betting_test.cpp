@@ -31,12 +31,12 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     makeOwnSeat(3);
     sit(3, "Ava", c.stack);
     table().currentBet = c.tableBet;
-    hand()._updateGameActionPot(30.0);
+    internals()._updateGameActionPot(30.0);
     ownSeat().myTurnActive = true;
 
     const qint64 remainingGuess = std::max<qint64>(0, qint64(c.stack) - c.amount);
-    const bool sent =
-        c.raise ? hand().raise(3, c.amount, remainingGuess, false) : hand().call(3, c.amount, remainingGuess, false);
+    const bool sent = c.raise ? internals().raise(3, c.amount, remainingGuess, false)
+                              : internals().call(3, c.amount, remainingGuess, false);
 
     ASSERT_TRUE(sent);
     EXPECT_EQ(seat(3).action, c.label);
@@ -48,7 +48,7 @@ TEST_P(LocalBetTest, LabelsFiguresAndTheSentFrame)
     EXPECT_EQ(gameAction().chipsPutIn, paid);
     EXPECT_EQ(gameAction().stack, qint64(c.stackAfter));
     EXPECT_EQ(table().currentBet, c.tableBetAfter);
-    EXPECT_EQ(hand().dealerAndChips(2).chips, c.marker);
+    EXPECT_EQ(internals().dealerAndChips(2).chips, c.marker);
     EXPECT_FALSE(ownSeat().myTurnActive);
     ASSERT_EQ(link->frames.size(), 1);
     EXPECT_EQ(link->frames.first(), c.frame);
@@ -87,11 +87,11 @@ TEST_F(HandPartTest, BlindFlagsGoOutOnlyWithTheFirstActionBeforeTheFlop)
     seat(2).isSmallBlind = true;
     table().currentBet = 4;
 
-    ASSERT_TRUE(hand().raise(2, 20, 480, false));
+    ASSERT_TRUE(internals().raise(2, 20, 480, false));
     EXPECT_TRUE(link->last()["sb"].get<bool>());
     EXPECT_FALSE(link->last()["bb"].get<bool>());
 
-    ASSERT_TRUE(hand().raise(2, 40, 440, false)); // acted already
+    ASSERT_TRUE(internals().raise(2, 40, 440, false)); // acted already
     EXPECT_FALSE(link->last()["sb"].get<bool>());
 
     // A big blind who checked before the flop bets on the flop: no blind flag.
@@ -100,11 +100,11 @@ TEST_F(HandPartTest, BlindFlagsGoOutOnlyWithTheFirstActionBeforeTheFlop)
     sit(5, "Bo", 500);
     seat(5).isBigBlind = true;
     table().currentBet = 4;
-    ASSERT_TRUE(hand().call(5, 0, 500, false)); // the check leaves `acted` clear
+    ASSERT_TRUE(internals().call(5, 0, 500, false)); // the check leaves `acted` clear
     EXPECT_FALSE(seat(5).acted);
     hand().updateBoardCards(HandFrames::board({}, "", "", "flop"));
     table().currentBet = 0;
-    ASSERT_TRUE(hand().raise(5, 10, 490, false));
+    ASSERT_TRUE(internals().raise(5, 10, 490, false));
     EXPECT_FALSE(link->last()["bb"].get<bool>());
     EXPECT_FALSE(link->last()["sb"].get<bool>());
 }
@@ -114,12 +114,12 @@ TEST_F(HandPartTest, ADroppedActionChangesNothingAndKeepsTheTurn)
     makeOwnSeat(3);
     sit(3, "Ava", 500);
     table().currentBet = 40;
-    hand()._updateGameActionPot(30.0);
+    internals()._updateGameActionPot(30.0);
     ownSeat().myTurnActive = true;
     link->up = false;
 
-    EXPECT_FALSE(hand().call(3, 40, 460, false));
-    EXPECT_FALSE(hand().raise(3, 80, 420, false));
+    EXPECT_FALSE(internals().call(3, 40, 460, false));
+    EXPECT_FALSE(internals().raise(3, 80, 420, false));
 
     EXPECT_TRUE(ownSeat().myTurnActive);
     EXPECT_DOUBLE_EQ(seat(3).buyInChips, 500.0);
@@ -137,7 +137,7 @@ TEST_F(HandPartTest, ADroppedActionChangesNothingAndKeepsTheTurn)
 TEST_F(HandPartTest, WithoutASeatTheFiguresOfThePanelAreSent)
 {
     table().currentBet = 10;
-    ASSERT_TRUE(hand().call(0, 10, 90, false));
+    ASSERT_TRUE(internals().call(0, 10, 90, false));
     const Wire::Json m = link->last();
     EXPECT_EQ(m["seatNr"].get<int>(), 0);
     EXPECT_EQ(m["amount"].get<int>(), 10);
@@ -152,9 +152,9 @@ TEST_F(HandPartTest, TheLocalRaiseRefreshesAnAttachedSeatAndPanel)
     sit(3, "Ava", 500);
     FakeSeatView view(seat(3).key);
     GameActionState panel(gameAction(), clock.clock);
-    hand()._updateGameActionPot(10.0);
+    internals()._updateGameActionPot(10.0);
 
-    ASSERT_TRUE(hand().raise(3, 50, 450, false));
+    ASSERT_TRUE(internals().raise(3, 50, 450, false));
     EXPECT_GE(view.refreshes, 1);
     EXPECT_EQ(gameAction().currentBet, 50);
     EXPECT_EQ(gameAction().pot, 60);
@@ -163,10 +163,10 @@ TEST_F(HandPartTest, TheLocalRaiseRefreshesAnAttachedSeatAndPanel)
 
 TEST_F(HandPartTest, CurrentPlayerStack)
 {
-    EXPECT_EQ(hand()._currentPlayerStack(), 500); // no seat: the starting chips
+    EXPECT_EQ(internals()._currentPlayerStack(), 500); // no seat: the starting chips
     makeOwnSeat(4);
     seat(4).buyInChips = 212.5;
-    EXPECT_EQ(hand()._currentPlayerStack(), 213);
+    EXPECT_EQ(internals()._currentPlayerStack(), 213);
 }
 
 } // namespace

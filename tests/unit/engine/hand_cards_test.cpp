@@ -77,7 +77,7 @@ TEST_F(Cards, BoardModelsPerStreetAndCardsMode)
             dealBoard(c.street);
         }
         EXPECT_EQ(board(), c.board);
-        EXPECT_EQ(hand().handCards().street, c.street);
+        EXPECT_EQ(internals().handCards().street, c.street);
     }
 }
 
@@ -108,36 +108,36 @@ TEST_F(Cards, BoardCardsEdgeCases)
 {
     // Five flop codes: only the first three are kept.
     hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c", "Th", "3s"}, "", "", "flop"));
-    EXPECT_EQ(hand().handCards().serverFlop, (QStringList{"Kd", "7h", "2c"}));
+    EXPECT_EQ(internals().handCards().serverFlop, (QStringList{"Kd", "7h", "2c"}));
     // "showdown" shows the whole board as the river.
     hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "3s", "showdown"));
-    EXPECT_EQ(hand().handCards().street, "river");
+    EXPECT_EQ(internals().handCards().street, "river");
     EXPECT_EQ(board(), "F3 CTh C3s F3 CTh C3s");
     // An unknown street keeps the street but stores the cards.
     hand().updateBoardCards(HandFrames::board({"Ah", "Ad", "Ac"}, "", "", "fifth"));
-    EXPECT_EQ(hand().handCards().street, "river");
-    EXPECT_EQ(hand().handCards().serverFlop, (QStringList{"Ah", "Ad", "Ac"}));
-    EXPECT_FALSE(hand().handCards().serverTurn.has_value());
+    EXPECT_EQ(internals().handCards().street, "river");
+    EXPECT_EQ(internals().handCards().serverFlop, (QStringList{"Ah", "Ad", "Ac"}));
+    EXPECT_FALSE(internals().handCards().serverTurn.has_value());
 }
 
 TEST_F(Cards, HoleCardsOfTheOwnSeatFollowTheCardsMode)
 {
     hand().updateHoleCards(2, {"As", "Ks"});
-    EXPECT_TRUE(hand().handCards().serverHoleCards.isEmpty()) << "another seat's cards are not kept";
+    EXPECT_TRUE(internals().handCards().serverHoleCards.isEmpty()) << "another seat's cards are not kept";
     makeOwnSeat(0);
     hand().updateHoleCards(0, {"As", "Ks"});
-    EXPECT_TRUE(hand().handCards().serverHoleCards.isEmpty()) << "a device without a seat shows no hole cards";
+    EXPECT_TRUE(internals().handCards().serverHoleCards.isEmpty()) << "a device without a seat shows no hole cards";
     makeOwnSeat(1);
 
     table().withCards = false;
     GameActionState &panel = showPanel();
     hand().updateHoleCards(1, {"As", "Ks"});
     EXPECT_TRUE(gameAction().holeCards.isEmpty());
-    EXPECT_EQ(hand().handCards().serverHoleCards, (QStringList{"As", "Ks"}));
+    EXPECT_EQ(internals().handCards().serverHoleCards, (QStringList{"As", "Ks"}));
 
-    hand()._applyWithCardsMode(true);
+    hand().applyWithCardsMode(true);
     EXPECT_EQ(gameAction().holeCards, (QStringList{"As", "Ks"}));
-    EXPECT_EQ(hand().handCards().shownHoleCards, (QStringList{"As", "Ks"}));
+    EXPECT_EQ(internals().handCards().shownHoleCards, (QStringList{"As", "Ks"}));
     EXPECT_TRUE(panel.model()->withCards);
 }
 
@@ -152,7 +152,7 @@ TEST_F(Cards, ShowdownHandsWithInAppCards)
     EXPECT_EQ(seat(1).showdownCards, (QStringList{"Ah", "Kh"}));
     EXPECT_EQ(seat(3).showdownCards, (QStringList{"9c", "9d"}));
     EXPECT_TRUE(seat(2).showdownCards.isEmpty());
-    EXPECT_EQ(hand().handCards().street, "river");
+    EXPECT_EQ(internals().handCards().street, "river");
     EXPECT_EQ(panel.model()->boardStage, 5);
     EXPECT_TRUE(panel.model()->flopVisible && panel.model()->turnVisible && panel.model()->riverVisible);
     // The next hand clears them.
@@ -167,7 +167,7 @@ TEST_F(Cards, ShowdownWithRealCardsRevealsBacksAndNoHands)
     newRound("preflop", 3, 1, 2, 3);
     hand().applyShowdownCards({{1, {"Ah", "Kh"}}});
     EXPECT_TRUE(seat(1).showdownCards.isEmpty());
-    EXPECT_EQ(hand().handCards().street, "river");
+    EXPECT_EQ(internals().handCards().street, "river");
     EXPECT_EQ(board(), "F0 C_ C_ F0 C_ C_");
 }
 
@@ -177,10 +177,10 @@ TEST_F(Cards, RealCardsOnATableWithoutAGame)
     table().gameCode.clear();
     GameActionState &panel = showPanel();
     hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "3s", "river"));
-    hand()._applyWithCardsMode(false);
+    hand().applyWithCardsMode(false);
     EXPECT_FALSE(table().withCards);
-    EXPECT_EQ(hand().handCards().street, "preflop");
-    EXPECT_TRUE(hand().handCards().shownFlop.isEmpty());
+    EXPECT_EQ(internals().handCards().street, "preflop");
+    EXPECT_TRUE(internals().handCards().shownFlop.isEmpty());
     EXPECT_FALSE(hand().boardModels().flop->shown || hand().boardModels().turn->shown
                  || hand().boardModels().river->shown);
     EXPECT_TRUE(gameAction().flopCards.isEmpty());
@@ -198,12 +198,12 @@ TEST_F(Cards, SwitchingToInAppCardsMidHandShowsTheBoardEverywhere)
     newRound("turn", 3, 1, 2, 1, 60);
     hand().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "", "turn")); // kept, not shown
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
-    hand()._applyWithCardsMode(true);
+    hand().applyWithCardsMode(true);
     EXPECT_EQ(board(), "F3 CTh c_ F3 CTh c_");
     EXPECT_EQ(panel.model()->boardStage, 4);
     EXPECT_EQ(gameAction().turnCard, "Th");
     // And back: the backs of the street again, the panel cleared.
-    hand()._applyWithCardsMode(false);
+    hand().applyWithCardsMode(false);
     EXPECT_EQ(board(), "F0 C_ c_ F0 C_ c_");
     EXPECT_TRUE(gameAction().flopCards.isEmpty());
     EXPECT_EQ(panel.model()->boardStage, 0);

@@ -34,7 +34,7 @@ TEST_P(EchoTest, CallEchoOfAnotherSeat)
     EXPECT_EQ(table().currentBet, 40);
     EXPECT_EQ(gameAction().currentBet, 40);
     EXPECT_EQ(gameAction().pot, 60);
-    EXPECT_TRUE(hand().dealerAndChips(1).chips);
+    EXPECT_TRUE(internals().dealerAndChips(1).chips);
     EXPECT_EQ(plays(), QStringList{"play:soundFiles2/call.mp3"});
     EXPECT_EQ(linesWith("[chip-check] reason=call_from_server").size(), 1);
     EXPECT_DOUBLE_EQ(seat(2).buyInChips, 500.0); // echoes leave the stack to the seat maps
@@ -52,7 +52,7 @@ TEST_P(EchoTest, OwnCallEchoAddsNoPutInAndACheckIsACheck)
     hand().callFromServer(HandFrames::call(2, 0, 500, false, false, false, false, 40.0, 0));
     EXPECT_EQ(seat(2).action, "Check");
     EXPECT_EQ(seat(2).chipsPutIn, 0);
-    EXPECT_FALSE(hand().dealerAndChips(1).chips);
+    EXPECT_FALSE(internals().dealerAndChips(1).chips);
     EXPECT_EQ(plays().last(), "play:soundFiles2/check.mp3");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/hand_flow.h"
 #include "engine/table_chip_check.h"
 #include "engine/table_standings.h"
+#include "hand_flow_access.h"
 #include "hand_frames.h"
 #include "part_roles.h"
 #include "seat_view_doubles.h"
@@ -194,7 +195,7 @@ struct HandParts
     {
         // The action panel reads the own stack from the hand, and a refresh of every seat refreshes
         // the seats' views, as on the table.
-        models.action.stackSource = [this] { return hand._currentPlayerStack(); };
+        models.action.stackSource = [this] { return HandFlowAccess(hand)._currentPlayerStack(); };
         redraw.onRefreshSeats = [this] { outlet.refreshAllSeatViews(); };
     }
 
@@ -221,13 +222,17 @@ protected:
         link = &parts->outlet.link;
         notices = parts->outlet.notices_;
         dialogs = parts->outlet.dialogs_;
-        // What the table's start gives the hand: the action panel's timer key and pot.
-        hand()._syncGameActionTimerKey(this->table().seatNr);
-        hand()._updateGameActionPot(this->table().potSize);
+        // What the table's start gives the hand: the action panel's turn-timer key, and the own seat
+        // (the table's, if any) with the table's pot.
+        const int own = this->table().seatNr;
+        gameAction().timerKey = own < 1 ? nullptr : models().timerKeys[own - 1];
+        hand().seatsChanged(own >= 1 ? SeatsChange::OwnSeatTaken : SeatsChange::OwnSeatLeft);
     }
 
     HandFlow &hand() { return parts->hand; }
     const HandFlow &hand() const { return parts->hand; }
+    // What only the hand itself calls, and the state it keeps.
+    HandFlowAccess internals() { return HandFlowAccess(parts->hand); }
     PartRoles::FakeModels &models() { return parts->models; }
     FakeHandOutlet &outlet() { return parts->outlet; }
     PartRoles::FakeRedraw &redraw() { return parts->redraw; }
@@ -290,7 +295,7 @@ protected:
         makeHand(std::move(table));
     }
 
-    DealerAndChips &marker(int n) { return hand().dealerAndChips(n - 1); }
+    DealerAndChips &marker(int n) { return internals().dealerAndChips(n - 1); }
 
     // Seats a player who brought his stack.
     void sit(int n, const QString &name, double stack)

@@ -68,7 +68,7 @@ TEST_F(Results, ThePotOfAResultCountsAsPaidOut)
 {
     for (int n : {1, 2, 3, 4})
         seat(n).buyInChips = 450;
-    hand()._updateGameActionPot(200.0);
+    internals()._updateGameActionPot(200.0);
     hand().playerWins(
         HandFrames::winners(false, {2}, {}, 200.0, 200, {{1, 450.0}, {2, 650.0}, {3, 450.0}, {4, 450.0}}, {{2, 200}}));
     const QStringList checks = linesWith("[chip-check] reason=winners ");
@@ -78,7 +78,7 @@ TEST_F(Results, ThePotOfAResultCountsAsPaidOut)
     EXPECT_EQ(table().potInt, 200) << "the pot on show stays";
     // The next pot figure counts again.
     clock.clock.advance(900);
-    hand()._updateGameActionPot(30.0);
+    internals()._updateGameActionPot(30.0);
     chipCheck()._logChipInvariant("stacks_sync");
     EXPECT_FALSE(linesWith("[chip-check][ERROR]").isEmpty());
 }
@@ -103,7 +103,7 @@ TEST_F(Results, BustRule)
 
 TEST_F(Results, OnePlayerWinsThePotOnce)
 {
-    hand()._updateGameActionPot(37.5);
+    internals()._updateGameActionPot(37.5);
     seat(3).buyInChips = 462.5;
     seat(3).isTurn = true;
     hand().onePlayerWins(37.5, 3);
@@ -175,7 +175,7 @@ TEST_F(Results, ShowdownWithInAppCardsAsksTheServerOnEveryDevice)
     EXPECT_FALSE(ownSeat().myTurnActive);
     EXPECT_FALSE(seat(2).isTurn);
     EXPECT_EQ(table().potInt, 300);
-    EXPECT_EQ(hand().handCards().street, "river");
+    EXPECT_EQ(internals().handCards().street, "river");
 }
 
 TEST_F(Results, ShowdownWithRealCardsOpensTheManagersChoice)

@@ -39,7 +39,7 @@ TEST_F(NewRound, PreflopPostsTheTablesBlindsLocally)
     EXPECT_FALSE(gameAction().bigBlindFirstRound);
     EXPECT_TRUE(gameAction().firstRound);
     EXPECT_EQ(table().potInt, 30);
-    EXPECT_EQ(hand().handCards().street, "preflop");
+    EXPECT_EQ(internals().handCards().street, "preflop");
     EXPECT_TRUE(seat(9).isTurn);
     EXPECT_EQ(table().currentTurnseatNr, 9);
 }
@@ -115,7 +115,7 @@ TEST_F(NewRound, LaterStreetsClearTheBlindChipsAndTheStreetsFigures)
     EXPECT_EQ(table().currentBet, 0);
     EXPECT_EQ(gameAction().smallBlind, 20) << "twice the small blind after the flop";
     EXPECT_FALSE(gameAction().firstRound);
-    EXPECT_EQ(hand().handCards().street, "flop");
+    EXPECT_EQ(internals().handCards().street, "flop");
     EXPECT_EQ(table().potInt, 60);
     EXPECT_EQ(table().currentTurnseatNr, 5);
     // The blinds are posted once per hand.
@@ -127,7 +127,7 @@ TEST_F(NewRound, WithoutATurnSeatNothingIsApplied)
     newRound("preflop", 3, 5, 7, 9, 30);
     newRound("flop", 3, 5, 7, std::nullopt, 90);
     EXPECT_EQ(table().potInt, 30);
-    EXPECT_EQ(hand().handCards().street, "preflop");
+    EXPECT_EQ(internals().handCards().street, "preflop");
     EXPECT_EQ(table().currentBet, 20);
     EXPECT_EQ(markers(), "--B-C-C---");
 }
@@ -138,7 +138,7 @@ TEST_F(NewRound, AnotherSubtypeAppliesOnlyTheCommonReset)
     newRound("preflop", 3, 5, 7, 9, 30);
     outlet().postFrame.clear();
     newRound("showdown", 3, 5, 7, 7, 0);
-    EXPECT_EQ(hand().handCards().street, "preflop");
+    EXPECT_EQ(internals().handCards().street, "preflop");
     EXPECT_EQ(seat(5).action, "");
     EXPECT_EQ(table().potInt, 0) << "a message without a pot sets it to 0";
     EXPECT_EQ(markers(), "--B-C-C---");
@@ -205,7 +205,7 @@ TEST_F(CurrentDealer, SeatsInPlayFollowJoinsAndLeaves)
     EXPECT_EQ(markers(), "C--C-B----");
     seat(9).occupied = true;
     hand().currentDealerAndBlinds(9);
-    EXPECT_EQ(hand().handCards().playersInGame, (QList<int>{1, 4, 6, 9}));
+    EXPECT_EQ(internals().handCards().playersInGame, (QList<int>{1, 4, 6, 9}));
     EXPECT_EQ(markers(), "C--C----B-");
     seat(4).occupied = false;
     hand().currentDealerAndBlinds(1);
@@ -231,8 +231,8 @@ TEST_F(CurrentDealer, FallbackForADealerNotInPlay)
 
 TEST_F(CurrentDealer, MarkerModelsAndKeysInSeatOrder)
 {
-    const auto models = hand().generateDealerAndChipsList();
-    const auto keys = hand().getDealerAndChipsKeys();
+    const auto models = internals().generateDealerAndChipsList();
+    const auto keys = internals().getDealerAndChipsKeys();
     ASSERT_EQ(models.size(), 10);
     ASSERT_EQ(keys.size(), 10);
     for (int i = 0; i < 10; ++i) {

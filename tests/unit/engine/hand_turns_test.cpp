@@ -181,7 +181,7 @@ TEST_F(PublicTurnTest, ATurnIsHeldBackUntilAnOpponentSits)
 
     clock.clock.advance(2000);
     sit(2, "Bo", 500);
-    hand()._replayPublicTurnIfOpponentArrived();
+    internals()._replayPublicTurnIfOpponentArrived();
     EXPECT_TRUE(seat(1).isTurn);
     EXPECT_TRUE(ownSeat().myTurnActive);
     EXPECT_TRUE(gameAction().canOnlyCall);
@@ -193,7 +193,7 @@ TEST_F(PublicTurnTest, AnOldHeldBackTurnIsDropped)
     hand().playersTurnFunc(1, false);
     clock.clock.advance(4000);
     sit(2, "Bo", 500);
-    hand()._replayPublicTurnIfOpponentArrived();
+    internals()._replayPublicTurnIfOpponentArrived();
     EXPECT_FALSE(seat(1).isTurn);
     EXPECT_FALSE(ownSeat().myTurnActive);
     EXPECT_FALSE(hand().turn().pendingPublicTurn.has_value());

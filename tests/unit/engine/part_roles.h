@@ -123,10 +123,6 @@ public:
     }
     MyStopwatch &stopwatch() override { return *clocks.front(); }
     MyStopwatch &currentClock() override { return *clocks.back(); }
-    std::shared_ptr<ViewKey<TimerBarPort>> getTimerKey(int seatNr) const override
-    {
-        return seatNr >= 1 && seatNr <= 10 ? timerKeys[seatNr - 1] : nullptr;
-    }
     const GameRun &gameRun() const override { return run; }
 
     // Seats a player: occupied, named, with a stack.
@@ -289,8 +285,6 @@ public:
     }
     void updateActivated() { note(QStringLiteral("updateActivated")); }
     void updatePublicSeatedCount() { note(QStringLiteral("updatePublicSeatedCount")); }
-    void endWaitIfOpponentSeated() { note(QStringLiteral("endWaitIfOpponentSeated")); }
-    void waitIfAlone() { note(QStringLiteral("waitIfAlone")); }
     void endSittingOut() { note(QStringLiteral("endSittingOut")); }
     void releaseOwnSeat(bool spectating)
     {

@@ -53,12 +53,13 @@ const std::vector<Item> &items()
              e.widget().chipsPutIn = 20;
          },
          [](FakeHost &e) { return e.widget().currentBet == 0 && e.widget().chipsPutIn == 0; }, Resets, Resets, Resets},
-        {"pot", [](FakeHost &e) { e.handFlow()._updateGameActionPot(90.0); },
+        {"pot", [](FakeHost &e) { HandFlowAccess(e.handFlow())._updateGameActionPot(90.0); },
          [](FakeHost &e) { return e.widget().potSize == 0.0 && e.widget().potInt == 0 && e.gameAction().pot == 0; },
          Resets, Resets, Resets},
         {"street",
          [](FakeHost &e) { e.handFlow().updateBoardCards(HandFrames::board({}, QString(), QString(), "flop")); },
-         [](FakeHost &e) { return e.handFlow().handCards().street == QLatin1String("preflop"); }, Resets, Keeps, Keeps},
+         [](FakeHost &e) { return HandFlowAccess(e.handFlow()).handCards().street == QLatin1String("preflop"); },
+         Resets, Keeps, Keeps},
         {"board lists",
          [](FakeHost &e) {
              // In-app cards: the cards received are the cards on show.
@@ -67,10 +68,12 @@ const std::vector<Item> &items()
              e.handFlow().updateHoleCards(2, {"Qs", "Qh"});
          },
          [](FakeHost &e) {
-             return e.handFlow().handCards().serverFlop.isEmpty() && e.handFlow().handCards().shownFlop.isEmpty()
-                    && !e.handFlow().handCards().serverTurn && !e.handFlow().handCards().shownTurn
-                    && e.handFlow().handCards().serverHoleCards.isEmpty()
-                    && e.handFlow().handCards().shownHoleCards.isEmpty();
+             return HandFlowAccess(e.handFlow()).handCards().serverFlop.isEmpty()
+                    && HandFlowAccess(e.handFlow()).handCards().shownFlop.isEmpty()
+                    && !HandFlowAccess(e.handFlow()).handCards().serverTurn
+                    && !HandFlowAccess(e.handFlow()).handCards().shownTurn
+                    && HandFlowAccess(e.handFlow()).handCards().serverHoleCards.isEmpty()
+                    && HandFlowAccess(e.handFlow()).handCards().shownHoleCards.isEmpty();
          },
          Resets, Keeps, Keeps},
         {"board views",
@@ -332,7 +335,7 @@ TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     TestDoubles::internals(*engine).resetFromServer();
     EXPECT_EQ(table().currentTurnseatNr, 3);
-    EXPECT_EQ(engine->handFlow().handCards().street, QStringLiteral("turn"));
+    EXPECT_EQ(HandFlowAccess(engine->handFlow()).handCards().street, QStringLiteral("turn"));
     EXPECT_EQ(seat(1).buyInChips, 500.0);
     EXPECT_EQ(seat(3).buyInChips, 500.0);
     EXPECT_TRUE(seat(1).occupied);
@@ -357,8 +360,8 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     engine->stopwatch().setGameCode(QStringLiteral("QX7K2P"));
     engine->cg()->gameCode = QStringLiteral("QX7K2P");
     engine->cg()->gameManager = false;
-    engine->handFlow().dealerAndChips(4).dealerButton = true;
-    engine->handFlow().dealerAndChips(5).chips = true;
+    HandFlowAccess(engine->handFlow()).dealerAndChips(4).dealerButton = true;
+    HandFlowAccess(engine->handFlow()).dealerAndChips(5).chips = true;
     engine->tableStandings().addChartData(QStringLiteral("Bo"), 300, 0, 500);
     HoleCardsVisibility::holeCardsHidden().set(true);
     SeatValues::setSeatRequestInFlight(true);
@@ -377,8 +380,8 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     EXPECT_TRUE(engine->stopwatch().gameCode().isEmpty());
     EXPECT_TRUE(engine->cg()->gameCode.isEmpty());
     EXPECT_TRUE(engine->cg()->gameManager);
-    EXPECT_FALSE(engine->handFlow().dealerAndChips(4).dealerButton);
-    EXPECT_FALSE(engine->handFlow().dealerAndChips(5).chips);
+    EXPECT_FALSE(HandFlowAccess(engine->handFlow()).dealerAndChips(4).dealerButton);
+    EXPECT_FALSE(HandFlowAccess(engine->handFlow()).dealerAndChips(5).chips);
     EXPECT_FALSE(HoleCardsVisibility::holeCardsHidden().value());
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     for (int n = 1; n <= 10; ++n) {

@@ -22,9 +22,9 @@ protected:
 
 TEST_F(TurnTest, TimerKeyFollowsTheSeat)
 {
-    engine->handFlow()._syncGameActionTimerKey(3);
+    TestDoubles::internals(*engine)._syncGameActionTimerKey(3);
     EXPECT_EQ(engine->gameAction().timerKey, TestDoubles::state(*engine).tableKeys.timerKeys[2]);
-    engine->handFlow()._syncGameActionTimerKey(0);
+    TestDoubles::internals(*engine)._syncGameActionTimerKey(0);
     EXPECT_EQ(engine->gameAction().timerKey, nullptr);
     EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(11), nullptr);
     EXPECT_EQ(TestDoubles::internals(*engine).getTimerKey(0), nullptr);
