@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtMath>
 
 namespace {
 
@@ -189,7 +191,8 @@ int RankRow::nameWidth() const
 {
     // The label's size comes from its style sheet: measure in the font it draws with.
     m_label->ensurePolished();
-    return m_label->fontMetrics().horizontalAdvance(m_text);
+    // Rounded up: a label given the rounded-down width would cut the name's last letters.
+    return qCeil(QFontMetricsF(m_label->font()).horizontalAdvance(m_text)) + 1;
 }
 
 int RankRow::lineHeight() const
