@@ -358,6 +358,7 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRankin
     click(dialog->assignButton());
     ASSERT_NE(Globals::currentNotice(), nullptr);
     EXPECT_EQ(Globals::currentNotice()->message(), "Please assign a rank to each player.");
+    ASSERT_TRUE(waitSentArrived(server, *cy.link, cy.connection));
     EXPECT_TRUE(server.receivedOfType("game_action", "winners_splitpot").empty());
     pick(dialog->rankBox(4), 2);
     Globals::_hideTopNotice();
