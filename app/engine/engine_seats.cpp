@@ -5,6 +5,7 @@
 #include "table/seat_shared_values.h"
 #include "table/table_text.h"
 #include "wire/outgoing.h"
+#include "wire/outside_text.h"
 #include "wire/wire_json.h"
 
 #include <QDebug>
@@ -307,7 +308,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         const Seats *manager = seat(newManagerSeat);
         notices().showSnackBar(4, QStringLiteral("New game manager has been appointed to player %1 %2")
                                       .arg(newManagerSeat)
-                                      .arg(manager ? manager->playerName : QString()));
+                                      .arg(manager ? OutsideText::shownName(manager->playerName) : QString()));
     }
     updatePublicSeatedCount();
 }

@@ -8,6 +8,7 @@
 #include "table/seat_shared_values.h"
 #include "table/table_style.h"
 #include "ui/globals.h"
+#include "wire/outside_text.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -192,6 +193,7 @@ void ActionPanel::build()
         makeLabel(QStringLiteral("Your turn"), TableStyle::font(17, 800), QStringLiteral("yourTurn"), header));
     auto *name = new ElidedLabel(header);
     name->setObjectName(QStringLiteral("playerName"));
+    name->setTextFormat(Qt::PlainText); // the name is the player's own text
     name->setFont(TableStyle::font(13, 500));
     m_nameLabel = name;
     headerLayout->addWidget(m_nameLabel);
@@ -477,7 +479,7 @@ void ActionPanel::refresh()
     m_figures = m_controls->figures();
     const ActionFigures &f = m_figures;
 
-    const QString name = model->playerName.trimmed();
+    const QString name = OutsideText::shownName(model->playerName).trimmed();
     static_cast<ElidedLabel *>(m_nameLabel)->setFullText(name.isEmpty() ? QStringLiteral("Player") : name);
 
     m_timerChip->setValue(m_state->timerText());
