@@ -113,8 +113,8 @@ public:
     static constexpr int kEliminationDisplayMs = 2800;
 
 private:
-    // The hand's test fixture reaches what only the hand calls, and the state it keeps.
-    friend struct HandFlowAccess;
+    // The tests' fixture reaches what only the hand calls, and the state it keeps.
+    friend struct EngineStateAccess;
 
     using Busted = Eliminations::Busted;
     using PendingPublicTurn = HandTurn::PendingPublicTurn;

@@ -4,7 +4,7 @@
 // engine's host without a screen and the ports of a test engine.
 
 #include "engine/chips_table_state_backend.h"
-#include "hand_flow_access.h"
+#include "engine_state_access.h"
 #include "hand_frames.h"
 #include "platform_doubles.h"
 #include "seat_view_doubles.h"
@@ -20,55 +20,42 @@
 #include <utility>
 #include <vector>
 
-// The engine's state, writable, for arranging and reading a test. Only tests reach the state this
-// way; the screen reads it through the engine's const accessors.
-struct EngineStateAccess
+// The engine's state and its own operations, for arranging and reading a test (see
+// engine_state_access.h).
+inline EngineStateAccess::Refs EngineStateAccess::of(ChipsTableStateBackend &engine)
 {
-    struct Refs
+    return {engine.m_ownSeat,
+            engine.m_gameRun,
+            engine.m_tableChipCheck->m_state,
+            engine.m_panelLayout,
+            engine.m_tableStandings->m_state,
+            engine.m_tableKeys,
+            engine.m_soundState,
+            engine.m_publicFlow->m_state};
+}
+
+// The engine's own operations, for a test that drives one of them directly: each member forwards to
+// the engine's member of the same name (see TestDoubles::internals).
+class EngineStateAccess::Internals
+{
+    ChipsTableStateBackend &m_engine;
+
+    // A member called with the engine's own parameter types, so that a braced list converts as
+    // it does in a direct call.
+    template <typename Member>
+    struct Exact;
+    template <typename C, typename R, typename... Params>
+    struct Exact<R (C::*)(Params...)>
     {
-        OwnSeat &ownSeat;
-        GameRun &gameRun;
-        ChipCheck &chipCheck;
-        PanelLayout &panelLayout;
-        Standings &standings;
-        TableKeys &tableKeys;
-        SoundState &soundState;
-        PublicSeat &publicSeat;
+        C &object;
+        R (C::*member)(Params...);
+        R operator()(Params... args) const { return (object.*member)(std::forward<Params>(args)...); }
     };
-    static Refs of(ChipsTableStateBackend &engine)
-    {
-        return {engine.m_ownSeat,
-                engine.m_gameRun,
-                engine.m_tableChipCheck->m_state,
-                engine.m_panelLayout,
-                engine.m_tableStandings->m_state,
-                engine.m_tableKeys,
-                engine.m_soundState,
-                engine.m_publicFlow->m_state};
-    }
 
-    // The engine's own operations, for a test that drives one of them directly: each member
-    // forwards to the engine's member of the same name (see TestDoubles::internals).
-    class Internals
-    {
-        ChipsTableStateBackend &m_engine;
-
-        // A member called with the engine's own parameter types, so that a braced list converts as
-        // it does in a direct call.
-        template <typename Member>
-        struct Exact;
-        template <typename C, typename R, typename... Params>
-        struct Exact<R (C::*)(Params...)>
-        {
-            C &object;
-            R (C::*member)(Params...);
-            R operator()(Params... args) const { return (object.*member)(std::forward<Params>(args)...); }
-        };
-
-    public:
-        explicit Internals(ChipsTableStateBackend &engine)
-            : m_engine(engine)
-        {}
+public:
+    explicit Internals(ChipsTableStateBackend &engine)
+        : m_engine(engine)
+    {}
 
 #define FELTHAVEN_ENGINE_INTERNAL(name)                                                                                \
     template <typename... Args>                                                                                        \
@@ -76,62 +63,61 @@ struct EngineStateAccess
     {                                                                                                                  \
         return m_engine.name(std::forward<Args>(args)...);                                                             \
     }
-        FELTHAVEN_ENGINE_INTERNAL(addEliminated)
-        FELTHAVEN_ENGINE_INTERNAL(chipsForSeat)
-        FELTHAVEN_ENGINE_INTERNAL(clearEliminated)
-        FELTHAVEN_ENGINE_INTERNAL(closeCreateGame)
-        FELTHAVEN_ENGINE_INTERNAL(closeCreateGameWithSlide)
-        FELTHAVEN_ENGINE_INTERNAL(ConfigureGameOnpressed)
-        FELTHAVEN_ENGINE_INTERNAL(configureGameOnpressed2)
-        FELTHAVEN_ENGINE_INTERNAL(dialogs)
-        FELTHAVEN_ENGINE_INTERNAL(disposeActionSounds)
-        FELTHAVEN_ENGINE_INTERNAL(getTimerKey)
-        FELTHAVEN_ENGINE_INTERNAL(iHaveASeat)
-        FELTHAVEN_ENGINE_INTERNAL(initActionSounds)
-        FELTHAVEN_ENGINE_INTERNAL(isGameManager)
-        FELTHAVEN_ENGINE_INTERNAL(leaveGame)
-        FELTHAVEN_ENGINE_INTERNAL(leaveGame3)
-        FELTHAVEN_ENGINE_INTERNAL(leaveGameServer)
-        FELTHAVEN_ENGINE_INTERNAL(leaveSeat)
-        FELTHAVEN_ENGINE_INTERNAL(lifetime)
-        FELTHAVEN_ENGINE_INTERNAL(newGamemanager)
-        FELTHAVEN_ENGINE_INTERNAL(notifierForSeat)
-        FELTHAVEN_ENGINE_INTERNAL(onTimeoutFoldFromServer)
-        FELTHAVEN_ENGINE_INTERNAL(playActionSound)
-        FELTHAVEN_ENGINE_INTERNAL(reconnect)
-        FELTHAVEN_ENGINE_INTERNAL(rejoinFromServer)
-        FELTHAVEN_ENGINE_INTERNAL(rejoinToServer)
-        FELTHAVEN_ENGINE_INTERNAL(removeEliminated)
-        FELTHAVEN_ENGINE_INTERNAL(removePlayers)
-        FELTHAVEN_ENGINE_INTERNAL(_reopenCreateGamePanel)
-        FELTHAVEN_ENGINE_INTERNAL(resetAll)
-        FELTHAVEN_ENGINE_INTERNAL(resetFromServer)
-        FELTHAVEN_ENGINE_INTERNAL(_resetGameRuntimeKeepStatusData)
-        FELTHAVEN_ENGINE_INTERNAL(_resetLobbyAfterLeave)
-        FELTHAVEN_ENGINE_INTERNAL(resetMatrixItems)
-        FELTHAVEN_ENGINE_INTERNAL(_resetTimeoutStrikeForSeat)
-        FELTHAVEN_ENGINE_INTERNAL(_syncGameActionTimerKey)
-        FELTHAVEN_ENGINE_INTERNAL(seatLeftFunc)
-        FELTHAVEN_ENGINE_INTERNAL(seatView)
-        FELTHAVEN_ENGINE_INTERNAL(setCurrentClock)
-        FELTHAVEN_ENGINE_INTERNAL(setLoadingFalse)
-        FELTHAVEN_ENGINE_INTERNAL(setLoadingTrue)
-        FELTHAVEN_ENGINE_INTERNAL(showPlayerSettings)
-        FELTHAVEN_ENGINE_INTERNAL(sitout)
-        FELTHAVEN_ENGINE_INTERNAL(sitoutFromServer)
-        FELTHAVEN_ENGINE_INTERNAL(spectate)
-        FELTHAVEN_ENGINE_INTERNAL(start_game)
-        FELTHAVEN_ENGINE_INTERNAL(takeOwnershipGamemanager)
-        FELTHAVEN_ENGINE_INTERNAL(takeSeat)
-        FELTHAVEN_ENGINE_INTERNAL(updateAliasAndGameCode)
+    FELTHAVEN_ENGINE_INTERNAL(addEliminated)
+    FELTHAVEN_ENGINE_INTERNAL(chipsForSeat)
+    FELTHAVEN_ENGINE_INTERNAL(clearEliminated)
+    FELTHAVEN_ENGINE_INTERNAL(closeCreateGame)
+    FELTHAVEN_ENGINE_INTERNAL(closeCreateGameWithSlide)
+    FELTHAVEN_ENGINE_INTERNAL(ConfigureGameOnpressed)
+    FELTHAVEN_ENGINE_INTERNAL(configureGameOnpressed2)
+    FELTHAVEN_ENGINE_INTERNAL(dialogs)
+    FELTHAVEN_ENGINE_INTERNAL(disposeActionSounds)
+    FELTHAVEN_ENGINE_INTERNAL(getTimerKey)
+    FELTHAVEN_ENGINE_INTERNAL(iHaveASeat)
+    FELTHAVEN_ENGINE_INTERNAL(initActionSounds)
+    FELTHAVEN_ENGINE_INTERNAL(isGameManager)
+    FELTHAVEN_ENGINE_INTERNAL(leaveGame)
+    FELTHAVEN_ENGINE_INTERNAL(leaveGame3)
+    FELTHAVEN_ENGINE_INTERNAL(leaveGameServer)
+    FELTHAVEN_ENGINE_INTERNAL(leaveSeat)
+    FELTHAVEN_ENGINE_INTERNAL(lifetime)
+    FELTHAVEN_ENGINE_INTERNAL(newGamemanager)
+    FELTHAVEN_ENGINE_INTERNAL(notifierForSeat)
+    FELTHAVEN_ENGINE_INTERNAL(onTimeoutFoldFromServer)
+    FELTHAVEN_ENGINE_INTERNAL(playActionSound)
+    FELTHAVEN_ENGINE_INTERNAL(reconnect)
+    FELTHAVEN_ENGINE_INTERNAL(rejoinFromServer)
+    FELTHAVEN_ENGINE_INTERNAL(rejoinToServer)
+    FELTHAVEN_ENGINE_INTERNAL(removeEliminated)
+    FELTHAVEN_ENGINE_INTERNAL(removePlayers)
+    FELTHAVEN_ENGINE_INTERNAL(_reopenCreateGamePanel)
+    FELTHAVEN_ENGINE_INTERNAL(resetAll)
+    FELTHAVEN_ENGINE_INTERNAL(resetFromServer)
+    FELTHAVEN_ENGINE_INTERNAL(_resetGameRuntimeKeepStatusData)
+    FELTHAVEN_ENGINE_INTERNAL(_resetLobbyAfterLeave)
+    FELTHAVEN_ENGINE_INTERNAL(resetMatrixItems)
+    FELTHAVEN_ENGINE_INTERNAL(_resetTimeoutStrikeForSeat)
+    FELTHAVEN_ENGINE_INTERNAL(_syncGameActionTimerKey)
+    FELTHAVEN_ENGINE_INTERNAL(seatLeftFunc)
+    FELTHAVEN_ENGINE_INTERNAL(seatView)
+    FELTHAVEN_ENGINE_INTERNAL(setCurrentClock)
+    FELTHAVEN_ENGINE_INTERNAL(setLoadingFalse)
+    FELTHAVEN_ENGINE_INTERNAL(setLoadingTrue)
+    FELTHAVEN_ENGINE_INTERNAL(showPlayerSettings)
+    FELTHAVEN_ENGINE_INTERNAL(sitout)
+    FELTHAVEN_ENGINE_INTERNAL(sitoutFromServer)
+    FELTHAVEN_ENGINE_INTERNAL(spectate)
+    FELTHAVEN_ENGINE_INTERNAL(start_game)
+    FELTHAVEN_ENGINE_INTERNAL(takeOwnershipGamemanager)
+    FELTHAVEN_ENGINE_INTERNAL(takeSeat)
+    FELTHAVEN_ENGINE_INTERNAL(updateAliasAndGameCode)
 #undef FELTHAVEN_ENGINE_INTERNAL
 
 #define FELTHAVEN_ENGINE_INTERNAL_EXACT(name)                                                                          \
     Exact<decltype(&ChipsTableStateBackend::name)> name{m_engine, &ChipsTableStateBackend::name};
-        FELTHAVEN_ENGINE_INTERNAL_EXACT(configPlayer)
-        FELTHAVEN_ENGINE_INTERNAL_EXACT(remove_player_server)
+    FELTHAVEN_ENGINE_INTERNAL_EXACT(configPlayer)
+    FELTHAVEN_ENGINE_INTERNAL_EXACT(remove_player_server)
 #undef FELTHAVEN_ENGINE_INTERNAL_EXACT
-    };
 };
 
 namespace TestDoubles {

@@ -99,7 +99,7 @@ public:
         chips("action.chipsPutIn", double(a.chipsPutIn));
         seatOrNone("action.seatNr", a.seatNr);
 
-        for (int s : HandFlowAccess(m_engine.handFlow()).handCards().playersInGame)
+        for (int s : TestDoubles::handInternals(m_engine.handFlow()).handCards().playersInGame)
             seat("engine.playersInGame", s);
         seatOrNone("engine.lastPublicSeatNr", TestDoubles::state(m_engine).publicSeat.lastPublicSeatNr);
         if (m_engine.handFlow().turn().pendingPublicTurn)

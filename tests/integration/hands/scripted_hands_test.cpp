@@ -74,10 +74,10 @@ TEST_F(ScriptedHands, FourPlayersToShowdownWithInAppCards)
         EXPECT_FALSE(e.seat(3)->winner);
         EXPECT_EQ(e.seat(3)->action, "") << "a stack that did not change carries no label";
         // The full board and the two hands still in play.
-        EXPECT_EQ(HandFlowAccess(e.handFlow()).handCards().street, "river");
-        EXPECT_EQ(HandFlowAccess(e.handFlow()).handCards().shownFlop, (QStringList{"Kd", "7h", "2c"}));
-        EXPECT_EQ(HandFlowAccess(e.handFlow()).handCards().shownTurn, "Th");
-        EXPECT_EQ(HandFlowAccess(e.handFlow()).handCards().shownRiver, "3s");
+        EXPECT_EQ(TestDoubles::handInternals(e.handFlow()).handCards().street, "river");
+        EXPECT_EQ(TestDoubles::handInternals(e.handFlow()).handCards().shownFlop, (QStringList{"Kd", "7h", "2c"}));
+        EXPECT_EQ(TestDoubles::handInternals(e.handFlow()).handCards().shownTurn, "Th");
+        EXPECT_EQ(TestDoubles::handInternals(e.handFlow()).handCards().shownRiver, "3s");
         EXPECT_TRUE(e.handFlow().boardModels().flop->shown && e.handFlow().boardModels().turn->shown
                     && e.handFlow().boardModels().river->shown);
         EXPECT_EQ(e.seat(1)->showdownCards, (QStringList{"Ah", "Kh"}));
@@ -121,8 +121,8 @@ TEST_F(ScriptedHands, AllInWithOneSidePot)
     EXPECT_FALSE(e.seat(6)->winner);
     EXPECT_EQ(e.seat(6)->action, "");
     // The streets without a turn seat were dropped, but the board came with "board_cards".
-    EXPECT_EQ(HandFlowAccess(e.handFlow()).handCards().shownRiver, "3d");
-    EXPECT_EQ(HandFlowAccess(e.handFlow()).handCards().street, "river");
+    EXPECT_EQ(TestDoubles::handInternals(e.handFlow()).handCards().shownRiver, "3d");
+    EXPECT_EQ(TestDoubles::handInternals(e.handFlow()).handCards().street, "river");
 }
 
 TEST_F(ScriptedHands, ThreeWaySplitPotWithOddChips)

@@ -164,7 +164,7 @@ TEST_F(AbsenceAndElimination, AnEliminationIsNotLostToAQuickNextHand)
         SCOPED_TRACE(d->seat);
         EXPECT_TRUE(d->engine->seat(3)->eliminated);
         EXPECT_FALSE(d->engine->seat(1)->eliminated);
-        EXPECT_EQ(HandFlowAccess(d->engine->handFlow()).eliminations().eliminationUiTimer, nullptr);
+        EXPECT_EQ(TestDoubles::handInternals(d->engine->handFlow()).eliminations().eliminationUiTimer, nullptr);
     }
     ASSERT_TRUE(waitUntil([&] { return !rules.eliminations().isEmpty(); }));
     ASSERT_EQ(rules.eliminations().size(), 1);

@@ -214,8 +214,9 @@ TEST_F(ComposedRebuyTest, ARebuyThatWaitsItsTurnWhenTheBoardsTimeRunsOutIsCounte
     CreateGameState::setPublicCameraHandler({});
     // The rest of the board's time on show passes.
     time.clock.advance(HandFlow::kEliminationDisplayMs);
-    ASSERT_TRUE(
-        waitUntil([&] { return HandFlowAccess(ava.screen->handFlow()).eliminations().eliminationUiTimer == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return TestDoubles::handInternals(ava.screen->handFlow()).eliminations().eliminationUiTimer == nullptr;
+    }));
     ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_TRUE(rules.eliminations().isEmpty());
     EXPECT_FALSE(ava.screen->seat(5)->eliminated);

@@ -103,7 +103,7 @@ TEST_F(ComposedRedrawTest, EachFrameOfAHandRedrawsTheScreenOnceAndEverySeatAtMos
               {"currentBetSize", 0}, {"potsize", 60},       {"playersTotal", 3}};
     const Redraws flopped = step(ava, flop, [&] {
         return TestDoubles::state(screen).ownSeat.myTurnActive
-               && HandFlowAccess(screen.handFlow()).handCards().street == "flop";
+               && TestDoubles::handInternals(screen.handFlow()).handCards().street == "flop";
     });
     EXPECT_EQ(flopped.layouts, 1);
     const Json board{

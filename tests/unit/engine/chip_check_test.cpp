@@ -14,7 +14,7 @@ protected:
     {
         sit(2, "Ava", a);
         sit(5, "Bo", b);
-        HandFlowAccess(engine->handFlow())._updateGameActionPot(pot);
+        TestDoubles::handInternals(engine->handFlow())._updateGameActionPot(pot);
     }
     QStringList checks() const { return linesWith("[chip-check] reason="); }
     // The program starts again over a book stored for game QX7K2P with these seats, this device
@@ -40,7 +40,7 @@ TEST_F(ChipCheckTest, APaidOutPotCountsAsNothingUntilTheNextPot)
     engine->tableChipCheck()._logChipInvariant("winners");
     EXPECT_TRUE(checks().first().contains("pot=0 putInSum=0 total=1000 delta=0"));
     EXPECT_TRUE(linesWith("[ERROR]").isEmpty());
-    HandFlowAccess(engine->handFlow())._updateGameActionPot(30);
+    TestDoubles::handInternals(engine->handFlow())._updateGameActionPot(30);
     EXPECT_FALSE(TestDoubles::state(*engine).chipCheck.potPaidOut);
 }
 
@@ -361,7 +361,7 @@ TEST_F(ChipCheckTest, AfterARejoinTheCheckCountsFromWhatItSees)
     engine->tableChipCheck()._logChipInvariant(QStringLiteral("stacks_sync"));
     clock.clock.advance(1000);
     seat(2).buyInChips = 600;
-    HandFlowAccess(engine->handFlow())._updateGameActionPot(20);
+    TestDoubles::handInternals(engine->handFlow())._updateGameActionPot(20);
     engine->tableChipCheck()._logChipInvariant(QStringLiteral("call_from_server"));
     EXPECT_TRUE(linesWith("[chip-check][ERROR]").isEmpty());
     clock.clock.advance(1000);

@@ -139,7 +139,7 @@ TEST_F(Eliminations, InAppCardsWaitForTheBoard)
     engine->handFlow().updateBoardCards(HandFrames::board({"Kd", "7h", "2c"}, "Th", "3s", "turn"));
     ASSERT_FALSE(engine->handFlow().boardModels().river->shown);
     bust({4, 1});
-    EXPECT_EQ(HandFlowAccess(engine->handFlow()).handCards().street, "river");
+    EXPECT_EQ(TestDoubles::handInternals(engine->handFlow()).handCards().street, "river");
     EXPECT_TRUE(engine->handFlow().boardModels().river->shown) << "the full board is shown at once";
     clock.clock.advance(kDisplayMs - 1);
     EXPECT_FALSE(seat(4).eliminated);
@@ -194,7 +194,7 @@ TEST_F(Eliminations, ANewHandWithinTheWaitLosesNoElimination)
     ASSERT_EQ(reports().size(), 1);
     EXPECT_EQ(players(reports()[0]), (QList<int>{1, 4}));
     EXPECT_EQ(rebuyOffers(), 1);
-    EXPECT_EQ(HandFlowAccess(engine->handFlow()).eliminations().eliminationUiTimer, nullptr);
+    EXPECT_EQ(TestDoubles::handInternals(engine->handFlow()).eliminations().eliminationUiTimer, nullptr);
     clock.clock.advance(kDisplayMs);
     EXPECT_EQ(reports().size(), 1);
     EXPECT_EQ(rebuyOffers(), 1);

@@ -6,7 +6,7 @@
 #include "engine/hand_flow.h"
 #include "engine/table_chip_check.h"
 #include "engine/table_standings.h"
-#include "hand_flow_access.h"
+#include "engine_state_access.h"
 #include "hand_frames.h"
 #include "part_roles.h"
 #include "seat_view_doubles.h"
@@ -195,7 +195,7 @@ struct HandParts
     {
         // The action panel reads the own stack from the hand, and a refresh of every seat refreshes
         // the seats' views, as on the table.
-        models.action.stackSource = [this] { return HandFlowAccess(hand)._currentPlayerStack(); };
+        models.action.stackSource = [this] { return TestDoubles::handInternals(hand)._currentPlayerStack(); };
         redraw.onRefreshSeats = [this] { outlet.refreshAllSeatViews(); };
     }
 
@@ -232,7 +232,7 @@ protected:
     HandFlow &hand() { return parts->hand; }
     const HandFlow &hand() const { return parts->hand; }
     // What only the hand itself calls, and the state it keeps.
-    HandFlowAccess internals() { return HandFlowAccess(parts->hand); }
+    EngineStateAccess::Hand internals() { return TestDoubles::handInternals(parts->hand); }
     PartRoles::FakeModels &models() { return parts->models; }
     FakeHandOutlet &outlet() { return parts->outlet; }
     PartRoles::FakeRedraw &redraw() { return parts->redraw; }

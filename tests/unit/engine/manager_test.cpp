@@ -124,8 +124,8 @@ TEST_F(ManagerTest, TheBustedSeatsOfAResultAreKeptForTheEliminations)
     sit(3, "Ava", 500);
     table().seatNr = 2;
     engine->handFlow().playerWins(HandFrames::winners(false, {3}, {}, 100.0, 100, {{2, 0.0}, {3, 600.0}}, {{3, 100}}));
-    EXPECT_EQ(HandFlowAccess(engine->handFlow()).eliminations().lastBusts.busted, QList<int>{2});
-    EXPECT_TRUE(HandFlowAccess(engine->handFlow()).eliminations().lastBusts.ownSeat);
+    EXPECT_EQ(TestDoubles::handInternals(engine->handFlow()).eliminations().lastBusts.busted, QList<int>{2});
+    EXPECT_TRUE(TestDoubles::handInternals(engine->handFlow()).eliminations().lastBusts.ownSeat);
 }
 
 } // namespace

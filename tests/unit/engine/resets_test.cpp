@@ -53,12 +53,14 @@ const std::vector<Item> &items()
              e.widget().chipsPutIn = 20;
          },
          [](FakeHost &e) { return e.widget().currentBet == 0 && e.widget().chipsPutIn == 0; }, Resets, Resets, Resets},
-        {"pot", [](FakeHost &e) { HandFlowAccess(e.handFlow())._updateGameActionPot(90.0); },
+        {"pot", [](FakeHost &e) { TestDoubles::handInternals(e.handFlow())._updateGameActionPot(90.0); },
          [](FakeHost &e) { return e.widget().potSize == 0.0 && e.widget().potInt == 0 && e.gameAction().pot == 0; },
          Resets, Resets, Resets},
         {"street",
          [](FakeHost &e) { e.handFlow().updateBoardCards(HandFrames::board({}, QString(), QString(), "flop")); },
-         [](FakeHost &e) { return HandFlowAccess(e.handFlow()).handCards().street == QLatin1String("preflop"); },
+         [](FakeHost &e) {
+             return TestDoubles::handInternals(e.handFlow()).handCards().street == QLatin1String("preflop");
+         },
          Resets, Keeps, Keeps},
         {"board lists",
          [](FakeHost &e) {
@@ -68,12 +70,12 @@ const std::vector<Item> &items()
              e.handFlow().updateHoleCards(2, {"Qs", "Qh"});
          },
          [](FakeHost &e) {
-             return HandFlowAccess(e.handFlow()).handCards().serverFlop.isEmpty()
-                    && HandFlowAccess(e.handFlow()).handCards().shownFlop.isEmpty()
-                    && !HandFlowAccess(e.handFlow()).handCards().serverTurn
-                    && !HandFlowAccess(e.handFlow()).handCards().shownTurn
-                    && HandFlowAccess(e.handFlow()).handCards().serverHoleCards.isEmpty()
-                    && HandFlowAccess(e.handFlow()).handCards().shownHoleCards.isEmpty();
+             return TestDoubles::handInternals(e.handFlow()).handCards().serverFlop.isEmpty()
+                    && TestDoubles::handInternals(e.handFlow()).handCards().shownFlop.isEmpty()
+                    && !TestDoubles::handInternals(e.handFlow()).handCards().serverTurn
+                    && !TestDoubles::handInternals(e.handFlow()).handCards().shownTurn
+                    && TestDoubles::handInternals(e.handFlow()).handCards().serverHoleCards.isEmpty()
+                    && TestDoubles::handInternals(e.handFlow()).handCards().shownHoleCards.isEmpty();
          },
          Resets, Keeps, Keeps},
         {"board views",
@@ -335,7 +337,7 @@ TEST_F(ResetsTest, AServerResetMidHandLetsTheNextServerMessageOverwriteTheTurn)
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     TestDoubles::internals(*engine).resetFromServer();
     EXPECT_EQ(table().currentTurnseatNr, 3);
-    EXPECT_EQ(HandFlowAccess(engine->handFlow()).handCards().street, QStringLiteral("turn"));
+    EXPECT_EQ(TestDoubles::handInternals(engine->handFlow()).handCards().street, QStringLiteral("turn"));
     EXPECT_EQ(seat(1).buyInChips, 500.0);
     EXPECT_EQ(seat(3).buyInChips, 500.0);
     EXPECT_TRUE(seat(1).occupied);
@@ -360,8 +362,8 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     engine->stopwatch().setGameCode(QStringLiteral("QX7K2P"));
     engine->cg()->gameCode = QStringLiteral("QX7K2P");
     engine->cg()->gameManager = false;
-    HandFlowAccess(engine->handFlow()).dealerAndChips(4).dealerButton = true;
-    HandFlowAccess(engine->handFlow()).dealerAndChips(5).chips = true;
+    TestDoubles::handInternals(engine->handFlow()).dealerAndChips(4).dealerButton = true;
+    TestDoubles::handInternals(engine->handFlow()).dealerAndChips(5).chips = true;
     engine->tableStandings().addChartData(QStringLiteral("Bo"), 300, 0, 500);
     HoleCardsVisibility::holeCardsHidden().set(true);
     SeatValues::setSeatRequestInFlight(true);
@@ -380,8 +382,8 @@ TEST_F(ResetsTest, TheLobbyResetEmptiesTheTableForTheNextGame)
     EXPECT_TRUE(engine->stopwatch().gameCode().isEmpty());
     EXPECT_TRUE(engine->cg()->gameCode.isEmpty());
     EXPECT_TRUE(engine->cg()->gameManager);
-    EXPECT_FALSE(HandFlowAccess(engine->handFlow()).dealerAndChips(4).dealerButton);
-    EXPECT_FALSE(HandFlowAccess(engine->handFlow()).dealerAndChips(5).chips);
+    EXPECT_FALSE(TestDoubles::handInternals(engine->handFlow()).dealerAndChips(4).dealerButton);
+    EXPECT_FALSE(TestDoubles::handInternals(engine->handFlow()).dealerAndChips(5).chips);
     EXPECT_FALSE(HoleCardsVisibility::holeCardsHidden().value());
     EXPECT_FALSE(SeatValues::seatRequestInFlight());
     for (int n = 1; n <= 10; ++n) {

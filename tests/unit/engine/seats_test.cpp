@@ -301,8 +301,8 @@ TEST_F(SeatsTest, TheLastPlayerReportsTheStackAndTheHandEnds)
     EXPECT_EQ(table().currentTurnseatNr, 0);
     EXPECT_EQ(table().potSize, 0.0);
     EXPECT_EQ(table().currentBet, 0);
-    EXPECT_EQ(HandFlowAccess(engine->handFlow()).handCards().street, "preflop");
-    EXPECT_TRUE(HandFlowAccess(engine->handFlow()).handCards().serverFlop.isEmpty());
+    EXPECT_EQ(TestDoubles::handInternals(engine->handFlow()).handCards().street, "preflop");
+    EXPECT_TRUE(TestDoubles::handInternals(engine->handFlow()).handCards().serverFlop.isEmpty());
     EXPECT_FALSE(engine->stopwatch().isRunning());
     EXPECT_FALSE(engine->currentClock().isRunning());
     EXPECT_FALSE(seat(3).winner);
@@ -363,9 +363,10 @@ TEST_F(SeatsTest, SeatLookupsForTheLayoutFallBackToSeatOne)
 {
     for (const int n : {0, 11, -3, 1})
         EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(n),
-                  &HandFlowAccess(engine->handFlow()).dealerAndChips(0))
+                  &TestDoubles::handInternals(engine->handFlow()).dealerAndChips(0))
             << n;
-    EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(10), &HandFlowAccess(engine->handFlow()).dealerAndChips(9));
+    EXPECT_EQ(&TestDoubles::internals(*engine).chipsForSeat(10),
+              &TestDoubles::handInternals(engine->handFlow()).dealerAndChips(9));
     EXPECT_EQ(TestDoubles::internals(*engine).chipsForSeat(4).mySeat, 4);
     for (const int n : {0, 11, -3})
         EXPECT_EQ(&TestDoubles::internals(*engine).notifierForSeat(n), &seat(1)) << n;

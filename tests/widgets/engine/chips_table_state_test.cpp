@@ -72,7 +72,7 @@ TEST_F(ChipsTableStateTest, TheSeatViewsAttachToTheEnginesKeys)
     for (int n = 1; n <= 10; ++n) {
         ASSERT_NE(screen->seatWidget(n), nullptr);
         EXPECT_EQ(TestDoubles::internals(*screen).seatView(n), static_cast<SeatPort *>(screen->seatWidget(n)));
-        EXPECT_EQ(HandFlowAccess(screen->handFlow()).dealerAndChips(n - 1).key->get(),
+        EXPECT_EQ(TestDoubles::handInternals(screen->handFlow()).dealerAndChips(n - 1).key->get(),
                   static_cast<DealerAndChipsPort *>(screen->markerWidget(n)));
     }
     EXPECT_TRUE(screen->isMounted());
@@ -93,7 +93,7 @@ TEST_F(ChipsTableStateTest, EchoesShowOnTheSeats)
     EXPECT_EQ(screen->seatWidget(3)->action(), "Call 40");
     EXPECT_EQ(screen->seatWidget(4)->action(), "fold");
     EXPECT_TRUE(TestDoubles::state(*screen).ownSeat.myTurnActive);
-    EXPECT_TRUE(HandFlowAccess(screen->handFlow()).dealerAndChips(1).chips);
+    EXPECT_TRUE(TestDoubles::handInternals(screen->handFlow()).dealerAndChips(1).chips);
     EXPECT_EQ(sounds->played, (QStringList{"soundFiles2/bet.mp3", "soundFiles2/call.mp3", "soundFiles2/fold.mp3"}));
     // The pot is the clock's and the board's to say; the table carries no label of its own.
     for (QLabel *l : screen->findChildren<QLabel *>())
