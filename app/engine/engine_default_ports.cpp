@@ -19,6 +19,10 @@ void fillDefaults(EnginePorts &ports)
         throw std::invalid_argument("a table engine needs a game-server link");
     if (!ports.store)
         throw std::invalid_argument("a table engine needs a preference store");
+    // The time-outs about the server's frames run on the link's own clock, which stands still while
+    // frames wait: the ordinary clock in its place would let a busy queue decide them.
+    if (!ports.quietClock)
+        throw std::invalid_argument("a table engine needs the link's quiet clock");
     if (!ports.notices)
         ports.notices = std::make_shared<LoggedNotices>();
     if (!ports.dialogs)
@@ -37,8 +41,6 @@ void fillDefaults(EnginePorts &ports)
         ports.appShell = std::make_shared<EngineAppShell>();
     if (!ports.clock)
         ports.clock = &Clock::instance();
-    if (!ports.quietClock)
-        ports.quietClock = ports.clock;
     if (!ports.debugLog)
         ports.debugLog = [](const QString &line) { qDebug().noquote() << line; };
 }

@@ -12,8 +12,9 @@ public:
     void showSnackBar(int seconds, const QString &text) override;
 };
 
-// Fills every empty optional port with its default. Throws std::invalid_argument when the link or
-// the preference store is missing: an engine never reaches the application's by itself.
+// Fills every empty optional port with its default. Throws std::invalid_argument when the link, the
+// preference store or the link's quiet clock is missing: an engine never reaches the application's
+// by itself, and no other clock stands in for the quiet one.
 void fillDefaults(EnginePorts &ports);
 
 } // namespace EngineDefaults

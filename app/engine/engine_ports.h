@@ -360,8 +360,8 @@ public:
     static inline const QString kFoldSound = QStringLiteral("soundFiles2/fold.mp3");
 };
 
-// What an engine is made with. The link and the preference store must be given (the screen's
-// composition hands it the application's); they outlive the engine. The life-cycle source, when
+// What an engine is made with. The link, the preference store and the link's quiet clock must be
+// given (the screen's composition hands it the application's); they outlive the engine. The life-cycle source, when
 // given, hears of the game clocks so that they save their times when the app goes to the background.
 // Anything else left empty takes its default: notices and debug lines written to the developer log,
 // no dialogs, no public play, no app shell, no sounds (a silent table), the application clock.
@@ -378,7 +378,7 @@ struct EnginePorts
     std::unique_ptr<ActionSoundPlayer> sounds;
     Clock *clock = nullptr;
     // The clock of the time-outs that decide something about the server's frames: it stands still
-    // while received frames wait their turn (the link's quiet clock). None: `clock`.
+    // while received frames wait their turn (the link's quiet clock).
     Clock *quietClock = nullptr;
     // Debug-log lines of the engine ("[chip-check] ...", "[sfx] ...", "[stacksSync] ...").
     std::function<void(const QString &line)> debugLog;

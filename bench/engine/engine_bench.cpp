@@ -70,6 +70,8 @@ EnginePorts benchPorts()
     EnginePorts ports;
     ports.link = &benchLink();
     ports.store = &benchStore();
+    ports.clock = &Clock::instance();
+    ports.quietClock = &Clock::instance();
     ports.sounds = std::make_unique<SilentPlayer>();
     ports.debugLog = [](const QString &) {};
     return ports;

@@ -83,6 +83,8 @@ EnginePorts TestPorts::make(Clock &clock)
     ports.notices = notices;
     ports.sounds = std::make_unique<FakeSoundPlayer>(soundLog);
     ports.clock = &clock;
+    // No frame of a test waits in a queue: its quiet clock is its clock.
+    ports.quietClock = &clock;
     ports.debugLog = [this](const QString &line) { log.append(line); };
     return ports;
 }

@@ -38,6 +38,8 @@ protected:
         ports.link = link.get();
         ports.store = &store;
         ports.clock = &clock;
+        // The time-outs run on the test's clock, as the test advances it.
+        ports.quietClock = &clock;
         ports.debugLog = [this](const QString &line) { log.append(line); };
         auto table = ChipsTable::homeTable();
         table->gameCode = "QX7K2P";

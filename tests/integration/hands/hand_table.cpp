@@ -84,6 +84,8 @@ Device &HandTable::join(const HandScript::Script &script, int seat)
     ports.notices = d.notices;
     d.clock = std::make_unique<FrameClock>(m_clock);
     ports.clock = d.clock.get();
+    // The elimination display runs on the device's clock, as the script advances it.
+    ports.quietClock = d.clock.get();
     ports.debugLog = [log = &d.log](const QString &line) { log->append(line); };
     auto table = ChipsTable::homeTable();
     table->gameCode = script.gameCode;

@@ -188,6 +188,7 @@ public:
         ports.link = &link;
         ports.store = &memory;
         ports.pages = recordingPages;
+        ports.quietClock = &clock;
         EngineDefaults::fillDefaults(ports);
     }
 

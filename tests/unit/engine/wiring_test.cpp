@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 
+#include <functional>
+#include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 using namespace EngineTest;
 
@@ -234,6 +237,26 @@ TEST_F(EngineTest, StartOfAPrivateHomeTable)
     EXPECT_FALSE(TestDoubles::state(*engine).panelLayout.createPanelShown);
     clock.clock.advance(1);
     EXPECT_TRUE(TestDoubles::state(*engine).panelLayout.createPanelShown);
+}
+
+// An engine is made with its link, its preference store and the link's quiet clock, or not at all:
+// nothing of the application's takes their place unseen.
+TEST_F(EngineTest, AnEngineIsRefusedWithoutItsLinkStoreOrQuietClock)
+{
+    const std::pair<const char *, std::function<void(EnginePorts &)>> missing[] = {
+        {"link", [](EnginePorts &p) { p.link = nullptr; }},
+        {"store", [](EnginePorts &p) { p.store = nullptr; }},
+        {"quiet clock", [](EnginePorts &p) { p.quietClock = nullptr; }},
+    };
+    for (const auto &[what, remove] : missing) {
+        SCOPED_TRACE(what);
+        TestDoubles::TestPorts made;
+        EnginePorts ports = made.make(clock.clock);
+        remove(ports);
+        EXPECT_THROW(FakeHost(ChipsTable::homeTable(), std::move(ports)), std::invalid_argument);
+    }
+    TestDoubles::TestPorts made;
+    EXPECT_NO_THROW(FakeHost(ChipsTable::homeTable(), made.make(clock.clock)));
 }
 
 TEST_F(EngineTest, StartOfATableInAGame)

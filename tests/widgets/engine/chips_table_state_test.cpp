@@ -40,6 +40,7 @@ protected:
         ports.link = &link;
         ports.store = &store;
         ports.clock = &clock.clock;
+        ports.quietClock = &clock.clock;
         auto player = std::make_unique<SilentPlayer>();
         sounds = player.get();
         ports.sounds = std::move(player);

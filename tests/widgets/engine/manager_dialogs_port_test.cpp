@@ -37,6 +37,7 @@ protected:
         ports.link = &link;
         ports.store = &store;
         ports.clock = &clock.clock;
+        ports.quietClock = &clock.clock;
         ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
         auto table = ChipsTable::homeTable();
         table->gameCode = "QX7K2P";

@@ -80,6 +80,7 @@ protected:
         ports.link = &link;
         ports.store = &store;
         ports.clock = &clock.clock;
+        ports.quietClock = &clock.clock;
         ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
         auto play = std::make_shared<TestDoubles::RecordingPublicPlay>();
         play->walletBalance = 4200;

@@ -55,6 +55,7 @@ protected:
         ports.link = &link;
         ports.store = &store;
         ports.clock = &clock.clock;
+        ports.quietClock = &clock.clock;
         ports.lifecycle = &lifecycle;
         auto screen = std::make_unique<ChipsTableState>(std::move(table), std::move(ports));
         screen->resize(520, 760);

@@ -203,6 +203,7 @@ protected:
         ports.link = &link;
         ports.store = &store;
         ports.clock = &time.clock;
+        ports.quietClock = &time.clock;
         ports.sounds = std::make_unique<TestDoubles::FakeSoundPlayer>();
         ports.debugLog = [this](const QString &line) { log.append(line); };
         auto table = ChipsTable::homeTable();
