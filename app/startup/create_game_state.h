@@ -209,7 +209,7 @@ public:
     // the start waited behind other frames does not count.
     static constexpr qint64 kReplayWindowMs = 2500;
     // Forgets the last reconnect (with the session).
-    static void clearReplayGuard();
+    void clearReplayGuard();
 
 signals:
     // The state's fields changed: the view redraws.
@@ -262,6 +262,9 @@ private:
     bool m_heldGameGone = false;
     // A fresh start the server asked for ("recreate_app") is queued.
     bool m_freshStartQueued = false;
+    // When the last "reconnect" came on this dispatcher's link, read on that link's quiet clock;
+    // none until one comes, and again once the session ends.
+    std::optional<qint64> m_lastReconnectAt;
     // The game whose player was told that the server sent a frame over the size limit.
     std::optional<QString> m_toldFrameTooLargeFor;
 

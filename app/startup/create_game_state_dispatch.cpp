@@ -26,13 +26,6 @@ CreateGameState::CameraHandler &cameraHandler()
     return handler;
 }
 
-// When the last "reconnect" arrived, on this run's monotonic clock.
-std::optional<qint64> &lastReconnectAt()
-{
-    static std::optional<qint64> at;
-    return at;
-}
-
 bool startsWithMarkup(const QString &frame)
 {
     for (const QChar c : frame) {
@@ -69,15 +62,15 @@ QString where(Type type)
 
 // The replay guard belongs to one session: when the stored session ends, or a new game is created
 // or joined afresh, a pause flag left from before must not hold back the new game's start.
-void forgetStoredSession(PreferenceStore &store)
+void forgetStoredSession(CreateGameState &dispatcher, PreferenceStore &store)
 {
-    CreateGameState::clearReplayGuard();
+    dispatcher.clearReplayGuard();
     GuardedStore::save([&] { clearSessionKeys(store); });
 }
 
-void forgetReplayGuard(PreferenceStore &store)
+void forgetReplayGuard(CreateGameState &dispatcher, PreferenceStore &store)
 {
-    CreateGameState::clearReplayGuard();
+    dispatcher.clearReplayGuard();
     GuardedStore::save([&] { clearReplayGuardKeys(store); });
 }
 
@@ -137,7 +130,7 @@ void CreateGameState::setPublicCameraHandler(CameraHandler handler)
 
 void CreateGameState::clearReplayGuard()
 {
-    lastReconnectAt().reset();
+    m_lastReconnectAt.reset();
 }
 
 void CreateGameState::defer(Type type, std::function<void()> step)
@@ -237,12 +230,12 @@ void CreateGameState::handleFrame(const QString &frame)
         return;
     // The stored session ends here: its keys go first, before the reply's own steps run.
     if (*type == Type::game_code_not_found || *type == Type::recreate_app)
-        defer(*type, [this] { forgetStoredSession(store); });
+        defer(*type, [this] { forgetStoredSession(*this, store); });
     try {
         dispatch(*type, message);
         noteTaken(*type, frame);
         if (beginsANewSession(*type, message))
-            defer(*type, [this] { forgetReplayGuard(store); });
+            defer(*type, [this] { forgetReplayGuard(*this, store); });
     } catch (const std::exception &e) {
         // A failed read: the frame is dropped and no step runs; the link carries on.
         UncaughtError::report(where(*type), e);
@@ -637,10 +630,10 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
 void CreateGameState::clientGameStart()
 {
     const bool paused = GuardedStore::getBool(store, SessionKeys::gamePaused);
-    // Only a reconnect of this run counts, measured on the monotonic clock; a stamp that lies in
-    // the future is stale and does not hold the start back.
-    if (paused && lastReconnectAt()) {
-        const qint64 elapsed = socket.quietClock().monotonicMs() - *lastReconnectAt();
+    // Only a reconnect on this link counts, measured on its quiet clock; a stamp that lies in the
+    // future is stale and does not hold the start back.
+    if (paused && m_lastReconnectAt) {
+        const qint64 elapsed = socket.quietClock().monotonicMs() - *m_lastReconnectAt;
         if (elapsed >= 0 && elapsed < kReplayWindowMs) {
             qCDebug(lcServerMessages).noquote() << "Ignoring client_game_start (likely reconnect replay while paused)";
             return;
@@ -663,7 +656,7 @@ void CreateGameState::applyReconnect(const Incoming::Reconnect &r)
 {
     if (!m_mounted)
         return;
-    lastReconnectAt() = socket.quietClock().monotonicMs();
+    m_lastReconnectAt = socket.quietClock().monotonicMs();
     GuardedStore::saveInt(store, SessionKeys::lastReconnectMs, m_clock.epochMs());
     CreateGame &cg = *m_panel;
     if (r.withCards) {

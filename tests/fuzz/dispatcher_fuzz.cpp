@@ -211,7 +211,6 @@ struct Table
     // What one run of the program shares between its tables starts as at the program's start.
     static void resetRunWideValues()
     {
-        CreateGameState::clearReplayGuard();
         CreateGameState::gameCodeController().set(QString());
         CreateGameState::playerNameController().set(QString());
         CreateGameState::_formMode.clear();

@@ -57,7 +57,6 @@ class DispatcherTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CreateGameState::clearReplayGuard();
         store.saveBoolToStorage(SessionKeys::gamePaused, false);
         ASSERT_TRUE(server.listen());
         link = std::make_unique<WebSocketManager>(server.url(), clock);
@@ -580,10 +579,36 @@ TEST_F(DispatcherTest, ReplayGuardUsesThisRunsMonotonicClock)
     EXPECT_FALSE(store.getBoolFromStorage(SessionKeys::gamePaused));
 
     // A stamp stored by an earlier run (wall-clock time) does not hold a start back.
-    CreateGameState::clearReplayGuard();
+    state->clearReplayGuard();
     store.saveBoolToStorage(SessionKeys::gamePaused, true);
     store.saveIntToStorage(SessionKeys::lastReconnectMs, clock.epochMs() + 60'000);
     EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_start"})")), QStringList{"stopwatchListenStart()"});
+}
+
+// The time of the last reconnect belongs to the dispatcher of its link: a reconnect on another
+// link, read on that link's quiet clock, holds no start of this one back.
+TEST_F(DispatcherTest, AReconnectOnAnotherLinkHoldsNoStartBack)
+{
+    WebSocketManager otherLink(server.url(), clock);
+    Recording::RecordingEngine otherEngine;
+    CreateGameState other(otherEngine.panel, otherLink, store, clock);
+    other.listenToServer(nullptr);
+    bool connected = false;
+    [](WebSocketManager *l, bool *done) -> QCoro::Task<> { *done = co_await l->connect(); }(&otherLink, &connected);
+    ASSERT_TRUE(waitUntil([&] { return connected && server.openConnections() == 2; }));
+
+    // The game is paused; the other link, the newest, hears of a reconnect.
+    store.saveBoolToStorage(SessionKeys::gamePaused, true);
+    server.send(
+        QStringLiteral(R"({"type":"reconnect","seatNr":2,"manager":false,"eliminated":false,"isRunning":false})"));
+    ASSERT_TRUE(waitUntil([&] { return otherEngine.calls.filter("reconnect(").size() == 1; }));
+
+    // This link's start, and a marker behind it: the start runs.
+    engine->calls.clear();
+    ASSERT_TRUE(server.sendTo(0, {{"type", "client_game_start"}}));
+    ASSERT_TRUE(server.sendTo(0, {{"type", "late_reg_player"}, {"marker", ++markers}}));
+    ASSERT_TRUE(waitUntil([&] { return engine->calls.contains("lateRegPlayer()"); }));
+    EXPECT_TRUE(engine->calls.contains("stopwatchListenStart()")) << engine->calls.join(", ").toStdString();
 }
 
 // Where a session ends (the server no longer knows the game, or asks for a fresh start) or a new
