@@ -138,6 +138,32 @@ QString panelStyle()
 
 } // namespace
 
+// A part of the sheet where it is opaque: it draws that part of the panel's sheet. It takes no input
+// and no focus; it only tells the window that the panel hides what lies beneath it there.
+class SheetBody : public QWidget
+{
+public:
+    explicit SheetBody(ActionPanel *panel)
+        : QWidget(panel)
+        , m_panel(panel)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.translate(-QPointF(pos()));
+        m_panel->paintSheet(p);
+    }
+
+private:
+    ActionPanel *m_panel;
+};
+
 ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
@@ -156,6 +182,12 @@ ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock 
     setAccessibleName(QStringLiteral("Your turn"));
 
     m_backdrop = new SheetBackdrop(this);
+    connect(m_backdrop, &SheetBackdrop::pictureDrawn, this, &ActionPanel::sheetChanged);
+    // Made first, so that the rows lie over them.
+    m_sheetTop = new SheetBody(this);
+    m_sheetTop->setObjectName(QStringLiteral("sheetTop"));
+    m_sheetMain = new SheetBody(this);
+    m_sheetMain->setObjectName(QStringLiteral("sheetMain"));
     m_state = std::make_unique<GameActionState>(model, clock);
     m_controls =
         std::make_unique<GameActionControls>(*m_state, GameActionLink{m_services.sendData, m_services.isConnected});
@@ -514,7 +546,29 @@ void ActionPanel::refresh()
     for (QPushButton *button : {m_betButton, m_callButton, m_foldButton})
         button->setEnabled(enabled);
     refit();
+    // The countdown's line on the sheet's top follows the seconds left.
+    const double share = m_state->timerActive
+                             ? std::clamp(m_state->secondsLeft() / double(TurnCountdown::kTurnSeconds), 0.0, 1.0)
+                             : -1.0;
+    if (share != m_lineShare) {
+        m_lineShare = share;
+        m_sheetTop->update();
+    }
+}
+
+void ActionPanel::sheetChanged()
+{
     update();
+    m_sheetTop->update();
+    m_sheetMain->update();
+}
+
+void ActionPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int radius = std::min({kSheetRadius, width() / 2, height()});
+    m_sheetTop->setGeometry(radius, 0, std::max(0, width() - 2 * radius), radius);
+    m_sheetMain->setGeometry(0, radius, width(), std::max(0, height() - radius));
 }
 
 void ActionPanel::refit()
@@ -588,10 +642,16 @@ void ActionPanel::afterPress(GameActionControls::Outcome outcome, bool isFold)
 
 void ActionPanel::paintEvent(QPaintEvent *)
 {
+    // What the sheet's opaque parts leave: its rounded top corners.
     QPainter p(this);
+    paintSheet(p);
+}
+
+void ActionPanel::paintSheet(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
-    const double radius = 22;
+    const double radius = kSheetRadius;
     QPainterPath sheet;
     sheet.moveTo(r.left(), r.bottom());
     sheet.lineTo(r.left(), r.top() + radius);

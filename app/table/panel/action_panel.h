@@ -18,9 +18,11 @@ class GlassCard;
 class HoleCardsView;
 class InfoChip;
 class QBoxLayout;
+class QPainter;
 class QHBoxLayout;
 class QVBoxLayout;
 class SheetBackdrop;
+class SheetBody;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -93,6 +95,11 @@ public:
     // has changed.
     void backdropChanged();
     const SheetBackdrop &backdrop() const { return *m_backdrop; }
+    // Draws the sheet the panel's rows stand on, in the panel's coordinates: the backdrop, the tint,
+    // the edge, the grabber and the countdown's line. It is opaque but for its two rounded top
+    // corners (kSheetRadius square).
+    void paintSheet(QPainter &painter) const;
+    static constexpr int kSheetRadius = 22;
 
     QSize sizeHint() const override;
 
@@ -119,6 +126,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -134,6 +142,8 @@ private:
     void refit();
     // The cards section's height, with the board beside the hole cards or given way.
     int cardsHeight(bool compact) const;
+    // The sheet's picture changed (its backdrop was drawn again): every part of it is drawn again.
+    void sheetChanged();
 
     ActionPanelServices m_services;
     std::unique_ptr<GameActionState> m_state;
@@ -141,6 +151,14 @@ private:
     ActionFigures m_figures;
 
     SheetBackdrop *m_backdrop = nullptr;
+    // The opaque part of the sheet, as the two widgets that draw it under the rows: the strip between
+    // the rounded corners at the top, and everything below them. The window then knows that nothing
+    // beneath them shows: a change beneath the panel (a seat's video) repaints neither the panel nor
+    // anything on it.
+    SheetBody *m_sheetTop = nullptr;
+    SheetBody *m_sheetMain = nullptr;
+    // The countdown's share its line was last drawn with; -1 while no countdown runs.
+    double m_lineShare = -1;
     QVBoxLayout *m_rootLayout = nullptr;
     QWidget *m_middle = nullptr;
     QScrollArea *m_middleScroll = nullptr;

@@ -100,15 +100,21 @@ void SheetBackdrop::draw()
     QImage small = beneath.scaled(std::max(1, drawn.width() / kShrink), std::max(1, drawn.height() / kShrink),
                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     TableArt::blur(small, kSigma);
+    // The blur thins the picture at its edges (and a little everywhere): it is laid on black, as
+    // what it was drawn from, so that it stays opaque.
+    QImage opaque(small.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
     {
-        QPainter p(&small);
-        p.fillRect(small.rect(), QColor(0x05, 0x0C, 0x16, 120));
+        QPainter p(&opaque);
+        p.drawImage(0, 0, small);
+        p.fillRect(opaque.rect(), QColor(0x05, 0x0C, 0x16, 120));
     }
-    const QImage full = small.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage full = opaque.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_picture = QPixmap::fromImage(full.copy(area.translated(-drawn.topLeft())));
     m_area = area;
     ++m_drawings;
     m_sheet->update();
+    emit pictureDrawn();
 }
 
 bool SheetBackdrop::paint(QPainter &painter, const QPainterPath &shape) const
