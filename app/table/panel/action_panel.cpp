@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -138,8 +139,9 @@ QString panelStyle()
 
 } // namespace
 
-// A part of the sheet where it is opaque: it draws that part of the panel's sheet. It takes no input
-// and no focus; it only tells the window that the panel hides what lies beneath it there.
+// The part of the sheet where it is opaque (its mask): it draws that part of the panel's sheet. It
+// takes no input and no focus; it only tells the window that the panel hides what lies beneath it
+// there.
 class SheetBody : public QWidget
 {
 public:
@@ -183,11 +185,9 @@ ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock 
 
     m_backdrop = new SheetBackdrop(this);
     connect(m_backdrop, &SheetBackdrop::pictureDrawn, this, &ActionPanel::sheetChanged);
-    // Made first, so that the rows lie over them.
-    m_sheetTop = new SheetBody(this);
-    m_sheetTop->setObjectName(QStringLiteral("sheetTop"));
-    m_sheetMain = new SheetBody(this);
-    m_sheetMain->setObjectName(QStringLiteral("sheetMain"));
+    // Made first, so that the rows lie over it.
+    m_sheetBody = new SheetBody(this);
+    m_sheetBody->setObjectName(QStringLiteral("sheetBody"));
     m_state = std::make_unique<GameActionState>(model, clock);
     m_controls =
         std::make_unique<GameActionControls>(*m_state, GameActionLink{m_services.sendData, m_services.isConnected});
@@ -552,23 +552,65 @@ void ActionPanel::refresh()
                              : -1.0;
     if (share != m_lineShare) {
         m_lineShare = share;
-        m_sheetTop->update();
+        m_sheetBody->update(QRect(kSheetRadius, 0, std::max(0, width() - 2 * kSheetRadius), 4));
     }
 }
 
 void ActionPanel::sheetChanged()
 {
     update();
-    m_sheetTop->update();
-    m_sheetMain->update();
+    m_sheetBody->update();
 }
 
 void ActionPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int radius = std::min({kSheetRadius, width() / 2, height()});
-    m_sheetTop->setGeometry(radius, 0, std::max(0, width() - 2 * radius), radius);
-    m_sheetMain->setGeometry(0, radius, width(), std::max(0, height() - radius));
+    m_sheetBody->setGeometry(rect());
+    m_sheetBody->setMask(opaqueSheet());
+}
+
+QPainterPath ActionPanel::sheetPath() const
+{
+    const QRectF r = QRectF(rect());
+    const double radius = kSheetRadius;
+    QPainterPath sheet;
+    sheet.moveTo(r.left(), r.bottom());
+    sheet.lineTo(r.left(), r.top() + radius);
+    sheet.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
+    sheet.lineTo(r.right() - radius, r.top());
+    sheet.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
+    sheet.lineTo(r.right(), r.bottom());
+    sheet.closeSubpath();
+    return sheet;
+}
+
+QRegion ActionPanel::opaqueSheet() const
+{
+    // Below the corners every pixel is covered whole; in their rows, those the outline's fill covers
+    // whole as it is drawn.
+    const int strip = std::min(kSheetRadius, height());
+    QRegion region(0, strip, width(), height() - strip);
+    if (strip <= 0 || width() <= 0)
+        return region;
+    QImage top(width(), strip, QImage::Format_ARGB32_Premultiplied);
+    top.fill(Qt::transparent);
+    {
+        QPainter p(&top);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(sheetPath(), Qt::white);
+    }
+    for (int y = 0; y < strip; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(top.constScanLine(y));
+        int from = 0;
+        while (from < width() && qAlpha(row[from]) < 255)
+            ++from;
+        int to = width() - 1;
+        while (to >= from && qAlpha(row[to]) < 255)
+            --to;
+        if (from <= to)
+            region += QRect(from, y, to - from + 1, 1);
+    }
+    return region;
 }
 
 void ActionPanel::refit()
@@ -642,7 +684,7 @@ void ActionPanel::afterPress(GameActionControls::Outcome outcome, bool isFold)
 
 void ActionPanel::paintEvent(QPaintEvent *)
 {
-    // What the sheet's opaque parts leave: its rounded top corners.
+    // What the sheet's opaque part leaves: the edges of its rounded top corners.
     QPainter p(this);
     paintSheet(p);
 }
@@ -652,14 +694,7 @@ void ActionPanel::paintSheet(QPainter &p) const
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
     const double radius = kSheetRadius;
-    QPainterPath sheet;
-    sheet.moveTo(r.left(), r.bottom());
-    sheet.lineTo(r.left(), r.top() + radius);
-    sheet.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
-    sheet.lineTo(r.right() - radius, r.top());
-    sheet.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
-    sheet.lineTo(r.right(), r.bottom());
-    sheet.closeSubpath();
+    const QPainterPath sheet = sheetPath();
     // The sheet stands on a blurred, darkened picture of what lies beneath it, tinted; until that
     // picture is drawn, on an opaque fill.
     const bool backdrop = m_backdrop->paint(p, sheet);

@@ -100,13 +100,18 @@ void SheetBackdrop::draw()
     QImage small = beneath.scaled(std::max(1, drawn.width() / kShrink), std::max(1, drawn.height() / kShrink),
                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     TableArt::blur(small, kSigma);
-    // The blur thins the picture at its edges (and a little everywhere): it is laid on black, as
-    // what it was drawn from, so that it stays opaque.
+    // The blur thins the picture towards its edges (and by its rounding a little everywhere), as if
+    // it faded out there: each pixel is made whole again, the average of what lies around it, so
+    // that the picture stays opaque and nothing beneath shows through it.
     QImage opaque(small.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::black);
+    for (int y = 0; y < small.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(small.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(opaque.scanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            to[x] = qAlpha(from[x]) == 0 ? qRgb(0, 0, 0) : (qUnpremultiply(from[x]) | 0xFF000000u);
+    }
     {
         QPainter p(&opaque);
-        p.drawImage(0, 0, small);
         p.fillRect(opaque.rect(), QColor(0x05, 0x0C, 0x16, 120));
     }
     const QImage full = opaque.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

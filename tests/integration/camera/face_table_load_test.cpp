@@ -168,14 +168,20 @@ bool tileShows(QWidget *tile, const ChipsTableState &screen, const ActionPanel *
     return !shown.isEmpty();
 }
 
-TEST(FaceTablePaint, AVideoFrameRepaintsItsTileAndNothingThatDidNotChange)
+// At a laptop's window, a short one (the sheet's corners over a tile) and a phone's.
+class FaceTablePaint : public ::testing::TestWithParam<QSize>
+{};
+
+TEST_P(FaceTablePaint, AVideoFrameRepaintsItsTileAndNothingThatDidNotChange)
 {
+    const QSize size = GetParam();
     LiveFaceTable table;
-    ASSERT_TRUE(table.open(QSize(1280, 720))) << table.error.toStdString();
+    ASSERT_TRUE(table.open(size)) << table.error.toStdString();
     ASSERT_TRUE(table.dealToOwnTurn()) << table.error.toStdString();
     ActionPanel *panel = table.screen->actionPanel();
     ASSERT_TRUE(panel->isVisible());
-    table.screen->grab().save(QDir::current().filePath("face_table_panel_up.png"));
+    const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    table.screen->grab().save(QDir::current().filePath(QStringLiteral("face_table_panel_up_%1.png").arg(sizeName)));
 
     // Some tiles lie under the panel.
     int covered = 0;
@@ -199,13 +205,18 @@ TEST(FaceTablePaint, AVideoFrameRepaintsItsTileAndNothingThatDidNotChange)
 
     // Fold takes the panel down: the frames still repaint their tiles and nothing else.
     ASSERT_TRUE(table.foldFromPanel()) << table.error.toStdString();
-    table.screen->grab().save(QDir::current().filePath("face_table_panel_down.png"));
+    table.screen->grab().save(QDir::current().filePath(QStringLiteral("face_table_panel_down_%1.png").arg(sizeName)));
     const Repaints down = repaintsOfFrames(table, kRounds);
     EXPECT_TRUE(down.needless.isEmpty()) << "with the panel down, video frames repainted where nothing changed: "
                                          << down.needless.join(QStringLiteral(", ")).toStdString();
     for (SeatFaceTile *tile : table.liveTiles())
         EXPECT_EQ(down.ofTile(tile->playerName()), kRounds) << tile->playerName().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FaceTablePaint, ::testing::Values(QSize(1280, 720), QSize(1280, 600), QSize(420, 800)),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 TEST(FaceTableSignalling, AFloodOfCandidatesFromOnePeerIsBoundedAndTheWindowAnswers)
 {
