@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <vector>
 
 using ActionPanelParts::Glyph;
 using ActionPanelParts::glyphIcon;
@@ -552,7 +553,10 @@ void ActionPanel::refresh()
                              : -1.0;
     if (share != m_lineShare) {
         m_lineShare = share;
-        m_sheetBody->update(QRect(kSheetRadius, 0, std::max(0, width() - 2 * kSheetRadius), 4));
+        // Its top edge lies on pixels the panel draws itself, the rest on the opaque part.
+        const QRect line(kSheetRadius, 0, std::max(0, width() - 2 * kSheetRadius), 4);
+        update(line);
+        m_sheetBody->update(line);
     }
 }
 
@@ -586,8 +590,9 @@ QPainterPath ActionPanel::sheetPath() const
 
 QRegion ActionPanel::opaqueSheet() const
 {
-    // Below the corners every pixel is covered whole; in their rows, those the outline's fill covers
-    // whole as it is drawn.
+    // Below the corners every pixel is covered whole. In their rows, the pixels that the outline's
+    // fill covers whole as it is drawn, and whose neighbours it covers whole too: a screen that
+    // scales the window by a fraction then finds no pixel of its own half over the corners' edges.
     const int strip = std::min(kSheetRadius, height());
     QRegion region(0, strip, width(), height() - strip);
     if (strip <= 0 || width() <= 0)
@@ -599,16 +604,32 @@ QRegion ActionPanel::opaqueSheet() const
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(sheetPath(), Qt::white);
     }
+    // Per row, the first and the last pixel covered whole (none: from > to).
+    std::vector<int> from(size_t(strip), width());
+    std::vector<int> to(size_t(strip), -1);
     for (int y = 0; y < strip; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(top.constScanLine(y));
-        int from = 0;
-        while (from < width() && qAlpha(row[from]) < 255)
-            ++from;
-        int to = width() - 1;
-        while (to >= from && qAlpha(row[to]) < 255)
-            --to;
-        if (from <= to)
-            region += QRect(from, y, to - from + 1, 1);
+        int x = 0;
+        while (x < width() && qAlpha(row[x]) < 255)
+            ++x;
+        from[size_t(y)] = x;
+        x = width() - 1;
+        while (x >= 0 && qAlpha(row[x]) < 255)
+            --x;
+        to[size_t(y)] = x;
+    }
+    for (int y = 0; y < strip; ++y) {
+        int first = from[size_t(y)];
+        int last = to[size_t(y)];
+        // The row below the corners is covered whole; the one above the sheet is not there.
+        for (int near : {y - 1, y + 1}) {
+            if (near < 0 || near >= strip)
+                continue;
+            first = std::max(first, from[size_t(near)]);
+            last = std::min(last, to[size_t(near)]);
+        }
+        if (first + 1 <= last - 1)
+            region += QRect(first + 1, y, last - first - 1, 1);
     }
     return region;
 }
