@@ -377,12 +377,14 @@ QCoro::Task<void> PublicTableCamera::_onSignal(QString sender, Wire::Json signal
     } else if (signal.type == QLatin1String("ice")) {
         if (!signal.hasCandidate)
             co_return;
+        if (peer->candidatesTaken >= kMaxCandidates) {
+            noteOverflow(sender, QStringLiteral("ICE candidates"));
+            co_return;
+        }
+        ++peer->candidatesTaken;
         WebRtc::IceCandidate candidate{signal.candidate, signal.sdpMid, signal.sdpMLineIndex};
         if (!peer->remoteSet) {
-            if (peer->pendingCandidates.size() >= kMaxPendingCandidates)
-                noteOverflow(sender, QStringLiteral("ICE candidates"));
-            else
-                peer->pendingCandidates.append(std::move(candidate));
+            peer->pendingCandidates.append(std::move(candidate));
             co_return;
         }
         co_await peer->connection->addCandidate(candidate);
