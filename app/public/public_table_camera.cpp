@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -169,12 +168,9 @@ void PublicTableCamera::handleMessage(const Wire::Json &message)
         return;
     if (r.action != kHello && r.action != kBye && !(r.action == kSignal && r.signal))
         return;
-    // The seat check runs behind the table updates that came before this frame.
-    QPointer<PublicTableCamera> self(this);
-    QTimer::singleShot(0, this, [self, r = std::move(r)]() mutable {
-        if (self)
-            self->admit(r.from, r.action, std::move(r.gameCode), std::move(r.to), std::move(r.signal));
-    });
+    // The frame is handled in its turn, after every step of the frames before it, so the seat check
+    // already sees the table those frames left.
+    admit(r.from, r.action, std::move(r.gameCode), std::move(r.to), std::move(r.signal));
 }
 
 void PublicTableCamera::admit(const QString &from, const QString &action, std::optional<QString> gameCode,
