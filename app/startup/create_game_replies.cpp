@@ -1,6 +1,6 @@
 // The server's replies that the start panel handles itself: the answers to creating and joining a
-// game, and the table-wide announcements that end in a notice or a dialog. Each runs as the
-// deferred step of its message, after the dispatcher's own share.
+// game, and the table-wide announcements that end in a notice or a dialog. Each runs as the work
+// of its message, after the dispatcher's own share.
 
 #include "startup/create_game_state.h"
 

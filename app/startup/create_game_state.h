@@ -27,9 +27,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcServerMessages)
 
 // The start panel's state. It holds the private game's session (create, join, store, restore and
 // rejoin, clear; create_game_session.cpp) and the dispatcher: the game-table handler that screens
-// each frame, reads its fields by the catalogue's rules, hands "public_cam" on at once and defers
-// every other message's work to a step in the link's queue, which runs right after the frame and
-// before the next one, so that table updates run in arrival order. The queue runs in slices of a few
+// each frame, reads its fields by the catalogue's rules, hands "public_cam" on at once and gives the
+// link's queue every other message's work, which runs once the handler has returned, in the frame's
+// own turn, so that table updates run in arrival order. The queue runs in slices of a few
 // milliseconds with the event loop between them, and while this dispatcher is the link's handler
 // each slice is one engine step (one redraw).
 //
@@ -165,8 +165,8 @@ public:
     PreferenceStore &store;
 
     // Hook points for the start panel's session logic (the replies to create and join, and the
-    // table-wide announcements that end in a notice or a dialog). Each runs as the deferred step of
-    // its message after the dispatcher's own share; an unset hook is skipped. The hooks check
+    // table-wide announcements that end in a notice or a dialog). Each runs as the work of its
+    // message after the dispatcher's own share; an unset hook is skipped. The hooks check
     // whether the panel is still mounted where their behaviour needs it.
     struct ReplyHooks
     {
@@ -228,7 +228,8 @@ private:
     bool holdsGame() const { return m_gameConfirmed || gameCodeReceived; }
     // The link closed its channel for a frame over the size limit.
     void frameTooLarge();
-    void defer(Incoming::Type type, std::function<void()> step);
+    // A step of the frame's work (see SlicedSteps::push).
+    void addFrameWork(Incoming::Type type, std::function<void()> step);
     void logFrame(const std::string &type, bool hasType, const Wire::Json &message);
     void clientGameStart();
     void clientGamePause();

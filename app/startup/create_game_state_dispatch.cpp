@@ -133,11 +133,10 @@ void CreateGameState::clearReplayGuard()
     m_lastReconnectAt.reset();
 }
 
-void CreateGameState::defer(Type type, std::function<void()> step)
+void CreateGameState::addFrameWork(Type type, std::function<void()> step)
 {
-    // Queued on the link's queue: the steps of a frame run in the order they were queued, right
-    // after the handler has returned and before the next frame, and are dropped if the panel's
-    // state is destroyed first.
+    // The frame's work: the link's queue runs it once this handler has returned, in the frame's own
+    // turn and in the order it was added, and drops it if the panel's state is gone by then.
     socket.steps().push(
         [this, type, step = std::move(step)] {
             try {
@@ -230,12 +229,12 @@ void CreateGameState::handleFrame(const QString &frame)
         return;
     // The stored session ends here: its keys go first, before the reply's own steps run.
     if (*type == Type::game_code_not_found || *type == Type::recreate_app)
-        defer(*type, [this] { forgetStoredSession(*this, store); });
+        addFrameWork(*type, [this] { forgetStoredSession(*this, store); });
     try {
         dispatch(*type, message);
         noteTaken(*type, frame);
         if (beginsANewSession(*type, message))
-            defer(*type, [this] { forgetReplayGuard(*this, store); });
+            addFrameWork(*type, [this] { forgetReplayGuard(*this, store); });
     } catch (const std::exception &e) {
         // A failed read: the frame is dropped and no step runs; the link carries on.
         UncaughtError::report(where(*type), e);
@@ -305,7 +304,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::game_created: {
         GuardedStore::save([this] { MyStopwatch::clearPersistentState(store); });
         const auto r = Incoming::GameCreated::fromJson(m);
-        defer(type, [this, r] {
+        addFrameWork(type, [this, r] {
             if (replies.onGameCreated)
                 replies.onGameCreated(r);
         });
@@ -313,7 +312,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::player_taken_seat: {
         const auto r = Incoming::PlayerTakenSeat::fromJson(m);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             if (r.seatNr != 0)
                 panel()->listenSeatTaken(r.seatNr, r.playerName, r.buyinchips, r.username, r.bot);
         });
@@ -321,16 +320,16 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::player_left_seat: {
         const auto r = Incoming::PlayerLeftSeat::fromJson(m);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             panel()->listenSeatLeft(r.newGameManager, r.newGameManagerInt, r.seatNr, r.playerName, r.alone, r.leave);
         });
         break;
     }
     case Type::client_game_start:
-        defer(type, [this] { clientGameStart(); });
+        addFrameWork(type, [this] { clientGameStart(); });
         break;
     case Type::client_game_pause:
-        defer(type, [this] { clientGamePause(); });
+        addFrameWork(type, [this] { clientGamePause(); });
         break;
     case Type::game_code_not_found: {
         joinInProgress = false;
@@ -339,14 +338,14 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         const bool duringGame = holdsGame();
         m_gameConfirmed = false;
         m_heldGameGone = duringGame;
-        defer(type, [this, wasRejoin, duringGame] {
+        addFrameWork(type, [this, wasRejoin, duringGame] {
             if (replies.onGameCodeNotFound)
                 replies.onGameCodeNotFound(wasRejoin, duringGame);
         });
         break;
     }
     case Type::recreate_app:
-        defer(type, [this] {
+        addFrameWork(type, [this] {
             m_freshStartQueued = false;
             m_gameConfirmed = false;
             freshStartHeld() = true;
@@ -363,23 +362,23 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         });
         break;
     case Type::username_taken:
-        defer(type, [this] {
+        addFrameWork(type, [this] {
             if (replies.onUsernameTaken)
                 replies.onUsernameTaken(m_installationContext);
         });
         break;
     case Type::game_code_exists:
-        defer(type, [this] {
+        addFrameWork(type, [this] {
             if (replies.onGameCodeExists)
                 replies.onGameCodeExists();
         });
         break;
     case Type::late_reg_player:
-        defer(type, [panel] { panel()->lateRegPlayer(); });
+        addFrameWork(type, [panel] { panel()->lateRegPlayer(); });
         break;
     case Type::client_game_reset: {
         const auto r = Incoming::ClientGameReset::fromJson(m);
-        defer(type, [this, panel, r] {
+        addFrameWork(type, [this, panel, r] {
             panel()->resetFromServer();
             if (replies.onClientGameReset)
                 replies.onClientGameReset(r);
@@ -387,24 +386,24 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         break;
     }
     case Type::max_connections_reached:
-        defer(type, [this] {
+        addFrameWork(type, [this] {
             if (replies.onMaxConnectionsReached)
                 replies.onMaxConnectionsReached();
         });
         break;
     case Type::waiting_for_rebuy:
-        defer(type, [panel] { panel()->waitingForRebuy(); });
+        addFrameWork(type, [panel] { panel()->waitingForRebuy(); });
         break;
     case Type::rebuy_prompt: {
         const auto r = Incoming::RebuyPrompt::fromJson(m);
-        defer(type, [this, r] {
+        addFrameWork(type, [this, r] {
             if (replies.onRebuyPrompt)
                 replies.onRebuyPrompt(r.seatNr);
         });
         break;
     }
     case Type::game_reset_client:
-        defer(type, [panel] { panel()->resetFromServer(); });
+        addFrameWork(type, [panel] { panel()->resetFromServer(); });
         break;
     case Type::joined_game: {
         // The whole reply is read before anything is applied: a malformed reply changes nothing.
@@ -416,7 +415,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         gameCode = r.gameCode;
         cg->gameCode = r.gameCode;
         GameShell::noteJoinConfirmed(socket, r.gameCode);
-        defer(type, [this, r] {
+        addFrameWork(type, [this, r] {
             if (replies.onJoinedGame)
                 replies.onJoinedGame(r);
         });
@@ -424,7 +423,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::configuration: {
         const auto r = Incoming::Configuration::fromJson(m);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             panel()->configureGameFromServer(static_cast<double>(r.startingChips), r.blindIncrease,
                                              r.blindIncreaseInterval, r.smallBlind, r.duration, r.cashGame,
                                              r.automatically, r.individualConfig, r.withCards);
@@ -433,22 +432,22 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::board_cards: {
         const auto r = Incoming::BoardCards::fromJson(m);
-        defer(type, [panel, r] { panel()->updateBoardCards(r); });
+        addFrameWork(type, [panel, r] { panel()->updateBoardCards(r); });
         break;
     }
     case Type::hole_cards: {
         const auto r = Incoming::HoleCards::fromJson(m);
-        defer(type, [panel, r] { panel()->updateHoleCards(r.seatNr, r.cards); });
+        addFrameWork(type, [panel, r] { panel()->updateHoleCards(r.seatNr, r.cards); });
         break;
     }
     case Type::showdown_cards: {
         const auto r = Incoming::ShowdownCards::fromJson(m);
-        defer(type, [panel, r] { panel()->applyShowdownCards(r.hands); });
+        addFrameWork(type, [panel, r] { panel()->applyShowdownCards(r.hands); });
         break;
     }
     case Type::with_cards: {
         const auto r = Incoming::WithCards::fromJson(m);
-        defer(type, [this, panel, r] {
+        addFrameWork(type, [this, panel, r] {
             if (!m_mounted)
                 return;
             setState([this, r] { withCards = r.withCards; });
@@ -459,7 +458,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     case Type::configure_player: {
         const auto r = Incoming::ConfigurePlayer::fromJson(m);
         qInfo().noquote() << renderBorrowMap(r.borrowList);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             panel()->configPlayer(r.seatNr, r.rebuyChips, r.buyinchips, std::trunc(r.buyinchips), r.borrowList,
                                   r.eliminated);
         });
@@ -467,7 +466,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::players_turn: {
         const auto r = Incoming::PlayersTurn::fromJson(m);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             panel()->syncTurnStateFromServer(r.currentBet, r.pot);
             panel()->playersTurnFunc(r.seatNr, r.canOnlyCall);
             if (r.maps && !r.maps->stacks.isEmpty())
@@ -479,7 +478,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         const auto r = Incoming::PublicChipsAdded::fromJson(m);
         if (!r.maps)
             break;
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             if (!r.maps->stacks.isEmpty())
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
         });
@@ -487,12 +486,12 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::current_dealer: {
         const auto r = Incoming::CurrentDealer::fromJson(m);
-        defer(type, [panel, r] { panel()->currentDealerAndBlinds(r.seatNr); });
+        addFrameWork(type, [panel, r] { panel()->currentDealerAndBlinds(r.seatNr); });
         break;
     }
     case Type::call: {
         const auto r = Incoming::Call::fromJson(m);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             panel()->call(r);
             if (r.maps)
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
@@ -502,7 +501,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::fold: {
         const auto r = Incoming::Fold::fromJson(m);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             if (r.seatNr > 0)
                 panel()->fold(r.seatNr);
             if (r.timedOut)
@@ -514,7 +513,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::raise: {
         const auto r = Incoming::Raise::fromJson(m);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             panel()->raiseFromServer(r);
             if (r.maps)
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
@@ -523,12 +522,12 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::chipsPutInDifference: {
         const auto r = Incoming::ChipsPutInDifference::fromJson(m);
-        defer(type, [panel, r] { panel()->chipsPutInDifference(r.seatNr, r.amount); });
+        addFrameWork(type, [panel, r] { panel()->chipsPutInDifference(r.seatNr, r.amount); });
         break;
     }
     case Type::new_round: {
         const auto r = Incoming::NewRound::fromJson(m);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             panel()->newRound(r);
             if (r.maps)
                 panel()->stacksSyncFromServer(r.maps->stacks, r.maps->putIn);
@@ -537,17 +536,17 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::winners: {
         const auto r = Incoming::Winners::fromJson(m);
-        defer(type, [panel, r] { panel()->playerWins(r); });
+        addFrameWork(type, [panel, r] { panel()->playerWins(r); });
         break;
     }
     case Type::showdown: {
         const auto r = Incoming::Showdown::fromJson(m);
-        defer(type, [panel, r] { panel()->showdown(r); });
+        addFrameWork(type, [panel, r] { panel()->showdown(r); });
         break;
     }
     case Type::one_player_wins: {
         const auto r = Incoming::OnePlayerWins::fromJson(m);
-        defer(type, [panel, r] {
+        addFrameWork(type, [panel, r] {
             if (r.seatNr > 0)
                 panel()->onePlayerWins(r.potSize, r.seatNr);
         });
@@ -555,7 +554,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
     case Type::selected_winners_splitpot: {
         const auto r = Incoming::SelectedWinnersSplitpot::fromJson(m);
-        defer(type, [panel, r] { panel()->splitPotWinners(r); });
+        addFrameWork(type, [panel, r] { panel()->splitPotWinners(r); });
         break;
     }
     case Type::public_cam:
@@ -565,46 +564,47 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         break;
     case Type::public_seat_released: {
         const auto r = Incoming::PublicSeatReleased::fromJson(m);
-        defer(type, [panel, r] { panel()->_onPublicSeatReleased(r.seatNr, r.playerName, r.reason, r.stack); });
+        addFrameWork(type, [panel, r] { panel()->_onPublicSeatReleased(r.seatNr, r.playerName, r.reason, r.stack); });
         break;
     }
     case Type::public_seat_changed: {
         const auto r = Incoming::PublicSeatChanged::fromJson(m);
-        defer(type,
-              [panel, r] { panel()->_onPublicSeatChanged(r.oldSeat, r.seatNr, r.playerName, r.stack, r.username); });
+        addFrameWork(type, [panel, r] {
+            panel()->_onPublicSeatChanged(r.oldSeat, r.seatNr, r.playerName, r.stack, r.username);
+        });
         break;
     }
     case Type::public_seat_action_error: {
         const auto r = Incoming::PublicSeatActionError::fromJson(m);
-        defer(type, [panel, r] { panel()->_onPublicSeatActionError(r.message); });
+        addFrameWork(type, [panel, r] { panel()->_onPublicSeatActionError(r.message); });
         break;
     }
     case Type::remove_players: {
         const auto r = Incoming::RemovePlayers::fromJson(m);
-        defer(type, [panel, r] { panel()->resetSeats(r.seatNrs, r.alone); });
+        addFrameWork(type, [panel, r] { panel()->resetSeats(r.seatNrs, r.alone); });
         break;
     }
     case Type::one_player_error:
-        defer(type, [panel] { panel()->onePlayerError(); });
+        addFrameWork(type, [panel] { panel()->onePlayerError(); });
         break;
     case Type::sitout: {
         const auto r = Incoming::Sitout::fromJson(m);
-        defer(type, [panel, r] { panel()->sitoutFromServer(r.seatNr, r.alone); });
+        addFrameWork(type, [panel, r] { panel()->sitoutFromServer(r.seatNr, r.alone); });
         break;
     }
     case Type::rejoin: {
         const auto r = Incoming::Rejoin::fromJson(m);
-        defer(type, [panel, r] { panel()->rejoinFromServer(r.seatNr); });
+        addFrameWork(type, [panel, r] { panel()->rejoinFromServer(r.seatNr); });
         break;
     }
     case Type::new_gamemanager: {
         const auto r = Incoming::NewGamemanager::fromJson(m);
-        defer(type, [panel, r] { panel()->newGamemanager(r.seatNr); });
+        addFrameWork(type, [panel, r] { panel()->newGamemanager(r.seatNr); });
         break;
     }
     case Type::new_small_blind: {
         const auto r = Incoming::NewSmallBlind::fromJson(m);
-        defer(type, [panel, r] { panel()->newBlinds(r.smallBlind); });
+        addFrameWork(type, [panel, r] { panel()->newBlinds(r.smallBlind); });
         break;
     }
     case Type::reconnect: {
@@ -613,12 +613,12 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
             r.gameCode = cg->gameCode;
         if (!r.playerName)
             r.playerName = playerName;
-        defer(type, [this, r] { applyReconnect(r); });
+        addFrameWork(type, [this, r] { applyReconnect(r); });
         break;
     }
     case Type::error: {
         const auto r = Incoming::ErrorReport::fromJson(m);
-        defer(type, [this, r] {
+        addFrameWork(type, [this, r] {
             if (r.gameGone && replies.onGameGone)
                 replies.onGameGone();
         });

@@ -6,7 +6,6 @@
 #include <QMetaObject>
 
 #include <exception>
-#include <iterator>
 #include <utility>
 
 SlicedSteps::SlicedSteps(const Clock &clock, QObject *parent)
@@ -190,11 +189,29 @@ bool SlicedSteps::runFront()
     }
     if (!alive)
         return false;
-    // The frame's steps run next, in the order they were queued.
-    if (!m_frameSteps.empty()) {
-        m_entries.insert(m_entries.begin(), std::make_move_iterator(m_frameSteps.begin()),
-                         std::make_move_iterator(m_frameSteps.end()));
-        m_frameSteps.clear();
+    return runFrameSteps();
+}
+
+bool SlicedSteps::runFrameSteps()
+{
+    // The frame's work runs now, in the frame's turn, in the order the handler queued it: the frame
+    // is done only when its work is. A step that one of these queues is queued anywhere else, behind
+    // everything that waits.
+    QPointer<SlicedSteps> alive(this);
+    while (!m_frameSteps.empty()) {
+        Entry step = std::move(m_frameSteps.front());
+        m_frameSteps.pop_front();
+        --m_stepsWaiting;
+        try {
+            if (!step.owned || step.owner)
+                step.step();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "[steps] a queued step failed:" << e.what();
+        } catch (...) {
+            qWarning().noquote() << "[steps] a queued step failed";
+        }
+        if (!alive)
+            return false;
     }
     return true;
 }

@@ -9,7 +9,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class Clock;
 
@@ -20,9 +19,10 @@ class Clock;
 // frames from the server, the window answers between slices.
 //
 // Running a frame hands it to the frame handler (the link's routing to the handler installed at that
-// moment). The steps that handler queues run right after the frame, in the order they were queued,
-// before the next frame; a step queued anywhere else goes to the back. A step belongs to an owner and
-// is dropped when its owner is gone.
+// moment). The steps that handler queues are the frame's work: they run once the handler has
+// returned, in the frame's own turn and in the order they were queued, never queued a second time; a
+// step queued anywhere else (a frame's work among them) goes to the back. A step belongs to an owner
+// and is dropped when its owner is gone.
 //
 // What waits is bounded: a frame that would take the frames waiting over kMaxFrames or their text
 // over kMaxFrameBytes is refused (the link then treats the server as misbehaving), and a step that
@@ -49,8 +49,8 @@ public:
     // twice the longest burst a game sends, and room for thirty-two frames of the largest size.
     static constexpr qsizetype kMaxFrames = 100'000;
     static constexpr qint64 kMaxFrameBytes = qint64(64) * 1024 * 1024;
-    // The most steps that wait. Each frame's steps run right behind it, so only a fault of the
-    // program itself comes near this.
+    // The most steps that wait. Each frame's steps run in its turn, so only a fault of the program
+    // itself comes near this.
     static constexpr qsizetype kMaxSteps = 100'000;
 
     // The clock outlives the queue.
@@ -65,9 +65,10 @@ public:
     // Queues a received frame after everything queued; false (nothing queued) when it would take
     // what waits over a bound.
     bool pushFrame(quint64 channel, const QString &frame);
-    // Queues a step: right behind the frame being handed on, after the steps it queued already, or
-    // else after everything queued. The step runs after the caller has returned, unless `owner` is
-    // gone by then. False (nothing queued) at the bound of steps.
+    // Queues a step: as the work of the frame being handed on, after the steps it queued already
+    // (run once the handler has returned, in the frame's turn), or else after everything queued.
+    // The step runs after the caller has returned, unless `owner` is gone by then. False (nothing
+    // queued) at the bound of steps.
     bool push(Step step, QObject *owner);
     // Takes every frame of the channel out of the queue, unhanded; the steps stay.
     void dropFramesOf(quint64 channel);
@@ -107,14 +108,16 @@ private:
     void runSlice();
     // Runs entries until the slice's time is up or none is left; false when the queue went away.
     bool runEntries(qint64 sliceStart);
-    // Runs the entry at the front; false when the queue went away.
+    // Runs the entry at the front, and a frame's work with it; false when the queue went away.
     bool runFront();
+    // Runs the steps the handler of the frame just handed on queued; false when the queue went away.
+    bool runFrameSteps();
     void updateWaiting();
 
     const Clock &m_clock;
     std::deque<Entry> m_entries;
-    // The steps queued by the frame being handed on, put in front of the queue once it is done.
-    std::vector<Entry> m_frameSteps;
+    // The steps queued by the frame being handed on: its work, run as soon as the handler returns.
+    std::deque<Entry> m_frameSteps;
     bool m_handingOn = false;
     quint64 m_handingOnChannel = 0;
     FrameHandler m_frameHandler;

@@ -60,6 +60,34 @@ TEST_F(SlicedStepsTest, AFramesStepsRunRightBehindIt)
     EXPECT_EQ(steps->framesHandedOn(), 3u);
 }
 
+// A frame's work runs in the frame's own turn: however long the handler took, the steps it queued
+// run in the frame's slice, never in a later one. A step that the work itself queues goes to the back.
+TEST_F(SlicedStepsTest, AFramesWorkRunsInTheFramesTurn)
+{
+    QList<QStringList> slices;
+    steps->setSliceRunner(&owner, [&](const std::function<void()> &slice) {
+        const qsizetype before = ran.size();
+        slice();
+        slices.append(ran.mid(before));
+    });
+    onFrame = [this](const QString &frame) {
+        // The handler uses up the slice's time.
+        clock.advance(SlicedSteps::kSliceMs);
+        steps->push(note(frame + "1"), &owner);
+        steps->push(
+            [this, frame] {
+                ran << frame + "2";
+                if (frame == "a")
+                    steps->push(note(QStringLiteral("late")), &owner);
+            },
+            &owner);
+    };
+    ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("a")));
+    ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("b")));
+    ASSERT_TRUE(waitUntil([&] { return steps->pending() == 0; }));
+    EXPECT_EQ(slices, (QList<QStringList>{{"a@1", "a1", "a2"}, {"b@1", "b1", "b2"}, {"late"}}));
+}
+
 // What waits is bounded in frames, in the text they hold and in steps; a refused entry changes
 // nothing, and dropping a channel's frames makes room again without touching the other channel.
 TEST_F(SlicedStepsTest, WhatWaitsIsBounded)
