@@ -13,7 +13,8 @@
 #include <utility>
 
 // The roles the engine's parts are handed. Each forwards to the engine, which keeps its members
-// private: a part reaches what its roles name and nothing else.
+// private: a part reaches what its roles name and nothing else. The services outside the table are
+// the engine's ports, handed to the parts as they are.
 class ChipsTableStateBackend::Roles final : public StandingsModels,
                                             public StandingsOutlet,
                                             public ChipCheckModels,
@@ -85,21 +86,9 @@ public:
     }
     void emptyPublicSeat(int seatNr, bool mine) override { m_e.emptyPublicSeat(seatNr, mine); }
 
-    // ---- the outside services ----
-    bool sendFrame(const QString &frame) override { return m_e.sendFrame(frame); }
-    bool linkConnected() override { return m_e.linkConnected(); }
-    void tellLinkDown() override { m_e.tellLinkDown(); }
-    EngineNotices &notices() override { return m_e.notices(); }
-    EngineDialogs &dialogs() override { return m_e.dialogs(); }
-    std::shared_ptr<EngineDialogs> dialogsShared() const override { return m_e.m_ports.dialogs; }
-    EnginePages &pages() override { return m_e.pages(); }
+    // ---- what the parts ask of the engine ----
     void setLoadingTrue() override { m_e.setLoadingTrue(); }
     void setLoadingFalse() override { m_e.setLoadingFalse(); }
-    PreferenceStore &store() override { return m_e.store(); }
-    Clock &clock() override { return m_e.clock(); }
-    Clock &quietClock() override { return m_e.quietClock(); }
-    void debugLog(const QString &line) const override { m_e.debugLog(line); }
-    std::function<void(const QString &)> debugLogger() const override { return m_e.m_ports.debugLog; }
     void unfocus() override { m_e.unfocus(); }
     bool inStep() const override { return m_e.inRedrawBatch(); }
 
@@ -108,6 +97,7 @@ public:
     bool isMounted() const override { return m_e.isMounted(); }
     void setState(const std::function<void()> &change) override { m_e.setState(change); }
     void refreshSeatsFun() override { m_e.refreshSeatsFun(); }
+    void tellLinkDown() override { m_e.tellLinkDown(); }
 
     // ---- what a hand does outside itself ----
     void playActionSound(const QString &path) override { m_e.playActionSound(path); }
@@ -185,20 +175,22 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
 {
     EngineDefaults::fillDefaults(m_ports);
     Roles &roles = *m_roles;
-    // Each part is handed the roles it uses, and the parts below it.
+    // Each part is handed the roles it uses, the parts below it and the ports it uses.
     m_tableStandings = std::make_unique<TableStandings>(static_cast<const StandingsModels &>(roles),
-                                                        static_cast<StandingsOutlet &>(roles));
-    m_tableChipCheck =
-        std::make_unique<TableChipCheck>(static_cast<ChipCheckModels &>(roles), static_cast<ChipCheckOutlet &>(roles),
-                                         static_cast<TableStep &>(roles), *m_tableStandings);
+                                                        static_cast<StandingsOutlet &>(roles), pages());
+    m_tableChipCheck = std::make_unique<TableChipCheck>(
+        static_cast<ChipCheckModels &>(roles), static_cast<ChipCheckOutlet &>(roles), static_cast<TableStep &>(roles),
+        *m_tableStandings, store(), clock(), m_ports.debugLog);
     m_tablePersistence = std::make_unique<TablePersistence>(static_cast<PersistenceModels &>(roles),
                                                             static_cast<PersistenceOutlet &>(roles), *m_tableChipCheck,
-                                                            m_ports.publicPlay.presence);
+                                                            m_ports.publicPlay.presence, store(), m_ports.debugLog);
     m_publicFlow = std::make_unique<PublicTableFlow>(
         static_cast<PublicTableModels &>(roles), static_cast<PublicTableOutlet &>(roles),
-        static_cast<TableRedraw &>(roles), *m_tablePersistence, std::move(m_ports.publicPlay));
+        static_cast<TableRedraw &>(roles), *m_tablePersistence, std::move(m_ports.publicPlay), link(), notices(),
+        m_ports.dialogs, clock(), m_ports.debugLog);
     m_hand = std::make_unique<HandFlow>(static_cast<HandModels &>(roles), static_cast<HandOutlet &>(roles),
-                                        static_cast<TableRedraw &>(roles), *m_tableChipCheck, *m_tableStandings);
+                                        static_cast<TableRedraw &>(roles), *m_tableChipCheck, *m_tableStandings, link(),
+                                        notices(), dialogs(), quietClock(), m_ports.debugLog);
     m_ownSeat.mySeatKey = ViewKey<SeatPort>::create();
     m_tableKeys.gameActionKey = ViewKey<GameActionState>::create();
     m_tableKeys.createGameKey = ViewKey<CreateGameState>::create();

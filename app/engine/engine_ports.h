@@ -360,6 +360,9 @@ public:
     static inline const QString kFoldSound = QStringLiteral("soundFiles2/fold.mp3");
 };
 
+// The developer log of the engine and its parts ("[chip-check] ...", "[sfx] ...", "[stacksSync] ...").
+using DebugLog = std::function<void(const QString &line)>;
+
 // What an engine is made with. The link, the preference store and the link's quiet clock must be
 // given (the screen's composition hands it the application's); they outlive the engine. The life-cycle source, when
 // given, hears of the game clocks so that they save their times when the app goes to the background.
@@ -380,6 +383,5 @@ struct EnginePorts
     // The clock of the time-outs that decide something about the server's frames: it stands still
     // while received frames wait their turn (the link's quiet clock).
     Clock *quietClock = nullptr;
-    // Debug-log lines of the engine ("[chip-check] ...", "[sfx] ...", "[stacksSync] ...").
-    std::function<void(const QString &line)> debugLog;
+    DebugLog debugLog;
 };

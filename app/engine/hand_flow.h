@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/engine_ports.h"
 #include "engine/engine_state.h"
 #include "wire/incoming.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <span>
 
+class Clock;
 class HandModels;
 class HandOutlet;
 class TableChipCheck;
@@ -36,8 +38,11 @@ struct StoredTable;
 class HandFlow
 {
 public:
+    // The services it uses outside the table: the game link, notices, dialogs, the clock that stands
+    // still while received frames wait their turn (the link's quiet clock) and the developer log.
     HandFlow(HandModels &models, HandOutlet &outlet, TableRedraw &redraw, TableChipCheck &chipCheck,
-             TableStandings &standings);
+             TableStandings &standings, GameLink &link, EngineNotices &notices, EngineDialogs &dialogs,
+             Clock &quietClock, DebugLog log);
     ~HandFlow();
     HandFlow(const HandFlow &) = delete;
     HandFlow &operator=(const HandFlow &) = delete;
@@ -220,6 +225,11 @@ private:
     TableRedraw &m_redraw;
     TableChipCheck &m_chipCheck;
     TableStandings &m_standings;
+    GameLink &m_link;
+    EngineNotices &m_notices;
+    EngineDialogs &m_dialogs;
+    Clock &m_quietClock;
+    DebugLog m_log;
     HandCards m_cards;
     BoardModels m_board;
     HandTurn m_turn;

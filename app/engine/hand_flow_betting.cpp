@@ -101,7 +101,7 @@ bool HandFlow::call(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, bo
     const qint64 newPutIn = std::max<qint64>(0, saturatingAdd(t.chipsPutIn, paid));
 
     if (!action_call(all, paid, remaining, false, false, newPotInt)) {
-        m_outlet.tellLinkDown();
+        m_redraw.tellLinkDown();
         return false;
     }
 
@@ -162,7 +162,7 @@ bool HandFlow::raise(int seatNr, qint64 amount, qint64 stackAfter, bool allIn, b
     const qint64 newPutIn = std::max<qint64>(0, saturatingAdd(t.chipsPutIn, paid));
 
     if (!action_raise(all, seatNr, paid, remaining, sb, bb, newPotInt)) {
-        m_outlet.tellLinkDown();
+        m_redraw.tellLinkDown();
         return false;
     }
 
@@ -196,7 +196,7 @@ bool HandFlow::action_call(bool allIn, qint64 amount, qint64 remaining, bool /*s
     const Wire::Json message =
         Outgoing::GameActionMessage::call(t.seatNr, t.gameCode, t.playerName, betToWireInt(amount),
                                           betToWireInt(remaining), allIn, bb, betToWireInt(pot));
-    if (!m_outlet.sendFrame(Wire::dumpQ(message)))
+    if (!m_link.sendData(Wire::dumpQ(message)))
         return false;
     t.potSize += double(amount);
     return true;
@@ -208,8 +208,8 @@ bool HandFlow::action_raise(bool allIn, int seatNr, qint64 amount, qint64 remain
     const Wire::Json message =
         Outgoing::GameActionMessage::raise(seatNr, betToWireInt(amount), allIn, t.gameCode, betToWireInt(remaining),
                                            t.playerName, sb, bb, betToWireInt(pot));
-    m_outlet.debugLog(QStringLiteral("action_raise:%1").arg(seatNr));
-    if (!m_outlet.sendFrame(Wire::dumpQ(message)))
+    m_log(QStringLiteral("action_raise:%1").arg(seatNr));
+    if (!m_link.sendData(Wire::dumpQ(message)))
         return false;
     t.potSize += double(amount);
     _updateGameActionPot(t.potSize);
@@ -239,7 +239,7 @@ void HandFlow::fold(int seatNr)
             m_outlet.refreshSeatViewOf(*s);
         m_outlet.refreshAllSeatViews();
     } catch (const std::exception &e) {
-        m_outlet.debugLog(QStringLiteral("fold UI error: %1\n").arg(QString::fromUtf8(e.what())));
+        m_log(QStringLiteral("fold UI error: %1\n").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -319,12 +319,11 @@ void HandFlow::chipsPutInDifference(int seatNr, double amount)
         const double corrected = s->buyInChips + amount;
         if (!std::isfinite(amount) || std::fabs(amount) > kLargestStack || !std::isfinite(corrected)
             || corrected > kLargestStack) {
-            m_outlet.debugLog(
-                QStringLiteral("[chipsPutInDifference] refused a correction of %1 chips for seat %2: the stack "
-                               "of %3 would go beyond what a stack can hold")
-                    .arg(logNumber(amount))
-                    .arg(seatNr)
-                    .arg(logNumber(s->buyInChips)));
+            m_log(QStringLiteral("[chipsPutInDifference] refused a correction of %1 chips for seat %2: the stack "
+                                 "of %3 would go beyond what a stack can hold")
+                      .arg(logNumber(amount))
+                      .arg(seatNr)
+                      .arg(logNumber(s->buyInChips)));
         } else {
             m_redraw.setState([&] { s->buyInChips = std::max(0.0, corrected); });
             m_outlet.refreshSeatViewOf(*s);
@@ -340,8 +339,8 @@ void HandFlow::stacksSyncFromServer(const QMap<int, double> &seatStacks, const Q
     ChipsTable &t = m_models.widget();
     if (t.publicMode && t.seatNr > 0 && seatStacks.contains(t.seatNr))
         m_outlet.notePublicStack(seatStacks.value(t.seatNr));
-    m_outlet.debugLog(QStringLiteral("[stacksSync] Updating seat stacks: ") + logMap(seatStacks, logNumber)
-                      + QStringLiteral(", chipsPutIn: ") + logMap(putIns, [](int v) { return QString::number(v); }));
+    m_log(QStringLiteral("[stacksSync] Updating seat stacks: ") + logMap(seatStacks, logNumber)
+          + QStringLiteral(", chipsPutIn: ") + logMap(putIns, [](int v) { return QString::number(v); }));
 
     // This sync's own check supersedes the check of the echo it came with.
     m_chipCheck._dropEchoCheck();

@@ -50,9 +50,9 @@ bool HandFlow::action_eliminated(const QList<int> &seatNrs)
     const ChipsTable &t = m_models.widget();
     const Wire::Json message =
         Outgoing::GameActionMessage::eliminatedPlayers(t.seatNr, t.gameCode, t.playerName, seatNrs);
-    if (m_outlet.sendFrame(Wire::dumpQ(message)))
+    if (m_link.sendData(Wire::dumpQ(message)))
         return true;
-    m_outlet.debugLog(QStringLiteral("eliminated_players not sent: the link is down"));
+    m_log(QStringLiteral("eliminated_players not sent: the link is down"));
     return false;
 }
 
@@ -70,7 +70,7 @@ void HandFlow::showRebuyDialog()
     offer.confirmLabel = QStringLiteral("Yes");
     offer.dismissible = false;
     QPointer<QObject> alive(m_redraw.lifetime());
-    m_outlet.dialogs().showConfirmDialog(offer, [this, alive](bool confirmed) {
+    m_dialogs.showConfirmDialog(offer, [this, alive](bool confirmed) {
         if (confirmed && alive)
             m_outlet.openOwnPlayerSettings();
     });
@@ -96,7 +96,7 @@ void HandFlow::_scheduleDeferredEliminationUi(const QList<int> &busted, bool own
     // Which busted seats are out is decided by the frames handled by then: a rebuy or chips that
     // came and wait their turn behind other frames still count. The wait runs on quiet time, which
     // stands still while received frames wait.
-    m_eliminations.eliminationUiTimer = m_outlet.quietClock().createTimer();
+    m_eliminations.eliminationUiTimer = m_quietClock.createTimer();
     m_eliminations.eliminationUiTimer->setSingleShot(true);
     QObject::connect(m_eliminations.eliminationUiTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
         TableStep::RedrawBatch batch(m_redraw);

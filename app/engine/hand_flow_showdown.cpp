@@ -78,15 +78,15 @@ void HandFlow::showdown(const Incoming::Showdown &showdown)
     if (t.withCards) {
         // The server ranks the hands and settles the pot. Every device at the table asks.
         const Wire::Json message = Outgoing::GameActionMessage::autoShowdown(t.gameCode, t.playerName, playersInHand);
-        if (!m_outlet.sendFrame(Wire::dumpQ(message)))
-            m_outlet.debugLog(QStringLiteral("auto_showdown not sent: the link is down"));
+        if (!m_link.sendData(Wire::dumpQ(message)))
+            m_log(QStringLiteral("auto_showdown not sent: the link is down"));
     } else if (m_models.ownSeat().gameManager) {
         if (!showdown.splitPot || playersInHand.size() == 2) {
-            m_outlet.dialogs().showDialogWithCheckButtons(
+            m_dialogs.showDialogWithCheckButtons(
                 t.gameCode, inHand, TableText::truncatedChips(potSize), [this] { m_redraw.refreshSeatsFun(); },
                 showdown.splitPots);
         } else {
-            m_outlet.dialogs().showPlayerRankingDialog(t.gameCode, inHand, int(playersInHand.size()));
+            m_dialogs.showPlayerRankingDialog(t.gameCode, inHand, int(playersInHand.size()));
         }
     }
     _revealFullBoardForShowdown();

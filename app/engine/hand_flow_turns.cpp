@@ -53,7 +53,7 @@ void HandFlow::playersTurnFunc(int seatNr, bool canOnlyCallFlag)
     m_turn.handUnderWay = true;
     if (_publicTableTooEmptyForTurn()) {
         _hidePublicTurnUi();
-        m_turn.pendingPublicTurn = PendingPublicTurn{m_outlet.quietClock().monotonicMs(), canOnlyCallFlag, seatNr};
+        m_turn.pendingPublicTurn = PendingPublicTurn{m_quietClock.monotonicMs(), canOnlyCallFlag, seatNr};
         return;
     }
     m_turn.pendingPublicTurn.reset();
@@ -143,7 +143,7 @@ void HandFlow::_replayPublicTurnIfOpponentArrived()
     const PendingPublicTurn pending = *m_turn.pendingPublicTurn;
     m_turn.pendingPublicTurn.reset();
     // Measured without the time the seat's frame waited behind others.
-    if (m_outlet.quietClock().monotonicMs() - pending.arrivedAtMs <= kPublicTurnReplayMs)
+    if (m_quietClock.monotonicMs() - pending.arrivedAtMs <= kPublicTurnReplayMs)
         playersTurnFunc(pending.seatNr, pending.canOnlyCall);
 }
 
@@ -155,7 +155,7 @@ void HandFlow::_setWaitingForMorePlayers(bool waiting)
         return;
     m_turn.waitingForMorePlayers = waiting;
     if (waiting && m_redraw.isMounted())
-        m_outlet.notices().showSnackBar(2, QStringLiteral("Waiting for more players to join."));
+        m_notices.showSnackBar(2, QStringLiteral("Waiting for more players to join."));
 }
 
 void HandFlow::endWaitIfOpponentSeated()
@@ -215,7 +215,7 @@ void HandFlow::waitingForRebuy()
     m_redraw.refreshSeatsFun();
     for (Seats *s : m_models.getNotifierSeatList())
         s->notifyChanged();
-    m_outlet.notices().showSnackBar(
+    m_notices.showSnackBar(
         4, QStringLiteral("Waiting for rebuy \u2014 the next hand starts when both players have chips."));
 }
 
@@ -235,13 +235,13 @@ void HandFlow::newBlinds(int smallBlind)
     // A restart finds the blinds of the moment.
     if (changed)
         m_chipCheck._storeChipLedger();
-    m_outlet.notices().showSnackBar(
+    m_notices.showSnackBar(
         3, QStringLiteral("New blinds are now %1 and %2").arg(smallBlind).arg(TableText::doubled(smallBlind)));
 }
 
 void HandFlow::stopwatchListenStart()
 {
-    m_outlet.debugLog(QStringLiteral("game started"));
+    m_log(QStringLiteral("game started"));
     // A start that is no resume after a pause begins a new game: what the last one kept for its
     // standings goes.
     const bool newGame = !m_models.gameRun().hasStarted;
@@ -284,7 +284,7 @@ void HandFlow::stopwatchListenPause()
     m_outlet.pauseCountdown(t.currentTurnseatNr);
     m_redraw.setState([this] { m_outlet.setMyTurnActive(false); });
     if (!m_models.ownSeat().gameManager)
-        m_outlet.notices().showSnackBar(3, QStringLiteral("Game manager paused the game"));
+        m_notices.showSnackBar(3, QStringLiteral("Game manager paused the game"));
 }
 
 bool HandFlow::rotate_turn()
@@ -292,14 +292,14 @@ bool HandFlow::rotate_turn()
     // Acting for another player's seat is the game manager's right alone, whatever menu asked.
     if (!m_models.ownSeat().gameManager) {
         if (m_redraw.isMounted())
-            m_outlet.notices().showSnackBar(2, QStringLiteral("You need to be game manager to use this button."));
+            m_notices.showSnackBar(2, QStringLiteral("You need to be game manager to use this button."));
         return false;
     }
     ChipsTable &t = m_models.widget();
     const int turnSeat = t.currentTurnseatNr;
     const Seats *s = m_models.seat(turnSeat);
     if (!s) {
-        m_outlet.debugLog(QStringLiteral("rotate turn: no turn seat (%1)").arg(turnSeat));
+        m_log(QStringLiteral("rotate turn: no turn seat (%1)").arg(turnSeat));
         return false;
     }
     Wire::Json message;
@@ -311,8 +311,8 @@ bool HandFlow::rotate_turn()
                                                     turnToWireInt(TableText::wholeChips(s->buyInChips)), false,
                                                     s->isBigBlind, turnToWireInt(TableText::truncatedChips(t.potSize)));
     }
-    if (!m_outlet.sendFrame(Wire::dumpQ(message))) {
-        m_outlet.tellLinkDown();
+    if (!m_link.sendData(Wire::dumpQ(message))) {
+        m_redraw.tellLinkDown();
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class Clock;
 class PublicTableModels;
 class PublicTableOutlet;
 class TablePersistence;
@@ -22,8 +23,11 @@ class TableRedraw;
 class PublicTableFlow
 {
 public:
+    // The services it uses outside the table: the game link, notices, dialogs, the clock and the
+    // developer log.
     PublicTableFlow(PublicTableModels &models, PublicTableOutlet &outlet, TableRedraw &redraw,
-                    TablePersistence &persistence, PublicPlayPorts ports);
+                    TablePersistence &persistence, PublicPlayPorts ports, GameLink &link, EngineNotices &notices,
+                    std::shared_ptr<EngineDialogs> dialogs, Clock &clock, DebugLog log);
     ~PublicTableFlow();
     PublicTableFlow(const PublicTableFlow &) = delete;
     PublicTableFlow &operator=(const PublicTableFlow &) = delete;
@@ -111,5 +115,10 @@ private:
     TableRedraw &m_redraw;
     TablePersistence &m_persistence;
     PublicPlayPorts m_ports;
+    GameLink &m_link;
+    EngineNotices &m_notices;
+    std::shared_ptr<EngineDialogs> m_dialogs;
+    Clock &m_clock;
+    DebugLog m_log;
     PublicSeat m_state;
 };

@@ -63,7 +63,7 @@ void PublicTableFlow::showPublicCashier()
         {QStringLiteral("Buy chips"), QStringLiteral("Purchase chips to your account"), QString()},
     };
     QPointer<QObject> alive(m_redraw.lifetime());
-    m_outlet.dialogs().showChoiceSheet(sheet, [this, alive](std::optional<int> chosen) {
+    m_dialogs->showChoiceSheet(sheet, [this, alive](std::optional<int> chosen) {
         if (!alive || !chosen)
             return;
         if (*chosen == 0)
@@ -82,7 +82,7 @@ QCoro::Task<void> PublicTableFlow::_publicBuyChipsFlow()
         sheet.entries.append({p.label, QString(), p.price});
     QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicWallet> port = m_ports.wallet;
-    const std::optional<int> chosen = co_await chooseFrom(m_outlet.dialogsShared(), sheet);
+    const std::optional<int> chosen = co_await chooseFrom(m_dialogs, sheet);
     if (!alive || !m_redraw.isMounted() || !chosen || *chosen < 0 || *chosen >= chipProducts().size())
         co_return;
     QString failure;
@@ -94,9 +94,9 @@ QCoro::Task<void> PublicTableFlow::_publicBuyChipsFlow()
     if (!alive || !m_redraw.isMounted())
         co_return;
     if (failure.isNull())
-        m_outlet.notices().showSnackBar(2, QStringLiteral("Chips added to your account."));
+        m_notices.showSnackBar(2, QStringLiteral("Chips added to your account."));
     else
-        m_outlet.notices().showSnackBar(3, failure);
+        m_notices.showSnackBar(3, failure);
 }
 
 int PublicTableFlow::_publicStakeBuyIn() const
@@ -121,7 +121,7 @@ QCoro::Task<void> PublicTableFlow::_publicAddChipsFlow()
             amounts.append(amount);
     }
     if (amounts.isEmpty()) {
-        m_outlet.notices().showSnackBar(3, QStringLiteral("Not enough balance. Buy chips first."));
+        m_notices.showSnackBar(3, QStringLiteral("Not enough balance. Buy chips first."));
         co_return;
     }
     EngineDialogs::ChoiceSheet sheet;
@@ -130,13 +130,13 @@ QCoro::Task<void> PublicTableFlow::_publicAddChipsFlow()
         sheet.entries.append({QStringLiteral("%1 chips").arg(amount), QString(), QString()});
     QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicWallet> port = m_ports.wallet;
-    const std::optional<int> chosen = co_await chooseFrom(m_outlet.dialogsShared(), sheet);
+    const std::optional<int> chosen = co_await chooseFrom(m_dialogs, sheet);
     if (!alive || !m_redraw.isMounted() || !chosen || *chosen < 0 || *chosen >= amounts.size())
         co_return;
     const qint64 amount = amounts.at(*chosen);
     // Chips bought while the link is down could not reach the table: buy nothing then.
-    if (!m_outlet.linkConnected()) {
-        m_outlet.tellLinkDown();
+    if (!m_link.isConnected()) {
+        m_redraw.tellLinkDown();
         co_return;
     }
     QString failure;
@@ -147,7 +147,7 @@ QCoro::Task<void> PublicTableFlow::_publicAddChipsFlow()
     }
     if (!failure.isNull()) {
         if (alive && m_redraw.isMounted())
-            m_outlet.notices().showSnackBar(3, failure);
+            m_notices.showSnackBar(3, failure);
         co_return;
     }
     bool sent = false;
@@ -157,12 +157,12 @@ QCoro::Task<void> PublicTableFlow::_publicAddChipsFlow()
         const ChipsTable &t = m_models.widget();
         gameCode = t.publicGameCode;
         seatNr = t.publicSeatNr;
-        sent = m_outlet.sendFrame(
+        sent = m_link.sendData(
             Wire::dumpQ(Outgoing::publicAddChips(t.publicGameCode, t.publicPlayerName, t.publicSeatNr, int(amount))));
     }
     if (!sent) {
         // The table never heard of the chips: they go back to the balance at once.
-        const auto log = m_outlet.debugLogger();
+        const auto log = m_log;
         QString refundFailure;
         try {
             co_await port->cashOut(amount, std::nullopt);
@@ -177,15 +177,15 @@ QCoro::Task<void> PublicTableFlow::_publicAddChipsFlow()
                     .arg(gameCode, QString::number(seatNr))
                 + refundFailure);
             if (alive && m_redraw.isMounted())
-                m_outlet.notices().showSnackBar(3, kRefundFailedNotice);
+                m_notices.showSnackBar(3, kRefundFailedNotice);
             co_return;
         }
         if (alive && m_redraw.isMounted())
-            m_outlet.tellLinkDown();
+            m_redraw.tellLinkDown();
         co_return;
     }
     if (m_redraw.isMounted())
-        m_outlet.notices().showSnackBar(2, QStringLiteral("Added %1 chips to the table.").arg(amount));
+        m_notices.showSnackBar(2, QStringLiteral("Added %1 chips to the table.").arg(amount));
 }
 
 std::optional<qint64> PublicTableFlow::_publicCashOutAmount() const
@@ -219,7 +219,7 @@ QCoro::Task<bool> PublicTableFlow::cashOutIfPublic()
     m_state.cashedOut = true;
     const QString roomId = *amount > 0 ? t.publicGameCode : QStringLiteral("bust:") + t.publicGameCode;
     const std::shared_ptr<PublicWallet> port = m_ports.wallet;
-    const auto log = m_outlet.debugLogger();
+    const auto log = m_log;
     const QString noted = QStringLiteral(" (hadPositive=%1 lastKnown=%2)")
                               .arg(m_state.hadPositiveStack ? QStringLiteral("true") : QStringLiteral("false"))
                               .arg(m_state.lastKnownStack);
@@ -250,7 +250,7 @@ void PublicTableFlow::startPublicPresenceHeartbeat()
         m_state.presenceTimer.reset();
     }
     _publicPresenceBeat();
-    m_state.presenceTimer = m_outlet.clock().createTimer();
+    m_state.presenceTimer = m_clock.createTimer();
     m_state.presenceTimer->setSingleShot(false);
     QObject::connect(m_state.presenceTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
         TableRedraw::RedrawBatch batch(m_redraw);
@@ -298,7 +298,7 @@ void PublicTableFlow::syncPublicCameraInBackground(bool seated)
             co_await self->_syncPublicCamera(seated);
         } catch (const std::exception &e) {
             if (alive)
-                self->m_outlet.debugLog(QStringLiteral("public camera sync failed: ") + QString::fromUtf8(e.what()));
+                self->m_log(QStringLiteral("public camera sync failed: ") + QString::fromUtf8(e.what()));
         }
     }(this, alive, seated);
 }

@@ -45,7 +45,7 @@ QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
     m_state.returningToLobby = true;
     QPointer<QObject> alive(m_redraw.lifetime());
     const std::shared_ptr<PublicNavigation> port = m_ports.navigation;
-    co_await Async::sleepMs(kReturnToLobbyDelayMs, m_outlet.clock());
+    co_await Async::sleepMs(kReturnToLobbyDelayMs, m_clock);
     if (!alive || !m_redraw.isMounted())
         co_return;
     port->setManualReconnect(true);
@@ -62,10 +62,10 @@ QCoro::Task<void> PublicTableFlow::_returnToPublicLobby()
         const bool wanted = !m_state.cashedOut && _publicCashOutAmount().has_value();
         const bool credited = co_await cashOutIfPublic();
         if (alive && wanted && !credited && m_redraw.isMounted())
-            m_outlet.notices().showSnackBar(3, kCashOutFailedNotice);
+            m_notices.showSnackBar(3, kCashOutFailedNotice);
         if (alive) {
             const ChipsTable &t = m_models.widget();
-            m_outlet.sendFrame(Wire::dumpQ(Outgoing::leaveGame(0, t.playerName, t.gameCode)));
+            m_link.sendData(Wire::dumpQ(Outgoing::leaveGame(0, t.playerName, t.gameCode)));
         }
         co_await clearStoredSession(port, alive);
         if (alive && m_redraw.isMounted()) {
@@ -114,8 +114,8 @@ void PublicTableFlow::_noteFriendJoinFromTable(const PublicNavigation::ProfileRe
 {
     if (!result.join || result.join->gameCode == m_models.widget().gameCode)
         return;
-    m_outlet.notices().showSnackBar(2, QStringLiteral("Leave this table first, then join %1 from your friends list.")
-                                           .arg(OutsideText::shownName(result.join->friendName)));
+    m_notices.showSnackBar(2, QStringLiteral("Leave this table first, then join %1 from your friends list.")
+                                  .arg(OutsideText::shownName(result.join->friendName)));
 }
 
 QCoro::Task<void> PublicTableFlow::openOwnPublicProfileFromTable()
@@ -146,7 +146,7 @@ QCoro::Task<void> PublicTableFlow::onPublicAccountLogOutFromTable()
         // After signing out a retry cannot succeed: no later caller tries again.
         m_state.cashedOut = true;
         if (wanted && !credited && m_redraw.isMounted())
-            m_outlet.notices().showSnackBar(3, kCashOutFailedNotice);
+            m_notices.showSnackBar(3, kCashOutFailedNotice);
         co_await m_outlet.leaveGameServer();
     }
     co_await clearStoredSession(port, alive);

@@ -35,12 +35,19 @@ QList<int> publicSeatOrder(const ChipsTable &t)
 } // namespace
 
 PublicTableFlow::PublicTableFlow(PublicTableModels &models, PublicTableOutlet &outlet, TableRedraw &redraw,
-                                 TablePersistence &persistence, PublicPlayPorts ports)
+                                 TablePersistence &persistence, PublicPlayPorts ports, GameLink &link,
+                                 EngineNotices &notices, std::shared_ptr<EngineDialogs> dialogs, Clock &clock,
+                                 DebugLog log)
     : m_models(models)
     , m_outlet(outlet)
     , m_redraw(redraw)
     , m_persistence(persistence)
     , m_ports(std::move(ports))
+    , m_link(link)
+    , m_notices(notices)
+    , m_dialogs(std::move(dialogs))
+    , m_clock(clock)
+    , m_log(std::move(log))
 {}
 
 PublicTableFlow::~PublicTableFlow() = default;
@@ -88,7 +95,7 @@ void PublicTableFlow::_setPublicSeatChoiceMode(bool on)
     m_redraw.refreshSeatsFun();
     if (!on)
         return;
-    m_state.publicSeatChoiceTimer = m_outlet.clock().createTimer();
+    m_state.publicSeatChoiceTimer = m_clock.createTimer();
     m_state.publicSeatChoiceTimer->setSingleShot(true);
     QObject::connect(m_state.publicSeatChoiceTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
         TableRedraw::RedrawBatch batch(m_redraw);
@@ -113,16 +120,16 @@ bool PublicTableFlow::_sendPublicSeatAction(int seatNr)
     const QString playerName = t.publicPlayerName.isEmpty() ? t.playerName : t.publicPlayerName;
     const std::optional<QString> username = presence().signedInUsername();
     const std::optional<Wire::Text> name = username ? std::optional<Wire::Text>(*username) : std::nullopt;
-    return m_outlet.sendFrame(Wire::dumpQ(
+    return m_link.sendData(Wire::dumpQ(
         Outgoing::publicChangeSeat(gameCode, playerName, name, seatNr, int(TableText::wholeChips(t.buyIn)))));
 }
 
 bool PublicTableFlow::_requestPublicSeat(int seatNr)
 {
     // A request on a dead link would be lost and leave every seat locked: ask nothing then.
-    if (!m_outlet.linkConnected()) {
+    if (!m_link.isConnected()) {
         SeatValues::setSeatRequestInFlight(false);
-        m_outlet.tellLinkDown();
+        m_redraw.tellLinkDown();
         return false;
     }
     SeatValues::setSeatRequestInFlight(true);
@@ -135,7 +142,7 @@ bool PublicTableFlow::_requestPublicSeat(int seatNr)
     const bool seated = !m_state.publicSeatChoiceMode && t.hasSeat && t.seatNr > 0;
     m_redraw.setState([this, seated] { m_models.lockSeatButtons(seated); });
     m_models.showThisDeviceSeated(seated, SeatsRedraw::Refresh);
-    m_outlet.tellLinkDown();
+    m_redraw.tellLinkDown();
     return false;
 }
 
@@ -171,7 +178,7 @@ void PublicTableFlow::_onPublicSeatChanged(int oldSeat, int seatNr, const QStrin
     m_outlet.listenSeatTaken(seatNr, shownName, int(TableText::wholeChips(stack)), username);
     if (!mine)
         return;
-    m_outlet.notices().showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
+    m_notices.showSnackBar(2, QStringLiteral("Moved to seat %1.").arg(seatNr));
     syncPublicCameraInBackground(true);
     presence().saveResumeSeatNr(seatNr);
 }
@@ -195,12 +202,12 @@ void PublicTableFlow::_onPublicSeatReleased(int seatNr, const QString &playerNam
         notePublicStack(stack);
         if (reason == QLatin1String("change_seat")) {
             _setPublicSeatChoiceMode(true);
-            m_outlet.notices().showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
+            m_notices.showSnackBar(4, QStringLiteral("Tap the empty seat on the table that you want."));
         } else if (reason == QLatin1String("afk_timeout")) {
-            m_outlet.notices().showSnackBar(
-                4, QStringLiteral("You were inactive for 10 minutes and were returned to the lobby."));
+            m_notices.showSnackBar(4,
+                                   QStringLiteral("You were inactive for 10 minutes and were returned to the lobby."));
         } else if (reason == QLatin1String("spectate")) {
-            m_outlet.notices().showSnackBar(2, QStringLiteral("You are now spectating."));
+            m_notices.showSnackBar(2, QStringLiteral("You are now spectating."));
         }
         syncPublicCameraInBackground(false);
         presence().saveResumeSeatNr(0);
@@ -219,7 +226,7 @@ void PublicTableFlow::_onPublicSeatActionError(const QString &message)
     // The request is answered: a seated player can ask again too.
     SeatValues::setSeatRequestInFlight(false);
     if (m_redraw.isMounted())
-        m_outlet.notices().showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
+        m_notices.showSnackBar(3, message.isEmpty() ? QStringLiteral("Could not change seat.") : message);
 }
 
 QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
@@ -236,8 +243,8 @@ QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
         candidate = presence().storedResumeSeatNr().value_or(0);
     const int picked = _pickAvailablePublicSeat(candidate);
     if (picked > 0) {
-        if (!m_outlet.linkConnected()) {
-            m_outlet.tellLinkDown();
+        if (!m_link.isConnected()) {
+            m_redraw.tellLinkDown();
             co_return;
         }
         m_state.lastPublicSeatNr = picked;
@@ -247,7 +254,7 @@ QCoro::Task<void> PublicTableFlow::_publicReclaimSeatAndRejoin()
     }
     _setPublicSeatChoiceMode(true);
     if (m_redraw.isMounted())
-        m_outlet.notices().showSnackBar(3, QStringLiteral("Tap an empty seat to rejoin the table."));
+        m_notices.showSnackBar(3, QStringLiteral("Tap an empty seat to rejoin the table."));
 }
 
 int PublicTableFlow::_pickAvailablePublicSeat(int preferredSeat)

@@ -28,11 +28,14 @@ using TableText::saturatingAdd;
 using TableText::wholeChips;
 
 TableChipCheck::TableChipCheck(ChipCheckModels &models, ChipCheckOutlet &outlet, TableStep &step,
-                               TableStandings &standings)
+                               TableStandings &standings, PreferenceStore &store, Clock &clock, DebugLog log)
     : m_models(models)
     , m_outlet(outlet)
     , m_step(step)
     , m_standings(standings)
+    , m_store(store)
+    , m_clock(clock)
+    , m_log(std::move(log))
 {}
 
 TableChipCheck::~TableChipCheck() = default;
@@ -204,7 +207,7 @@ void TableChipCheck::writeChipLedger()
                              {QStringLiteral("leftBehind"), m_state.chipsLeftBehind},
                              {QStringLiteral("seats"), seats},
                              {QStringLiteral("departed"), departed}};
-    GuardedStore::saveText(m_outlet.store(), TableStateKeys::chipLedger,
+    GuardedStore::saveText(m_store, TableStateKeys::chipLedger,
                            QString::fromUtf8(QJsonDocument(ledger).toJson(QJsonDocument::Compact)));
 }
 
@@ -217,7 +220,7 @@ void TableChipCheck::_loadChipLedger(const QString &gameCode)
         return;
     // The device rejoins this game next: what it restores waits for the rejoin to complete.
     m_state.restoredBook = ChipCheck::RestoredBook::Restored;
-    const QString text = GuardedStore::getText(m_outlet.store(), TableStateKeys::chipLedger).value_or(QString());
+    const QString text = GuardedStore::getText(m_store, TableStateKeys::chipLedger).value_or(QString());
     const QJsonObject ledger = QJsonDocument::fromJson(text.toUtf8()).object();
     // Only the figures of the game being rejoined count.
     if (ledger.value(QStringLiteral("gameCode")).toString() != gameCode)
@@ -413,10 +416,10 @@ void TableChipCheck::completeRejoinIfSettled()
         return;
     m_state.restoredBook = ChipCheck::RestoredBook::None;
     m_state.rejoinSeatAnswer.reset();
-    m_outlet.debugLog(QStringLiteral("[chip-check] rejoin complete: %1 stored seat(s) taken up here, %2 left while "
-                                     "this device was away")
-                          .arg(std::exchange(m_state.rejoinTaken, 0))
-                          .arg(std::exchange(m_state.rejoinGone, 0)));
+    m_log(QStringLiteral("[chip-check] rejoin complete: %1 stored seat(s) taken up here, %2 left while "
+                         "this device was away")
+              .arg(std::exchange(m_state.rejoinTaken, 0))
+              .arg(std::exchange(m_state.rejoinGone, 0)));
     _storeChipLedger();
 }
 
@@ -482,7 +485,7 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
     const bool changed = !(stacks == m_state.lastCheckStacks && pot == m_state.lastCheckPot
                            && expected == m_state.lastCheckExpected && delta == m_state.lastCheckDelta);
     // Measured on the monotonic clock, so that a jump of the wall clock cannot silence the check.
-    const qint64 now = m_outlet.clock().monotonicMs();
+    const qint64 now = m_clock.monotonicMs();
     const bool due = !m_state.lastCheckTime || now - *m_state.lastCheckTime > kChipCheckIntervalMs;
     if (!changed || !due)
         return;
@@ -492,15 +495,14 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
     m_state.lastCheckDelta = delta;
     m_state.lastCheckTime = now;
 
-    m_outlet.debugLog(
-        QStringLiteral("[chip-check] reason=%1 expected=%2 stacks=%3 pot=%4 putInSum=%5 total=%6 delta=%7")
-            .arg(reason)
-            .arg(expected)
-            .arg(stacks)
-            .arg(pot)
-            .arg(putInSum)
-            .arg(total)
-            .arg(delta));
+    m_log(QStringLiteral("[chip-check] reason=%1 expected=%2 stacks=%3 pot=%4 putInSum=%5 total=%6 delta=%7")
+              .arg(reason)
+              .arg(expected)
+              .arg(stacks)
+              .arg(pot)
+              .arg(putInSum)
+              .arg(total)
+              .arg(delta));
     if (total == expected)
         return;
 
@@ -516,16 +518,16 @@ void TableChipCheck::_logChipInvariant(const QString &reason)
                          .arg(s->initialBuyIn)
                          .arg(rebuySum(*s)));
     }
-    m_outlet.debugLog(QStringLiteral("[chip-check][ERROR] invariant broken (delta=%1). Seats: ").arg(delta)
-                      + seats.join(QStringLiteral(" | "))
-                      + QStringLiteral(" | [chip-check] totals: stacks=%1 pot=%2 putInSum=%3 stacks+putIn=%4 "
-                                       "stacks+pot+putIn=%5 expected=%6")
-                            .arg(stacks)
-                            .arg(pot)
-                            .arg(putInSum)
-                            .arg(saturatingAdd(stacks, putInSum))
-                            .arg(saturatingAdd(total, putInSum))
-                            .arg(expected));
+    m_log(QStringLiteral("[chip-check][ERROR] invariant broken (delta=%1). Seats: ").arg(delta)
+          + seats.join(QStringLiteral(" | "))
+          + QStringLiteral(" | [chip-check] totals: stacks=%1 pot=%2 putInSum=%3 stacks+putIn=%4 "
+                           "stacks+pot+putIn=%5 expected=%6")
+                .arg(stacks)
+                .arg(pot)
+                .arg(putInSum)
+                .arg(saturatingAdd(stacks, putInSum))
+                .arg(saturatingAdd(total, putInSum))
+                .arg(expected));
 }
 
 void TableChipCheck::_logChipInvariantAfterEcho(const QString &reason)

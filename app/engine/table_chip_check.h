@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/engine_ports.h"
 #include "engine/engine_state.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <optional>
 
 class ChipCheckModels;
+class Clock;
 class ChipCheckOutlet;
 class QJsonObject;
 class Seats;
@@ -22,7 +24,9 @@ class TableStep;
 class TableChipCheck
 {
 public:
-    TableChipCheck(ChipCheckModels &models, ChipCheckOutlet &outlet, TableStep &step, TableStandings &standings);
+    // The book is kept in `store`; the check's log is throttled on `clock` and written to `log`.
+    TableChipCheck(ChipCheckModels &models, ChipCheckOutlet &outlet, TableStep &step, TableStandings &standings,
+                   PreferenceStore &store, Clock &clock, DebugLog log);
     ~TableChipCheck();
     TableChipCheck(const TableChipCheck &) = delete;
     TableChipCheck &operator=(const TableChipCheck &) = delete;
@@ -126,6 +130,9 @@ private:
     ChipCheckOutlet &m_outlet;
     TableStep &m_step;
     TableStandings &m_standings;
+    PreferenceStore &m_store;
+    Clock &m_clock;
+    DebugLog m_log;
     ChipCheck m_state;
     // A step asked for the book to be written.
     bool m_ledgerDue = false;

@@ -41,16 +41,18 @@ int storedInt(const PreferenceStore &store, const QString &key)
 } // namespace
 
 TablePersistence::TablePersistence(PersistenceModels &models, PersistenceOutlet &outlet, TableChipCheck &chipCheck,
-                                   std::shared_ptr<PublicPresence> presence)
+                                   std::shared_ptr<PublicPresence> presence, PreferenceStore &store, DebugLog log)
     : m_models(models)
     , m_outlet(outlet)
     , m_chipCheck(chipCheck)
     , m_presence(std::move(presence))
+    , m_store(store)
+    , m_log(std::move(log))
 {}
 
 QCoro::Task<> TablePersistence::saveData()
 {
-    m_outlet.debugLog(QStringLiteral("saved data chipstable"));
+    m_log(QStringLiteral("saved data chipstable"));
     const ChipsTable &t = m_models.widget();
     // The own stack is the one the seat holds now, not a copy taken when the seat was first shown.
     for (const Seats *s : m_models.seats()) {
@@ -60,7 +62,7 @@ QCoro::Task<> TablePersistence::saveData()
             m_outlet.keepStoredRun({*stack, m_models.gameRun().hasStarted, m_models.ownSeat().sittingOut});
     }
     GuardedStore::save([&] {
-        PreferenceStore &keys = m_outlet.store();
+        PreferenceStore &keys = m_store;
         keys.saveIntToStorage(TableStateKeys::seatTaken, t.seatNr);
         // The turn of a finished hand is not current: after a restart no turn of it comes back.
         keys.saveIntToStorage(TableStateKeys::currentTurn, m_models.handUnderWay() ? t.currentTurnseatNr : 0);
@@ -90,7 +92,7 @@ QCoro::Task<> TablePersistence::loadData(const QString &gameCode, const QString 
 {
     (void)alias;
     try {
-        const PreferenceStore &keys = m_outlet.store();
+        const PreferenceStore &keys = m_store;
         {
             // What was read goes back on the table, also when a later read fails.
             StoredTable table;
@@ -121,14 +123,13 @@ QCoro::Task<> TablePersistence::loadData(const QString &gameCode, const QString 
 
 void TablePersistence::_storeGameStarted()
 {
-    GuardedStore::save(
-        [&] { m_outlet.store().saveBoolToStorage(TableStateKeys::hasStarted, m_models.gameRun().hasStarted); });
+    GuardedStore::save([&] { m_store.saveBoolToStorage(TableStateKeys::hasStarted, m_models.gameRun().hasStarted); });
 }
 
 QCoro::Task<> TablePersistence::resetSharedPrefs()
 {
     GuardedStore::save([&] {
-        PreferenceStore &keys = m_outlet.store();
+        PreferenceStore &keys = m_store;
         keys.saveIntToStorage(TableStateKeys::seatTaken, 0);
         keys.saveIntToStorage(TableStateKeys::currentTurn, 0);
         keys.saveIntToStorage(TableStateKeys::currentBet, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/engine_ports.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -19,9 +21,10 @@ class TableChipCheck;
 class TablePersistence
 {
 public:
-    // `presence` keeps a public table's seat for the start-up to resume.
+    // `presence` keeps a public table's seat for the start-up to resume; the table state is kept in
+    // `store`.
     TablePersistence(PersistenceModels &models, PersistenceOutlet &outlet, TableChipCheck &chipCheck,
-                     std::shared_ptr<PublicPresence> presence);
+                     std::shared_ptr<PublicPresence> presence, PreferenceStore &store, DebugLog log);
     TablePersistence(const TablePersistence &) = delete;
     TablePersistence &operator=(const TablePersistence &) = delete;
 
@@ -45,4 +48,6 @@ private:
     PersistenceOutlet &m_outlet;
     TableChipCheck &m_chipCheck;
     std::shared_ptr<PublicPresence> m_presence;
+    PreferenceStore &m_store;
+    DebugLog m_log;
 };

@@ -14,28 +14,22 @@
 #include <optional>
 
 class ChipsTable;
-class Clock;
-class EngineDialogs;
-class EngineNotices;
-class EnginePages;
 class GameAction;
 class GameActionState;
-class PreferenceStore;
 class QObject;
 class Seats;
-class TimerBarPort;
-template <typename Port>
-class ViewKey;
 struct GameRun;
 struct OwnSeat;
 
 // The roles a part of the table engine is handed when it is made. Each part is handed the members it
-// uses and no others: its models (read-only where it only reads them; what it changes of them goes
-// through named operations of the engine, which owns them), its outlet (the services outside the
-// table and the operations on the seats and this device's place that the engine carries out), the
-// redraw marks of an engine step, and the other parts it needs, below it. It reaches the rest of the
-// engine through them alone, never through the engine's own state. The engine implements the roles
-// with a member of its own.
+// uses and no others: its models (read-only where it only reads them, through the reading roles the
+// parts share; what it changes of them goes through named operations of the engine, which owns
+// them), its outlet (the operations on the seats, on this device's place and on the engine's state
+// that the engine carries out), the redraw marks of an engine step, and the other parts it needs,
+// below it. The services outside the table (the link, the store, the clocks, notices, dialogs, pages
+// and the developer log) are the engine's ports, handed to a part as they are. A part reaches the
+// rest of the engine through these alone, never through the engine's own state. The engine
+// implements the roles with a member of its own.
 
 // An engine step that a part opens itself, for a timer's or a late reply's work, and the lifetime
 // of the engine that such work checks first.
@@ -83,6 +77,8 @@ public:
     virtual void setState(const std::function<void()> &change) = 0;
     // Marks every seat view and recounts the seated players of a public table.
     virtual void refreshSeatsFun() = 0;
+    // Tells the player that the link is down (while the table screen is on screen).
+    virtual void tellLinkDown() = 0;
 
 protected:
     TableRedraw() = default;
@@ -157,32 +153,105 @@ enum class SeatsRedraw {
     Later,
 };
 
-// ---- the standings ----
+// ---- what the parts read ----
+// A part that only reads a model is handed it through these, shared by every part that reads it;
+// the hand, which writes the table, the seats, the action panel and the clocks, is handed those
+// writable in its own models instead.
 
-// What the standings read: the table, the seats, and whether the pot was paid out.
-class StandingsModels
+// The table description and its ten seats.
+class TableReading
 {
 public:
     virtual const ChipsTable &widget() const = 0;
-    // Seat n (1..10), or nullptr for any other number.
-    virtual const Seats *seat(int seatNr) const = 0;
     // The ten seats, seat 1 first.
     virtual QList<const Seats *> seats() const = 0;
+    // Seat n (1..10), or nullptr for any other number.
+    virtual const Seats *seat(int seatNr) const = 0;
+
+protected:
+    TableReading() = default;
+    ~TableReading() = default;
+    TableReading(const TableReading &) = delete;
+    TableReading &operator=(const TableReading &) = delete;
+};
+
+// This device at the table: its seat, its turn and its role.
+class OwnSeatReading
+{
+public:
+    virtual const OwnSeat &ownSeat() const = 0;
+
+protected:
+    OwnSeatReading() = default;
+    ~OwnSeatReading() = default;
+    OwnSeatReading(const OwnSeatReading &) = delete;
+    OwnSeatReading &operator=(const OwnSeatReading &) = delete;
+};
+
+// How the game runs as a whole.
+class GameRunReading
+{
+public:
+    virtual const GameRun &gameRun() const = 0;
+
+protected:
+    GameRunReading() = default;
+    ~GameRunReading() = default;
+    GameRunReading(const GameRunReading &) = delete;
+    GameRunReading &operator=(const GameRunReading &) = delete;
+};
+
+// ---- what the parts ask of the engine ----
+
+// The operations on this device's seat that the chip check and the public table's flow ask for.
+class OwnSeatOperations
+{
+public:
+    // The server did not give this device its seat back, or released it: no seat, no turn, and
+    // sitting out when the player chose to watch.
+    virtual void releaseOwnSeat(bool spectating) = 0;
+    // Every seat learns the names of the players at the table.
+    virtual void updateActivated() = 0;
+
+protected:
+    OwnSeatOperations() = default;
+    ~OwnSeatOperations() = default;
+    OwnSeatOperations(const OwnSeatOperations &) = delete;
+    OwnSeatOperations &operator=(const OwnSeatOperations &) = delete;
+};
+
+// The table state kept across a restart, stored again when the engine step ends (the chip check's
+// settled seat, the hand's end).
+class TableStateSaving
+{
+public:
+    virtual void storeTableState() = 0;
+
+protected:
+    TableStateSaving() = default;
+    ~TableStateSaving() = default;
+    TableStateSaving(const TableStateSaving &) = delete;
+    TableStateSaving &operator=(const TableStateSaving &) = delete;
+};
+
+// ---- the standings ----
+
+// What the standings read: the table, the seats, and whether the pot was paid out.
+class StandingsModels : public virtual TableReading
+{
+public:
     // A result paid the pot out to the winners and no new pot figure came since.
     virtual bool potPaidOut() const = 0;
 
 protected:
     StandingsModels() = default;
     ~StandingsModels() = default;
-    StandingsModels(const StandingsModels &) = delete;
-    StandingsModels &operator=(const StandingsModels &) = delete;
 };
 
-// The results page the standings open, with the loading overlay around it.
+// The loading overlay around the results page the standings open.
 class StandingsOutlet
 {
 public:
-    virtual EnginePages &pages() = 0;
     virtual void setLoadingTrue() = 0;
     virtual void setLoadingFalse() = 0;
 
@@ -197,16 +266,12 @@ protected:
 
 // What the chip check reads: the table, the seats, the pot on the action panel, the clock's settings
 // and this device at the table; and what the game's book restores of them.
-class ChipCheckModels
+class ChipCheckModels : public virtual TableReading, public virtual OwnSeatReading
 {
 public:
-    virtual const ChipsTable &widget() const = 0;
-    virtual const Seats *seat(int seatNr) const = 0;
-    virtual QList<const Seats *> seats() const = 0;
     virtual const GameAction &gameAction() const = 0;
     // The clock on show.
     virtual const MyStopwatch &currentClock() const = 0;
-    virtual const OwnSeat &ownSeat() const = 0;
 
     // A configured game's stored settings back on the table and a clock of them on show.
     virtual void applyStoredGame(const StoredGame &game) = 0;
@@ -222,45 +287,27 @@ public:
 protected:
     ChipCheckModels() = default;
     ~ChipCheckModels() = default;
-    ChipCheckModels(const ChipCheckModels &) = delete;
-    ChipCheckModels &operator=(const ChipCheckModels &) = delete;
 };
 
-// What the chip check reaches outside itself: the store of the book, the clock of its log's
-// throttle, the developer log, whether an engine step is open (the book is written when it ends),
-// and the operations on this device's seat that a settled rejoin asks for.
-class ChipCheckOutlet
+// What the chip check asks of the engine: whether an engine step is open (the book is written when
+// it ends), and the operations on this device's seat that a settled rejoin asks for.
+class ChipCheckOutlet : public virtual OwnSeatOperations, public virtual TableStateSaving
 {
 public:
-    virtual PreferenceStore &store() = 0;
-    virtual Clock &clock() = 0;
-    virtual void debugLog(const QString &line) const = 0;
     // Whether an engine step is open.
     virtual bool inStep() const = 0;
-    // The server did not give this device its seat back: no seat, no turn.
-    virtual void releaseOwnSeat(bool spectating) = 0;
-    // Every seat learns the names of the players at the table.
-    virtual void updateActivated() = 0;
-    // The own seat changed: the table state is stored again when the engine step ends.
-    virtual void storeTableState() = 0;
 
 protected:
     ChipCheckOutlet() = default;
     ~ChipCheckOutlet() = default;
-    ChipCheckOutlet(const ChipCheckOutlet &) = delete;
-    ChipCheckOutlet &operator=(const ChipCheckOutlet &) = delete;
 };
 
 // ---- the table state kept across a restart ----
 
 // What the table state keeps of the table, and how a restored one is put back.
-class PersistenceModels
+class PersistenceModels : public virtual TableReading, public virtual OwnSeatReading, public virtual GameRunReading
 {
 public:
-    virtual const ChipsTable &widget() const = 0;
-    virtual QList<const Seats *> seats() const = 0;
-    virtual const OwnSeat &ownSeat() const = 0;
-    virtual const GameRun &gameRun() const = 0;
     // Whether a hand is under way: only its turn is stored as current.
     virtual bool handUnderWay() const = 0;
 
@@ -273,16 +320,12 @@ public:
 protected:
     PersistenceModels() = default;
     ~PersistenceModels() = default;
-    PersistenceModels(const PersistenceModels &) = delete;
-    PersistenceModels &operator=(const PersistenceModels &) = delete;
 };
 
-// The store of the table state, the developer log, and what the engine keeps of a stored run.
+// What the engine keeps of a stored run.
 class PersistenceOutlet
 {
 public:
-    virtual PreferenceStore &store() = 0;
-    virtual void debugLog(const QString &line) const = 0;
     // The own seat and the game's run as the table state keeps them, restored from the store or
     // just stored: the own stack, whether the game has started and whether this device sits out.
     virtual void keepStoredRun(const StoredRun &stored) = 0;
@@ -300,13 +343,9 @@ protected:
 
 // What the public table's flow reads of the table, and how it shows the seats the server gives and
 // takes.
-class PublicTableModels
+class PublicTableModels : public virtual TableReading, public virtual OwnSeatReading
 {
 public:
-    virtual const ChipsTable &widget() const = 0;
-    virtual const Seats *seat(int seatNr) const = 0;
-    virtual const OwnSeat &ownSeat() const = 0;
-
     // The public seat this device holds (0: none).
     virtual void setPublicSeatNr(int seatNr) = 0;
     // The seats cannot be tapped while `locked`.
@@ -322,29 +361,13 @@ public:
 protected:
     PublicTableModels() = default;
     ~PublicTableModels() = default;
-    PublicTableModels(const PublicTableModels &) = delete;
-    PublicTableModels &operator=(const PublicTableModels &) = delete;
 };
 
-// What the public table's flow reaches outside itself: the game link, notices and dialogs, the clock,
-// the developer log and the keyboard focus, and the operations on the seats and on this device's
-// place at the table that the engine carries out.
-class PublicTableOutlet
+// What the public table's flow asks of the engine: the keyboard focus, and the operations on the
+// seats and on this device's place at the table that the engine carries out.
+class PublicTableOutlet : public virtual OwnSeatOperations
 {
 public:
-    // Sends one frame; false when the link dropped it.
-    virtual bool sendFrame(const QString &frame) = 0;
-    virtual bool linkConnected() = 0;
-    // Tells the player that the link is down (while the screen is on screen).
-    virtual void tellLinkDown() = 0;
-    virtual EngineNotices &notices() = 0;
-    virtual EngineDialogs &dialogs() = 0;
-    // The dialogs, for work that waits on an answer.
-    virtual std::shared_ptr<EngineDialogs> dialogsShared() const = 0;
-    virtual Clock &clock() = 0;
-    virtual void debugLog(const QString &line) const = 0;
-    // The debug log, for work that may outlive the engine.
-    virtual std::function<void(const QString &)> debugLogger() const = 0;
     // Drops the keyboard focus.
     virtual void unfocus() = 0;
 
@@ -353,32 +376,28 @@ public:
                                  const std::optional<QString> &username = {}, bool bot = false) = 0;
     // This device takes a seat; with `serverConfirmed` the server has given it.
     virtual bool seatTakenFunc(int seatNr, bool serverConfirmed = false) = 0;
-    // Every seat learns the names of the players at the table.
-    virtual void updateActivated() = 0;
     // The number of seated players that a public table shows.
     virtual void updatePublicSeatedCount() = 0;
     // The hand hears of a player seated or gone (SeatsChange::PlayerSeated, PlayerLeft).
     virtual void seatsChanged(SeatsChange change) = 0;
     // This device's player plays again (a public seat given or asked for): no longer sitting out.
     virtual void endSittingOut() = 0;
-    // The server released this device's seat: no seat, no turn, and sitting out when the player
-    // chose to watch.
-    virtual void releaseOwnSeat(bool spectating) = 0;
     // Gives up the seat and leaves the game on the server.
     virtual QCoro::Task<> leaveGameServer() = 0;
 
 protected:
     PublicTableOutlet() = default;
     ~PublicTableOutlet() = default;
-    PublicTableOutlet(const PublicTableOutlet &) = delete;
-    PublicTableOutlet &operator=(const PublicTableOutlet &) = delete;
 };
 
 // ---- the hand ----
 
 // The models the hand's flow writes: the table's live figures, the ten seats, the action panel's
-// model and view, and the clocks; and, to read, this device at the table and the game's run.
-class HandModels
+// model and view, and the clocks; and, to read, this device at the table and the game's run. The
+// table, the action panel and the clock on show are named here as in TableReading and
+// ChipCheckModels, but writable: the hand is the one part that writes them, so it is handed them
+// this way and not through the reading roles.
+class HandModels : public virtual OwnSeatReading, public virtual GameRunReading
 {
 public:
     virtual ChipsTable &widget() = 0;
@@ -394,33 +413,18 @@ public:
     // The first clock (`stopwatch`) and the clock on show (`notifier`).
     virtual MyStopwatch &stopwatch() = 0;
     virtual MyStopwatch &currentClock() = 0;
-    virtual const OwnSeat &ownSeat() const = 0;
-    virtual const GameRun &gameRun() const = 0;
 
 protected:
     HandModels() = default;
     ~HandModels() = default;
-    HandModels(const HandModels &) = delete;
-    HandModels &operator=(const HandModels &) = delete;
 };
 
-// What a hand does outside itself: the frames, sounds, notices and dialogs it sends out, the
-// countdowns and cards it shows on the seats' views, and what it tells the engine of this device
-// and of the game's run.
-class HandOutlet
+// What a hand does outside the table's models: the sounds it plays, the countdowns and cards it
+// shows on the seats' views, and what it tells the engine of this device and of the game's run.
+class HandOutlet : public virtual TableStateSaving
 {
 public:
-    // Sends one frame; false when the link dropped it.
-    virtual bool sendFrame(const QString &frame) = 0;
-    // Tells the player that the link is down (while the screen is on screen).
-    virtual void tellLinkDown() = 0;
-    virtual void debugLog(const QString &line) const = 0;
     virtual void playActionSound(const QString &path) = 0;
-    virtual EngineNotices &notices() = 0;
-    virtual EngineDialogs &dialogs() = 0;
-    virtual Clock &clock() = 0;
-    // The clock that stands still while received frames wait their turn.
-    virtual Clock &quietClock() = 0;
 
     // ---- the seats' views ----
     // Whether seat n's view is on screen.
@@ -447,9 +451,6 @@ public:
     // The game has started; the stored table state learns of it (storeGameStarted).
     virtual void markGameStarted() = 0;
     virtual void storeGameStarted() = 0;
-    // The table state is stored again when the engine step ends: a hand is over, its turn no longer
-    // current.
-    virtual void storeTableState() = 0;
     // The own stack of a public seat, kept for the cash-out.
     virtual void notePublicStack(double stack) = 0;
     // This device's player settings, where a rebuy is entered.
@@ -458,6 +459,4 @@ public:
 protected:
     HandOutlet() = default;
     ~HandOutlet() = default;
-    HandOutlet(const HandOutlet &) = delete;
-    HandOutlet &operator=(const HandOutlet &) = delete;
 };

@@ -41,9 +41,10 @@ void setChartRow(ChartDataHolder &chart, const Seats &s)
 
 } // namespace
 
-TableStandings::TableStandings(const StandingsModels &models, StandingsOutlet &outlet)
+TableStandings::TableStandings(const StandingsModels &models, StandingsOutlet &outlet, EnginePages &pages)
     : m_models(models)
     , m_outlet(outlet)
+    , m_pages(pages)
 {}
 
 double TableStandings::totalChips()
@@ -174,7 +175,7 @@ void TableStandings::gameStatus()
     }
     for (const auto &departed : m_state.departedSeats)
         setChartRow(m_state.chartData, *departed);
-    m_outlet.pages().openGameStatus(takeGameStatus());
+    m_pages.openGameStatus(takeGameStatus());
     m_outlet.setLoadingFalse();
 }
 

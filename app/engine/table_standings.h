@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class EnginePages;
 class Seats;
 class StandingsModels;
 class StandingsOutlet;
@@ -20,7 +21,8 @@ class StandingsOutlet;
 class TableStandings
 {
 public:
-    TableStandings(const StandingsModels &models, StandingsOutlet &outlet);
+    // `pages` opens the results page.
+    TableStandings(const StandingsModels &models, StandingsOutlet &outlet, EnginePages &pages);
     TableStandings(const TableStandings &) = delete;
     TableStandings &operator=(const TableStandings &) = delete;
 
@@ -72,5 +74,6 @@ private:
 
     const StandingsModels &m_models;
     StandingsOutlet &m_outlet;
+    EnginePages &m_pages;
     Standings m_state;
 };

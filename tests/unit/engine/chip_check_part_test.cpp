@@ -11,7 +11,6 @@ namespace {
 using PartRoles::FakeChipCheckOutlet;
 using PartRoles::FakeModels;
 using PartRoles::FakeRedraw;
-using PartRoles::FakeSeatOps;
 using PartRoles::FakeServices;
 
 class ChipCheckPartTest : public ::testing::Test
@@ -31,10 +30,9 @@ protected:
     FakeServices services{clock.clock};
     FakeModels models{services.memory, clock.clock};
     FakeRedraw redraw;
-    FakeSeatOps seatOps{&redraw};
-    FakeChipCheckOutlet outlet{services, seatOps, redraw};
-    TableStandings standings{models, services};
-    TableChipCheck check{models, outlet, redraw, standings};
+    FakeChipCheckOutlet outlet{redraw};
+    TableStandings standings{models, services, services.pages()};
+    TableChipCheck check{models, outlet, redraw, standings, services.store(), services.clock(), services.logger()};
 };
 
 TEST_F(ChipCheckPartTest, NoOccupiedSeatLogsNothing)
@@ -123,8 +121,9 @@ TEST_F(ChipCheckPartTest, TheBookAndTheDepartedComeBackThroughTheStore)
     ASSERT_TRUE(services.memory.values.contains(TableStateKeys::chipLedger));
 
     FakeModels restarted{services.memory, clock.clock};
-    TableStandings restartedStandings{restarted, services};
-    TableChipCheck restartedCheck{restarted, outlet, redraw, restartedStandings};
+    TableStandings restartedStandings{restarted, services, services.pages()};
+    TableChipCheck restartedCheck(restarted, outlet, redraw, restartedStandings, services.store(), services.clock(),
+                                  services.logger());
     restartedCheck._loadChipLedger(QStringLiteral("QX7K2P"));
     ASSERT_EQ(restartedStandings.state().departedSeats.size(), 1u);
     EXPECT_EQ(restartedStandings.state().departedSeats[0]->playerName, "Cy");
@@ -135,7 +134,8 @@ TEST_F(ChipCheckPartTest, TheBookAndTheDepartedComeBackThroughTheStore)
     EXPECT_FALSE(restartedCheck.hasRestoredLedger(2));
 
     // Another game's code finds no book.
-    TableChipCheck otherGame{restarted, outlet, redraw, restartedStandings};
+    TableChipCheck otherGame(restarted, outlet, redraw, restartedStandings, services.store(), services.clock(),
+                             services.logger());
     otherGame._loadChipLedger(QStringLiteral("OTHER1"));
     EXPECT_FALSE(otherGame.hasRestoredLedger(5));
 }
@@ -162,10 +162,10 @@ TEST_F(ChipCheckPartTest, TheServersWordSettlesTheRejoinNotTime)
     clock.clock.advance(3'600'000);
     EXPECT_EQ(check.state().restoredBook, ChipCheck::RestoredBook::Answering);
     EXPECT_TRUE(check.hasRestoredLedger(5));
-    EXPECT_TRUE(seatOps.asked.isEmpty());
+    EXPECT_TRUE(outlet.asked.isEmpty());
 
     check._noteRejoinSeat(0);
-    EXPECT_EQ(seatOps.asked, (QStringList{"releaseOwnSeat playing", "updateActivated", "storeTableState"}));
+    EXPECT_EQ(outlet.asked, (QStringList{"releaseOwnSeat playing", "updateActivated", "storeTableState"}));
     EXPECT_FALSE(seat(2).isMine);
     EXPECT_EQ(check.state().restoredBook, ChipCheck::RestoredBook::Answering) << "Cy's entry waits";
     check._seatTold(models.sit(5, "Cy", 450));

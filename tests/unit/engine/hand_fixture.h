@@ -72,33 +72,16 @@ private:
     }
 };
 
-// What a hand does outside itself, over the fakes: frames go to a link, sounds and the developer
-// log are recorded, notices and dialogs go to their recorders, the seats' views are reached through
-// the seats' keys, and this device's figures are the fake models' own.
+// What a hand does outside the table's models, over the fakes: sounds are recorded, the seats'
+// views are reached through the seats' keys, and this device's figures are the fake models' own.
 class FakeHandOutlet final : public HandOutlet
 {
 public:
-    FakeHandOutlet(PartRoles::FakeModels &models, const PartRoles::FakeRedraw &redraw,
-                   PartRoles::FakeServices &services, Clock &clock)
+    explicit FakeHandOutlet(PartRoles::FakeModels &models)
         : m_models(models)
-        , m_redraw(redraw)
-        , m_services(services)
-        , m_clock(clock)
     {}
 
-    bool sendFrame(const QString &frame) override { return link.sendData(frame); }
-    void tellLinkDown() override
-    {
-        if (m_redraw.isMounted())
-            notices_->showSnackBar(3, EngineNotices::kLinkDownNotice);
-    }
-    void debugLog(const QString &line) const override { m_services.debugLog(line); }
     void playActionSound(const QString &path) override { sounds.append(QStringLiteral("play:") + path); }
-    EngineNotices &notices() override { return *notices_; }
-    EngineDialogs &dialogs() override { return *dialogs_; }
-    Clock &clock() override { return m_clock; }
-    Clock &quietClock() override { return m_clock; }
-
     bool seatOnScreen(int seatNr) override { return view(seatNr) != nullptr; }
     void restartCountdown(int seatNr) override
     {
@@ -156,9 +139,6 @@ public:
             step();
     }
 
-    FakeGameLink link;
-    std::shared_ptr<FakeNotices> notices_ = std::make_shared<FakeNotices>();
-    std::shared_ptr<RecordingDialogs> dialogs_ = std::make_shared<RecordingDialogs>();
     QStringList sounds;
     std::vector<std::function<void()>> postFrame;
     bool startPanelClosed = false;
@@ -175,38 +155,39 @@ private:
     }
 
     PartRoles::FakeModels &m_models;
-    const PartRoles::FakeRedraw &m_redraw;
-    PartRoles::FakeServices &m_services;
-    Clock &m_clock;
 };
 
-// The parts of a hand and the fakes they are handed; remade whole for a table of another kind.
+// The parts of a hand and the fakes they are handed, with the services a hand uses outside the
+// table: frames go to a link, notices and dialogs to their recorders, the developer log to the
+// services' log, and the one clock is also the quiet one. Remade whole for a table of another kind.
 struct HandParts
 {
     HandParts(Clock &clock, std::unique_ptr<ChipsTable> table)
         : services(clock)
         , models(services.memory, clock, std::move(table))
-        , seatOps(&redraw)
-        , checkOutlet(services, seatOps, redraw)
-        , standings(models, services)
-        , chipCheck(models, checkOutlet, redraw, standings)
-        , outlet(models, redraw, services, clock)
-        , hand(models, outlet, redraw, chipCheck, standings)
+        , checkOutlet(redraw)
+        , standings(models, services, services.pages())
+        , chipCheck(models, checkOutlet, redraw, standings, services.store(), clock, services.logger())
+        , outlet(models)
+        , hand(models, outlet, redraw, chipCheck, standings, link, *notices, *dialogs, clock, services.logger())
     {
-        // The action panel reads the own stack from the hand, and a refresh of every seat refreshes
-        // the seats' views, as on the table.
+        // The action panel reads the own stack from the hand, a refresh of every seat refreshes the
+        // seats' views, and the link-down notice shows, as on the table.
         models.action.stackSource = [this] { return TestDoubles::handInternals(hand)._currentPlayerStack(); };
         redraw.onRefreshSeats = [this] { outlet.refreshAllSeatViews(); };
+        redraw.notices = notices.get();
     }
 
     PartRoles::FakeServices services;
     PartRoles::FakeModels models;
     PartRoles::FakeRedraw redraw;
-    PartRoles::FakeSeatOps seatOps;
     PartRoles::FakeChipCheckOutlet checkOutlet;
     TableStandings standings;
     TableChipCheck chipCheck;
     FakeHandOutlet outlet;
+    FakeGameLink link;
+    std::shared_ptr<FakeNotices> notices = std::make_shared<FakeNotices>();
+    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
     HandFlow hand;
 };
 
@@ -219,9 +200,9 @@ protected:
     {
         parts.reset();
         parts = std::make_unique<HandParts>(clock.clock, std::move(table));
-        link = &parts->outlet.link;
-        notices = parts->outlet.notices_;
-        dialogs = parts->outlet.dialogs_;
+        link = &parts->link;
+        notices = parts->notices;
+        dialogs = parts->dialogs;
         // What the table's start gives the hand: the action panel's turn-timer key, and the own seat
         // (the table's, if any) with the table's pot.
         const int own = this->table().seatNr;

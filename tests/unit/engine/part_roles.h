@@ -1,10 +1,9 @@
 #pragma once
 
 // Small fakes of the roles an engine part is handed, for building one part alone: models that are
-// plain objects, services that record, a screen that counts its steps, and seat operations that
-// note what was asked of them. Each part's outlet is made of the services and the seat operations.
+// plain objects, services that record, a screen that counts its redraws, and seat operations that
+// note what was asked of them.
 
-#include "engine/engine_default_ports.h"
 #include "engine/engine_ports.h"
 #include "engine/engine_state.h"
 #include "engine/table_roles.h"
@@ -38,8 +37,6 @@ public:
     FakeModels(PreferenceStore &store, Clock &clock, std::unique_ptr<ChipsTable> made = ChipsTable::homeTable())
         : table(std::move(made))
         , action(actionInit(*table))
-        , m_store(store)
-        , m_clock(clock)
     {
         for (int i = 0; i < 10; ++i) {
             Seats::Init init = Seats::tableSeatInit(i + 1, *table, false);
@@ -73,6 +70,7 @@ public:
     const GameAction &gameAction() const override { return action; }
     const MyStopwatch &currentClock() const override { return *clocks.back(); }
     const OwnSeat &ownSeat() const override { return own; }
+    const GameRun &gameRun() const override { return run; }
     bool potPaidOut() const override { return check.potPaidOut; }
 
     // ---- the named operations ----
@@ -123,7 +121,6 @@ public:
     }
     MyStopwatch &stopwatch() override { return *clocks.front(); }
     MyStopwatch &currentClock() override { return *clocks.back(); }
-    const GameRun &gameRun() const override { return run; }
 
     // Seats a player: occupied, named, with a stack.
     Seats &sit(int n, const QString &name, double stack)
@@ -137,6 +134,7 @@ public:
 
     std::unique_ptr<ChipsTable> table;
     std::array<std::unique_ptr<Seats>, 10> seatModels;
+    // The seats' turn-timer keys, which the table's start gives the action panel.
     std::array<std::shared_ptr<ViewKey<TimerBarPort>>, 10> timerKeys;
     GameAction action;
     std::vector<std::unique_ptr<MyStopwatch>> clocks;
@@ -154,9 +152,6 @@ private:
         init.key = ViewKey<GameActionState>::create();
         return init;
     }
-
-    PreferenceStore &m_store;
-    Clock &m_clock;
 };
 
 // The results page, recorded with what the loading overlay did around it.
@@ -177,49 +172,36 @@ private:
     QStringList &m_events;
 };
 
-// The outside services over a memory store and a manual clock; the log and the loading overlay are
-// recorded. Frames and dialogs are not for the parts built alone here.
+// The outside services of the parts built alone: a memory store, a manual clock, the developer log
+// and the results page, recorded with the loading overlay around it.
 class FakeServices final : public StandingsOutlet
 {
 public:
     explicit FakeServices(Clock &clock)
         : m_clock(clock)
-    {
-        ports.link = &link;
-        ports.store = &memory;
-        ports.pages = recordingPages;
-        ports.quietClock = &clock;
-        EngineDefaults::fillDefaults(ports);
-    }
+    {}
 
-    bool sendFrame(const QString &frame)
-    {
-        frames.append(frame);
-        return true;
-    }
-    void tellLinkDown() { events.append(QStringLiteral("link down")); }
-    EngineNotices &notices() { return *ports.notices; }
-    EngineDialogs &dialogs() { return *ports.dialogs; }
-    EnginePages &pages() override { return *ports.pages; }
+    EnginePages &pages() { return *recordingPages; }
     void setLoadingTrue() override { events.append(QStringLiteral("loading on")); }
     void setLoadingFalse() override { events.append(QStringLiteral("loading off")); }
     PreferenceStore &store() { return memory; }
     Clock &clock() { return m_clock; }
-    void debugLog(const QString &line) const { log.append(line); }
+    DebugLog logger()
+    {
+        return [this](const QString &line) { log.append(line); };
+    }
 
-    TestDoubles::FakeGameLink link;
     TestDoubles::MemoryStore memory;
     QStringList events;
     std::shared_ptr<RecordingPages> recordingPages = std::make_shared<RecordingPages>(events);
-    EnginePorts ports;
-    QStringList frames;
-    mutable QStringList log;
+    QStringList log;
 
 private:
     Clock &m_clock;
 };
 
-// The screen: always on screen, changes applied at once; steps and redraw marks are counted.
+// The screen: always on screen, changes applied at once; redraws and refreshes of every seat are
+// counted, and the link-down notice shows on `notices` when one is given.
 class FakeRedraw final : public TableRedraw
 {
 public:
@@ -233,110 +215,53 @@ public:
         change();
         ++redraws;
     }
-    void refreshSeatViewOf(Seats &model) { refreshedSeats.append(model.seatNrInt); }
     void refreshSeatsFun() override
     {
         ++seatRefreshes;
         if (onRefreshSeats)
             onRefreshSeats();
     }
+    void tellLinkDown() override
+    {
+        if (notices && mounted)
+            notices->showSnackBar(3, EngineNotices::kLinkDownNotice);
+    }
 
-    int stepsBegun = 0;
-    int stepsEnded = 0;
-    int openSteps = 0;
     int redraws = 0;
     int seatRefreshes = 0;
-    QList<int> refreshedSeats;
     // What a refresh of every seat does besides being counted (the seat views refreshed, say).
     std::function<void()> onRefreshSeats;
+    EngineNotices *notices = nullptr;
     bool mounted = true;
 
 protected:
-    void beginRedrawBatch() override
-    {
-        ++stepsBegun;
-        ++openSteps;
-    }
-    void endRedrawBatch() override
-    {
-        ++stepsEnded;
-        --openSteps;
-    }
+    void beginRedrawBatch() override {}
+    void endRedrawBatch() override {}
 
 private:
     std::unique_ptr<QObject> m_lifetime = std::make_unique<QObject>();
 };
 
-// The seat operations, noted by name in the order they were asked for.
-class FakeSeatOps final
-{
-public:
-    explicit FakeSeatOps(const FakeRedraw *redraw = nullptr)
-        : m_redraw(redraw)
-    {}
-
-    void listenSeatTaken(int seatNr, const QString &name, int, const std::optional<QString> &, bool)
-    {
-        note(QStringLiteral("listenSeatTaken %1 %2").arg(seatNr).arg(name));
-    }
-    bool seatTakenFunc(int seatNr, bool)
-    {
-        note(QStringLiteral("seatTakenFunc %1").arg(seatNr));
-        return false;
-    }
-    void updateActivated() { note(QStringLiteral("updateActivated")); }
-    void updatePublicSeatedCount() { note(QStringLiteral("updatePublicSeatedCount")); }
-    void endSittingOut() { note(QStringLiteral("endSittingOut")); }
-    void releaseOwnSeat(bool spectating)
-    {
-        note(QStringLiteral("releaseOwnSeat %1").arg(spectating ? "spectating" : "playing"));
-    }
-    QCoro::Task<> leaveGameServer()
-    {
-        note(QStringLiteral("leaveGameServer"));
-        co_return;
-    }
-    void keepStoredRun(const StoredRun &) { note(QStringLiteral("keepStoredRun")); }
-    void restoreGameManager(bool) { note(QStringLiteral("restoreGameManager")); }
-    void storeTableState() { note(QStringLiteral("storeTableState")); }
-
-    QStringList asked;
-    // How many of the operations were asked for inside an open engine step.
-    int askedInStep = 0;
-
-private:
-    void note(const QString &what)
-    {
-        asked.append(what);
-        if (m_redraw && m_redraw->openSteps > 0)
-            ++askedInStep;
-    }
-
-    const FakeRedraw *m_redraw;
-};
-
-// The chip check's outlet: the services and the seat operations above, and the open step of the
-// screen.
+// The chip check's outlet: the operations on this device's seat it asks for, noted by name in the
+// order they were asked for, and the open step of the screen.
 class FakeChipCheckOutlet final : public ChipCheckOutlet
 {
 public:
-    FakeChipCheckOutlet(FakeServices &services, FakeSeatOps &seatOps, const FakeRedraw &redraw)
-        : m_services(services)
-        , m_seatOps(seatOps)
-        , m_redraw(redraw)
+    explicit FakeChipCheckOutlet(const FakeRedraw &redraw)
+        : m_redraw(redraw)
     {}
 
-    PreferenceStore &store() override { return m_services.store(); }
-    Clock &clock() override { return m_services.clock(); }
-    void debugLog(const QString &line) const override { m_services.debugLog(line); }
     bool inStep() const override { return m_redraw.inStep(); }
-    void releaseOwnSeat(bool spectating) override { m_seatOps.releaseOwnSeat(spectating); }
-    void updateActivated() override { m_seatOps.updateActivated(); }
-    void storeTableState() override { m_seatOps.storeTableState(); }
+    void releaseOwnSeat(bool spectating) override
+    {
+        asked.append(QStringLiteral("releaseOwnSeat %1").arg(spectating ? "spectating" : "playing"));
+    }
+    void updateActivated() override { asked.append(QStringLiteral("updateActivated")); }
+    void storeTableState() override { asked.append(QStringLiteral("storeTableState")); }
+
+    QStringList asked;
 
 private:
-    FakeServices &m_services;
-    FakeSeatOps &m_seatOps;
     const FakeRedraw &m_redraw;
 };
 

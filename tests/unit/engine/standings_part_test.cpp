@@ -35,7 +35,7 @@ protected:
     ScopedManualClock clock;
     FakeServices services{clock.clock};
     FakeModels models{services.memory, clock.clock};
-    TableStandings standings{models, services};
+    TableStandings standings{models, services, services.pages()};
 };
 
 struct AverageCase
@@ -62,7 +62,7 @@ TEST_F(StandingsPartTest, ChipsInPlayAndTheAverageStack)
     for (const AverageCase &c : cases) {
         SCOPED_TRACE(c.what);
         FakeModels fresh{services.memory, clock.clock};
-        TableStandings alone{fresh, services};
+        TableStandings alone{fresh, services, services.pages()};
         for (int i = 0; i < c.stacks.size(); ++i)
             fresh.sit(i + 1, QStringLiteral("P%1").arg(i + 1), c.stacks[i]);
         fresh.widget().potSize = c.pot;

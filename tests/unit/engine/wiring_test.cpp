@@ -21,6 +21,11 @@ template <typename Role>
 constexpr bool kEngineIsNot =
     !std::is_convertible_v<ChipsTableStateBackend &, Role &> && !std::is_convertible_v<FakeHost &, Role &>;
 static_assert(kEngineIsNot<TableStep>);
+static_assert(kEngineIsNot<TableReading>);
+static_assert(kEngineIsNot<OwnSeatReading>);
+static_assert(kEngineIsNot<GameRunReading>);
+static_assert(kEngineIsNot<OwnSeatOperations>);
+static_assert(kEngineIsNot<TableStateSaving>);
 static_assert(kEngineIsNot<TableRedraw>);
 static_assert(kEngineIsNot<StandingsModels>);
 static_assert(kEngineIsNot<StandingsOutlet>);
