@@ -394,7 +394,7 @@ protected:
 
 // The models the hand's flow writes: the table's live figures, the ten seats, the action panel's
 // model and view, and the clocks; and, to read, this device at the table and the game's run. The
-// table, the action panel and the clock on show are named here as in TableReading and
+// table, a seat, the action panel and the clock on show are named here as in TableReading and
 // ChipCheckModels, but writable: the hand is the one part that writes them, so it is handed them
 // this way and not through the reading roles.
 class HandModels : public virtual OwnSeatReading, public virtual GameRunReading

@@ -30,7 +30,7 @@ protected:
     FakeServices services{clock.clock};
     FakeModels models{services.memory, clock.clock};
     FakeRedraw redraw;
-    FakeChipCheckOutlet outlet{redraw};
+    FakeChipCheckOutlet outlet;
     TableStandings standings{models, services, services.pages()};
     TableChipCheck check{models, outlet, redraw, standings, services.store(), services.clock(), services.logger()};
 };

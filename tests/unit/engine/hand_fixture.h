@@ -165,7 +165,6 @@ struct HandParts
     HandParts(Clock &clock, std::unique_ptr<ChipsTable> table)
         : services(clock)
         , models(services.memory, clock, std::move(table))
-        , checkOutlet(redraw)
         , standings(models, services, services.pages())
         , chipCheck(models, checkOutlet, redraw, standings, services.store(), clock, services.logger())
         , outlet(models)

@@ -207,9 +207,6 @@ class FakeRedraw final : public TableRedraw
 public:
     QObject *lifetime() const override { return m_lifetime.get(); }
     bool isMounted() const override { return mounted; }
-    // The engine writes a step's deferred work when the step ends; the fake has no such end, so the
-    // parts under test do their writes at once.
-    bool inStep() const { return false; }
     void setState(const std::function<void()> &change) override
     {
         change();
@@ -243,15 +240,12 @@ private:
 };
 
 // The chip check's outlet: the operations on this device's seat it asks for, noted by name in the
-// order they were asked for, and the open step of the screen.
+// order they were asked for. The engine writes a step's deferred work when the step ends; the fake
+// screen has no such end, so the parts under test do their writes at once.
 class FakeChipCheckOutlet final : public ChipCheckOutlet
 {
 public:
-    explicit FakeChipCheckOutlet(const FakeRedraw &redraw)
-        : m_redraw(redraw)
-    {}
-
-    bool inStep() const override { return m_redraw.inStep(); }
+    bool inStep() const override { return false; }
     void releaseOwnSeat(bool spectating) override
     {
         asked.append(QStringLiteral("releaseOwnSeat %1").arg(spectating ? "spectating" : "playing"));
@@ -260,9 +254,6 @@ public:
     void storeTableState() override { asked.append(QStringLiteral("storeTableState")); }
 
     QStringList asked;
-
-private:
-    const FakeRedraw &m_redraw;
 };
 
 } // namespace PartRoles
