@@ -66,8 +66,8 @@ protected:
     virtual void endRedrawBatch() = 0;
 };
 
-// The table screen's side of an engine step: whether it is on screen, and the redraw marks (one
-// redraw per engine step).
+// The table screen's side of an engine step: whether it is on screen, the redraw marks (one redraw
+// per engine step), and the notice of a link that is down, shown only while the screen is.
 class TableRedraw : public TableStep
 {
 public:
