@@ -41,6 +41,9 @@ public:
     using SliceRunner = std::function<void(const std::function<void()> &slice)>;
     // Hands one frame on; `channel` is the channel it came on.
     using FrameHandler = std::function<void(quint64 channel, const QString &frame)>;
+    // Told the frames that wait, their text and the bounds, whenever one of them changes.
+    using FramesListener =
+        std::function<void(qsizetype frames, qint64 frameBytes, qsizetype maxFrames, qint64 maxFrameBytes)>;
 
     // How long a slice runs its entries before the event loop has its turn: short enough that the
     // window answers at once, long enough that handing the loop back costs little.
@@ -62,6 +65,11 @@ public:
     void setBounds(qsizetype maxFrames, qint64 maxFrameBytes);
 
     void setFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
+    // The link follows what waits here, so that it reads no more than the queue has room for.
+    void setFramesListener(FramesListener listener);
+    // Whether frames have been received that are not queued yet: they wait as much as the queued
+    // ones do (waiting() says so).
+    void setIncoming(bool incoming);
     // Queues a received frame after everything queued; false (nothing queued) when it would take
     // what waits over a bound.
     bool pushFrame(quint64 channel, const QString &frame);
@@ -85,6 +93,8 @@ public:
     qsizetype pending() const { return qsizetype(m_entries.size()) + qsizetype(m_frameSteps.size()); }
     qsizetype framesWaiting() const { return m_framesWaiting; }
     qint64 frameBytesWaiting() const { return m_frameBytesWaiting; }
+    qsizetype maxFrames() const { return m_maxFrames; }
+    qint64 maxFrameBytes() const { return m_maxFrameBytes; }
     // Frames handed on so far.
     quint64 framesHandedOn() const { return m_framesHandedOn; }
     // Slices run so far.
@@ -110,6 +120,7 @@ private:
     // Runs the entry at the front; false when the queue went away.
     bool runFront();
     void updateWaiting();
+    void framesChanged();
 
     const Clock &m_clock;
     std::deque<Entry> m_entries;
@@ -118,6 +129,8 @@ private:
     bool m_handingOn = false;
     quint64 m_handingOnChannel = 0;
     FrameHandler m_frameHandler;
+    FramesListener m_framesListener;
+    bool m_incoming = false;
     SliceRunner m_sliceRunner;
     QPointer<QObject> m_sliceRunnerOwner;
     bool m_scheduled = false;
