@@ -133,7 +133,7 @@ struct SocketReader::Shared
     std::unordered_set<quint64> ignored;
     // Frames handed to the reading thread to send and not sent yet.
     int sendsPending = 0;
-    // A pass of telling stopped at a frame the queue had no room for.
+    // A pass of telling stopped at a frame the queue had no room for, or of a held socket.
     bool tellBlocked = false;
     qsizetype incomingFrames = 0;
     qint64 incomingBytes = 0;
@@ -294,7 +294,7 @@ void SocketReader::setQueued(qsizetype frames, qint64 bytes, qsizetype maxFrames
         m_shared->maxFrames = maxFrames;
         m_shared->maxBytes = maxBytes;
         m_shared->wakeIfRoomLocked();
-        // Telling waited for room in the queue: it goes on once a frame fits.
+        // Telling waited for room in the queue (or for a held socket): it goes on once a frame fits.
         if (m_shared->tellBlocked && !m_shared->events.empty()
             && m_shared->queueTakesLocked(m_shared->events.front().bytes)) {
             m_shared->tellBlocked = false;
@@ -344,7 +344,7 @@ void SocketReader::tell()
             // queue has room: the rest of the list waits for it, in order.
             std::lock_guard lock(m_shared->mutex);
             const bool heard = socket && m_shared->ignored.count(event.tag) == 0;
-            if (heard && !m_shared->queueTakesLocked(event.bytes)) {
+            if (heard && (socket->m_held || !m_shared->queueTakesLocked(event.bytes))) {
                 blocked = true;
                 break;
             }
@@ -464,6 +464,23 @@ qint64 LinkSocket::sendTextMessage(const QString &message)
     QMetaObject::invokeMethod(
         worker, [worker, tag = m_tag, message] { worker->send(tag, message); }, Qt::QueuedConnection);
     return message.size();
+}
+
+void LinkSocket::setHeld(bool held)
+{
+    m_held = held;
+    if (held || !m_reader)
+        return;
+    bool post = false;
+    {
+        std::lock_guard lock(m_reader->m_shared->mutex);
+        if (m_reader->m_shared->tellBlocked && !m_reader->m_shared->events.empty()) {
+            m_reader->m_shared->tellBlocked = false;
+            post = true;
+        }
+    }
+    if (post)
+        m_reader->m_shared->postTell();
 }
 
 void LinkSocket::stopHearing()

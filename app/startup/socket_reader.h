@@ -99,6 +99,9 @@ public:
     // Closing and aborting end the frames heard from the socket at once.
     void close();
     void abort();
+    // While held, what the socket has read waits, and everything read after it (of any socket)
+    // waits behind it, until it is let go.
+    void setHeld(bool held);
 
     QAbstractSocket::SocketState state() const { return m_state; }
     QAbstractSocket::SocketError error() const { return m_error; }
@@ -120,6 +123,7 @@ private:
 
     QPointer<SocketReader> m_reader;
     quint64 m_tag;
+    bool m_held = false;
     quint64 m_maxFrameBytes = 0;
     quint64 m_maxMessageBytes = 0;
     QSslConfiguration m_ssl;

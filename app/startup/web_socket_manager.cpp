@@ -210,13 +210,11 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
                      [waiter](QAbstractSocket::SocketError) { waiter->settle(false); });
     QObject::connect(timeout.get(), &Timer::timeout, waiter, [waiter] { waiter->settle(false); });
     // A server may send its first frames right behind the handshake, before this open has resumed:
-    // they are kept and handed on, in order, as soon as the link is up.
-    auto early = std::make_shared<QStringList>();
-    QObject::connect(socket, &LinkSocket::textMessageReceived, this, [this, socket, early](const QString &frame) {
+    // they wait with the socket, in order, until the link has taken the channel up.
+    socket->setHeld(true);
+    QObject::connect(socket, &LinkSocket::textMessageReceived, this, [this, socket](const QString &frame) {
         if (socket == m_channel)
             frameReceived(frame);
-        else if (early)
-            early->append(frame);
     });
     timeout->start(kOpenTimeoutMs);
     socket->open(m_uri);
@@ -280,12 +278,8 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     emit openSettled();
     if (self && automatic && channel == m_channelId)
         emit reconnectedAutomatically();
-    const QStringList first = std::exchange(*early, QStringList());
-    for (const QString &frame : first) {
-        if (!self || socket != m_channel)
-            break;
-        frameReceived(frame);
-    }
+    if (self && socket && socket == m_channel)
+        socket->setHeld(false);
 }
 
 bool WebSocketManager::cancelOpen()
