@@ -25,8 +25,9 @@ class Clock;
 // is dropped when its owner is gone.
 //
 // What waits is bounded: a frame that would take the frames waiting over kMaxFrames or their text
-// over kMaxFrameBytes is refused (the link then treats the server as misbehaving), and a step that
-// would take the steps waiting over kMaxSteps is refused and logged. Frames keep their place
+// over kMaxFrameBytes is refused (the link reads no more than there is room for, told through the
+// frames listener; a frame refused all the same has it treat the server as misbehaving), and a step
+// that would take the steps waiting over kMaxSteps is refused and logged. Frames keep their place
 // whatever happens to their channel; only dropFramesOf takes them out.
 //
 // The slice's time is read on the clock it is given (the monotonic clock of the run); a slice runs
@@ -93,8 +94,6 @@ public:
     qsizetype pending() const { return qsizetype(m_entries.size()) + qsizetype(m_frameSteps.size()); }
     qsizetype framesWaiting() const { return m_framesWaiting; }
     qint64 frameBytesWaiting() const { return m_frameBytesWaiting; }
-    qsizetype maxFrames() const { return m_maxFrames; }
-    qint64 maxFrameBytes() const { return m_maxFrameBytes; }
     // Frames handed on so far.
     quint64 framesHandedOn() const { return m_framesHandedOn; }
     // Slices run so far.

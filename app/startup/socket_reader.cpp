@@ -141,7 +141,7 @@ struct SocketReader::Shared
     qint64 tellingBytes = 0;
     qsizetype queuedFrames = 0;
     qint64 queuedBytes = 0;
-    // Until the queue tells its bounds, what waits is held to those of the link's queue.
+    // The bounds until the queue tells its own (the link has it tell them before it opens a socket).
     qsizetype maxFrames = 100'000;
     qint64 maxBytes = qint64(64) * 1024 * 1024;
     bool readerWaiting = false;

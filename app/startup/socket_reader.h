@@ -20,7 +20,7 @@ class LinkSocket;
 //
 // What the sockets hear (their opening, their frames, their errors and their end) comes back to
 // the thread that made the reader as one list, in the order it happened on the sockets, and is
-// told there by each socket's LinkSocket, a few hundred events a pass of the event loop.
+// told there by each socket's LinkSocket, up to kEventsPerPass events a pass of the event loop.
 //
 // What waits is bounded with the link's queue: the frames read and not yet told, and those told
 // and still queued (setQueued) together never go over the queue's bound. At the bound the reading
@@ -45,7 +45,7 @@ public:
     explicit SocketReader(QObject *parent = nullptr);
     ~SocketReader() override;
 
-    // A socket, not open yet, owned by `parent`. None is made once the reader has stopped.
+    // A socket, not open yet, owned by `parent`. One made once the reader has stopped never opens.
     LinkSocket *createSocket(QObject *parent);
 
     // What waits in the queue the frames go to, and its bounds; told by the queue whenever it changes.
