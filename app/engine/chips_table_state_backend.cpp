@@ -491,7 +491,12 @@ void ChipsTableStateBackend::updatePublicSeatedCount()
 {
     if (!widget().publicMode)
         return;
-    SeatValues::publicSeatedCount().set(m_hand->_occupiedSeatCount());
+    const int seated = m_hand->_occupiedSeatCount();
+    SeatValues::publicSeatedCount().set(seated);
+    // The view shows and hides its seats when the count changes; the count is one for the whole
+    // program, so a change of this table's own seats lays its view out again in any case.
+    if (std::exchange(m_publicSeatedLaidOut, seated) != seated)
+        setState({});
 }
 
 void ChipsTableStateBackend::updateActivated()
