@@ -67,7 +67,13 @@ WebSocketManager::~WebSocketManager()
 
 WebSocketManager &WebSocketManager::instance()
 {
-    static WebSocketManager *manager = new WebSocketManager(defaultUri());
+    static WebSocketManager *manager = [] {
+        auto *created = new WebSocketManager(defaultUri());
+        // The manager of the run is never freed: its reading thread ends with the application at
+        // the latest, also when no event loop ran to its end.
+        qAddPostRoutine([] { instance().m_reader.stop(); });
+        return created;
+    }();
     return *manager;
 }
 
