@@ -17,9 +17,12 @@
 //   peak_mb        the process's peak resident memory during the flood (VmHWM; goal: under 400 MB)
 //   growth_mb_s    how fast resident memory grew from the flood's first half to its second: the
 //                  highest of each, over the seconds between them (goal: under 1 MB/s)
-//   hold_ms        the longest time the event loop was held (goal: within 100 ms)
+//   hold_ms        the longest time the event loop was held while the server outpaced the program
+//                  (goal: within 100 ms)
+//   frames_sent    frames the server got out; at the bound of what waits the program reads no
+//                  more, and the server's sending waits
 //   frames_handed  frames the link handed on to the table
-//   connections    connections the flood went over
+//   connections    connections the flood went over (1: the link kept its channel)
 #include "engine/chips_table_state.h"
 #include "flooder.h"
 #include "game_server_double.h"
