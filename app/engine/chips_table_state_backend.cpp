@@ -470,7 +470,12 @@ void ChipsTableStateBackend::updatePublicSeatedCount()
 {
     if (!widget().publicMode)
         return;
-    SeatValues::publicSeatedCount().set(occupiedSeatCount());
+    const int seated = occupiedSeatCount();
+    SeatValues::publicSeatedCount().set(seated);
+    // The view shows and hides its seats when the count changes; the count is one for the whole
+    // program, so a change of this table's own seats lays its view out again in any case.
+    if (std::exchange(m_publicSeatedLaidOut, seated) != seated)
+        setState({});
 }
 
 void ChipsTableStateBackend::updateActivated()

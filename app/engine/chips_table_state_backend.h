@@ -574,6 +574,9 @@ private:
     SoundState m_soundState;
     std::unique_ptr<PublicTableFlow> m_publicFlow;
     std::unique_ptr<HandFlow> m_hand;
+    // The seats this public table's view was last laid out for (the count shared by the program
+    // may read it already when another table set it).
+    int m_publicSeatedLaidOut = -1;
     // The open engine steps, and what their end redraws.
     int m_batchDepth = 0;
     bool m_redrawPending = false;

@@ -4,6 +4,7 @@
 #include "platform/deep_link_source.h"
 #include "platform/local_deep_link_channel.h"
 #include "platform/plugin_registry.h"
+#include "platform/throttled_log.h"
 #include "platform/tls_trust.h"
 #include "startup/app_lifecycle.h"
 #include "startup/game_session_gate.h"
@@ -62,6 +63,9 @@ extern "C" int felthaven_app_main(int argc, const char *const *argv, QWidget *wi
 {
     if (!window)
         return 1;
+    // From here on every line of the log, the plug-ins' and Qt's own included, is bounded in length
+    // and in rate.
+    ThrottledLog::installForProgram();
     QStringList arguments;
     for (int i = 0; argv && i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));

@@ -3,6 +3,7 @@
 #include "management/my_stopwatch.h"
 #include "platform/clock.h"
 #include "platform/guarded_store.h"
+#include "platform/throttled_log.h"
 #include "startup/game_shell.h"
 #include "startup/storage_service.h"
 #include "startup/uncaught_error.h"
@@ -159,25 +160,22 @@ void CreateGameState::logFrame(const std::string &type, bool hasType, const Wire
 {
     if (!lcServerMessages().isDebugEnabled())
         return;
-    if (type == "public_cam") {
-        // Camera signalling carries session descriptions, ICE credentials and addresses: only its
-        // arrival is logged.
-        qCDebug(lcServerMessages).noquote() << "Received message from server: public_cam (contents not logged)";
+    // Camera signalling carries session descriptions, ICE credentials and addresses, and cards are
+    // private: neither is written to the log.
+    if (type == "public_cam" || type == "board_cards" || type == "hole_cards")
         return;
-    }
-    // Cards are not written to the log (hole cards are private).
-    if (type == "board_cards" || type == "hole_cards")
+    // A frame is logged once, and only when the log would take the line: under a flood the frames
+    // are not even rendered.
+    if (!ThrottledLog::wouldTake(lcServerMessages().categoryName()))
         return;
     const std::string rendering = Wire::render(message);
-    if (hasType) {
-        const std::string text = lowered(rendering);
-        if (lowered(type).find("sync") != std::string::npos
-            || containsAny(text, {"chipsync", "stacksync", "seatstacks", "chipsputinbyseat", "chipsputindifference"})) {
-            qCDebug(lcServerMessages).noquote()
-                << QStringLiteral("[CHIPSYNC] Received chipsync message from server: ") + Wire::toQString(rendering);
-        }
-    }
-    qCDebug(lcServerMessages).noquote() << QStringLiteral("Received message from server: ")
+    const bool chipSync = hasType
+                          && (lowered(type).find("sync") != std::string::npos
+                              || containsAny(lowered(rendering), {"chipsync", "stacksync", "seatstacks",
+                                                                  "chipsputinbyseat", "chipsputindifference"}));
+    qCDebug(lcServerMessages).noquote() << (chipSync
+                                                ? QStringLiteral("[CHIPSYNC] Received chipsync message from server: ")
+                                                : QStringLiteral("Received message from server: "))
                                                + Wire::toQString(rendering);
 }
 

@@ -27,6 +27,7 @@ bool SlicedSteps::pushFrame(quint64 channel, const QString &frame)
     m_entries.push_back(std::move(entry));
     ++m_framesWaiting;
     m_frameBytesWaiting += bytes;
+    framesChanged();
     updateWaiting();
     schedule();
     return true;
@@ -58,6 +59,25 @@ void SlicedSteps::setBounds(qsizetype maxFrames, qint64 maxFrameBytes)
 {
     m_maxFrames = maxFrames;
     m_maxFrameBytes = maxFrameBytes;
+    framesChanged();
+}
+
+void SlicedSteps::setFramesListener(FramesListener listener)
+{
+    m_framesListener = std::move(listener);
+    framesChanged();
+}
+
+void SlicedSteps::framesChanged()
+{
+    if (m_framesListener)
+        m_framesListener(m_framesWaiting, m_frameBytesWaiting, m_maxFrames, m_maxFrameBytes);
+}
+
+void SlicedSteps::setIncoming(bool incoming)
+{
+    m_incoming = incoming;
+    updateWaiting();
 }
 
 void SlicedSteps::dropFramesOf(quint64 channel)
@@ -73,6 +93,7 @@ void SlicedSteps::dropFramesOf(quint64 channel)
         kept.push_back(std::move(entry));
     }
     m_entries.swap(kept);
+    framesChanged();
     updateWaiting();
 }
 
@@ -100,7 +121,7 @@ std::optional<quint64> SlicedSteps::handingOnChannel() const
 void SlicedSteps::updateWaiting()
 {
     // A frame being handed on, or a step running, still counts: it is over once it has run.
-    setWaiting(!m_entries.empty() || !m_frameSteps.empty());
+    setWaiting(!m_entries.empty() || !m_frameSteps.empty() || m_incoming);
 }
 
 void SlicedSteps::schedule()
@@ -162,6 +183,7 @@ bool SlicedSteps::runFront()
             --m_framesWaiting;
             m_frameBytesWaiting -= bytesOf(entry.frame);
             ++m_framesHandedOn;
+            framesChanged();
             if (m_frameHandler) {
                 const FrameHandler handler = m_frameHandler;
                 m_handingOn = true;

@@ -25,8 +25,9 @@ class Clock;
 // and is dropped when its owner is gone.
 //
 // What waits is bounded: a frame that would take the frames waiting over kMaxFrames or their text
-// over kMaxFrameBytes is refused (the link then treats the server as misbehaving), and a step that
-// would take the steps waiting over kMaxSteps is refused and logged. Frames keep their place
+// over kMaxFrameBytes is refused (the link reads no more than there is room for, told through the
+// frames listener; a frame refused all the same has it treat the server as misbehaving), and a step
+// that would take the steps waiting over kMaxSteps is refused and logged. Frames keep their place
 // whatever happens to their channel; only dropFramesOf takes them out.
 //
 // The slice's time is read on the clock it is given (the monotonic clock of the run); a slice runs
@@ -41,6 +42,9 @@ public:
     using SliceRunner = std::function<void(const std::function<void()> &slice)>;
     // Hands one frame on; `channel` is the channel it came on.
     using FrameHandler = std::function<void(quint64 channel, const QString &frame)>;
+    // Told the frames that wait, their text and the bounds, whenever one of them changes.
+    using FramesListener =
+        std::function<void(qsizetype frames, qint64 frameBytes, qsizetype maxFrames, qint64 maxFrameBytes)>;
 
     // How long a slice runs its entries before the event loop has its turn: short enough that the
     // window answers at once, long enough that handing the loop back costs little.
@@ -62,6 +66,11 @@ public:
     void setBounds(qsizetype maxFrames, qint64 maxFrameBytes);
 
     void setFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
+    // The link follows what waits here, so that it reads no more than the queue has room for.
+    void setFramesListener(FramesListener listener);
+    // Whether frames have been received that are not queued yet: they wait as much as the queued
+    // ones do (waiting() says so).
+    void setIncoming(bool incoming);
     // Queues a received frame after everything queued; false (nothing queued) when it would take
     // what waits over a bound.
     bool pushFrame(quint64 channel, const QString &frame);
@@ -113,6 +122,7 @@ private:
     // Runs the steps the handler of the frame just handed on queued; false when the queue went away.
     bool runFrameSteps();
     void updateWaiting();
+    void framesChanged();
 
     const Clock &m_clock;
     std::deque<Entry> m_entries;
@@ -121,6 +131,8 @@ private:
     bool m_handingOn = false;
     quint64 m_handingOnChannel = 0;
     FrameHandler m_frameHandler;
+    FramesListener m_framesListener;
+    bool m_incoming = false;
     SliceRunner m_sliceRunner;
     QPointer<QObject> m_sliceRunnerOwner;
     bool m_scheduled = false;

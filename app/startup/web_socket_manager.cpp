@@ -5,9 +5,9 @@
 #include "platform/tls_trust.h"
 #include "wire/wire_json.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFutureWatcher>
-#include <QWebSocket>
 
 #include <memory>
 #include <utility>
@@ -18,7 +18,7 @@ namespace {
 // frames before it have been handed on already). The socket closes with "message too big"; a message
 // sent in fragments can instead end in a protocol error about the fragments that follow the ones it
 // dropped.
-bool closedForSize(const QWebSocket &socket)
+bool closedForSize(const LinkSocket &socket)
 {
     if (socket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
         return true;
@@ -26,7 +26,7 @@ bool closedForSize(const QWebSocket &socket)
            && socket.closeReason().startsWith(QLatin1String("Received Continuation frame"));
 }
 
-QString socketErrorText(QWebSocket *socket)
+QString socketErrorText(LinkSocket *socket)
 {
     const QString text = socket ? socket->errorString() : QString();
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
@@ -43,10 +43,20 @@ WebSocketManager::WebSocketManager(QUrl uri, Clock &clock, QObject *parent)
     , m_quietClock(clock, &m_steps)
 {
     m_steps.setFrameHandler([this](quint64, const QString &frame) { dispatchIncomingMessage(frame); });
+    // The socket reads no more than the queue has room for; what it has read and not told yet
+    // waits as much as what is queued.
+    m_steps.setFramesListener([this](qsizetype frames, qint64 bytes, qsizetype maxFrames, qint64 maxBytes) {
+        m_reader.setQueued(frames, bytes, maxFrames, maxBytes);
+    });
+    m_reader.setIncomingListener([this](bool waiting) { m_steps.setIncoming(waiting); });
+    // The reading thread ends with the event loop, before the application goes.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, this, [this] { m_reader.stop(); });
 }
 
 WebSocketManager::~WebSocketManager()
 {
+    m_reader.stop();
     cancelOpen();
     if (m_channel) {
         QObject::disconnect(m_channel, nullptr, this, nullptr);
@@ -57,7 +67,13 @@ WebSocketManager::~WebSocketManager()
 
 WebSocketManager &WebSocketManager::instance()
 {
-    static WebSocketManager *manager = new WebSocketManager(defaultUri());
+    static WebSocketManager *manager = [] {
+        auto *created = new WebSocketManager(defaultUri());
+        // The manager of the run is never freed: its reading thread ends with the application at
+        // the latest, also when no event loop ran to its end.
+        qAddPostRoutine([] { instance().m_reader.stop(); });
+        return created;
+    }();
     return *manager;
 }
 
@@ -115,7 +131,7 @@ QCoro::Task<bool> WebSocketManager::connect()
         if (m_channel->state() == QAbstractSocket::ConnectedState)
             co_return true;
         const bool ready =
-            co_await Async::waitForSignal(m_channel.data(), &QWebSocket::connected, kReadyConfirmMs, m_clock);
+            co_await Async::waitForSignal(m_channel.data(), &LinkSocket::connected, kReadyConfirmMs, m_clock);
         if (!self)
             co_return false;
         if (ready)
@@ -183,7 +199,7 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
         m_pendingOpen = nullptr;
     }
 
-    QPointer<QWebSocket> socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    QPointer<LinkSocket> socket = m_reader.createSocket(this);
     socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(Wire::kMaxFrameBytes));
     socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(Wire::kMaxFrameBytes));
     socket->setSslConfiguration(sslConfiguration());
@@ -194,19 +210,17 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     m_pendingOpen = waiter;
     std::unique_ptr<Timer> timeout = m_clock.createTimer();
     timeout->setSingleShot(true);
-    QObject::connect(socket, &QWebSocket::connected, waiter, [waiter] { waiter->settle(true); });
-    QObject::connect(socket, &QWebSocket::disconnected, waiter, [waiter] { waiter->settle(false); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), waiter,
+    QObject::connect(socket, &LinkSocket::connected, waiter, [waiter] { waiter->settle(true); });
+    QObject::connect(socket, &LinkSocket::disconnected, waiter, [waiter] { waiter->settle(false); });
+    QObject::connect(socket, &LinkSocket::errorOccurred, waiter,
                      [waiter](QAbstractSocket::SocketError) { waiter->settle(false); });
     QObject::connect(timeout.get(), &Timer::timeout, waiter, [waiter] { waiter->settle(false); });
     // A server may send its first frames right behind the handshake, before this open has resumed:
-    // they are kept and handed on, in order, as soon as the link is up.
-    auto early = std::make_shared<QStringList>();
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, early](const QString &frame) {
+    // they wait with the socket, in order, until the link has taken the channel up.
+    socket->setHeld(true);
+    QObject::connect(socket, &LinkSocket::textMessageReceived, this, [this, socket](const QString &frame) {
         if (socket == m_channel)
             frameReceived(frame);
-        else if (early)
-            early->append(frame);
     });
     timeout->start(kOpenTimeoutMs);
     socket->open(m_uri);
@@ -244,13 +258,12 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     startPingTimer();
 
     // Events of a socket that is no longer the current one are ignored.
-    QWebSocket *current = socket;
-    QObject::connect(current, &QWebSocket::disconnected, this,
+    LinkSocket *current = socket;
+    QObject::connect(current, &LinkSocket::disconnected, this,
                      [this, current] { channelEnded(current, QStringLiteral("Connection closed unexpectedly")); });
-    QObject::connect(current, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                     [this, current](QAbstractSocket::SocketError) {
-                         channelEnded(current, QStringLiteral("Connection error: ") + socketErrorText(current));
-                     });
+    QObject::connect(current, &LinkSocket::errorOccurred, this, [this, current](QAbstractSocket::SocketError) {
+        channelEnded(current, QStringLiteral("Connection error: ") + socketErrorText(current));
+    });
 
     const quint64 channel = m_channelId;
     if (m_steps.pending() > 0) {
@@ -271,12 +284,8 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     emit openSettled();
     if (self && automatic && channel == m_channelId)
         emit reconnectedAutomatically();
-    const QStringList first = std::exchange(*early, QStringList());
-    for (const QString &frame : first) {
-        if (!self || socket != m_channel)
-            break;
-        frameReceived(frame);
-    }
+    if (self && socket && socket == m_channel)
+        socket->setHeld(false);
 }
 
 bool WebSocketManager::cancelOpen()
@@ -300,12 +309,12 @@ void WebSocketManager::cancelReconnects()
 
 void WebSocketManager::dropChannel()
 {
-    QWebSocket *old = m_channel;
+    LinkSocket *old = m_channel;
     m_channel = nullptr;
     dropSocket(old);
 }
 
-void WebSocketManager::dropSocket(QWebSocket *socket)
+void WebSocketManager::dropSocket(LinkSocket *socket)
 {
     if (!socket)
         return;
@@ -314,7 +323,7 @@ void WebSocketManager::dropSocket(QWebSocket *socket)
     socket->deleteLater();
 }
 
-void WebSocketManager::channelEnded(QWebSocket *socket, const QString &reason)
+void WebSocketManager::channelEnded(LinkSocket *socket, const QString &reason)
 {
     if (socket != m_channel)
         return;
@@ -448,7 +457,6 @@ void WebSocketManager::frameReceived(const QString &frame)
 
 void WebSocketManager::refuseFlood()
 {
-    // QWebSocket cannot stop reading: the channel is closed instead, and its late frames not heard.
     const quint64 channel = m_channelId;
     const QString reason =
         QStringLiteral("The server sent more than the program can take in (%1 frames, %2 bytes wait)")

@@ -5,13 +5,13 @@
 #include "platform/game_link.h"
 #include "platform/quiet_clock.h"
 #include "startup/sliced_steps.h"
+#include "startup/socket_reader.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QUrl>
-#include <QWebSocket>
 
 #include <functional>
 #include <memory>
@@ -21,11 +21,13 @@
 // reopens it after a drop unless told to wait, sends text frames and hands every incoming
 // frame to the game-table handler or the public-lobby handler.
 //
+// The sockets are read on a thread of their own (SocketReader): reading never holds the window.
 // Received frames wait their turn in the link's queue (steps()), in slices with the event loop
 // between them, each with the channel it came on; the handlers queue their own steps in the same
 // queue. A reconnect leaves the old channel's frames where they are: they go first, and the new
-// channel's behind them. A server that sends more than the queue holds is treated as misbehaving:
-// its channel is closed, what waits of it is dropped, and the link reconnects as after any drop.
+// channel's behind them. When what waits reaches the queue's bound, the socket stops reading until
+// there is room again, and the server's sending waits: nothing read is lost, memory stays bounded,
+// and frames keep being sent.
 class WebSocketManager : public GameLink
 {
     Q_OBJECT
@@ -85,7 +87,7 @@ public:
     bool isConnecting = false;
     bool pendingConnect = false;
 
-    QWebSocket *channel() const { return m_channel; }
+    LinkSocket *channel() const { return m_channel; }
     // Tells the channels of this link apart: a new number for every channel that comes up, 0
     // before the first.
     quint64 channelId() const { return m_channelId; }
@@ -101,9 +103,11 @@ public:
     // How many frames this device has handed to the link in this run.
     quint64 framesSent() const { return m_framesSent; }
     // How many frames from the server the link has handed on to the handlers in this run, and how
-    // many it has received and not handed on yet.
+    // many it has received and not handed on yet (read by the socket, or queued).
     quint64 framesHandedOn() const { return m_steps.framesHandedOn(); }
-    qsizetype framesWaiting() const { return m_steps.framesWaiting(); }
+    qsizetype framesWaiting() const { return m_steps.framesWaiting() + m_reader.framesIncoming(); }
+    // The sockets' reading thread.
+    const SocketReader &reader() const { return m_reader; }
     const QUrl &uri() const { return m_uri; }
     bool pingActive() const;
 
@@ -127,17 +131,17 @@ private:
     void stopPingTimer();
     void handleSocketClosed(const QString &reason);
     // The current channel ended (closed, or an error); its late events are not heard.
-    void channelEnded(QWebSocket *socket, const QString &reason);
+    void channelEnded(LinkSocket *socket, const QString &reason);
     void dispatchIncomingMessage(const QString &frame);
-    // A frame the current channel received: queued behind what waits, or, over the queue's bound,
-    // the end of the channel.
+    // A frame the current channel received: queued behind what waits, or, should it be over the
+    // queue's bound (which the reading keeps to), the end of the channel.
     void frameReceived(const QString &frame);
-    // The server sent more than the queue holds: its channel closes, its frames that wait are
-    // dropped, and the link reconnects as after any drop.
+    // More waits than the queue holds: the channel closes, its frames that wait are dropped, and
+    // the link reconnects as after any drop.
     void refuseFlood();
     // Forgets the current channel and closes it; its late events are not heard.
     void dropChannel();
-    void dropSocket(QWebSocket *socket);
+    void dropSocket(LinkSocket *socket);
     void setConnected(bool connected);
     void establish(bool automatic);
     // Gives up the open in flight, if any: its socket is closed and freed and its outcome is
@@ -157,7 +161,9 @@ private:
     QObject *m_reconnects = nullptr;
     QUrl m_uri;
     Clock &m_clock;
-    QPointer<QWebSocket> m_channel;
+    // Made before the queue, which tells it what waits, and stopped first.
+    SocketReader m_reader;
+    QPointer<LinkSocket> m_channel;
     std::unique_ptr<Timer> m_pingTimer;
     SlicedSteps m_steps;
     QuietClock m_quietClock;

@@ -17,10 +17,14 @@
 //   peak_mb        the process's peak resident memory during the flood (VmHWM; goal: under 400 MB)
 //   growth_mb_s    how fast resident memory grew from the flood's first half to its second: the
 //                  highest of each, over the seconds between them (goal: under 1 MB/s)
-//   hold_ms        the longest time the event loop was held (goal: within 100 ms)
+//   hold_ms        the longest time the event loop was held while the server outpaced the program
+//                  (goal: within 100 ms)
+//   frames_sent    frames the server got out; at the bound of what waits the program reads no
+//                  more, and the server's sending waits
 //   frames_handed  frames the link handed on to the table
-//   connections    connections the flood went over
+//   connections    connections the flood went over (1: the link kept its channel)
 #include "engine/chips_table_state.h"
+#include "flooder.h"
 #include "game_server_double.h"
 #include "platform/clock.h"
 #include "platform_doubles.h"
@@ -42,11 +46,9 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <functional>
@@ -365,7 +367,7 @@ void BM_Burst(benchmark::State &state, const Json *frame)
     const QString text = QString::fromStdString(frame->dump());
     for (auto _ : state) {
         auto table = std::make_unique<Table>();
-        QWebSocket *channel = table->link.channel();
+        LinkSocket *channel = table->link.channel();
         const SlicedSteps *steps = &table->link.steps();
         const double before = residentMb();
         QElapsedTimer clock;
@@ -376,7 +378,7 @@ void BM_Burst(benchmark::State &state, const Json *frame)
         QObject probe;
         // Heard after the link's own handling of each frame; the probe queued behind the last frame
         // runs when the window takes its next event.
-        QObject::connect(channel, &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
+        QObject::connect(channel, &LinkSocket::textMessageReceived, &probe, [&](const QString &) {
             if (++received < kBurst)
                 return;
             lastFrameAt = clock.nsecsElapsed();
@@ -429,66 +431,9 @@ void BM_Burst(benchmark::State &state, const Json *frame)
     }
 }
 
-// Sends frames to every open connection of the double while the network takes them (no more than a
-// megabyte waits to go out, encrypted or not: a server in a process of its own would hold that, not
-// the program), for as long as it runs; lives on the double's thread.
-class Flooder : public QObject
-{
-public:
-    Flooder(GameServerDouble &server, std::function<QString(quint64)> frame)
-        : m_server(server)
-        , m_frame(std::move(frame))
-    {
-        QObject::connect(&m_server, &GameServerDouble::clientConnected, this, [this] { pump(); });
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { pump(); });
-        m_timer.start();
-    }
-    quint64 sent() const { return m_sent; }
-
-private:
-    void pump()
-    {
-        for (QWebSocket *socket : m_server.findChildren<QWebSocket *>()) {
-            if (socket->state() != QAbstractSocket::ConnectedState)
-                continue;
-            if (!m_hooked.contains(socket)) {
-                m_hooked.append(socket);
-                QObject::connect(socket, &QWebSocket::bytesWritten, this, [this] { pump(); });
-            }
-            QSslSocket *tls = nullptr;
-            for (QSslSocket *candidate : m_server.findChildren<QSslSocket *>())
-                if (candidate->localPort() == socket->localPort() && candidate->peerPort() == socket->peerPort())
-                    tls = candidate;
-            const auto waiting = [socket, tls] {
-                return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
-            };
-            while (waiting() < 1024 * 1024)
-                socket->sendTextMessage(m_frame(m_sent++));
-        }
-    }
-
-    GameServerDouble &m_server;
-    std::function<QString(quint64)> m_frame;
-    QTimer m_timer;
-    QList<QPointer<QWebSocket>> m_hooked;
-    quint64 m_sent = 0;
-};
-
 void BM_Flood(benchmark::State &state, bool large)
 {
-    const QString head =
-        QStringLiteral(R"({"type":"player_taken_seat","seat_nr":5,"playerName":"Cy","buyinchips":500,"pad":")");
-    const QString largeFrame =
-        head + QString(int(Wire::kMaxFrameBytes) - int(head.size()) - 16, QLatin1Char('p')) + QStringLiteral("\"}");
-    const auto frame = [large, largeFrame](quint64 i) {
-        if (large)
-            return largeFrame;
-        return QStringLiteral(R"({"type":"new_round","subtype":"preflop","currentDealerSeatNr":5,"smallBlindSeatNr":1,)"
-                              R"("smallBlind":10,"bigBlindSeatNr":3,"bigBlind":20,"currentTurnseatNr":5,)"
-                              R"("currentBetSize":20,"potsize":%1,"playersTotal":3})")
-            .arg(30 + i);
-    };
+    const Flooder::Frame frame = large ? Flooder::largeFrame : Flooder::smallFrame;
     for (auto _ : state) {
         auto table = std::make_unique<Table>();
         const quint64 handedBefore = table->link.framesHandedOn();

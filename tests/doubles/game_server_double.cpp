@@ -6,6 +6,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -96,6 +97,21 @@ int GameServerDouble::openConnections() const
     for (const auto &c : m_clients)
         n += (c && c->state() == QAbstractSocket::ConnectedState) ? 1 : 0;
     return n;
+}
+
+qint64 GameServerDouble::bytesWaitingToGo() const
+{
+    qint64 bytes = 0;
+    const QList<QSslSocket *> tls = findChildren<QSslSocket *>();
+    for (const auto &c : m_clients) {
+        if (!c || c->state() != QAbstractSocket::ConnectedState)
+            continue;
+        bytes += c->bytesToWrite();
+        for (QSslSocket *t : tls)
+            if (t->localPort() == c->localPort() && t->peerPort() == c->peerPort())
+                bytes += t->encryptedBytesToWrite();
+    }
+    return bytes;
 }
 
 void GameServerDouble::send(const QString &frame)

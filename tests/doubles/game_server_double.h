@@ -73,6 +73,9 @@ public:
     // Messages of one type that came on one connection.
     int receivedOn(int connection, const std::string &type) const;
     int openConnections() const;
+    // Bytes sent on the open connections that the network has not taken yet: what the client's
+    // reading holds back, once the network's own buffers are full.
+    qint64 bytesWaitingToGo() const;
     const QList<Received> &received() const { return m_received; }
     // Received messages of one type (and subtype, for "game_action").
     QList<Json> receivedOfType(const std::string &type, const std::string &subtype = {}) const;

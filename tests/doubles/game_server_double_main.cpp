@@ -1,6 +1,6 @@
 // The game-server double as a program, for a manual session or a test of the real host program:
 //   game_server_double [--port N] [--script FILE [--script-after TYPE [--script-once]]
-//                      [--close-after-script]]
+//                      [--close-after-script]] [--flood small|large [--flood-after TYPE]]
 //                      [--game CODE [--seat N:NAME:CHIPS]... [--public-seats] [--commands] [--lobby SEAT:SIZE]]
 // It listens on 127.0.0.1 (a free port unless given) with the test certificate, prints the URL to
 // point the client at (FELTHAVEN_GAME_SERVER_URL), sends every line of the script (one JSON object
@@ -9,7 +9,10 @@
 // --script-once only the first time), answers
 // "ping" with nothing, and prints every frame it receives and each connection that ends ("client
 // disconnected"). With --close-after-script the script goes out once, and the double then closes
-// the connection it went to ("closed after the script").
+// the connection it went to ("closed after the script"). With --flood it floods every connection
+// without end, as fast as the network takes the frames (Flooder: rounds of a few hundred characters,
+// or seat frames just under the 1 MiB limit), from the first connection on, or with --flood-after
+// once a frame of that type has arrived and been answered ("flooding" is printed when it starts).
 //
 // With --game it holds a private game of that code with the given seated players: a "join_game" for
 // the code is answered with "joined_game" and a "player_taken_seat" for every seated player (any
@@ -24,6 +27,7 @@
 // the next seat request with that text. With --lobby it is also the public lobby: the held game is
 // the one table of its list, of SIZE seats (six: a face table), and a seat request is answered with
 // seat SEAT there.
+#include "flooder.h"
 #include "game_server_double.h"
 #include "hand_script.h"
 #include "public_lobby_script.h"
@@ -138,6 +142,14 @@ int main(int argc, char **argv)
                                          QStringLiteral("seat"));
     parser.addOption(commandsOption);
     parser.addOption(lobbyOption);
+    const QCommandLineOption floodOption(QStringLiteral("flood"),
+                                         QStringLiteral("Flood every connection with small or large frames."),
+                                         QStringLiteral("kind"));
+    const QCommandLineOption floodAfterOption(QStringLiteral("flood-after"),
+                                              QStringLiteral("Start the flood when a frame of this type arrives."),
+                                              QStringLiteral("type"));
+    parser.addOption(floodOption);
+    parser.addOption(floodAfterOption);
     parser.process(app);
 
     std::vector<Seated> seated;
@@ -319,6 +331,27 @@ int main(int argc, char **argv)
             // answers have, in the same burst.
             QTimer::singleShot(0, &server, sendScript);
         });
+    }
+    std::unique_ptr<Flooder> flooder;
+    if (parser.isSet(floodOption)) {
+        const bool large = parser.value(floodOption) == QLatin1String("large");
+        auto startFlood = [&server, &flooder, large] {
+            if (flooder)
+                return;
+            flooder = std::make_unique<Flooder>(server, large ? Flooder::largeFrame : Flooder::smallFrame);
+            std::printf("flooding\n");
+            std::fflush(stdout);
+        };
+        const std::string floodAfter = parser.value(floodAfterOption).toStdString();
+        if (floodAfter.empty()) {
+            QObject::connect(&server, &GameServerDouble::clientConnected, &server, startFlood);
+        } else {
+            server.addObserver([&server, startFlood, floodAfter](int, const GameServerDouble::Json &m) {
+                // Heard before the double answers: the flood starts behind the answers.
+                if (m.value("type", "") == floodAfter)
+                    QTimer::singleShot(0, &server, startFlood);
+            });
+        }
     }
     QObject::connect(&server, &GameServerDouble::clientConnected, &server, [sendScript, scriptAfter] {
         std::printf("client connected\n");

@@ -445,20 +445,27 @@ TEST_F(DispatcherTest, CameraFramesAreHandedOnAtOnce)
     EXPECT_EQ(engine->calls, (QStringList{"camera(bye)", "rejoinFromServer(1)"}));
 }
 
+// Each frame is logged once: a chip-sync frame with its tag, any other as it came; camera signalling
+// and cards not at all.
 TEST_F(DispatcherTest, LogLinesKeepSignallingAndCardsOut)
 {
     LogCapture log;
     run(QStringLiteral(R"({"type":"public_cam","kind":"signal","sdp":"a=ice-pwd:hunter2 c=IN IP4 192.0.2.7"})"));
-    EXPECT_TRUE(log.any("public_cam"));
+    EXPECT_FALSE(log.any("public_cam"));
     EXPECT_FALSE(log.any("hunter2"));
     EXPECT_FALSE(log.any("192.0.2.7"));
 
     log.lines.clear();
     run(QStringLiteral(
         R"({"type":"call","seatNr":3,"amount":0,"chipStack":450,"allIn":false,"sb":false,"bb":false,"potsize":300,"currentBet":0,"seatStacks":{"3":450}})"));
-    EXPECT_TRUE(log.any("[CHIPSYNC] Received chipsync message from server: {type: call, seatNr: 3"));
-    EXPECT_TRUE(log.any("Received message from server: {type: call, seatNr: 3, amount: 0"));
+    EXPECT_EQ(log.lines.filter("{type: call,").size(), 1) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(log.any("[CHIPSYNC] Received chipsync message from server: {type: call, seatNr: 3, amount: 0"));
     EXPECT_TRUE(log.lines.contains("false")); // the console line with "allIn"
+
+    log.lines.clear();
+    run(QStringLiteral(R"({"type":"rejoin","seatNr":4})"));
+    EXPECT_EQ(log.lines.filter("{type: rejoin,").size(), 1);
+    EXPECT_TRUE(log.any("Received message from server: {type: rejoin, seatNr: 4}"));
 
     log.lines.clear();
     run(QStringLiteral(R"({"type":"board_cards","flop":["Ah","Kd","7c"],"street":"flop"})"));

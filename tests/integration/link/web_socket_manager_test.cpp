@@ -163,7 +163,7 @@ TEST_F(LinkTest, ManualOnlyLinkDoesNotReconnectAfterADrop)
 TEST_F(LinkTest, EventsOfAReplacedChannelAreIgnored)
 {
     ASSERT_TRUE(connectNow());
-    QWebSocket *first = link->channel();
+    LinkSocket *first = link->channel();
     link->onAppResumed();
     ASSERT_TRUE(waitUntil([&] { return link->isConnected() && link->channel() != first; }));
     // The old channel's close arrives late; the new one stays up and nothing reopens.
@@ -261,8 +261,8 @@ TEST_F(LinkTest, AResumeDuringAnOpenLeavesOneChannelAndOneSocket)
     EXPECT_TRUE(link->pingActive());
     EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 1; }));
     // The replaced attempt's socket is closed and freed.
-    EXPECT_EQ(link->findChildren<QWebSocket *>().size(), 1);
-    EXPECT_EQ(link->findChildren<QWebSocket *>().front(), link->channel());
+    EXPECT_EQ(link->findChildren<LinkSocket *>().size(), 1);
+    EXPECT_EQ(link->findChildren<LinkSocket *>().front(), link->channel());
 }
 
 // An open that hangs (a slow network) is replaced by a resume; when it fails later, the healthy
@@ -287,7 +287,7 @@ TEST_F(LinkTest, ALateFailureOfAReplacedOpenChangesNothing)
     ASSERT_TRUE(openEnded(*link));
     EXPECT_EQ(server.connectionCount(), 1);
     EXPECT_TRUE(waitUntil([&] { return proxy.held() == 0; }));
-    EXPECT_EQ(link->findChildren<QWebSocket *>().size(), 1);
+    EXPECT_EQ(link->findChildren<LinkSocket *>().size(), 1);
     // And when the replaced attempt would have succeeded late, it changes nothing either.
     proxy.holdNew(true);
     link->onAppResumed();
@@ -295,7 +295,7 @@ TEST_F(LinkTest, ALateFailureOfAReplacedOpenChangesNothing)
     proxy.holdNew(false);
     link->onAppResumed();
     ASSERT_TRUE(waitUntil([&] { return link->isConnected(); }));
-    QWebSocket *current = link->channel();
+    LinkSocket *current = link->channel();
     // What the proxy still held has played out before the link is looked at: its handshake reached
     // the double, or the client had given it up.
     const int before = server.connectionCount();
@@ -361,7 +361,7 @@ TEST_F(LinkTest, AnOpenThatCompletesAfterThePauseIsDropped)
     TestingSupport::settle();
     EXPECT_FALSE(link->isConnected());
     EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
-    EXPECT_TRUE(link->findChildren<QWebSocket *>().isEmpty());
+    EXPECT_TRUE(link->findChildren<LinkSocket *>().isEmpty());
 }
 
 // Counts the turns of the event loop: a call that queues itself again each time it runs.
@@ -446,49 +446,83 @@ TEST_F(LinkTest, AReconnectWhileFramesWaitHandsTheOldFramesOnFirstInSlices)
     EXPECT_EQ(link->steps().pending(), 0);
 }
 
-// A server that sends more than the program can take in (here the queue holds 50 frames): what
-// waits stays within its bound; the channel is closed with one line in the log, what waited of it
-// is dropped, and the link comes back 2 s later as after any drop.
-TEST_F(LinkTest, AFloodOverTheBoundClosesTheChannelAndTheLinkComesBack)
+// A server that sends far more than the program takes in while the table holds its queue (here
+// the queue holds 20 frames): what waits stays within the bound, and the socket stops reading
+// instead, so that the server's sending waits (the network's buffers fill, and the rest stays with
+// the server). A frame the program sends meanwhile still goes out. Once the table takes frames
+// again, every frame is handed on in the order it came, on the same connection.
+TEST_F(LinkTest, AFloodOverTheBoundHoldsTheServerBackAndLosesNothing)
 {
-    constexpr qsizetype kBound = 50;
-    constexpr int kFlood = 500;
+    constexpr qsizetype kBound = 20;
+    constexpr int kFlood = 1200;
     link->steps().setBounds(kBound, SlicedSteps::kMaxFrameBytes);
-    int handed = 0;
+    QStringList handed;
+    link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &frame) { handed << frame; });
+    bool held = true;
+    QObject gate;
+    link->steps().setSliceRunner(&gate, [&](const std::function<void()> &slice) {
+        if (!held)
+            slice();
+    });
+    ASSERT_TRUE(connectNow());
     qsizetype mostWaiting = 0;
+    QObject probe;
+    QObject::connect(link->channel(), &LinkSocket::textMessageReceived, &probe,
+                     [&] { mostWaiting = std::max(mostWaiting, link->framesWaiting()); });
+    // 75 MiB in all, more than the network's buffers on both ends hold.
+    const QString pad(64 * 1024 - 40, QLatin1Char('p'));
+    const qint64 frameBytes = qint64(pad.size() + 40);
+    for (int i = 0; i < kFlood; ++i)
+        server.send(QStringLiteral(R"({"type":"n","i":%1,"pad":"%2"})").arg(i, 4, 10, QLatin1Char('0')).arg(pad));
+
+    ASSERT_TRUE(waitUntil([&] { return link->reader().waitingForRoom(); }, 120'000));
+    EXPECT_LE(mostWaiting, kBound);
+    EXPECT_EQ(link->framesWaiting(), kBound);
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(link->isConnected());
+    // The socket has read no more than its buffer beyond what waits; the rest is in the network's
+    // buffers or still with the server.
+    EXPECT_GT(server.bytesWaitingToGo(), kFlood * frameBytes - 48 * 1024 * 1024);
+
+    // A frame sent now goes out while the queue is still held: the socket reads its buffer to the
+    // end (over the bound by no more than that), and sends.
+    EXPECT_TRUE(link->sendData(QStringLiteral(R"({"type":"during"})")));
+    ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("during").size() == 1; }, 120'000));
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_LE(link->framesWaiting(), kBound + SocketReader::kReadBufferBytes / frameBytes + 2);
+
+    held = false;
+    ASSERT_TRUE(waitUntil([&] { return handed.size() == kFlood; }, 120'000)) << handed.size() << " handed on";
+    for (int i = 0; i < kFlood; ++i)
+        ASSERT_TRUE(handed[i].startsWith(QStringLiteral(R"({"type":"n","i":%1,)").arg(i, 4, 10, QLatin1Char('0'))))
+            << i;
+    EXPECT_TRUE(link->isConnected());
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_EQ(link->framesWaiting(), 0);
+    EXPECT_EQ(server.bytesWaitingToGo(), 0);
+}
+
+// The link goes while the socket waits for room, and the program goes with it: the reading thread
+// lets go of the socket and ends, and nothing of the closed link is heard afterwards.
+TEST_F(LinkTest, ClosingWhileTheSocketWaitsForRoomEndsTheReading)
+{
+    link->steps().setBounds(10, SlicedSteps::kMaxFrameBytes);
+    int handed = 0;
     link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &) {
         ++handed;
         clock.advance(SlicedSteps::kSliceMs);
     });
-    static QStringList *lines = nullptr;
-    QStringList log;
-    lines = &log;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { lines->append(text); });
     ASSERT_TRUE(connectNow());
-    QObject probe;
-    QObject::connect(link->channel(), &QWebSocket::textMessageReceived, &probe,
-                     [&] { mostWaiting = std::max(mostWaiting, link->framesWaiting()); });
-    for (int i = 0; i < kFlood; ++i)
+    for (int i = 0; i < 2000; ++i)
         server.send(QStringLiteral(R"({"type":"n","i":%1})").arg(i));
-
-    const bool closed = waitUntil([&] { return !link->isConnected(); });
-    qInstallMessageHandler(previous);
-    lines = nullptr;
-    ASSERT_TRUE(closed);
-    EXPECT_LE(mostWaiting, kBound);
-    EXPECT_EQ(log.filter(QStringLiteral("WebSocket unavailable: The server sent more")).size(), 1)
-        << log.join('\n').toStdString();
-    EXPECT_EQ(link->framesWaiting(), 0);
-    EXPECT_LT(handed, kFlood);
-    ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
-
-    clock.advance(WebSocketManager::kReconnectDelayMs);
-    ASSERT_TRUE(waitUntil([&] { return link->isConnected() && server.openConnections() == 1; }));
-    EXPECT_EQ(server.connectionCount(), 2);
-    const int before = handed;
-    server.send(QStringLiteral(R"({"type":"later"})"));
-    EXPECT_TRUE(waitUntil([&] { return handed == before + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return handed >= 20; }));
+    link->closeConnection();
+    const int atClose = handed;
+    ASSERT_TRUE(waitUntil([&] { return link->reader().socketsAlive() == 0 && server.openConnections() == 0; }));
+    TestingSupport::settle();
+    EXPECT_LE(handed, atClose + 10) << "frames of the closed link were still heard";
+    EXPECT_EQ(link->framesWaiting(), link->steps().framesWaiting());
+    link.reset();
 }
 
 TEST(LinkFailures, AnUntrustedCertificateIsRefused)

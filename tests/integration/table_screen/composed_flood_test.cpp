@@ -6,7 +6,9 @@
 // taken.
 
 #include "composed_table.h"
+#include "flooder.h"
 #include "management/stopwatch_state.h"
+#include "platform/throttled_log.h"
 #include "platform_doubles.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
@@ -17,9 +19,9 @@
 #include "ui/globals.h"
 #include "ui/top_notice.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
-#include <QWebSocket>
 
 #include <utility>
 
@@ -361,21 +363,48 @@ TEST_F(ComposedFloodTest, ABurstOfResetsLeavesTheTableAsOneResetDoes)
     EXPECT_TRUE(waitUntil([&] { return bo.screen->widget().startingChips == afterOne.startingChips; }));
 }
 
-// The program's own clock, its own table screen and link: a close that comes while a burst's steps
-// are still queued is answered between two slices of them, before the burst's last step.
-TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff)
+// The program's own clock, its home table screen as the program builds it, and its link to the
+// double.
+class ComposedBurstTest : public ::testing::Test
 {
+protected:
+    void TearDown() override { close(); }
+
+    ::testing::AssertionResult open()
+    {
+        if (!server.listen())
+            return ::testing::AssertionFailure() << "the double does not listen";
+        link = std::make_unique<WebSocketManager>(server.url(), clock);
+        link->establishConnection();
+        if (!waitUntil([&] { return link->isConnected() && server.openConnections() == 1; }))
+            return ::testing::AssertionFailure() << "the link did not come up";
+        screen.reset(buildHomeTableScreen(TestDoubles::screenPorts(link.get(), &store, &lifecycle, clock)));
+        screen->show();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The program ends: the table goes, and the steps still queued go with it; then the link.
+    void close()
+    {
+        screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Globals::_hideTopNotice();
+        link.reset();
+    }
+
     SystemClock clock;
     GameServerDouble server;
-    ASSERT_TRUE(server.listen());
-    WebSocketManager link(server.url(), clock);
+    std::unique_ptr<WebSocketManager> link;
     TestDoubles::MemoryStore store;
     TestDoubles::FakeLifecycle lifecycle;
-    link.establishConnection();
-    ASSERT_TRUE(waitUntil([&] { return link.isConnected() && server.openConnections() == 1; }));
-    std::unique_ptr<ChipsTableState> screen(
-        buildHomeTableScreen(TestDoubles::screenPorts(&link, &store, &lifecycle, clock)));
-    screen->show();
+    std::unique_ptr<ChipsTableState> screen;
+};
+
+// The program's own clock, its own table screen and link: a close that comes while a burst's steps
+// are still queued is answered between two slices of them, before the burst's last step.
+TEST_F(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff)
+{
+    ASSERT_TRUE(open());
     const auto round = [](int pot) {
         return Json{{"type", "new_round"},   {"subtype", "preflop"},   {"currentDealerSeatNr", 5},
                     {"smallBlindSeatNr", 1}, {"smallBlind", 10},       {"bigBlindSeatNr", 3},
@@ -391,7 +420,7 @@ TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff
              round(30)})
         server.send(frame);
     ASSERT_TRUE(waitUntil([&] { return screen->widget().potSize == 30.0; }));
-    const SlicedSteps *steps = &link.steps();
+    const SlicedSteps *steps = &link->steps();
     ASSERT_NE(steps, nullptr);
 
     // Ten thousand rounds, each with a pot of its own; the window is closed once the last has come in.
@@ -401,7 +430,7 @@ TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff
     qsizetype pendingAtClose = -1;
     double potAtClose = -1.0;
     QObject probe;
-    QObject::connect(link.channel(), &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
+    QObject::connect(link->channel(), &LinkSocket::textMessageReceived, &probe, [&](const QString &) {
         if (++received < kBurst)
             return;
         pendingAtClose = steps->pending();
@@ -420,27 +449,15 @@ TEST(ComposedBurstTest, AWindowClosedDuringABurstClosesBeforeTheBurstIsWorkedOff
     EXPECT_LT(potAtClose, lastPot);
     EXPECT_FALSE(screen->isVisible());
     // The program ends: the table goes, and the steps still queued go with it.
-    screen.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Globals::_hideTopNotice();
+    close();
 }
 
 // The program's own clock and link: a burst read from the channel in one go is handed on to the
 // table a slice at a time, with the event loop between the slices, and every frame is taken in the
 // order it came.
-TEST(ComposedBurstTest, TheLinkHandsABurstOnWithTheEventLoopBetweenItsSlices)
+TEST_F(ComposedBurstTest, TheLinkHandsABurstOnWithTheEventLoopBetweenItsSlices)
 {
-    SystemClock clock;
-    GameServerDouble server;
-    ASSERT_TRUE(server.listen());
-    WebSocketManager link(server.url(), clock);
-    TestDoubles::MemoryStore store;
-    TestDoubles::FakeLifecycle lifecycle;
-    link.establishConnection();
-    ASSERT_TRUE(waitUntil([&] { return link.isConnected() && server.openConnections() == 1; }));
-    std::unique_ptr<ChipsTableState> screen(
-        buildHomeTableScreen(TestDoubles::screenPorts(&link, &store, &lifecycle, clock)));
-    screen->show();
+    ASSERT_TRUE(open());
     for (const Json &frame : std::vector<Json>{
              {{"type", "joined_game"}, {"playerName", "Bo"}, {"gameCode", "BURST2"}, {"reconnect", false}},
              {{"type", "player_taken_seat"}, {"seat_nr", 3}, {"playerName", "Bo"}, {"buyinchips", 500}}})
@@ -451,7 +468,7 @@ TEST(ComposedBurstTest, TheLinkHandsABurstOnWithTheEventLoopBetweenItsSlices)
     const Json sits = {{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}};
     const Json leaves = {{"type", "player_left_seat"}, {"playerName", "Cy"}, {"seat_nr", 5},  {"newGameManager", false},
                          {"newGameManagerInt", 0},     {"alone", false},     {"leave", false}};
-    const quint64 handedBefore = link.framesHandedOn();
+    const quint64 handedBefore = link->framesHandedOn();
     quint64 received = 0;
     bool turnQueued = false;
     int turns = 0;
@@ -459,7 +476,7 @@ TEST(ComposedBurstTest, TheLinkHandsABurstOnWithTheEventLoopBetweenItsSlices)
     QObject probe;
     // Heard after the link has taken the frame. A call queued behind it runs at the event loop's
     // next turn: it sees whether the loop had its turn while frames already read were waiting.
-    QObject::connect(link.channel(), &QWebSocket::textMessageReceived, &probe, [&](const QString &) {
+    QObject::connect(link->channel(), &LinkSocket::textMessageReceived, &probe, [&](const QString &) {
         ++received;
         if (std::exchange(turnQueued, true))
             return;
@@ -468,7 +485,7 @@ TEST(ComposedBurstTest, TheLinkHandsABurstOnWithTheEventLoopBetweenItsSlices)
             [&] {
                 turnQueued = false;
                 ++turns;
-                if (link.framesHandedOn() - handedBefore < received)
+                if (link->framesHandedOn() - handedBefore < received)
                     ++turnsWithFramesWaiting;
             },
             Qt::QueuedConnection);
@@ -476,16 +493,54 @@ TEST(ComposedBurstTest, TheLinkHandsABurstOnWithTheEventLoopBetweenItsSlices)
     for (int i = 0; i < kBurst; ++i)
         server.send(i % 2 == 0 ? leaves : sits);
     server.send(sits);
-    ASSERT_TRUE(waitUntil([&] { return link.framesHandedOn() - handedBefore == quint64(kBurst + 1); }, kBurstWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return link->framesHandedOn() - handedBefore == quint64(kBurst + 1); }, kBurstWaitMs));
     EXPECT_EQ(received, quint64(kBurst + 1));
     ASSERT_GT(turns, 0);
     EXPECT_GT(turnsWithFramesWaiting, 0) << "every frame read was handed on before the event loop had a turn";
-    EXPECT_EQ(link.framesWaiting(), 0);
+    EXPECT_EQ(link->framesWaiting(), 0);
     ASSERT_TRUE(waitUntil([&] { return screen->seat(5)->occupied; }, kBurstWaitMs));
     EXPECT_EQ(screen->seat(5)->playerName, QStringLiteral("Cy"));
-    screen.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Globals::_hideTopNotice();
+}
+
+// The program's log, as its entry installs it, on the program's own clock: a flood of frames just
+// under the 1 MiB limit, and a flood of small ones, through the link and the dispatcher into the table
+// screen, write no more to the log than its bound (the burst, then its bytes a second), every line
+// cut, and each frame once at most; the log says how many lines it left out.
+TEST_F(ComposedBurstTest, AFloodOfFramesKeepsTheLogWithinItsBound)
+{
+    QByteArray written;
+    ThrottledLog log(clock, [&](const QByteArray &text) { written += text; });
+    ThrottledLog::install(&log);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(open());
+    constexpr int kLarge = 64;
+    constexpr int kSmall = 5000;
+    const quint64 handedBefore = link->framesHandedOn();
+    for (int i = 0; i < kLarge; ++i)
+        server.send(Flooder::largeFrame(quint64(i)));
+    for (int i = 0; i < kSmall; ++i)
+        server.send(Flooder::smallFrame(quint64(i)));
+    const bool workedOff =
+        waitUntil([&] { return link->framesHandedOn() - handedBefore == quint64(kLarge + kSmall); }, kBurstWaitMs);
+    close();
+    log.flush();
+    ThrottledLog::install(nullptr);
+    ASSERT_TRUE(workedOff);
+    const double seconds = double(elapsed.elapsed()) / 1000.0 + 1.0;
+    EXPECT_LE(double(written.size()),
+              2.0 * double(ThrottledLog::kBurstBytes) + 2.0 * double(ThrottledLog::kBytesPerSecond) * seconds)
+        << written.size() << " bytes in " << seconds << " s";
+    qsizetype longest = 0;
+    int frameLines = 0;
+    for (const QByteArray &line : written.split('\n')) {
+        longest = std::max(longest, QString::fromUtf8(line).size());
+        frameLines += line.contains("message from server") ? 1 : 0;
+    }
+    EXPECT_LE(longest, ThrottledLog::kMaxLineChars + 100);
+    EXPECT_LE(frameLines, kLarge + kSmall);
+    EXPECT_GT(frameLines, 0);
+    EXPECT_TRUE(written.contains("[log] lines left out: ")) << written.right(2000).toStdString();
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QWebSocket>
 
 using HandScript::Move;
 using Json = GameServerDouble::Json;
@@ -145,8 +144,9 @@ protected:
         return count;
     }
 
-    // How Bo's device loses the server: the network drops, the program starts again over its
-    // preference file, or the server floods the link until it is over the bound of what may wait.
+    // How Bo's device loses the server: the network drops, or the program starts again over its
+    // preference file; or the server floods the link over the bound of what may wait, and the
+    // device keeps it.
     enum class Loss { drop, restart, flood };
 
     // Plays the hand from the devices' panels; on the flop, when Bo is to act, Bo's device loses
@@ -172,7 +172,7 @@ protected:
                 break;
             if (!dropped && player.waitingForSeat() == 3 && player.stepsPlayed() == 4) {
                 dropped = true;
-                if (auto result = dropAndComeBack(player, bo, loss); !result)
+                if (auto result = loss == Loss::flood ? flood(player, bo) : dropAndComeBack(player, bo, loss); !result)
                     return result;
                 continue;
             }
@@ -197,12 +197,7 @@ protected:
     ::testing::AssertionResult dropAndComeBack(HandScript::HandPlayer &player, Composed::Device &bo, Loss loss)
     {
         const int before = server.connectionCount();
-        if (loss == Loss::flood) {
-            if (auto result = flood(player, bo); !result)
-                return result;
-        } else {
-            server.dropConnection(bo.connection);
-        }
+        server.dropConnection(bo.connection);
         if (!waitUntil([&] { return !bo.link->isConnected(); }))
             return ::testing::AssertionFailure() << "the drop was not noticed";
         if (loss == Loss::restart) {
@@ -244,28 +239,40 @@ protected:
     }
 
     // The server repeats the turn far faster than Bo's table can take it in (each frame takes a whole
-    // slice there), over a bound of kFloodBound frames: the channel closes with no more than that
-    // waiting.
-    static constexpr qsizetype kFloodBound = 200;
+    // slice there), over a bound of kFloodBound frames: no more than that waits, the socket reads no
+    // further meanwhile, and every frame is taken in the end, in order, on the same channel.
+    static constexpr qsizetype kFloodBound = 100;
     ::testing::AssertionResult flood(HandScript::HandPlayer &player, Composed::Device &bo)
     {
         bo.link->steps().setBounds(kFloodBound, SlicedSteps::kMaxFrameBytes);
-        const QPointer<QWebSocket> channel = bo.link->channel();
+        const QPointer<LinkSocket> channel = bo.link->channel();
+        const quint64 handedBefore = bo.link->framesHandedOn();
+        const quint64 sentBefore = bo.link->framesSent();
         qsizetype mostWaiting = 0;
         QObject probe;
-        QObject::connect(channel, &QWebSocket::textMessageReceived, &probe, [&] {
-            if (channel != bo.link->channel())
-                return;
+        QObject::connect(channel, &LinkSocket::textMessageReceived, &probe, [&] {
             mostWaiting = std::max(mostWaiting, bo.link->framesWaiting());
             bo.link->steps().push([this] { time.clock.advance(SlicedSteps::kSliceMs); }, &probe);
         });
         const Json turn = player.turnFrame();
-        for (int i = 0; i < 10 * int(kFloodBound); ++i)
+        const int frames = 4 * int(kFloodBound);
+        for (int i = 0; i < frames; ++i)
             server.sendTo(bo.connection, turn);
-        if (!waitUntil([&] { return !bo.link->isConnected() && bo.link->steps().pending() == 0; }))
-            return ::testing::AssertionFailure() << "the flood did not end the channel";
-        if (mostWaiting > kFloodBound || mostWaiting < kFloodBound / 2)
+        // Each frame takes its slice with a redraw of the turn: a while under the sanitizers.
+        if (!waitUntil(
+                [&] {
+                    return bo.link->framesHandedOn() - handedBefore >= quint64(frames)
+                           && bo.link->steps().pending() == 0;
+                },
+                120'000))
+            return ::testing::AssertionFailure() << "the flood was not worked off";
+        // A frame the device sends meanwhile (a ping) lets the socket read its buffer to the end.
+        const qsizetype bound =
+            bo.link->framesSent() == sentBefore ? kFloodBound : kFloodBound + SocketReader::kOverflowFrames;
+        if (mostWaiting > bound || mostWaiting < kFloodBound / 2)
             return ::testing::AssertionFailure() << mostWaiting << " frames waited, the bound is " << kFloodBound;
+        if (!bo.link->isConnected() || bo.link->channel() != channel)
+            return ::testing::AssertionFailure() << "the flood ended the channel";
         bo.link->steps().setBounds(SlicedSteps::kMaxFrames, SlicedSteps::kMaxFrameBytes);
         return ::testing::AssertionSuccess();
     }
@@ -390,13 +397,14 @@ TEST_F(ComposedReconnectTest, NoTurnOfAFinishedHandComesBack)
 }
 
 // The server floods Bo's link on the flop, faster than his table can take the frames in: no more
-// than the bound waits, the channel is closed and what waited of it dropped, and the link comes
-// back two seconds later, rejoins once, and the table shows Bo's seat, stacks and turn again; the
-// hand plays to its end.
-TEST_F(ComposedReconnectTest, AFloodOverTheBoundEndsTheChannelAndTheRejoinRestoresTheTable)
+// than the bound waits, the socket stops reading until there is room (the server's sending waits),
+// every frame is taken on the same channel, and the hand plays to its end without a rejoin.
+TEST_F(ComposedReconnectTest, AFloodOverTheBoundHoldsTheServerBackAndTheHandPlaysOn)
 {
     ASSERT_TRUE(playAHandWithALoss(Loss::flood));
     EXPECT_TRUE(backAtTheTable(*devices[1], *player));
+    EXPECT_EQ(rejoinsOn(devices[1]->connection), 0);
+    EXPECT_EQ(server.connectionCount(), 2);
     EXPECT_TRUE(chipsAddUp());
 }
 

@@ -66,7 +66,9 @@ TEST_F(ComposedSitoutTest, TwoTimeOutsSitThePlayerOutAndThePillsBringThemBack)
     EXPECT_EQ(sitouts[0]["fold"], false) << "the server folded the seat already";
     EXPECT_TRUE(TestDoubles::state(*bo.screen).ownSeat.sittingOut);
     EXPECT_FALSE(TestDoubles::state(*ava.screen).ownSeat.sittingOut);
-    EXPECT_EQ(bo.store.values.value("sittingOut").toBool(), true) << "the sit-out is kept across a restart";
+    // Stored once Bo's device has had the server's word too (Ava's may have had it first).
+    EXPECT_TRUE(waitUntil([&] { return bo.store.values.value("sittingOut").toBool(); }))
+        << "the sit-out is kept across a restart";
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(showsText(bo.screen.get(), kBanner));
     EXPECT_FALSE(showsText(ava.screen.get(), kBanner));
@@ -81,7 +83,7 @@ TEST_F(ComposedSitoutTest, TwoTimeOutsSitThePlayerOutAndThePillsBringThemBack)
     EXPECT_FALSE(TestDoubles::state(*bo.screen).ownSeat.sittingOut);
     EXPECT_FALSE(showsText(bo.screen.get(), kBanner));
     EXPECT_EQ(bar->pill()->text(), "Sit out");
-    EXPECT_EQ(bo.store.values.value("sittingOut").toBool(), false);
+    EXPECT_TRUE(waitUntil([&] { return !bo.store.values.value("sittingOut").toBool(); }));
     grab(bo.screen.get(), QStringLiteral("playing_again.png"));
 
     // The pill sits him out by choice, and back in.

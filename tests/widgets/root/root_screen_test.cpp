@@ -68,7 +68,9 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        WebSocketManager::instance().closeConnection();
+        // The link of the run outlives the suite, and its clock goes with the suite: nothing of the
+        // link may run on it afterwards (an open under way, a reconnect that is due).
+        WebSocketManager::instance().onAppPaused();
         TestingSupport::settle();
         delete s_server;
         Clock::setInstance(nullptr);
