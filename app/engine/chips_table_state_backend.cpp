@@ -47,6 +47,7 @@ public:
     const MyStopwatch &currentClock() const override { return m_e.currentClock(); }
     const OwnSeat &ownSeat() const override { return m_e.m_ownSeat; }
     const GameRun &gameRun() const override { return m_e.m_gameRun; }
+    bool handUnderWay() const override { return m_e.m_hand->turn().handUnderWay; }
     bool potPaidOut() const override { return m_e.chipCheck().potPaidOut; }
 
     // ---- the hand's models ----

@@ -127,8 +127,6 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
                                                               bool cashGame, bool automatically, bool individualConfig,
                                                               bool withCards)
 {
-    // The settings of the game tell that the server's answer to a rejoin is over.
-    m_tableChipCheck->_completeRejoin();
     ChipsTable &t = widget();
     // A game that runs keeps its chips and its clock: the settings apply, the stacks, the initial
     // buy-ins and the clock's running time stay as they are.
@@ -160,9 +158,11 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
             setCurrentClock(settings);
         t.chipsPool = m_tableStandings->totalChips();
     });
-    // Everyone starts again from the configured stack.
-    if (!running)
+    // Everyone starts again from the configured stack, also a seat whose stored book waits for it.
+    if (!running) {
         m_tableChipCheck->_clearChipsLeftBehind();
+        m_tableChipCheck->_startingChipsConfigured(TableText::truncatedChips(startingChips));
+    }
     // A restart finds the game's settings again.
     m_tableChipCheck->_storeChipLedger();
     m_hand->_applyWithCardsMode(withCards);
@@ -184,9 +184,17 @@ QCoro::Task<> ChipsTableStateBackend::configureGameFromServer(double startingChi
 void ChipsTableStateBackend::configPlayer(int seatNr, double rebuyChips, double buyInChips, double buyInChipsWhole,
                                           const QMap<QString, double> &borrowList, bool eliminated)
 {
-    m_tableChipCheck->_completeRejoin();
     Seats *s = seat(seatNr);
     if (!s)
+        return;
+    // A seat the server has not named since this device restarted: the settings go to the book
+    // stored for it, which its player takes up when the server names him.
+    if (!s->occupied
+        && m_tableChipCheck->_configureWaitingSeat(seatNr,
+                                                   !m_gameRun.hasStarted && buyInChips > 0
+                                                       ? std::optional(TableText::truncatedChips(buyInChipsWhole))
+                                                       : std::nullopt,
+                                                   rebuyChips, borrowList))
         return;
     const double stack = s->buyInChips;
     // A seat that has run out of chips (or below) takes a buy-in even while the game runs. Only a

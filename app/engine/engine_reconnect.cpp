@@ -125,7 +125,6 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
     // The role of a returning device comes from its stored table state, not from the reply.
     (void)manager;
     seatNr = seatOrNone(seatNr);
-    m_tableChipCheck->_noteRejoinSeat(seatNr);
     const double stack = std::isfinite(buyInChips) ? buyInChips : 0.0;
     ChipsTable &t = widget();
 
@@ -198,10 +197,13 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
         // The camera feed follows whether a seat is held.
         m_publicFlow->_syncPublicCamera(seatNr > 0);
     }
+    // After a restart, the server has said where this device sits: the seat it held before is
+    // settled.
+    m_tableChipCheck->_noteRejoinSeat(seatNr);
 
     // A hand is under way: the clock shows as running and the turn is shown again, with the action
-    // panel when the turn is this device's.
-    if (isRunning && seatNr != 0 && t.currentTurnseatNr != 0) {
+    // panel when the turn is this device's. The last turn of a finished hand is not shown again.
+    if (isRunning && seatNr != 0 && t.currentTurnseatNr != 0 && m_hand->turn().handUnderWay) {
         m_hand->_markStopwatchRunningUi();
         m_hand->playersTurnFunc(t.currentTurnseatNr, m_hand->turn().canOnlyCall);
     }
@@ -210,8 +212,10 @@ void ChipsTableStateBackend::reconnect(int seatNr, bool manager, double buyInChi
 void ChipsTableStateBackend::restoreTableState(const StoredTable &stored)
 {
     ChipsTable &t = widget();
-    if (stored.currentTurnseatNr)
+    if (stored.currentTurnseatNr) {
         t.currentTurnseatNr = *stored.currentTurnseatNr;
+        m_hand->_restoredTurn(*stored.currentTurnseatNr);
+    }
     if (stored.currentBet)
         t.currentBet = *stored.currentBet;
     if (stored.seatNr)

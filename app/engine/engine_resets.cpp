@@ -106,6 +106,11 @@ std::span<const ResetMatrixRow> ChipsTableStateBackend::resetMatrix()
      [](Engine &e) { e.widget().currentTurnseatNr = 0; },
      nullptr,
      [](Engine &e) { e.widget().currentTurnseatNr = 0; }},
+    // No hand is under way after a reset: the turn the table keeps is shown again to nobody.
+    {"hand under way",
+     [](Engine &e) { e.m_hand->_handEnded(); },
+     [](Engine &e) { e.m_hand->_handEnded(); },
+     [](Engine &e) { e.m_hand->_handEnded(); }},
     {"currentBet, chipsPutIn",
      [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; },
      [](Engine &e) { e.widget().currentBet = 0; e.widget().chipsPutIn = 0; },

@@ -5,6 +5,7 @@
 #include "table/seat_shared_values.h"
 #include "table/table_text.h"
 #include "wire/outgoing.h"
+#include "wire/outside_text.h"
 #include "wire/wire_json.h"
 
 #include <QDebug>
@@ -35,8 +36,6 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
     // A seat number outside the table changes nothing: it is never stored as this device's seat.
     if (!inSeatRange(seatNr))
         return;
-    // The seats announced after a rejoin are the server's answer to it.
-    m_tableChipCheck->_rejoinAnswerGoesOn();
     ChipsTable &t = widget();
     const bool mine = !name.isEmpty() && name == t.playerName;
 
@@ -82,9 +81,10 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         s.isMine = mine;
     };
     applySeatToChild(seatNr, applyFields);
-    // After a restart the seat's first buy-in, rebuys and loans come back with its player.
+    // After a restart the seat's first buy-in, rebuys and loans come back with its player; what was
+    // stored for another player there is his no more.
     if (Seats *s = seat(seatNr))
-        m_tableChipCheck->_restoreChipLedgerSeat(*s);
+        m_tableChipCheck->_seatTold(*s);
     if (newcomer)
         m_tableChipCheck->_storeChipLedger();
     // The newcomer's chart row starts from the table's starting chips.
@@ -176,7 +176,8 @@ bool ChipsTableStateBackend::seatTakenFunc(int seatNr, bool serverConfirmed)
     // The seat is kept across a restart.
     m_tablePersistence->saveData();
 
-    if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr)
+    // The seat holds the turn of the hand under way; the last turn of a finished hand is not shown.
+    if (t.currentTurnseatNr != 0 && t.currentTurnseatNr == seatNr && m_hand->turn().handUnderWay)
         m_hand->playersTurnFunc(seatNr, m_hand->turn().canOnlyCall);
     return false;
 }
@@ -249,8 +250,6 @@ void ChipsTableStateBackend::seatLeftFunc(int seatNr)
 void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManagerSeat, int seatNr, const QString &name,
                                             bool alone, bool leave)
 {
-    // A seat freed tells that the server's answer to a rejoin is over.
-    m_tableChipCheck->_completeRejoin();
     ChipsTable &t = widget();
     // A seat matches by number, or by a player name that is not empty: a message without a name
     // never frees the empty seats.
@@ -293,6 +292,8 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
     updateActivated();
     if (!freed.isEmpty())
         m_tableChipCheck->_storeChipLedger();
+    // Nothing stored before a restart waits for these seats, nor for the player who left.
+    m_tableChipCheck->_seatsEmptied(freed, name);
 
     if (t.publicMode) {
         m_hand->waitIfAlone();
@@ -312,14 +313,13 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         const Seats *manager = seat(newManagerSeat);
         notices().showSnackBar(4, QStringLiteral("New game manager has been appointed to player %1 %2")
                                       .arg(newManagerSeat)
-                                      .arg(manager ? manager->playerName : QString()));
+                                      .arg(manager ? OutsideText::shownName(manager->playerName) : QString()));
     }
     updatePublicSeatedCount();
 }
 
 void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
 {
-    m_tableChipCheck->_completeRejoin();
     ChipsTable &t = widget();
     const QList<Seats *> listed = [&] {
         QList<Seats *> out;
@@ -358,6 +358,8 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
     updateActivated();
     updatePublicSeatedCount();
     m_tableChipCheck->_storeChipLedger();
+    // Nothing stored before a restart waits for the removed seats.
+    m_tableChipCheck->_seatsEmptied(seatNrs, QString());
     if (m_gameRun.hasStarted && alone)
         onePlayerLeft();
 }

@@ -60,6 +60,11 @@ struct HandTurn
 {
     // The "canOnlyCall" of the last turn, used again when the turn is shown anew.
     bool canOnlyCall = false;
+    // A hand is under way: from its first street or turn until its result or a reset. Only a turn
+    // of a hand under way is shown again (a resume, a reconnect, a seat taken) or stored as current.
+    // After a restart it is what the stored turn says: a turn was stored only while a hand was under
+    // way.
+    bool handUnderWay = false;
     bool waitingForMorePlayers = false;
     // A turn of this device at a public table that arrived while nobody else sat there; it is
     // replayed when an opponent arrives in time.
@@ -129,17 +134,26 @@ struct ChipCheck
         QMap<QString, double> borrowList;
     };
     QMap<int, LedgerSeat> restoredLedger;
-    // Where a restarted device's stored book stands. It is restored at start-up, waits while the
-    // server answers the rejoin, and is reconciled once when the answer is over; a reset, a leave or
-    // a new game on this table ends it at once. Then nothing restored waits any more.
+    // Where a restarted device's stored book stands. It is restored at start-up and waits for the
+    // server's word on each seat; no clock decides about it. An entry is taken up by its player's
+    // seat frame, however late; it ends on a frame that shows its seat held by another player or
+    // empty or its player leaving, when the next hand starts, and on a reset, a leave or a new game
+    // on this table. The rejoin is complete once no entry waits and the own seat is settled.
     enum class RestoredBook {
         None,      // nothing restored waits
         Restored,  // restored at start-up; the rejoin is not confirmed yet
-        Answering, // the rejoin is confirmed; the seats the server announces take their entries
+        Answering, // the rejoin is confirmed; the entries wait for the server's word on their seats
     };
     RestoredBook restoredBook = RestoredBook::None;
-    // The seat the server's "reconnect" gave this device while it answered the rejoin (0: none).
+    // The seat the server's "reconnect" gave this device while the rejoin was not complete (0: none).
     std::optional<int> rejoinSeatAnswer;
+    // The seat this device held before the restart is its own again from the rejoin until the
+    // server's word on it: "reconnect", a frame that shows it held by another player or empty, or the
+    // next hand.
+    bool ownSeatOpen = false;
+    // The entries the rejoin has taken up so far, and those that ended without their player.
+    int rejoinTaken = 0;
+    int rejoinGone = 0;
     // After a rejoin the check counts from the chips it sees, whatever happened while this device
     // was away; it holds until a check that knows the pot from the server, or a new book.
     bool countFromSeen = false;

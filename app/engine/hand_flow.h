@@ -85,6 +85,11 @@ public:
     // else a check. Only the game manager's device acts, and only for a seat 1..10. Returns whether
     // a message went out.
     bool rotate_turn();
+    // The table state kept across a restart named this turn: a hand was under way when it was
+    // stored (none: between hands).
+    void _restoredTurn(int seatNr);
+    // A reset ends the hand under way, if any.
+    void _handEnded() { m_turn.handUnderWay = false; }
     // The action panel acts for this seat.
     void _bindHeroSeat(int seatNr);
     int _occupiedSeatCount();
@@ -154,6 +159,9 @@ private:
     bool _publicTableTooEmptyForTurn();
     void _hidePublicTurnUi();
 
+    // A result ends the hand: no turn of it is shown again, and the stored table state no longer
+    // names its turn.
+    void handOver();
     void applyBustRule(Seats &s, Busted &result);
     // The end of a result that paid the pot out: the busted seats go to the elimination step, the
     // seats and the table are redrawn and the chips are checked.

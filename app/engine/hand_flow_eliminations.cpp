@@ -93,7 +93,10 @@ void HandFlow::_scheduleDeferredEliminationUi(const QList<int> &busted, bool own
     // A second result within the wait replaces the first.
     disposeEliminationTimer();
     m_eliminations.pendingEliminations = Busted{busted, {}, ownSeatBusted};
-    m_eliminations.eliminationUiTimer = m_outlet.clock().createTimer();
+    // Which busted seats are out is decided by the frames handled by then: a rebuy or chips that
+    // came and wait their turn behind other frames still count. The wait runs on quiet time, which
+    // stands still while received frames wait.
+    m_eliminations.eliminationUiTimer = m_outlet.quietClock().createTimer();
     m_eliminations.eliminationUiTimer->setSingleShot(true);
     QObject::connect(m_eliminations.eliminationUiTimer.get(), &Timer::timeout, m_redraw.lifetime(), [this] {
         TableStep::RedrawBatch batch(m_redraw);

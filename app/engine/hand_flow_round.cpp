@@ -2,6 +2,7 @@
 // or a later street, "current_dealer" moves the button.
 
 #include "engine/hand_flow.h"
+#include "engine/table_chip_check.h"
 #include "engine/table_roles.h"
 #include "table/chips_table.h"
 #include "table/game_action_state.h"
@@ -187,6 +188,11 @@ void HandFlow::newRound(const Incoming::NewRound &round)
     const QString &subtype = round.subtype;
     const std::optional<int> currentTurnseatNr = round.currentTurnseatNr;
     const int pot = round.pot;
+    m_turn.handUnderWay = true;
+    // The server has told every seat before a hand starts: what a restarted device stored for a
+    // seat nobody took up belongs to a player who left meanwhile.
+    if (subtype == QLatin1String("preflop"))
+        m_chipCheck._handStarts();
     // A new hand does not wait for the last hand's elimination display: the busted seats are out
     // now, before this hand's blinds change any stack.
     if (subtype == QLatin1String("preflop") && m_eliminations.eliminationUiTimer)

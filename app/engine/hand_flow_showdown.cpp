@@ -101,6 +101,7 @@ void HandFlow::playerWins(const Incoming::Winners &winners)
     const int amount = winners.amount;
     const QMap<int, double> &seatChipsMap = winners.seatChipsMap;
     const QMap<int, int> &winningsBySeat = winners.winningsBySeat;
+    handOver();
     m_redraw.setState([&] { m_outlet.setMyTurnActive(false); });
     Busted busts;
     m_redraw.setState([&] {
@@ -138,6 +139,7 @@ void HandFlow::playerWins(const Incoming::Winners &winners)
 void HandFlow::onePlayerWins(double potSize, int seatNr)
 {
     const qint64 won = wholeChips(potSize);
+    handOver();
     m_redraw.setState([&] { m_outlet.setMyTurnActive(false); });
     bool paid = false;
     if (Seats *s = m_models.seat(seatNr)) {
@@ -168,6 +170,7 @@ void HandFlow::splitPotWinners(const Incoming::SelectedWinnersSplitpot &prizes)
 {
     const QMap<int, int> &seatNrToPrize = prizes.seatNrToPrize;
     const std::optional<QMap<int, double>> &seatChipsMap = prizes.seatChipsMap;
+    handOver();
     m_redraw.setState([&] { m_outlet.setMyTurnActive(false); });
     Busted busts;
     m_redraw.setState([&] {
@@ -205,6 +208,12 @@ void HandFlow::splitPotWinners(const Incoming::SelectedWinnersSplitpot &prizes)
         }
     });
     settleResult(busts, QStringLiteral("split_pot_winners"));
+}
+
+void HandFlow::handOver()
+{
+    m_turn.handUnderWay = false;
+    m_outlet.storeTableState();
 }
 
 void HandFlow::settleResult(const Busted &busts, const QString &reason)

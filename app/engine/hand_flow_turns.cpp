@@ -50,6 +50,7 @@ void HandFlow::syncTurnStateFromServer(int currentBet, std::optional<double> pot
 void HandFlow::playersTurnFunc(int seatNr, bool canOnlyCallFlag)
 {
     m_turn.canOnlyCall = canOnlyCallFlag;
+    m_turn.handUnderWay = true;
     if (_publicTableTooEmptyForTurn()) {
         _hidePublicTurnUi();
         m_turn.pendingPublicTurn = PendingPublicTurn{m_outlet.quietClock().monotonicMs(), canOnlyCallFlag, seatNr};
@@ -251,7 +252,7 @@ void HandFlow::stopwatchListenStart()
     // The clock runs whether or not its view is on screen: blind levels and the automatic stop
     // belong to the clock.
     m_models.currentClock().listenGameStart();
-    if (m_models.gameRun().hasStarted) {
+    if (m_models.gameRun().hasStarted && m_turn.handUnderWay) {
         // A resume after a pause: the turn seat's countdown starts again from 30 s.
         for (Seats *s : m_models.getNotifierSeatList()) {
             if (!s->isTurn)
@@ -261,7 +262,9 @@ void HandFlow::stopwatchListenStart()
     }
     ChipsTable &t = m_models.widget();
     const bool tooEmpty = _publicTableTooEmptyForTurn();
-    if (t.seatNr >= 1 && t.seatNr <= 10 && t.currentTurnseatNr == t.seatNr && !tooEmpty)
+    // The action panel comes back for a turn of this device in a hand under way, never for the
+    // last turn of a finished hand.
+    if (t.seatNr >= 1 && t.seatNr <= 10 && t.currentTurnseatNr == t.seatNr && !tooEmpty && m_turn.handUnderWay)
         m_redraw.setState([this] { m_outlet.setMyTurnActive(true); });
     m_redraw.setState([&] {
         m_outlet.markGameStarted();
@@ -327,6 +330,11 @@ void HandFlow::_setAllSeatsIsRunning(bool running)
     m_models.currentClock().setIsRunning(running);
     for (Seats *s : m_models.getNotifierSeatList())
         s->isRunning = running;
+}
+
+void HandFlow::_restoredTurn(int seatNr)
+{
+    m_turn.handUnderWay = seatNr != 0;
 }
 
 void HandFlow::_syncGameActionTimerKey(int seatNr)

@@ -8,6 +8,7 @@
 #include "platform/async.h"
 #include "table/chips_table.h"
 #include "wire/outgoing.h"
+#include "wire/outside_text.h"
 #include "wire/wire_json.h"
 
 #include <QDebug>
@@ -113,8 +114,8 @@ void PublicTableFlow::_noteFriendJoinFromTable(const PublicNavigation::ProfileRe
 {
     if (!result.join || result.join->gameCode == m_models.widget().gameCode)
         return;
-    m_outlet.notices().showSnackBar(
-        2, QStringLiteral("Leave this table first, then join %1 from your friends list.").arg(result.join->friendName));
+    m_outlet.notices().showSnackBar(2, QStringLiteral("Leave this table first, then join %1 from your friends list.")
+                                           .arg(OutsideText::shownName(result.join->friendName)));
 }
 
 QCoro::Task<void> PublicTableFlow::openOwnPublicProfileFromTable()

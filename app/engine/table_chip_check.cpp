@@ -174,8 +174,7 @@ void TableChipCheck::writeChipLedger()
             seats.insert(key, ledgerEntry(s->playerName, s->initialBuyIn, s->rebuyChips, s->borrowList));
         else if (const auto restored = m_state.restoredLedger.constFind(s->seatNrInt);
                  restored != m_state.restoredLedger.cend())
-            // While the rejoin is not complete, a seat the server has not given back yet keeps what
-            // was stored for it.
+            // A seat the server has not named yet keeps what was stored for it while that waits.
             seats.insert(key, ledgerEntry(restored->playerName, restored->initialBuyIn, restored->rebuyChips,
                                           restored->borrowList));
     }
@@ -300,36 +299,21 @@ void TableChipCheck::_restoreChipLedgerSeat(const Seats &s)
         return;
     const LedgerSeat entry = *it;
     m_state.restoredLedger.erase(it);
+    ++m_state.rejoinTaken;
     m_models.takeStoredBook(s.seatNrInt, entry.initialBuyIn, entry.rebuyChips, entry.borrowList);
+    // The seat now counts what its player brought: the chip check takes the chips as they stand.
+    m_state.countFromSeen = true;
 }
 
 bool TableChipCheck::_rejoinConfirmed()
 {
     // Whatever happened while this device was away, the check counts from the chips it sees now.
     m_state.countFromSeen = true;
-    if (m_state.restoredBook == ChipCheck::RestoredBook::None)
+    if (m_state.restoredBook != ChipCheck::RestoredBook::Restored)
         return false;
-    const bool starts = m_state.restoredBook == ChipCheck::RestoredBook::Restored;
     m_state.restoredBook = ChipCheck::RestoredBook::Answering;
-    _rejoinAnswerGoesOn();
-    return starts;
-}
-
-void TableChipCheck::_rejoinAnswerGoesOn()
-{
-    if (m_state.restoredBook != ChipCheck::RestoredBook::Answering)
-        return;
-    if (!m_rejoinAnswerTimer) {
-        // Time in which the answer's frames wait their turn does not count: whether a frame belongs
-        // to the answer is decided by the frames in the order they came.
-        m_rejoinAnswerTimer = m_outlet.quietClock().createTimer();
-        m_rejoinAnswerTimer->setSingleShot(true);
-        QObject::connect(m_rejoinAnswerTimer.get(), &Timer::timeout, m_step.lifetime(), [this] {
-            TableStep::RedrawBatch step(m_step);
-            _completeRejoin();
-        });
-    }
-    m_rejoinAnswerTimer->start(kRejoinAnswerMs);
+    m_state.ownSeatOpen = true;
+    return true;
 }
 
 void TableChipCheck::_noteRejoinSeat(int seatNr)
@@ -337,38 +321,108 @@ void TableChipCheck::_noteRejoinSeat(int seatNr)
     if (m_state.restoredBook != ChipCheck::RestoredBook::Answering)
         return;
     m_state.rejoinSeatAnswer = seatNr;
-    _rejoinAnswerGoesOn();
+    // No seat for this device's player: nothing stored waits for him either.
+    if (seatNr == 0) {
+        QList<int> his;
+        for (auto it = m_state.restoredLedger.cbegin(); it != m_state.restoredLedger.cend(); ++it)
+            if (!it->playerName.isEmpty() && it->playerName == m_models.widget().playerName)
+                his.append(it.key());
+        endEntries(his);
+    }
+    _settleOwnSeat();
+    completeRejoinIfSettled();
 }
 
-void TableChipCheck::_completeRejoin()
+void TableChipCheck::_seatTold(const Seats &s)
+{
+    if (s.playerName.isEmpty())
+        return;
+    if (const auto it = m_state.restoredLedger.constFind(s.seatNrInt); it != m_state.restoredLedger.cend()) {
+        if (it->playerName == s.playerName)
+            _restoreChipLedgerSeat(s);
+        else
+            endEntries({s.seatNrInt});
+    }
+    if (m_state.restoredBook == ChipCheck::RestoredBook::Answering && m_state.ownSeatOpen
+        && s.seatNrInt == m_models.widget().seatNr)
+        _settleOwnSeat();
+    completeRejoinIfSettled();
+}
+
+void TableChipCheck::_seatsEmptied(const QList<int> &seatNrs, const QString &playerName)
+{
+    QList<int> ended;
+    for (auto it = m_state.restoredLedger.cbegin(); it != m_state.restoredLedger.cend(); ++it)
+        if (seatNrs.contains(it.key()) || (!playerName.isEmpty() && it->playerName == playerName))
+            ended.append(it.key());
+    endEntries(ended);
+    // The own seat is settled when the frame emptied it (it may have been given up already).
+    const ChipsTable &t = m_models.widget();
+    if (m_state.restoredBook == ChipCheck::RestoredBook::Answering && m_state.ownSeatOpen
+        && (t.seatNr == 0 || seatNrs.contains(t.seatNr) || (!playerName.isEmpty() && playerName == t.playerName)))
+        _settleOwnSeat();
+    completeRejoinIfSettled();
+}
+
+void TableChipCheck::_handStarts()
 {
     if (m_state.restoredBook != ChipCheck::RestoredBook::Answering)
         return;
-    if (m_rejoinAnswerTimer)
-        m_rejoinAnswerTimer->stop();
+    endEntries(m_state.restoredLedger.keys());
+    if (m_state.ownSeatOpen)
+        _settleOwnSeat();
+    completeRejoinIfSettled();
+}
+
+void TableChipCheck::_startingChipsConfigured(qint64 initialBuyIn)
+{
+    for (LedgerSeat &entry : m_state.restoredLedger)
+        entry.initialBuyIn = initialBuyIn;
+}
+
+bool TableChipCheck::_configureWaitingSeat(int seatNr, std::optional<qint64> initialBuyIn, double rebuyChips,
+                                           const QMap<QString, double> &borrowList)
+{
+    const auto it = m_state.restoredLedger.find(seatNr);
+    if (it == m_state.restoredLedger.end())
+        return false;
+    if (initialBuyIn)
+        it->initialBuyIn = *initialBuyIn;
+    if (rebuyChips > 0)
+        it->rebuyChips.append(rebuyChips);
+    it->borrowList = borrowList;
+    _storeChipLedger();
+    return true;
+}
+
+void TableChipCheck::endEntries(const QList<int> &seatNrs)
+{
+    qsizetype ended = 0;
+    for (const int seatNr : seatNrs)
+        ended += m_state.restoredLedger.remove(seatNr);
+    if (ended == 0)
+        return;
+    m_state.rejoinGone += int(ended);
+    _storeChipLedger();
+}
+
+void TableChipCheck::completeRejoinIfSettled()
+{
+    if (m_state.restoredBook != ChipCheck::RestoredBook::Answering || !m_state.restoredLedger.isEmpty()
+        || m_state.ownSeatOpen)
+        return;
     m_state.restoredBook = ChipCheck::RestoredBook::None;
-    // A seat its stored player holds takes its book; every other entry belongs to a player who left
-    // while this device was away, and goes.
-    int taken = 0;
-    const qsizetype stored = m_state.restoredLedger.size();
-    for (const int seatNr : m_state.restoredLedger.keys())
-        if (const Seats *s = m_models.seat(seatNr); s && s->occupied) {
-            const qsizetype before = m_state.restoredLedger.size();
-            _restoreChipLedgerSeat(*s);
-            taken += int(before - m_state.restoredLedger.size());
-        }
-    m_state.restoredLedger.clear();
-    _settleOwnSeat();
     m_state.rejoinSeatAnswer.reset();
     m_outlet.debugLog(QStringLiteral("[chip-check] rejoin complete: %1 stored seat(s) taken up here, %2 left while "
                                      "this device was away")
-                          .arg(taken)
-                          .arg(stored - taken));
+                          .arg(std::exchange(m_state.rejoinTaken, 0))
+                          .arg(std::exchange(m_state.rejoinGone, 0)));
     _storeChipLedger();
 }
 
 void TableChipCheck::_settleOwnSeat()
 {
+    m_state.ownSeatOpen = false;
     const ChipsTable &t = m_models.widget();
     const bool denied = m_state.rejoinSeatAnswer && *m_state.rejoinSeatAnswer == 0;
     const Seats *own = m_models.seat(t.seatNr);
@@ -394,17 +448,16 @@ void TableChipCheck::_settleOwnSeat()
 
 void TableChipCheck::_endRestoredBook()
 {
-    if (m_rejoinAnswerTimer)
-        m_rejoinAnswerTimer->stop();
     m_state.restoredBook = ChipCheck::RestoredBook::None;
     m_state.restoredLedger.clear();
     m_state.rejoinSeatAnswer.reset();
+    m_state.ownSeatOpen = false;
+    m_state.rejoinTaken = 0;
+    m_state.rejoinGone = 0;
 }
 
 void TableChipCheck::_logChipInvariant(const QString &reason)
 {
-    // Chips that move tell that the server's answer to a rejoin is over.
-    _completeRejoin();
     // A pot that a result has paid out is in the winners' stacks already.
     const qint64 pot = m_state.potPaidOut ? 0 : m_models.gameAction().pot;
     const qint64 stacks = _computeStacksSum();

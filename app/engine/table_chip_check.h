@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <memory>
+#include <optional>
 
 class ChipCheckModels;
 class ChipCheckOutlet;
@@ -12,7 +12,6 @@ class QJsonObject;
 class Seats;
 class TableStandings;
 class TableStep;
-class Timer;
 
 // The chip-conservation check: after each server event that moves chips, the pot and the stacks of
 // the occupied seats are compared with the chips brought to the table. It only writes to the
@@ -67,23 +66,36 @@ public:
     bool hasRestoredLedger(int seatNr) const { return m_state.restoredLedger.contains(seatNr); }
 
     // ---- a restarted device's book and the rejoin ----
-    // The stored book waits from its restore until the rejoin is complete: this device's join is
-    // confirmed and the seats the server announces with its answer are known. The answer is over
-    // kRejoinAnswerMs after its last frame, or at the first step that is no part of it (a seat left,
-    // a player's settings, a configuration, a chip check). Then the book is reconciled once: each
-    // seat the same player holds has taken its entry, every other entry is settled (its player left
-    // while this device was away; what he took with him is not known here, so he is not ranked) and
-    // never applied to a later seat. A seat this device held comes back whole or not at all.
+    // The stored book waits from its restore for the server's word on each seat; no clock decides
+    // about it. An entry is taken up when its player's seat frame comes, however late. It ends, and
+    // is never applied to a later seat, on a frame that shows its seat held by another player or
+    // empty or its player leaving, when the next hand starts (no hand starts before the server has
+    // told the seats), and on a reset, a leave or a new game on this table. The seat this device
+    // held comes back whole at the rejoin and is its own until the server's word on it ("reconnect",
+    // a frame that shows it held by another player or empty) or the next hand; a seat given away is
+    // given up whole (no seat, no cashier, no stale own seat on show). The rejoin is complete once no
+    // entry waits and the own seat is settled.
     //
     // This device's join was confirmed with "reconnect": the chip check counts afresh from what it
-    // sees next. Returns true when a restored book starts to wait for the answer's seats now.
+    // sees next. Returns true when a restored book starts to wait for the server's seats now.
     bool _rejoinConfirmed();
-    // A frame of the server's answer to the rejoin (a seat announced, "reconnect"): the answer goes on.
-    void _rejoinAnswerGoesOn();
-    // The server's "reconnect" gave this device the seat (0: none).
+    // The server's "reconnect", now applied, gave this device the seat (0: none).
     void _noteRejoinSeat(int seatNr);
-    // The answer is over: the restored book is reconciled (nothing happens when none waits).
-    void _completeRejoin();
+    // A seat frame put its player at the seat: the seat's waiting entry is taken up when it is his,
+    // else it ends.
+    void _seatTold(const Seats &s);
+    // A frame emptied these seats, or named this player leaving (empty: no name).
+    void _seatsEmptied(const QList<int> &seatNrs, const QString &playerName);
+    // A new hand starts: whatever still waits belongs to a player who left while this device was
+    // away, and ends; the own seat stays as the table shows it.
+    void _handStarts();
+    // A configuration before the start gives every seat this first buy-in; so it does to an entry that
+    // still waits for its seat.
+    void _startingChipsConfigured(qint64 initialBuyIn);
+    // A player's settings for a seat whose entry still waits (the seat is not shown yet) go to the
+    // entry: a first buy-in (when one applies), a rebuy and the loans. Returns whether one waited.
+    bool _configureWaitingSeat(int seatNr, std::optional<qint64> initialBuyIn, double rebuyChips,
+                               const QMap<QString, double> &borrowList);
     // A reset, a leave or a new game on this table: nothing restored waits any more.
     void _endRestoredBook();
     // A result paid the pot out to the winners: until the next pot figure arrives the chip check and
@@ -94,14 +106,15 @@ public:
     void _markPotInPlay() { m_state.potPaidOut = false; }
 
     static constexpr qint64 kChipCheckIntervalMs = 800;
-    // How long the server's answer to a rejoin may pause between two of its frames; time in which
-    // received frames wait their turn does not count.
-    static constexpr int kRejoinAnswerMs = 1000;
 
 private:
-    // The seat this device held before the restart, once the server's answer is known: kept when
-    // its player still holds it, else given up (no seat, no cashier, no stale own seat on show).
+    // The seat this device held before the restart, once the server has said where it stands: kept
+    // when its player still holds it, else given up.
     void _settleOwnSeat();
+    // These entries end without their player; the book is stored without them.
+    void endEntries(const QList<int> &seatNrs);
+    // The rejoin is complete when nothing restored waits any more: the book is reconciled and stored.
+    void completeRejoinIfSettled();
 
     // The tests' accessor of the engine's state reaches this part's state too.
     friend struct EngineStateAccess;
@@ -116,6 +129,4 @@ private:
     ChipCheck m_state;
     // A step asked for the book to be written.
     bool m_ledgerDue = false;
-    // Ends the server's answer to a rejoin when no frame of it came for kRejoinAnswerMs.
-    std::unique_ptr<Timer> m_rejoinAnswerTimer;
 };

@@ -62,7 +62,8 @@ QCoro::Task<> TablePersistence::saveData()
     GuardedStore::save([&] {
         PreferenceStore &keys = m_outlet.store();
         keys.saveIntToStorage(TableStateKeys::seatTaken, t.seatNr);
-        keys.saveIntToStorage(TableStateKeys::currentTurn, t.currentTurnseatNr);
+        // The turn of a finished hand is not current: after a restart no turn of it comes back.
+        keys.saveIntToStorage(TableStateKeys::currentTurn, m_models.handUnderWay() ? t.currentTurnseatNr : 0);
         keys.saveIntToStorage(TableStateKeys::currentBet, t.currentBet);
         keys.saveIntToStorage(TableStateKeys::buyinchips, m_models.ownSeat().myBuyInChips);
         keys.saveBoolToStorage(TableStateKeys::gameManager, m_models.ownSeat().gameManager);

@@ -200,17 +200,14 @@ protected:
     ChipCheckModels &operator=(const ChipCheckModels &) = delete;
 };
 
-// What the chip check reaches outside itself: the store of the book, the clocks, the developer log,
-// whether an engine step is open (the book is written when it ends), and the operations on this
-// device's seat that a settled rejoin asks for.
+// What the chip check reaches outside itself: the store of the book, the clock of its log's
+// throttle, the developer log, whether an engine step is open (the book is written when it ends),
+// and the operations on this device's seat that a settled rejoin asks for.
 class ChipCheckOutlet
 {
 public:
     virtual PreferenceStore &store() = 0;
     virtual Clock &clock() = 0;
-    // The clock of the time-outs that decide something about the server's frames: it stands still
-    // while received frames wait their turn.
-    virtual Clock &quietClock() = 0;
     virtual void debugLog(const QString &line) const = 0;
     // Whether an engine step is open.
     virtual bool inStep() const = 0;
@@ -238,6 +235,8 @@ public:
     virtual QList<const Seats *> seats() const = 0;
     virtual const OwnSeat &ownSeat() const = 0;
     virtual const GameRun &gameRun() const = 0;
+    // Whether a hand is under way: only its turn is stored as current.
+    virtual bool handUnderWay() const = 0;
 
     // The stored turn, current bet and own seat back on the table.
     virtual void restoreTableState(const StoredTable &stored) = 0;
@@ -427,6 +426,9 @@ public:
     // The game has started; the stored table state learns of it (storeGameStarted).
     virtual void markGameStarted() = 0;
     virtual void storeGameStarted() = 0;
+    // The table state is stored again when the engine step ends: a hand is over, its turn no longer
+    // current.
+    virtual void storeTableState() = 0;
     // The own stack of a public seat, kept for the cash-out.
     virtual void notePublicStack(double stack) = 0;
     // This device's player settings, where a rebuy is entered.

@@ -1,6 +1,7 @@
 #include "management/bar_default.h"
 
 #include "management/standings_text.h"
+#include "wire/outside_text.h"
 
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -129,8 +130,8 @@ void BarDefault::buildChart()
     const QFontMetricsF metrics(labelFont());
     double nameRoom = 0;
     for (const ChartSampleData &row : m_rows) {
-        auto *name =
-            new QGraphicsSimpleTextItem(metrics.elidedText(row.playerName, Qt::ElideRight, kMaxNameWidth), chart);
+        auto *name = new QGraphicsSimpleTextItem(
+            metrics.elidedText(OutsideText::shownName(row.playerName), Qt::ElideRight, kMaxNameWidth), chart);
         name->setFont(labelFont());
         name->setBrush(m_valueAxis->labelsBrush());
         name->hide();
@@ -209,7 +210,7 @@ void BarDefault::updateCategoryLabels()
     for (int i = 0; i < m_rows.size(); ++i) {
         const bool inView = i >= m_viewStart && i <= m_viewEnd;
         const bool shown = band > 0 && inView && (i - int(std::ceil(m_viewStart))) % step == 0;
-        m_shownLabels.append(shown ? m_rows[i].playerName : QString());
+        m_shownLabels.append(shown ? OutsideText::shownName(m_rows[i].playerName) : QString());
         QGraphicsSimpleTextItem *name = m_nameItems.value(i);
         if (!name)
             continue;
@@ -236,7 +237,8 @@ void BarDefault::updateAccessibleText()
     QStringList lines;
     for (const ChartSampleData &row : m_rows)
         lines.append(QStringLiteral("%1: chip stacks %2, total buy-ins %3")
-                         .arg(row.playerName, QString::number(row.chips), QString::number(row.totalBuyIns)));
+                         .arg(OutsideText::shownName(row.playerName), QString::number(row.chips),
+                              QString::number(row.totalBuyIns)));
     setAccessibleDescription(lines.isEmpty() ? QStringLiteral("No players yet") : lines.join(QStringLiteral("; ")));
 }
 
@@ -244,8 +246,8 @@ QString BarDefault::tooltipText(const ChartSampleData &row, bool chipStacks)
 {
     const QString series = chipStacks ? QStringLiteral("Chip stacks") : QStringLiteral("Total buy-ins");
     const int value = chipStacks ? row.chips : row.totalBuyIns;
-    return QStringLiteral("Player: ") + row.playerName + QLatin1Char('\n') + series + QStringLiteral(": ")
-           + StandingsText::compactNumber(value);
+    return QStringLiteral("Player: ") + OutsideText::shownName(row.playerName) + QLatin1Char('\n') + series
+           + QStringLiteral(": ") + StandingsText::compactNumber(value);
 }
 
 void BarDefault::showTooltip(QBarSet *set, int index)

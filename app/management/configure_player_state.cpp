@@ -10,6 +10,7 @@
 #include "settings_style.h"
 #include "ui/globals.h"
 #include "ui/lobby/lobby_glyphs.h"
+#include "wire/outside_text.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -152,7 +153,10 @@ void ConfigurePlayerState::buildBorrow()
     }
     m_borrow = new SettingsNumberField(QStringLiteral("Amount to borrow"), QStringLiteral("0"),
                                        QStringLiteral("0 = no new borrow entry"), ConfigurePlayer::kMaxDigits);
-    m_lender = new SettingsDropDown(QStringLiteral("From player"), m_playerIndex.values());
+    QStringList shownLenders;
+    for (const QString &name : m_playerIndex)
+        shownLenders.append(OutsideText::shownName(name));
+    m_lender = new SettingsDropDown(QStringLiteral("From player"), shownLenders);
     m_lender->showIndex(m_playerIndex.contains(m_player) ? m_player : 0);
     connect(m_lender, &SettingsDropDown::chosen, this, [this](int index, const QString &) { m_player = index; });
     auto *row = new SettingsFlowRow(400);

@@ -8,8 +8,10 @@
 #include "management/standings_text.h"
 #include "platform/clock.h"
 #include "ui/app_constants.h"
+#include "ui/literal_text.h"
 #include "ui/lobby/lobby_background.h"
 #include "ui/navigation_stack.h"
+#include "wire/outside_text.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -336,7 +338,8 @@ QWidget *DetailedStatus::buildRankingsCard()
     for (auto it = m_status.ranking.cbegin(); it != m_status.ranking.cend(); ++it, ++row) {
         const StandingsSeat &seat = it.value();
         const QStringList cells = {QString::number(it.key()),
-                                   QStringLiteral("Seat %1\n").arg(seat.seatNrInt) + seat.playerName,
+                                   QStringLiteral("Seat %1\n").arg(seat.seatNrInt)
+                                       + OutsideText::shownName(seat.playerName),
                                    QString::number(seat.rebuyChips.size()), StandingsText::printedChips(seat.stack)};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
@@ -345,7 +348,7 @@ QWidget *DetailedStatus::buildRankingsCard()
         }
         // The name stands on a line of its own; cut to the column, it shows whole in the tooltip and
         // reads whole to a screen reader (the cell's text).
-        m_rankings->item(row, 1)->setToolTip(seat.playerName);
+        m_rankings->item(row, 1)->setToolTip(LiteralText::toolTip(OutsideText::shownName(seat.playerName)));
     }
     // The player column takes the room the figures leave; the figures always show whole.
     QHeaderView *header = m_rankings->horizontalHeader();

@@ -90,7 +90,7 @@ public:
     }
     void doAction(const QString &actionName) override
     {
-        if (isValid() && actionName == pressAction())
+        if (isValid() && combo()->isEnabled() && actionName == pressAction())
             chooseEntry(combo(), index());
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }

@@ -1,6 +1,7 @@
 #include "management/game_report_document.h"
 
 #include "management/standings_text.h"
+#include "wire/outside_text.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -223,7 +224,8 @@ QList<QStringList> rankingRows(const GameReportFigures &figures)
                      QStringLiteral("Chip stack")});
     for (auto it = figures.ranking.cbegin(); it != figures.ranking.cend(); ++it) {
         const StandingsSeat &s = it.value();
-        QStringList row{QString::number(it.key()), QStringLiteral("Player %1\n").arg(s.seatNrInt) + s.playerName};
+        QStringList row{QString::number(it.key()),
+                        QStringLiteral("Player %1\n").arg(s.seatNrInt) + OutsideText::shownName(s.playerName)};
         if (!figures.publicMode)
             row.append(QString::number(s.rebuyChips.size()));
         row.append(StandingsText::printedChips(s.stack));
@@ -255,22 +257,23 @@ void detailSections(PageColumn &page, const GameReportFigures &figures)
     heading(QStringLiteral("Individual buy-ins"));
     for (const StandingsSeat &s :
          StandingsText::individualBuyIns(figures.seatList, figures.standardBuyInChips, figures.standardBuyInMoney))
-        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + StandingsText::seatName(s),
+        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + OutsideText::shownName(StandingsText::seatName(s)),
                QStringLiteral("Buy-in: %1").arg(s.initialBuyIn)});
 
     heading(QStringLiteral("Rebuys and add-ons"));
     for (const StandingsSeat &s : StandingsText::withRebuys(figures.seatList))
-        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + StandingsText::seatName(s),
+        entry({QStringLiteral("Player %1\n").arg(s.seatNrInt) + OutsideText::shownName(StandingsText::seatName(s)),
                QStringLiteral("Number of rebuys and add-ons: %1").arg(s.rebuyChips.size()),
                QStringLiteral("Total buyin amount chips: ")
                    + StandingsText::printedChips(StandingsText::totalBuyInChips(s))});
 
     heading(QStringLiteral("Borrowed money"));
     for (const StandingsSeat &s : StandingsText::withBorrowing(figures.seatList)) {
-        QStringList lines{QStringLiteral("Player %1 ").arg(s.seatNrInt) + StandingsText::seatName(s)};
+        QStringList lines{QStringLiteral("Player %1 ").arg(s.seatNrInt)
+                          + OutsideText::isolatedName(StandingsText::seatName(s))};
         for (auto it = s.borrowList.cbegin(); it != s.borrowList.cend(); ++it)
             // A lender's name written right to left keeps the amount after it.
-            lines.append(QStringLiteral("borrowed from player ") + StandingsText::isolatedName(it.key())
+            lines.append(QStringLiteral("borrowed from player ") + OutsideText::isolatedName(it.key())
                          + QStringLiteral(": ") + StandingsText::printedChips(it.value()));
         entry(lines);
     }

@@ -58,6 +58,7 @@ void ManagerDialogOverlay::closeDialog()
     if (m_closed)
         return;
     m_closed = true;
+    m_cover.release();
     if (m_window) {
         m_window->removeEventFilter(this);
         FocusReturn::giveBack(m_window, this, m_opener);
@@ -71,6 +72,13 @@ void ManagerDialogOverlay::present(QWidget *first)
 {
     show();
     raise();
+    focusFirst(first);
+    if (m_window)
+        m_cover.cover(m_window, this);
+}
+
+void ManagerDialogOverlay::focusFirst(QWidget *first)
+{
     if (first && m_card->isAncestorOf(first) && FocusReturn::takesFocus(first)) {
         first->setFocus(Qt::OtherFocusReason);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modal_cover.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -85,6 +87,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void focusFirst(QWidget *first);
     void fitToWindow();
     static bool isBackKey(const QKeyEvent *event);
 
@@ -94,4 +97,6 @@ private:
     QFrame *m_card = nullptr;
     bool m_dismissible = false;
     bool m_closed = false;
+    // While the dialog is open, nothing under it can be used.
+    ModalCover m_cover;
 };

@@ -1,11 +1,15 @@
 #include "management/manager_dialog_parts.h"
 
+#include "ui/literal_text.h"
+#include "wire/outside_text.h"
+
 #include <QAbstractButton>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QScrollArea>
 
 namespace {
@@ -85,13 +89,13 @@ namespace ManagerDialogParts {
 
 void setPlainButtonText(QAbstractButton *button, const QString &text, int maxWidth)
 {
-    const QString shown = button->fontMetrics().elidedText(text, Qt::ElideRight, maxWidth);
-    QString escaped = shown;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    button->setText(escaped);
-    button->setAccessibleName(text);
-    if (shown != text)
-        button->setToolTip(text);
+    const QString name = OutsideText::shownName(text);
+    button->ensurePolished();
+    const QString shown = button->fontMetrics().elidedText(name, Qt::ElideRight, maxWidth);
+    button->setText(LiteralText::buttonText(shown));
+    button->setAccessibleName(name);
+    if (shown != name)
+        LiteralText::setToolTip(button, name);
 }
 
 void paintTick(QPainter &p, const QRectF &box, const QColor &colour)
@@ -109,8 +113,8 @@ void paintTick(QPainter &p, const QRectF &box, const QColor &colour)
 
 namespace {
 
-// A scroll area as tall as its content wants: the card grows with the rows and scrolls only when
-// the window is too short for them.
+// A scroll area as tall as its content wants at its width: the card grows with the rows and scrolls
+// only when the window is too short for them.
 class FittingScrollArea : public QScrollArea
 {
 public:
@@ -122,13 +126,25 @@ public:
         if (!content)
             return QScrollArea::sizeHint();
         const int frame = 2 * frameWidth();
-        return content->sizeHint() + QSize(frame, frame);
+        QSize hint = content->sizeHint() + QSize(frame, frame);
+        // Rows that wrap at a narrow width (a drop-down below its name) ask for more height there.
+        if (content->hasHeightForWidth() && width() > frame)
+            hint.setHeight(qMax(hint.height(), content->heightForWidth(width() - frame) + frame));
+        return hint;
     }
 
     QSize minimumSizeHint() const override
     {
         // At least one row stays in view.
         return {QScrollArea::minimumSizeHint().width(), qMin(sizeHint().height(), 60)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
     }
 };
 

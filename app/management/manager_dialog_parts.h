@@ -33,9 +33,9 @@ private:
 // Small parts shared by the game manager's dialogs.
 namespace ManagerDialogParts {
 
-// Shows a player's name on a button or tick box as plain text: an ampersand stays an ampersand, and
-// a name wider than maxWidth pixels is cut with an ellipsis (the whole name stays its accessible
-// name and tooltip).
+// Shows a player's name on a button or tick box as the player typed it (an ampersand stays an
+// ampersand, control characters left out); a name wider than maxWidth pixels in the button's own font
+// is cut with an ellipsis (the whole name stays its accessible name and tooltip).
 void setPlainButtonText(QAbstractButton *button, const QString &text, int maxWidth);
 
 // Draws a white tick inside `box`.

@@ -1,6 +1,6 @@
 #include "management/name_line_label.h"
 
-#include "management/standings_text.h"
+#include "wire/outside_text.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -21,7 +21,7 @@ NameLineLabel::NameLineLabel(const QList<Part> &parts, QWidget *parent)
     // need: the column decides the width, and the names are fitted into it.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (const Part &part : m_parts)
-        m_plain += part.isName ? StandingsText::plainName(part.text) : part.text;
+        m_plain += part.isName ? OutsideText::shownName(part.text) : part.text;
     m_whole = compose(-1);
     setAccessibleName(m_plain);
     setToolTip(m_whole);
@@ -38,13 +38,13 @@ QString NameLineLabel::compose(int nameWidth) const
             line += part.text;
             continue;
         }
-        QString shown = StandingsText::plainName(part.text);
+        QString shown = OutsideText::shownName(part.text);
         if (nameWidth >= 0 && metrics.horizontalAdvance(shown) > nameWidth) {
             shown = metrics.elidedText(shown, Qt::ElideRight, nameWidth);
             if (shown.isEmpty())
                 shown = kEllipsis;
         }
-        line += StandingsText::isolatedName(shown);
+        line += OutsideText::isolatedName(shown);
     }
     return line;
 }
@@ -89,7 +89,7 @@ void NameLineLabel::refit()
         int high = 0;
         for (const Part &part : m_parts) {
             if (part.isName)
-                high = std::max(high, metrics.horizontalAdvance(StandingsText::plainName(part.text)));
+                high = std::max(high, metrics.horizontalAdvance(OutsideText::shownName(part.text)));
         }
         while (low < high) {
             const int middle = (low + high + 1) / 2;

@@ -3,11 +3,14 @@
 #include "management/drop_down_accessible.h"
 #include "management/drop_down_chevron.h"
 #include "management/manager_dialog_parts.h"
+#include "ui/literal_text.h"
 #include "wire/outgoing.h"
+#include "wire/outside_text.h"
 #include "wire/wire_json.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,10 +18,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtMath>
 
 namespace {
 
@@ -161,6 +166,99 @@ RankingInfoDialog *RankingInfoDialog::open(QWidget *host)
     return dialog;
 }
 
+RankRow::RankRow(const QString &text, RankComboBox *box, QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(this))
+    , m_box(box)
+    , m_text(text)
+{
+    m_box->setParent(this);
+    m_label->setStyleSheet(QStringLiteral("color: #C9D4D9; font-size: 15px;"));
+    m_label->setBuddy(m_box);
+    m_label->setAccessibleName(m_text);
+    LiteralText::setToolTip(m_label, m_text);
+    LiteralText::setLabelText(m_label, m_text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QLabel *PlayerRankingDialog::rowLabel(int seatNr) const
+{
+    const RankRow *row = m_rows.value(seatNr, nullptr);
+    return row ? row->label() : nullptr;
+}
+
+int RankRow::nameWidth() const
+{
+    // The label's size comes from its style sheet: measure in the font it draws with.
+    m_label->ensurePolished();
+    // Rounded up: a label given the rounded-down width would cut the name's last letters.
+    return qCeil(QFontMetricsF(m_label->font()).horizontalAdvance(m_text)) + 1;
+}
+
+int RankRow::lineHeight() const
+{
+    m_label->ensurePolished();
+    return m_label->fontMetrics().height();
+}
+
+bool RankRow::stacksAt(int width) const
+{
+    const int room = width - kGap - m_box->sizeHint().width();
+    return room < nameWidth() && room < kNameRoom;
+}
+
+QSize RankRow::sizeHint() const
+{
+    const QSize box = m_box->sizeHint();
+    return {nameWidth() + kGap + box.width(), qMax(lineHeight(), box.height())};
+}
+
+QSize RankRow::minimumSizeHint() const
+{
+    const QSize box = m_box->sizeHint();
+    return {box.width(), qMax(lineHeight(), box.height())};
+}
+
+int RankRow::heightForWidth(int width) const
+{
+    const int box = m_box->sizeHint().height();
+    return stacksAt(width) ? lineHeight() + kLineGap + box : qMax(lineHeight(), box);
+}
+
+void RankRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void RankRow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        updateGeometry();
+        place();
+    }
+}
+
+void RankRow::place()
+{
+    const int w = width();
+    const QSize box(qMin(m_box->sizeHint().width(), w), m_box->sizeHint().height());
+    const int line = lineHeight();
+    m_stacked = stacksAt(w);
+    QRect name;
+    if (m_stacked) {
+        name = QRect(0, 0, w, line);
+        m_box->setGeometry(w - box.width(), line + kLineGap, box.width(), box.height());
+    } else {
+        const int h = qMax(line, box.height());
+        name = QRect(0, (h - line) / 2, qMax(0, w - kGap - box.width()), line);
+        m_box->setGeometry(w - box.width(), (h - box.height()) / 2, box.width(), box.height());
+    }
+    m_label->setGeometry(name);
+    LiteralText::setLabelText(m_label, m_label->fontMetrics().elidedText(m_text, Qt::ElideRight, name.width()));
+}
+
 PlayerRankingDialog::PlayerRankingDialog(QWidget *host, const QString &title, const QString &gameCode,
                                          QList<ManagerDialogPlayer> players, int count, ManagerDialogSend send)
     : ManagerDialogOverlay(host, false)
@@ -222,17 +320,7 @@ void PlayerRankingDialog::build(const QString &title)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     for (const ManagerDialogPlayer &p : m_players) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(12);
-        auto *label = new QLabel(rows);
-        label->setTextFormat(Qt::PlainText);
-        const QString full = p.seatNr + QStringLiteral(": ") + p.playerName;
-        label->setText(label->fontMetrics().elidedText(full, Qt::ElideRight, 260));
-        label->setToolTip(full);
-        label->setAccessibleName(full);
-        label->setStyleSheet(QStringLiteral("color: #C9D4D9; font-size: 15px;"));
-        row->addWidget(label, 1);
-
+        const QString full = p.seatNr + QStringLiteral(": ") + OutsideText::shownName(p.playerName);
         auto *box = new RankComboBox(rows);
         box->setObjectName(QStringLiteral("rankBox%1").arg(p.seatNrInt));
         box->setAccessibleName(QStringLiteral("Rank of ") + full);
@@ -246,17 +334,16 @@ void PlayerRankingDialog::build(const QString &title)
         box->setMaxVisibleItems(qMax(1, m_count));
         for (int rank = 1; rank <= m_count; ++rank)
             box->addItem(QStringLiteral("Rank %1").arg(rank), rank);
-        label->setBuddy(box);
         const int seat = p.seatNrInt;
         connect(box, &QComboBox::activated, this, [this, box, seat](int index) {
             const QVariant rank = box->itemData(index);
             if (rank.isValid())
                 chooseRank(seat, rank.toInt());
         });
-        row->addWidget(box, 0);
-        column->addLayout(row);
+        auto *row = new RankRow(full, box, rows);
+        column->addWidget(row);
         m_boxes.insert(seat, box);
-        m_labels.insert(seat, label);
+        m_rows.insert(seat, row);
     }
     column->addStretch(1);
     layout->addWidget(ManagerDialogParts::scrollable(rows, card()), 1);

@@ -27,6 +27,47 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// One player's row of the ranking: the seat's label, ": " and the name, then the drop-down. The
+// drop-down stands at the right end of the name's line while the name fits beside it whole or keeps
+// at least kNameRoom pixels there; otherwise it goes below the name, at the right. A name wider than
+// its room is cut with "…", measured in the font it is drawn in; the label's tooltip and accessible
+// name hold it whole.
+class RankRow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kGap = 12;
+    static constexpr int kLineGap = 6;
+    static constexpr int kNameRoom = 200;
+
+    RankRow(const QString &text, RankComboBox *box, QWidget *parent = nullptr);
+
+    QLabel *label() const { return m_label; }
+    RankComboBox *box() const { return m_box; }
+    // The drop-down is below the name.
+    bool isStacked() const { return m_stacked; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int nameWidth() const;
+    int lineHeight() const;
+    bool stacksAt(int width) const;
+    void place();
+
+    QLabel *m_label = nullptr;
+    RankComboBox *m_box = nullptr;
+    QString m_text;
+    bool m_stacked = false;
+};
+
 // The "i" in a circle beside the title. Its hint shows as a tooltip on hover; the dialog shows it
 // beside the button while the button holds the keyboard focus (a tooltip would vanish with the very
 // key release that brought the focus there).
@@ -102,7 +143,8 @@ public:
     std::optional<int> lowestRankOf(int seatNr) const;
 
     RankComboBox *rankBox(int seatNr) const { return m_boxes.value(seatNr, nullptr); }
-    QLabel *rowLabel(int seatNr) const { return m_labels.value(seatNr, nullptr); }
+    RankRow *row(int seatNr) const { return m_rows.value(seatNr, nullptr); }
+    QLabel *rowLabel(int seatNr) const;
     RankingInfoButton *infoButton() const { return m_info; }
     // The information's hint shown while its button holds the keyboard focus.
     QLabel *focusHint() const { return m_focusHint; }
@@ -123,7 +165,7 @@ private:
     ManagerDialogSend m_send;
     QMap<int, std::optional<int>> m_ranks;
     QMap<int, RankComboBox *> m_boxes;
-    QMap<int, QLabel *> m_labels;
+    QMap<int, RankRow *> m_rows;
     RankingInfoButton *m_info = nullptr;
     QLabel *m_focusHint = nullptr;
     QPushButton *m_assign = nullptr;

@@ -3,6 +3,7 @@
 #include "management/manager_dialog_parts.h"
 #include "table/table_style.h"
 #include "wire/outgoing.h"
+#include "wire/outside_text.h"
 #include "wire/wire_json.h"
 
 #include <QFrame>
@@ -44,13 +45,13 @@ QIcon closeIcon()
 RemovePlayerRow::RemovePlayerRow(const ManagerDialogPlayer &player, QWidget *parent)
     : QAbstractButton(parent)
     , m_seatNr(player.seatNrInt)
-    , m_name(player.playerName)
+    , m_name(OutsideText::shownName(player.playerName))
 {
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("removeRow%1").arg(m_seatNr));
-    setAccessibleName(QStringLiteral("%1, Seat %2").arg(m_name).arg(m_seatNr));
+    setAccessibleName(QStringLiteral("%1, Seat %2").arg(m_name, QString::number(m_seatNr)));
     QFont f = font();
     f.setPixelSize(15);
     setFont(f);

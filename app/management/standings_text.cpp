@@ -9,13 +9,6 @@ namespace {
 
 const QString kNotANumber = QStringLiteral("—");
 
-// The marks that start or end an embedding, override or isolate: a name never carries its own.
-bool isDirectionControl(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-}
-
 // `value` rounded to `decimals` places in fixed notation, without trailing zeros or a bare point.
 QString trimmedFixed(double value, int decimals)
 {
@@ -166,25 +159,6 @@ double totalBuyInChips(const StandingsSeat &seat)
     for (const double rebuy : seat.rebuyChips)
         total += rebuy;
     return total;
-}
-
-QString plainName(const QString &name)
-{
-    QString out;
-    out.reserve(name.size());
-    for (const QChar c : name) {
-        if (!isDirectionControl(c))
-            out.append(c);
-    }
-    return out;
-}
-
-QString isolatedName(const QString &name)
-{
-    const QString plain = plainName(name);
-    if (plain.isEmpty())
-        return plain;
-    return QChar(0x2068) + plain + QChar(0x2069);
 }
 
 QString borrowerName(const StandingsSeat &seat)

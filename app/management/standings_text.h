@@ -45,12 +45,6 @@ QList<StandingsSeat> withBorrowing(const QList<StandingsSeat> &seatList);
 // The initial buy-in plus every rebuy and add-on, in chips.
 double totalBuyInChips(const StandingsSeat &seat);
 
-// A name set apart from the text around it (a Unicode first-strong isolate), so that a name written
-// right to left never moves the words and figures beside it: "borrowed from " and a Hebrew name stay
-// before ": 70.0". Direction controls inside the name are left out, as they would reach past it.
-QString isolatedName(const QString &name);
-// The name again without its isolate and without direction controls: what a screen reader says.
-QString plainName(const QString &name);
 // The name line of a detail entry: the text of the seat's name field, or, when that is blank, the
 // player name.
 QString seatName(const StandingsSeat &seat);

@@ -334,11 +334,14 @@ void StopwatchState::build()
 void StopwatchState::redraw()
 {
     MyStopwatch *c = m_clock;
-    if (!c) {
-        setEnabled(false);
-        return;
+    // Switched only when the clock comes or goes, so that a redraw never takes the view out from
+    // under a dialog that covers it.
+    if ((c != nullptr) != m_hasClock) {
+        m_hasClock = c != nullptr;
+        setEnabled(m_hasClock);
     }
-    setEnabled(true);
+    if (!c)
+        return;
     m_shownRunning = c->isRunning() || c->tickerActive();
 
     static_cast<StatusLight *>(m_light)->setLive(m_shownRunning);

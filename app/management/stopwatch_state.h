@@ -87,6 +87,7 @@ private:
     QPointer<MyStopwatch> m_clock;
     QMetaObject::Connection m_clockConnection;
     bool m_shownRunning = false;
+    bool m_hasClock = true;
 
     QWidget *m_light = nullptr;
     QLabel *m_statusLabel = nullptr;

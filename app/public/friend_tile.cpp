@@ -3,6 +3,7 @@
 #include "public/presence_status_label.h"
 #include "ui/lobby/lobby_glyphs.h"
 #include "ui/lobby/lobby_style.h"
+#include "wire/outside_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,8 +22,8 @@ FriendTile::FriendTile(const FriendSummary &friendSummary, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     const bool atTable = !m_friend.gameCode.trimmed().isEmpty();
-    setAccessibleName(
-        QStringLiteral("%1, %2").arg(m_friend.displayName, PresenceStatusLabel::textFor(m_friend.online, atTable)));
+    const QString shownName = OutsideText::shownName(m_friend.displayName);
+    setAccessibleName(QStringLiteral("%1, %2").arg(shownName, PresenceStatusLabel::textFor(m_friend.online, atTable)));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 10, 10);
@@ -30,8 +31,9 @@ FriendTile::FriendTile(const FriendSummary &friendSummary, QWidget *parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *name = new QLabel(m_friend.displayName, this);
+    auto *name = new QLabel(this);
     name->setTextFormat(Qt::PlainText);
+    name->setText(shownName);
     name->setFont(LobbyStyle::font(15, 700));
     QPalette pal = name->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -44,7 +46,7 @@ FriendTile::FriendTile(const FriendSummary &friendSummary, QWidget *parent)
     if (canJoin(m_friend)) {
         m_join = new QPushButton(QStringLiteral("Join"), this);
         m_join->setObjectName(QStringLiteral("friendJoin"));
-        m_join->setAccessibleName(QStringLiteral("Join %1").arg(m_friend.displayName));
+        m_join->setAccessibleName(QStringLiteral("Join %1").arg(shownName));
         m_join->setCursor(Qt::PointingHandCursor);
         m_join->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_join->setFont(LobbyStyle::font(14, 700));

@@ -19,6 +19,7 @@
 #include "ui/navigation_stack.h"
 #include "ui/overlay_dialog.h"
 #include "ui/progress_ring.h"
+#include "wire/outside_text.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -307,8 +308,8 @@ void OwnProfilePage::showProfile()
 {
     const SocialProfile &p = *m_profile;
     m_portrait->setPortrait(p.avatarIndex, p.photoBase64);
-    m_name->setText(p.displayName);
-    m_handle->setText(QStringLiteral("@") + p.username);
+    m_name->setText(OutsideText::shownName(p.displayName));
+    m_handle->setText(QStringLiteral("@") + OutsideText::shownName(p.username));
     for (AvatarChoice *choice : std::as_const(m_avatars))
         choice->setChosen(!p.photoBase64 && choice->avatarIndex() == p.avatarIndex);
     m_received->setCounts(p.giftCounts);

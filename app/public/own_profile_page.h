@@ -72,6 +72,9 @@ public:
     Body body() const;
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
+    // From the click on the upload button until the chosen file is read and checked: the picker
+    // is open or the photo is being prepared, and a further click is ignored.
+    bool isPicking() const { return m_picking; }
     const std::optional<SocialProfile> &profile() const { return m_profile; }
     const std::optional<QString> &error() const { return m_error; }
     bool isRefreshRunning() const;

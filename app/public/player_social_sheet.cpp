@@ -14,6 +14,7 @@
 #include "ui/lobby/lobby_glyphs.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/progress_ring.h"
+#include "wire/outside_text.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -273,8 +274,8 @@ void PlayerSocialSheet::showProfile()
 {
     const SocialProfile &p = *m_profile;
     m_portrait->setPortrait(p.avatarIndex, p.photoBase64);
-    m_name->setText(p.displayName);
-    m_handle->setText(QStringLiteral("@") + p.username);
+    m_name->setText(OutsideText::shownName(p.displayName));
+    m_handle->setText(QStringLiteral("@") + OutsideText::shownName(p.username));
     m_presence->setPresence(p.online, p.atTable());
     m_addFriend->setVisible(!p.isFriend);
     m_friendChip->setVisible(p.isFriend);
@@ -350,7 +351,7 @@ QCoro::Task<> PlayerSocialSheet::_addFriend()
     if (m_busy || !m_profile)
         co_return;
     QPointer<PlayerSocialSheet> self(this);
-    const QString shownName = m_profile->displayName;
+    const QString shownName = OutsideText::shownName(m_profile->displayName);
     const QString username = m_profile->username;
     setBusy(true);
     std::optional<SocialProfile> reply;
@@ -377,7 +378,7 @@ QCoro::Task<> PlayerSocialSheet::_sendGift(GiftKind kind)
     if (m_busy || !m_profile)
         co_return;
     QPointer<PlayerSocialSheet> self(this);
-    const QString shownName = m_profile->displayName;
+    const QString shownName = OutsideText::shownName(m_profile->displayName);
     const QString username = m_profile->username;
     setBusy(true);
     std::optional<SocialProfile> reply;

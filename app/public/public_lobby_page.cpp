@@ -18,6 +18,7 @@
 #include "ui/lobby/play_private_instead_button.h"
 #include "ui/navigation_stack.h"
 #include "ui/progress_ring.h"
+#include "wire/outside_text.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -58,7 +59,10 @@ QString suitsRich(int pixelSize)
 
 QLabel *label(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new QLabel(parent);
+    // Plain: the header carries the player's username. The suit rows set rich text themselves.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setFont(font);
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -607,9 +611,9 @@ void PublicLobbyPage::refresh()
     // Header.
     m_headerCard->setVisible(narrow);
     m_headerStrip->setVisible(!narrow);
-    m_headerSubtitle->setText(profile ? profile->username + QStringLiteral(" \u00b7 Corvane")
-                                      : QStringLiteral("Corvane"));
-    m_headerStrip->setText(profile ? QStringLiteral("PUBLIC CASH GAMES \u00b7 ") + profile->username
+    const QString username = profile ? OutsideText::shownName(profile->username) : QString();
+    m_headerSubtitle->setText(profile ? username + QStringLiteral(" \u00b7 Corvane") : QStringLiteral("Corvane"));
+    m_headerStrip->setText(profile ? QStringLiteral("PUBLIC CASH GAMES \u00b7 ") + username
                                    : QStringLiteral("PUBLIC CASH GAMES"));
     m_quoteCard->setVisible(narrow);
 

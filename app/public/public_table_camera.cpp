@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -169,12 +168,9 @@ void PublicTableCamera::handleMessage(const Wire::Json &message)
         return;
     if (r.action != kHello && r.action != kBye && !(r.action == kSignal && r.signal))
         return;
-    // The seat check runs behind the table updates that came before this frame.
-    QPointer<PublicTableCamera> self(this);
-    QTimer::singleShot(0, this, [self, r = std::move(r)]() mutable {
-        if (self)
-            self->admit(r.from, r.action, std::move(r.gameCode), std::move(r.to), std::move(r.signal));
-    });
+    // The frame is handled in its turn, after every step of the frames before it, so the seat check
+    // already sees the table those frames left.
+    admit(r.from, r.action, std::move(r.gameCode), std::move(r.to), std::move(r.signal));
 }
 
 void PublicTableCamera::admit(const QString &from, const QString &action, std::optional<QString> gameCode,
@@ -377,12 +373,14 @@ QCoro::Task<void> PublicTableCamera::_onSignal(QString sender, Wire::Json signal
     } else if (signal.type == QLatin1String("ice")) {
         if (!signal.hasCandidate)
             co_return;
+        if (peer->candidatesTaken >= kMaxCandidates) {
+            noteOverflow(sender, QStringLiteral("ICE candidates"));
+            co_return;
+        }
+        ++peer->candidatesTaken;
         WebRtc::IceCandidate candidate{signal.candidate, signal.sdpMid, signal.sdpMLineIndex};
         if (!peer->remoteSet) {
-            if (peer->pendingCandidates.size() >= kMaxPendingCandidates)
-                noteOverflow(sender, QStringLiteral("ICE candidates"));
-            else
-                peer->pendingCandidates.append(std::move(candidate));
+            peer->pendingCandidates.append(std::move(candidate));
             co_return;
         }
         co_await peer->connection->addCandidate(candidate);

@@ -83,10 +83,12 @@ public:
     // The stream received from each player, in the order they came.
     const QList<std::pair<QString, WebRtc::StreamPtr>> &remoteStreams() const { return m_remoteStreams; }
 
-    // What one player can make this side hold. A seated peer could otherwise send candidates for a
-    // connection that never gets a remote description, or frames faster than they are handled,
-    // without end: what is over is dropped, and logged once per player.
-    static constexpr int kMaxPendingCandidates = 64;
+    // What one player can make this side hold. A seated peer could otherwise send candidates
+    // without end (each one a candidate pair the connection keeps checking, whether it came before
+    // the remote description or after it), or frames faster than they are handled: what is over is
+    // dropped, and logged once per player. A connection takes at most kMaxCandidates from its peer
+    // in its life; a real peer names a few dozen at most.
+    static constexpr int kMaxCandidates = 64;
     static constexpr int kMaxQueuedFrames = 256;
 
 signals:
@@ -98,6 +100,8 @@ private:
         WebRtc::PeerPtr connection;
         // ICE candidates that came before the remote description.
         QList<WebRtc::IceCandidate> pendingCandidates;
+        // The candidates this connection has taken from its peer, waiting or handed on.
+        int candidatesTaken = 0;
         bool remoteSet = false;
     };
     using PeerHandle = std::shared_ptr<Peer>;

@@ -73,7 +73,8 @@ public:
         const bool current = view()->currentIndex() == index();
         s.selected = current;
         s.focused = current && view()->hasFocus();
-        s.disabled = !view()->isInteractive() || PublicLobbyTables::isFull(view()->tables().at(index()));
+        s.disabled =
+            !view()->isEnabled() || !view()->isInteractive() || PublicLobbyTables::isFull(view()->tables().at(index()));
         return s;
     }
 

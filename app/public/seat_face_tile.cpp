@@ -2,6 +2,7 @@
 
 #include "public/camera_glyphs.h"
 #include "public/public_table_camera.h"
+#include "wire/outside_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -103,7 +104,8 @@ void SeatFaceTile::pressFeedButton()
 
 void SeatFaceTile::refreshAccessibleName()
 {
-    QString name = m_isSelf ? QStringLiteral("Your camera") : QStringLiteral("Camera of ") + m_playerName;
+    QString name =
+        m_isSelf ? QStringLiteral("Your camera") : QStringLiteral("Camera of ") + OutsideText::shownName(m_playerName);
     name += showsVideo() ? QStringLiteral(", live") : QStringLiteral(", off");
     if (accessibleName() != name)
         setAccessibleName(name);

@@ -75,6 +75,9 @@ QAccessible::Role SeatAccessible::role() const
 QStringList SeatAccessible::actionNames() const
 {
     QStringList names;
+    // A seat under an open dialog offers nothing until the dialog closes.
+    if (!seatView()->isEnabled())
+        return QAccessibleWidget::actionNames();
     if (canTakeSeat())
         names << pressAction();
     if (seatView()->canLeaveSeat())
@@ -106,6 +109,8 @@ QStringList SeatAccessible::keyBindingsForAction(const QString &actionName) cons
 
 void SeatAccessible::doAction(const QString &actionName)
 {
+    if (!seatView()->isEnabled())
+        return;
     if (actionName == pressAction() && canTakeSeat()) {
         seatView()->pressTakeSeat();
         return;

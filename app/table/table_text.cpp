@@ -1,5 +1,7 @@
 #include "table_text.h"
 
+#include "wire/outside_text.h"
+
 #include <cmath>
 #include <limits>
 
@@ -27,7 +29,7 @@ QString tableName(const QString &text)
 
 QString hudPlayerName(const QString &playerName)
 {
-    const QString name = tableName(playerName);
+    const QString name = tableName(OutsideText::shownName(playerName));
     if (name.isEmpty())
         return name;
     // Upper-case the first code point, which may be a surrogate pair.

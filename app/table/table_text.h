@@ -15,8 +15,9 @@ QString cutToCodePoints(const QString &text, int maxCodePoints);
 // A table name: trimmed and cut to 12 code points.
 QString tableName(const QString &text);
 
-// The name a seat shows: trimmed, cut to 12 code points, its first character upper-cased;
-// a name of spaces gives an empty text.
+// The name a seat shows and says: without the characters a name from outside may not show
+// (OutsideText::shownName), trimmed, cut to 12 code points, its first character upper-cased; a name
+// of spaces gives an empty text.
 QString hudPlayerName(const QString &playerName);
 
 // A game code that, upper-cased, starts with "PUB" belongs to a public table.

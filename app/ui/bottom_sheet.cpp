@@ -82,6 +82,7 @@ BottomSheet *BottomSheet::open(QWidget *host, QWidget *content, const Options &o
     sheet->show();
     sheet->raise();
     sheet->focusFirstControl();
+    sheet->m_cover.cover(window, sheet);
     return sheet;
 }
 
@@ -169,6 +170,7 @@ void BottomSheet::dismiss()
     if (m_dismissed)
         return;
     m_dismissed = true;
+    m_cover.release();
     if (m_window) {
         m_window->removeEventFilter(this);
         // Before hiding: a hidden sheet would keep the focus on a control nobody sees.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modal_cover.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -70,6 +72,8 @@ private:
     Options m_options;
     std::function<void()> m_onClosed;
     bool m_dismissed = false;
+    // While the sheet is open, nothing under it can be used.
+    ModalCover m_cover;
     bool m_dragging = false;
     double m_dragStartY = 0;
     int m_dragOffset = 0;

@@ -133,6 +133,7 @@ OverlayDialog *OverlayDialog::openCard(QWidget *host, QFrame *card, const Option
         first->setFocus(Qt::OtherFocusReason);
     else
         card->setFocus(Qt::OtherFocusReason);
+    dialog->m_cover.cover(window, dialog);
     return dialog;
 }
 
@@ -217,6 +218,7 @@ void OverlayDialog::answer(int value)
     if (m_answered)
         return;
     m_answered = true;
+    m_cover.release();
     if (m_window) {
         m_window->removeEventFilter(this);
         // Before hiding, and before the callback, which may open another dialog that takes it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modal_cover.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -14,7 +16,8 @@ class QPushButton;
 // A dialog drawn inside the window: a barrier over the window with a card in the middle. It never
 // blocks: the answer arrives through a callback, once, and the dialog then removes itself. The
 // keyboard focus goes to the card's first control and Tab goes round the card's controls; the
-// barrier never takes the focus. Once answered, the focus goes back to the control that had it when
+// barrier never takes the focus. While it is open, nothing under it can be used (ModalCover). Once
+// answered, the focus goes back to the control that had it when
 // the dialog opened (or, where that is gone, to the first control under the dialog).
 class OverlayDialog : public QWidget
 {
@@ -90,5 +93,6 @@ private:
     QList<QPushButton *> m_buttons;
     Options m_options;
     bool m_answered = false;
+    ModalCover m_cover;
     std::function<void(int)> m_onAnswer;
 };

@@ -4,6 +4,7 @@
 #include "webrtc/gst_stream.h"
 #include "webrtc/gst_support.h"
 #include "webrtc/gst_track.h"
+#include "webrtc/gst_video_account.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -72,6 +73,7 @@ void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data)
                                    destroyTrackRef);
             gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, track.get(), nullptr);
             chain = {make("queue"), make("rtpvp8depay"), make("vp8dec"), make("videoconvert"), sink};
+            watchReceived(chain.first(), relay->videoAccount);
         } else if (media == QLatin1String("audio")) {
             GstElement *valve = make("valve");
             g_object_set(valve, "drop", TRUE, nullptr);
@@ -196,6 +198,8 @@ Peer::Peer(const WebRtc::Configuration &configuration, const Options &options)
     m_relay->context = m_context;
     m_relay->peer = this;
     m_relay->audioSink = options.audioSink;
+    m_videoAccount = std::make_shared<VideoAccount>();
+    m_relay->videoAccount = m_videoAccount;
 
     m_pipeline = gst_pipeline_new(nullptr);
     m_webrtc = make("webrtcbin");
@@ -225,6 +229,8 @@ Peer::Peer(const WebRtc::Configuration &configuration, const Options &options)
     for (const QString &kind : {QStringLiteral("audio"), QStringLiteral("video")}) {
         GstElement *appsrc = nullptr;
         GstElement *last = sendBranch(kind, &appsrc);
+        if (kind == QLatin1String("video"))
+            watchSendBranch(appsrc, last, m_videoAccount);
         GstPad *src = gst_element_get_static_pad(last, "src");
         GstPad *sink = gst_element_request_pad_simple(m_webrtc, "sink_%u");
         gst_pad_link(src, sink);

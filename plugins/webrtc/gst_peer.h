@@ -17,6 +17,7 @@ namespace GstWebRtc {
 class Sender;
 class Stream;
 class Track;
+struct VideoAccount;
 
 // The state GStreamer's threads reach: the UI-thread object that receives their hand-overs.
 struct Relay
@@ -24,6 +25,7 @@ struct Relay
     QPointer<QObject> context;
     class Peer *peer = nullptr; // only touched on the UI thread, while the context lives
     QString audioSink;
+    std::shared_ptr<VideoAccount> videoAccount;
 };
 
 // One peer connection: a pipeline with a webrtcbin, a send branch per kind and the chains made for
@@ -49,6 +51,8 @@ public:
     void trackArrived(std::shared_ptr<Track> track);
     void stateChanged(WebRtc::ConnectionState state);
     void candidateFound(int index, QString candidate);
+    // What the connection's video did (see GstWebRtc::videoCounts).
+    const VideoAccount &videoAccount() const { return *m_videoAccount; }
 
 private:
     GstElement *sendBranch(const QString &kind, GstElement **appsrcOut);
@@ -64,6 +68,7 @@ private:
     std::shared_ptr<Sender> m_audio;
     std::shared_ptr<Sender> m_video;
     std::shared_ptr<Stream> m_remoteStream;
+    std::shared_ptr<VideoAccount> m_videoAccount;
     QObject *m_context = nullptr;
     Relay *m_relay = nullptr;
     // Promises not answered yet; closing answers them with nothing.

@@ -1,6 +1,7 @@
 #include "webrtc/gst_track.h"
 
 #include "webrtc/gst_support.h"
+#include "webrtc/gst_video_account.h"
 
 #include <QMutexLocker>
 #include <QPointer>
@@ -71,6 +72,7 @@ void Track::push(GstSample *sample)
         GstBuffer *copy = gst_buffer_copy(buffer);
         GST_BUFFER_PTS(copy) = GST_CLOCK_TIME_NONE;
         GST_BUFFER_DTS(copy) = GST_CLOCK_TIME_NONE;
+        noteHanded(src, copy);
         gst_app_src_push_buffer(GST_APP_SRC(src), copy);
     }
 }

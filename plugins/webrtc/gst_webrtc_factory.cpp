@@ -5,6 +5,7 @@
 #include "webrtc/gst_stream.h"
 #include "webrtc/gst_support.h"
 #include "webrtc/gst_track.h"
+#include "webrtc/gst_video_account.h"
 
 #include <QDebug>
 
@@ -172,6 +173,21 @@ qint64 buffersPlayed(const WebRtc::MediaStreamTrack &track)
 {
     const auto *t = dynamic_cast<const Track *>(&track);
     return t ? t->count() : -1;
+}
+
+VideoCounts videoCounts(const WebRtc::PeerConnection &connection)
+{
+    const auto *peer = dynamic_cast<const Peer *>(&connection);
+    if (!peer)
+        return {};
+    const VideoAccount &account = peer->videoAccount();
+    // Read from the end of the branch backwards: a frame that moves on while this reads is still
+    // counted as under way, never as gone. The timestamp is written before the count it goes with.
+    const qint64 sent = account.sent;
+    const qint64 lastSent = account.lastSent;
+    const qint64 dropped = account.dropped;
+    const qint64 handed = account.handed;
+    return VideoCounts{sent, lastSent, handed - dropped - sent, account.received, account.lastReceived};
 }
 
 } // namespace GstWebRtc

@@ -32,4 +32,18 @@ QStringList missingElements(const Options &options = {});
 // a video track; -1 for a track of another layer.
 qint64 buffersPlayed(const WebRtc::MediaStreamTrack &track);
 
+// Counts of a connection's video, for tests: the frames its send branch put on the wire and the RTP
+// timestamp of the last; the frames handed to the branch that it has neither put on the wire nor
+// dropped yet; the frames received and the RTP timestamp of the last. A timestamp is -1 before the
+// first frame; everything is zero (and -1) for a connection of another layer.
+struct VideoCounts
+{
+    qint64 sent = 0;
+    qint64 lastSent = -1;
+    qint64 underWay = 0;
+    qint64 received = 0;
+    qint64 lastReceived = -1;
+};
+VideoCounts videoCounts(const WebRtc::PeerConnection &connection);
+
 } // namespace GstWebRtc

@@ -8,10 +8,12 @@
 #include "table/seat_shared_values.h"
 #include "table/table_style.h"
 #include "ui/globals.h"
+#include "wire/outside_text.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <vector>
 
 using ActionPanelParts::Glyph;
 using ActionPanelParts::glyphIcon;
@@ -138,6 +141,33 @@ QString panelStyle()
 
 } // namespace
 
+// The part of the sheet where it is opaque (its mask): it draws that part of the panel's sheet. It
+// takes no input and no focus; it only tells the window that the panel hides what lies beneath it
+// there.
+class SheetBody : public QWidget
+{
+public:
+    explicit SheetBody(ActionPanel *panel)
+        : QWidget(panel)
+        , m_panel(panel)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.translate(-QPointF(pos()));
+        m_panel->paintSheet(p);
+    }
+
+private:
+    ActionPanel *m_panel;
+};
+
 ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
@@ -156,6 +186,10 @@ ActionPanel::ActionPanel(GameAction &model, ActionPanelServices services, Clock 
     setAccessibleName(QStringLiteral("Your turn"));
 
     m_backdrop = new SheetBackdrop(this);
+    connect(m_backdrop, &SheetBackdrop::pictureDrawn, this, &ActionPanel::sheetChanged);
+    // Made first, so that the rows lie over it.
+    m_sheetBody = new SheetBody(this);
+    m_sheetBody->setObjectName(QStringLiteral("sheetBody"));
     m_state = std::make_unique<GameActionState>(model, clock);
     m_controls =
         std::make_unique<GameActionControls>(*m_state, GameActionLink{m_services.sendData, m_services.isConnected});
@@ -192,6 +226,7 @@ void ActionPanel::build()
         makeLabel(QStringLiteral("Your turn"), TableStyle::font(17, 800), QStringLiteral("yourTurn"), header));
     auto *name = new ElidedLabel(header);
     name->setObjectName(QStringLiteral("playerName"));
+    name->setTextFormat(Qt::PlainText); // the name is the player's own text
     name->setFont(TableStyle::font(13, 500));
     m_nameLabel = name;
     headerLayout->addWidget(m_nameLabel);
@@ -477,7 +512,7 @@ void ActionPanel::refresh()
     m_figures = m_controls->figures();
     const ActionFigures &f = m_figures;
 
-    const QString name = model->playerName.trimmed();
+    const QString name = OutsideText::shownName(model->playerName).trimmed();
     static_cast<ElidedLabel *>(m_nameLabel)->setFullText(name.isEmpty() ? QStringLiteral("Player") : name);
 
     m_timerChip->setValue(m_state->timerText());
@@ -514,7 +549,91 @@ void ActionPanel::refresh()
     for (QPushButton *button : {m_betButton, m_callButton, m_foldButton})
         button->setEnabled(enabled);
     refit();
+    // The countdown's line on the sheet's top follows the seconds left.
+    const double share = m_state->timerActive
+                             ? std::clamp(m_state->secondsLeft() / double(TurnCountdown::kTurnSeconds), 0.0, 1.0)
+                             : -1.0;
+    if (share != m_lineShare) {
+        m_lineShare = share;
+        // Its top edge lies on pixels the panel draws itself, the rest on the opaque part.
+        const QRect line(kSheetRadius, 0, std::max(0, width() - 2 * kSheetRadius), 4);
+        update(line);
+        m_sheetBody->update(line);
+    }
+}
+
+void ActionPanel::sheetChanged()
+{
     update();
+    m_sheetBody->update();
+}
+
+void ActionPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_sheetBody->setGeometry(rect());
+    m_sheetBody->setMask(opaqueSheet());
+}
+
+QPainterPath ActionPanel::sheetPath() const
+{
+    const QRectF r = QRectF(rect());
+    const double radius = kSheetRadius;
+    QPainterPath sheet;
+    sheet.moveTo(r.left(), r.bottom());
+    sheet.lineTo(r.left(), r.top() + radius);
+    sheet.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
+    sheet.lineTo(r.right() - radius, r.top());
+    sheet.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
+    sheet.lineTo(r.right(), r.bottom());
+    sheet.closeSubpath();
+    return sheet;
+}
+
+QRegion ActionPanel::opaqueSheet() const
+{
+    // Below the corners every pixel is covered whole. In their rows, the pixels that the outline's
+    // fill covers whole as it is drawn, and whose neighbours it covers whole too: a screen that
+    // scales the window by a fraction then finds no pixel of its own half over the corners' edges.
+    const int strip = std::min(kSheetRadius, height());
+    QRegion region(0, strip, width(), height() - strip);
+    if (strip <= 0 || width() <= 0)
+        return region;
+    QImage top(width(), strip, QImage::Format_ARGB32_Premultiplied);
+    top.fill(Qt::transparent);
+    {
+        QPainter p(&top);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(sheetPath(), Qt::white);
+    }
+    // Per row, the first and the last pixel covered whole (none: from > to).
+    std::vector<int> from(size_t(strip), width());
+    std::vector<int> to(size_t(strip), -1);
+    for (int y = 0; y < strip; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(top.constScanLine(y));
+        int x = 0;
+        while (x < width() && qAlpha(row[x]) < 255)
+            ++x;
+        from[size_t(y)] = x;
+        x = width() - 1;
+        while (x >= 0 && qAlpha(row[x]) < 255)
+            --x;
+        to[size_t(y)] = x;
+    }
+    for (int y = 0; y < strip; ++y) {
+        int first = from[size_t(y)];
+        int last = to[size_t(y)];
+        // The row below the corners is covered whole; the one above the sheet is not there.
+        for (int near : {y - 1, y + 1}) {
+            if (near < 0 || near >= strip)
+                continue;
+            first = std::max(first, from[size_t(near)]);
+            last = std::min(last, to[size_t(near)]);
+        }
+        if (first + 1 <= last - 1)
+            region += QRect(first + 1, y, last - first - 1, 1);
+    }
+    return region;
 }
 
 void ActionPanel::refit()
@@ -588,18 +707,17 @@ void ActionPanel::afterPress(GameActionControls::Outcome outcome, bool isFold)
 
 void ActionPanel::paintEvent(QPaintEvent *)
 {
+    // What the sheet's opaque part leaves: the edges of its rounded top corners.
     QPainter p(this);
+    paintSheet(p);
+}
+
+void ActionPanel::paintSheet(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
-    const double radius = 22;
-    QPainterPath sheet;
-    sheet.moveTo(r.left(), r.bottom());
-    sheet.lineTo(r.left(), r.top() + radius);
-    sheet.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
-    sheet.lineTo(r.right() - radius, r.top());
-    sheet.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
-    sheet.lineTo(r.right(), r.bottom());
-    sheet.closeSubpath();
+    const double radius = kSheetRadius;
+    const QPainterPath sheet = sheetPath();
     // The sheet stands on a blurred, darkened picture of what lies beneath it, tinted; until that
     // picture is drawn, on an opaque fill.
     const bool backdrop = m_backdrop->paint(p, sheet);

@@ -18,9 +18,13 @@ class GlassCard;
 class HoleCardsView;
 class InfoChip;
 class QBoxLayout;
+class QPainter;
+class QPainterPath;
+class QRegion;
 class QHBoxLayout;
 class QVBoxLayout;
 class SheetBackdrop;
+class SheetBody;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -93,6 +97,14 @@ public:
     // has changed.
     void backdropChanged();
     const SheetBackdrop &backdrop() const { return *m_backdrop; }
+    // Draws the sheet the panel's rows stand on, in the panel's coordinates: the backdrop, the tint,
+    // the edge, the grabber and the countdown's line. It is opaque but at its two rounded top
+    // corners.
+    void paintSheet(QPainter &painter) const;
+    // The pixels the sheet covers whole, in the panel's coordinates: all but those at and beyond the
+    // edges of its rounded top corners.
+    QRegion opaqueSheet() const;
+    static constexpr int kSheetRadius = 22;
 
     QSize sizeHint() const override;
 
@@ -119,6 +131,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -134,6 +147,10 @@ private:
     void refit();
     // The cards section's height, with the board beside the hole cards or given way.
     int cardsHeight(bool compact) const;
+    // The sheet's picture changed (its backdrop was drawn again): every part of it is drawn again.
+    void sheetChanged();
+    // The sheet's outline, in the panel's coordinates.
+    QPainterPath sheetPath() const;
 
     ActionPanelServices m_services;
     std::unique_ptr<GameActionState> m_state;
@@ -141,6 +158,13 @@ private:
     ActionFigures m_figures;
 
     SheetBackdrop *m_backdrop = nullptr;
+    // The opaque part of the sheet (opaqueSheet()), drawn under the rows by a widget of its own: the
+    // window then knows that nothing beneath it shows, and a change beneath the panel (a seat's
+    // video) repaints neither the panel nor anything on it. The panel draws the rest, the edges of
+    // the rounded corners.
+    SheetBody *m_sheetBody = nullptr;
+    // The countdown's share its line was last drawn with; -1 while no countdown runs.
+    double m_lineShare = -1;
     QVBoxLayout *m_rootLayout = nullptr;
     QWidget *m_middle = nullptr;
     QScrollArea *m_middleScroll = nullptr;

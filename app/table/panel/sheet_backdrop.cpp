@@ -100,15 +100,26 @@ void SheetBackdrop::draw()
     QImage small = beneath.scaled(std::max(1, drawn.width() / kShrink), std::max(1, drawn.height() / kShrink),
                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     TableArt::blur(small, kSigma);
-    {
-        QPainter p(&small);
-        p.fillRect(small.rect(), QColor(0x05, 0x0C, 0x16, 120));
+    // The blur thins the picture towards its edges (and by its rounding a little everywhere), as if
+    // it faded out there: each pixel is made whole again, the average of what lies around it, so
+    // that the picture stays opaque and nothing beneath shows through it.
+    QImage opaque(small.size(), QImage::Format_RGB32);
+    for (int y = 0; y < small.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(small.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(opaque.scanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            to[x] = qAlpha(from[x]) == 0 ? qRgb(0, 0, 0) : (qUnpremultiply(from[x]) | 0xFF000000u);
     }
-    const QImage full = small.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    {
+        QPainter p(&opaque);
+        p.fillRect(opaque.rect(), QColor(0x05, 0x0C, 0x16, 120));
+    }
+    const QImage full = opaque.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_picture = QPixmap::fromImage(full.copy(area.translated(-drawn.topLeft())));
     m_area = area;
     ++m_drawings;
     m_sheet->update();
+    emit pictureDrawn();
 }
 
 bool SheetBackdrop::paint(QPainter &painter, const QPainterPath &shape) const

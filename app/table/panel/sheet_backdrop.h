@@ -10,9 +10,10 @@ class QPainterPath;
 class QWidget;
 
 // What lies under a sheet, blurred and darkened, for the sheet to stand on: the sheet's parent's
-// own picture and the sheet's siblings below it. The picture is drawn again once per change of what
-// lies beneath (its owner says so, and the sheet's place or size changing counts), a moment later
-// and never while the window paints; every repaint of the sheet in between reuses it.
+// own picture and the sheet's siblings below it. The picture is opaque: what lies beneath shows in
+// it, never through it. It is drawn again once per change of what lies beneath (its owner says so,
+// and the sheet's place or size changing counts), a moment later and never while the window paints;
+// every repaint of the sheet in between reuses it.
 class SheetBackdrop : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,10 @@ public:
     // How many times the picture has been drawn.
     int drawings() const { return m_drawings; }
     bool pending() const { return m_scheduled; }
+
+signals:
+    // The picture has been drawn again; the sheet draws itself again on it.
+    void pictureDrawn();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

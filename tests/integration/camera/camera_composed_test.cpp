@@ -163,7 +163,7 @@ TEST_F(CameraComposedTest, AFloodOfCandidatesFromASeatedPeerIsBounded)
     EXPECT_EQ(camFrames().at(1)["signal"]["type"], "answer");
     const auto bob = std::static_pointer_cast<FakeWebRtc::Peer>(camera->peerFor("Bob"));
     ASSERT_TRUE(bob);
-    EXPECT_EQ(bob->candidates.size(), PublicTableCamera::kMaxPendingCandidates);
+    EXPECT_EQ(bob->candidates.size(), PublicTableCamera::kMaxCandidates);
 }
 
 } // namespace

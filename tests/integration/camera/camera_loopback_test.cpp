@@ -23,6 +23,8 @@
 #include <QMutex>
 #include <QWidget>
 
+#include <tuple>
+
 using TestingSupport::waitUntil;
 
 namespace {
@@ -241,24 +243,37 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
     EXPECT_EQ(colourfulPixels(cyOnAnn), 0);
     EXPECT_TRUE(annView.own->showsVideo());
 
-    // Ann turns her camera off: no frame goes out, her video stops reaching Bob and Cy within a
-    // second of the table's other video, and her own tile shows the placeholder. Bob's video at Cy
-    // (15 frames a second) is the clock: it runs as fast as the machine lets the streams run. Ann's
-    // frames still under way land during its first second; in the 10 frames after, none of hers may.
+    // Ann turns her camera off: no frame goes out and her own tile shows the placeholder. Her stream
+    // ends: her connections to Bob and Cy carry no track of hers, and once the frames her camera had
+    // handed them are all on the wire (or dropped on the way to it), the last frame each sent is her
+    // last. Bob and Cy receive it; nothing of hers comes after it, to the end of her connections.
     const int annFrames = relayedFrom("Ann");
+    const WebRtc::PeerPtr annToBob = ann().camera->peerFor("Bob");
+    const WebRtc::PeerPtr annToCy = ann().camera->peerFor("Cy");
+    const WebRtc::PeerPtr bobFromAnn = bob().camera->peerFor("Ann");
+    const WebRtc::PeerPtr cyFromAnn = cy().camera->peerFor("Ann");
+    ASSERT_TRUE(annToBob && annToCy && bobFromAnn && cyFromAnn);
     ASSERT_TRUE(TestingSupport::run(ann().camera->disableCameraFeed()).done);
     EXPECT_EQ(relayedFrom("Ann"), annFrames);
     EXPECT_FALSE(annView.own->showsVideo());
-    const auto bobFramesAtCy = [&](int frames) {
-        const qint64 from = count(cy(), "Bob", "video");
-        return waitUntil([&] { return count(cy(), "Bob", "video") >= from + frames; });
-    };
-    ASSERT_TRUE(bobFramesAtCy(15));
-    const qint64 bobSees = count(bob(), "Ann", "video");
-    const qint64 cySees = count(cy(), "Ann", "video");
-    ASSERT_TRUE(bobFramesAtCy(10));
-    EXPECT_EQ(count(bob(), "Ann", "video"), bobSees);
-    EXPECT_EQ(count(cy(), "Ann", "video"), cySees);
+    for (const WebRtc::PeerPtr &connection : {annToBob, annToCy}) {
+        const auto senders = TestingSupport::run(connection->getSenders());
+        ASSERT_TRUE(senders.done && senders.value);
+        for (const WebRtc::SenderPtr &sender : *senders.value)
+            EXPECT_EQ(sender->track(), nullptr) << sender->track()->kind().toStdString();
+    }
+    const auto video = [](const WebRtc::PeerPtr &connection) { return GstWebRtc::videoCounts(*connection); };
+    ASSERT_TRUE(waitUntil([&] { return video(annToBob).underWay == 0 && video(annToCy).underWay == 0; }))
+        << video(annToBob).underWay << " and " << video(annToCy).underWay << " frames still under way";
+    const GstWebRtc::VideoCounts toBob = video(annToBob);
+    const GstWebRtc::VideoCounts toCy = video(annToCy);
+    ASSERT_GE(toBob.lastSent, 0);
+    ASSERT_GE(toCy.lastSent, 0);
+    EXPECT_TRUE(waitUntil([&] {
+        return video(bobFromAnn).lastReceived == toBob.lastSent && video(cyFromAnn).lastReceived == toCy.lastSent;
+    })) << "Bob's last "
+        << video(bobFromAnn).lastReceived << " of " << toBob.lastSent << ", Cy's last " << video(cyFromAnn).lastReceived
+        << " of " << toCy.lastSent;
 
     // Ann leaves: "bye", and her tiles elsewhere fall back to the placeholder.
     ASSERT_TRUE(TestingSupport::run(ann().camera->unbind()).done);
@@ -266,6 +281,14 @@ TEST_F(CameraLoopbackTest, ThreeSeatsShareCameraAndMicrophoneOverLoopback)
         waitUntil([&] { return !bobView.tileFor("Ann")->showsVideo() && !cyView.tileFor("Ann")->showsVideo(); }));
     EXPECT_TRUE(bob().camera->streamFor("Ann", false) == nullptr);
     EXPECT_FALSE(bob().camera->peerNames().contains("Ann"));
+    // Her connections have ended: from her camera's off to their end, no frame of hers went out, and
+    // none came after her last.
+    for (const auto &[from, to, last] :
+         {std::tuple{annToBob, bobFromAnn, toBob}, std::tuple{annToCy, cyFromAnn, toCy}}) {
+        EXPECT_EQ(video(from).sent, last.sent);
+        EXPECT_EQ(video(from).lastSent, last.lastSent);
+        EXPECT_EQ(video(to).lastReceived, last.lastSent);
+    }
 
     // Ann comes back without her camera; then Ann and Bob switch on together: one connection each.
     bind(ann(), false);

@@ -202,6 +202,8 @@ TEST_F(ScriptedHands, RealCardsSettledByTheManagersChoice)
     EXPECT_EQ(ava.dialogs->inHandSeats, (QList<int>{1, 3}));
     EXPECT_EQ(ava.dialogs->pot, 140);
     EXPECT_TRUE(bo.dialogs->opened.isEmpty()) << "only the game manager chooses";
+    for (Hands::Device *d : {&ava, &bo})
+        ASSERT_TRUE(waitSentArrived(table.server(), *d->link, d->connection));
     EXPECT_TRUE(table.server().receivedOfType("game_action", "auto_showdown").isEmpty());
     for (Hands::Device *d : {&ava, &bo}) {
         SCOPED_TRACE(d->seat);

@@ -76,8 +76,18 @@ def named(app_name, text, exact=True):
     return wait_for(app_name, lambda node, name: name == text if exact else name.startswith(text), repr(text))
 
 
+def enabled(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_ENABLED)
+    except Exception:
+        return False
+
+
 def press(app_name, text, exact=True):
-    node = named(app_name, text, exact)
+    # A control under an open dialog is disabled until the dialog has closed (a press that answers
+    # the dialog takes effect a moment later): a user can press it once it is enabled again.
+    node = wait_for(app_name, lambda node, name: (name == text if exact else name.startswith(text)) and enabled(node),
+                    "%r, enabled" % text)
     action = node.queryAction()
     if action.nActions < 1:
         print("%r has no action" % text, file=sys.stderr)

@@ -76,7 +76,10 @@ import sys
 sys.path.insert(0, sys.argv[1])
 import drive_start_panel as ui
 
-seat = ui.named("felthaven", "Seat 1, Ava", exact=False)
+# The desktop shortcut offer comes first; the table under it is not reached while it is open.
+ui.press("felthaven", "Not now")
+seat = ui.wait_for("felthaven", lambda node, name: name.startswith("Seat 1, Ava") and ui.enabled(node),
+                   "'Seat 1, Ava', enabled")
 action = seat.queryAction()
 names = [action.getName(i) for i in range(action.nActions)]
 if "Open profile" not in names:

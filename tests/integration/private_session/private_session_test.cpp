@@ -445,6 +445,7 @@ TEST_F(PrivateSessionTest, EveryRefusalShowsItsText)
         EXPECT_FALSE(TestDoubles::state(*d.screen).panelLayout.createPanelClosed);
         EXPECT_TRUE(d.stored(SessionKeys::gameCode).isEmpty());
         EXPECT_TRUE(d.table().gameCode.isEmpty());
+        ASSERT_TRUE(waitSentArrived(server, *d.link, d.connection));
         EXPECT_TRUE(server.receivedOfType("set_with_cards").empty());
         time.clock.advance(CreateGameState::kRequestGuardMs);
         settle();

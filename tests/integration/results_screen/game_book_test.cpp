@@ -3,8 +3,9 @@
 // double: two games with a reset between them keep their own buy-ins, loans and departed players; a
 // device restarted in the middle of a game keeps the game's book and its running state; a seat that
 // changes hands twice keeps the chip check exact and gives each newcomer the buy-in he brought. A
-// restarted device settles its stored book once its rejoin is complete, a reset ends it, what a
-// player saves on his device outlives a restart, and so does the manager role taken at the start.
+// restarted device takes up its stored book as the server names the seats, however late; what no
+// seat took up ends with the next hand or a reset; what a player saves on his device outlives a
+// restart, and so does the manager role taken at the start.
 
 #include "composed_table.h"
 #include "engine/table_chip_check.h"
@@ -240,11 +241,26 @@ protected:
     std::map<int, Held> held;
     bool answerWithReconnect = true;
     bool gameRunning = false;
-    // The seats of the answer to a rejoin come later, sent by the test (seatsOfTheAnswer).
-    bool seatsLater = false;
-    std::vector<Json> seatsOfTheAnswer(const std::string &name) const
+    // The answer to a rejoin stops after "joined_game"; the test sends the rest (answerAfterJoined).
+    bool answerLater = false;
+    // The frames of the answer to a rejoin of `name` that follow "joined_game".
+    std::vector<Json> answerAfterJoined(const std::string &name)
     {
         std::vector<Json> frames;
+        int own = 0;
+        for (const auto &[seat, h] : held)
+            if (h.name == name)
+                own = seat;
+        if (answerWithReconnect)
+            frames.push_back({{"type", "reconnect"},
+                              {"gameCode", gameCode.toStdString()},
+                              {"playerName", name},
+                              {"seatNr", own},
+                              {"manager", false},
+                              {"buyinchips", own ? held[own].chips : 0},
+                              {"eliminated", false},
+                              {"isRunning", gameRunning},
+                              {"sittingOut", false}});
         for (const auto &[seat, h] : held)
             if (h.name != name)
                 frames.push_back({{"type", "player_taken_seat"},
@@ -262,32 +278,16 @@ protected:
                                       {"playerName", name},
                                       {"gameCode", gameCode.toStdString()},
                                       {"reconnect", rejoin}}};
-            if (!rejoin)
+            if (!rejoin || answerLater)
                 return frames;
-            int own = 0;
-            for (const auto &[seat, h] : held)
-                if (h.name == name)
-                    own = seat;
-            if (answerWithReconnect)
-                frames.push_back({{"type", "reconnect"},
-                                  {"gameCode", gameCode.toStdString()},
-                                  {"playerName", name},
-                                  {"seatNr", own},
-                                  {"manager", false},
-                                  {"buyinchips", own ? held[own].chips : 0},
-                                  {"eliminated", false},
-                                  {"isRunning", gameRunning},
-                                  {"sittingOut", false}});
-            if (seatsLater)
-                return frames;
-            for (const Json &seat : seatsOfTheAnswer(name))
-                frames.push_back(seat);
+            for (const Json &frame : answerAfterJoined(name))
+                frames.push_back(frame);
             return frames;
         });
     }
 
-    // The restarted device shows the seats the server answered with; then no frame of the answer comes
-    // for a while, and the rejoin is complete.
+    // The restarted device shows the seats the server answered with, and each of them has taken up
+    // what the device stored for it: no time has to pass for that.
     ::testing::AssertionResult rejoined(Device &d, int ownSeat)
     {
         const bool shown = waitUntil([&] {
@@ -300,10 +300,62 @@ protected:
         });
         if (!shown)
             return ::testing::AssertionFailure() << "the restarted device does not show the table it rejoined";
-        time.clock.advance(TableChipCheck::kRejoinAnswerMs);
-        if (!waitUntil([&] { return !d.log.filter(QStringLiteral("[chip-check] rejoin complete")).isEmpty(); }))
-            return ::testing::AssertionFailure() << "the rejoin does not complete";
+        for (const auto &[seat, h] : held)
+            if (TestDoubles::state(*d.screen).chipCheck.restoredLedger.contains(seat))
+                return ::testing::AssertionFailure() << "what was stored for seat " << seat << " still waits";
         return ::testing::AssertionSuccess();
+    }
+
+    // Bo buys in with 1000, Fay (the server's) adds 200 and borrows 200 from Ava. Bo's program ends
+    // and starts again; the server confirms his rejoin with "joined_game" and `answer` sends the
+    // rest of its answer. Bo's device takes up the stored first buy-ins, rebuys and loans, and its
+    // results page is Dee's, who stayed up.
+    void restartedDeviceKeepsTheBook(const std::function<void(Device &bo)> &answer)
+    {
+        answerJoins();
+        Device &ava = join(QStringLiteral("Ava"));
+        Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+        Device &dee = join(QStringLiteral("Dee"));
+        seatFayWithAnAddOn(ava, first, {{"Ava", 200.0}});
+        savePlayerSettings(first, QStringLiteral("1000"), QString(), QString());
+        ASSERT_TRUE(onEveryDevice([](Device &d) { return d.screen->seat(3)->initialBuyIn == 1000; }));
+
+        held = {{1, {"Ava", 500}}, {3, {"Bo", 1000}}, {5, {"Fay", 700}}};
+        answerLater = true;
+        Device &bo = restart(first);
+        // The join is confirmed: the device waits for the rest of the answer.
+        ASSERT_TRUE(waitUntil([&] {
+            return bo.screen->widget().seatNr == 3
+                   && TestDoubles::state(*bo.screen).chipCheck.restoredBook == ChipCheck::RestoredBook::Answering;
+        }));
+        answer(bo);
+        ASSERT_TRUE(rejoined(bo, 3));
+        EXPECT_FALSE(bo.log
+                         .filter(QStringLiteral("[chip-check] rejoin complete: 3 stored seat(s) taken up here, 0 "
+                                                "left while this device was away"))
+                         .isEmpty())
+            << bo.log.filter("[chip-check]").join('\n').toStdString();
+
+        const QStringList sections{QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys & add-ons"),
+                                   QStringLiteral("Borrowed money")};
+        QMap<QString, QStringList> shown[2];
+        QStringList ranked[2];
+        Device *const devicesShown[2] = {&dee, &bo};
+        for (int i = 0; i < 2; ++i) {
+            DetailedStatus *page = results(*devicesShown[i]);
+            ASSERT_NE(page, nullptr);
+            ranked[i] = rankedNames(page);
+            for (const QString &section : sections)
+                shown[i][section] = sectionTexts(page, section);
+            page->backButton()->click();
+        }
+        EXPECT_EQ(shown[0][QStringLiteral("Borrowed money")],
+                  QStringList{"Fay (Seat 5) borrowed from Ava (Seat 1): 200.0"});
+        EXPECT_EQ(shown[0][QStringLiteral("Rebuys & add-ons")],
+                  (QStringList{"Seat 5 • Fay", "Rebuys/Add-ons: 1", "Total buy-in chips: 700.0"}));
+        for (const QString &section : sections)
+            EXPECT_EQ(shown[1][section], shown[0][section]) << section.toStdString();
+        EXPECT_EQ(ranked[1], ranked[0]);
     }
 
     // Ava takes seat 1, Bo seat 3, Ava configures a tournament of 500 a seat, and Fay (the server's)
@@ -592,10 +644,11 @@ TEST_F(GameBookTest, ASeatThatChangesHandsTwiceKeepsTheChipCheckExact)
               (QStringList{"Seat 1 • Ava", "Buy-in: 1000", "Seat 2 • Fay", "Buy-in: 700"}));
 }
 
-// Fay buys in with 500 and adds 200, loses 60 in a hand, and leaves while Bo's program is closed;
-// after Bo's rejoin she sits again with 500. Bo's device settles her stored book when the rejoin is
-// complete and applies none of it to her new seat: its chip check counts from what it sees and
-// stays quiet, and its results page and report equal Dee's, who stayed up, for every seat Bo saw.
+// Fay buys in with 500 and adds 200, loses 60 in a hand, and leaves while Bo's program is closed.
+// Bo's rejoin does not name her seat, so what his device stored for it waits, until the next hand
+// starts: the server tells every seat before a hand. Then she sits again with 500, and none of her
+// old book is applied to her new seat: Bo's chip check counts from what it sees and stays quiet, and
+// his results page and report equal Dee's, who stayed up, for every seat Bo saw.
 TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStored)
 {
     answerJoins();
@@ -625,6 +678,22 @@ TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStor
         EXPECT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(5)->occupied; }));
     });
     EXPECT_TRUE(rejoined(bo, 3));
+    EXPECT_TRUE(TestDoubles::state(*bo.screen).chipCheck.restoredLedger.contains(5));
+
+    // Ava and Bo play a hand: its start ends what waited for Fay.
+    time.clock.advance(1000);
+    HandScript::Script between =
+        bookHand({{1, "Ava", 620}, {3, "Bo", 440}}, 1, 1, 3, {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}});
+    foldPreflop(between, {1});
+    between.expected = {{1, 610}, {3, 450}};
+    ASSERT_TRUE(playHand(between));
+    EXPECT_EQ(TestDoubles::state(*bo.screen).chipCheck.restoredBook, ChipCheck::RestoredBook::None);
+    EXPECT_FALSE(bo.log
+                     .filter(QStringLiteral("[chip-check] rejoin complete: 2 stored seat(s) taken up here, 1 left "
+                                            "while this device was away"))
+                     .isEmpty())
+        << bo.log.filter("[chip-check]").join('\n').toStdString();
+
     ASSERT_TRUE(seatsHere(5, QStringLiteral("Fay"), 500));
     for (auto &d : devices) {
         EXPECT_EQ(d->screen->seat(5)->initialBuyIn, 500) << d->connection;
@@ -634,10 +703,10 @@ TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStor
     for (auto &d : devices)
         d->log.clear();
     time.clock.advance(1000);
-    HandScript::Script next = bookHand({{1, "Ava", 620}, {3, "Bo", 440}, {5, "Fay", 500}}, 1, 3, 5,
+    HandScript::Script next = bookHand({{1, "Ava", 610}, {3, "Bo", 450}, {5, "Fay", 500}}, 3, 5, 1,
                                        {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {5, {"Ac", "Ad"}}});
-    foldPreflop(next, {1, 3});
-    next.expected = {{1, 620}, {3, 430}, {5, 510}};
+    foldPreflop(next, {3, 5});
+    next.expected = {{1, 620}, {3, 450}, {5, 490}};
     ASSERT_TRUE(playHand(next));
     EXPECT_TRUE(chipsAddUp(bo));
 
@@ -671,9 +740,10 @@ TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStor
         << boReport.toStdString();
 }
 
-// Fay leaves while Bo's program is closed; at once after Bo's rejoin Ava stops the game, which
-// resets it, and configures the next one, where Fay sits again with 1000. Nothing of the first
-// game's book that Bo's device restored reaches the second: it shows what Dee's shows.
+// Fay leaves while Bo's program is closed; at once after Bo's rejoin, while what his device stored
+// for her seat still waits, Ava stops the game, which resets it, and configures the next one, where
+// Fay sits again with 1000. Nothing of the first game's book that Bo's device restored reaches the
+// second: it shows what Dee's shows.
 TEST_F(GameBookTest, AResetEndsTheBookARestartedDeviceRestored)
 {
     answerJoins();
@@ -696,7 +766,8 @@ TEST_F(GameBookTest, AResetEndsTheBookARestartedDeviceRestored)
                           {"leave", true}});
         EXPECT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(5)->occupied; }));
     });
-    ASSERT_TRUE(waitUntil([&] { return bo.screen->widget().seatNr == 3 && bo.screen->seat(1)->occupied; }));
+    ASSERT_TRUE(rejoined(bo, 3));
+    EXPECT_TRUE(TestDoubles::state(*bo.screen).chipCheck.restoredLedger.contains(5));
 
     DetailedStatus *page = stopGame(ava);
     ASSERT_NE(page, nullptr);
@@ -704,6 +775,8 @@ TEST_F(GameBookTest, AResetEndsTheBookARestartedDeviceRestored)
     ASSERT_TRUE(onEveryDevice([](Device &d) {
         return !TestDoubles::state(*d.screen).gameRun.hasStarted && d.screen->seat(1)->buyInChips == 500.0;
     }));
+    EXPECT_EQ(TestDoubles::state(*bo.screen).chipCheck.restoredBook, ChipCheck::RestoredBook::None);
+    EXPECT_TRUE(TestDoubles::state(*bo.screen).chipCheck.restoredLedger.isEmpty());
     configureTournament(ava, QStringLiteral("1000"));
     ASSERT_TRUE(seatsHere(5, QStringLiteral("Fay"), 1000));
     for (auto &d : devices) {
@@ -730,58 +803,31 @@ TEST_F(GameBookTest, AResetEndsTheBookARestartedDeviceRestored)
               reportSection(reports[0], QStringLiteral("Current rankings"), QString()));
 }
 
-// Bo buys in with 1000, Fay (the server's) adds 200 and borrows 200 from Ava. Bo's program ends and
-// starts again; the server confirms his rejoin and gives him his seat, and names the other seats a
-// moment later, right behind a frame that takes long to handle. They wait their turn meanwhile, for
-// longer than the answer may pause: they still belong to the answer. Bo's device takes up the
-// stored first buy-ins, rebuys and loans, and its results page is Dee's, who stayed up.
+// The server names the other seats of its answer to Bo's rejoin a moment later, right behind a
+// frame that takes long to handle: they wait their turn meanwhile, and still belong to the answer.
 TEST_F(GameBookTest, SeatFramesThatWaitedTheirTurnStillBelongToTheRejoinsAnswer)
 {
-    answerJoins();
-    Device &ava = join(QStringLiteral("Ava"));
-    Device &first = joinFromStartPanel(QStringLiteral("Bo"));
-    Device &dee = join(QStringLiteral("Dee"));
-    seatFayWithAnAddOn(ava, first, {{"Ava", 200.0}});
-    savePlayerSettings(first, QStringLiteral("1000"), QString(), QString());
-    ASSERT_TRUE(onEveryDevice([](Device &d) { return d.screen->seat(3)->initialBuyIn == 1000; }));
+    restartedDeviceKeepsTheBook([this](Device &bo) {
+        // Camera signalling, here handled while the clock runs on for a second and a half.
+        CreateGameState::setPublicCameraHandler([this](const Wire::Json &) { time.clock.advance(1500); });
+        server.sendTo(bo.connection, {{"type", "public_cam"}, {"kind", "bye"}});
+        for (const Json &frame : answerAfterJoined("Bo"))
+            server.sendTo(bo.connection, frame);
+    });
+}
 
-    held = {{1, {"Ava", 500}}, {3, {"Bo", 1000}}, {5, {"Fay", 700}}};
-    seatsLater = true;
-    Device &bo = restart(first);
-    // The join is confirmed and the seat given back: the device waits for the rest of the answer.
-    ASSERT_TRUE(waitUntil([&] {
-        return bo.screen->widget().seatNr == 3
-               && TestDoubles::state(*bo.screen).chipCheck.restoredBook == ChipCheck::RestoredBook::Answering;
-    }));
-    // The seats come right behind a frame whose handling takes longer than the answer may pause
-    // (camera signalling, here handled while the clock runs on): they wait their turn meanwhile.
-    CreateGameState::setPublicCameraHandler(
-        [this](const Wire::Json &) { time.clock.advance(TableChipCheck::kRejoinAnswerMs + 500); });
-    server.sendTo(bo.connection, {{"type", "public_cam"}, {"kind", "bye"}});
-    for (const Json &seat : seatsOfTheAnswer("Bo"))
-        server.sendTo(bo.connection, seat);
-    EXPECT_TRUE(rejoined(bo, 3));
-
-    const QStringList sections{QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys & add-ons"),
-                               QStringLiteral("Borrowed money")};
-    QMap<QString, QStringList> shown[2];
-    QStringList ranked[2];
-    Device *const devicesShown[2] = {&dee, &bo};
-    for (int i = 0; i < 2; ++i) {
-        DetailedStatus *page = results(*devicesShown[i]);
-        ASSERT_NE(page, nullptr);
-        ranked[i] = rankedNames(page);
-        for (const QString &section : sections)
-            shown[i][section] = sectionTexts(page, section);
-        page->backButton()->click();
-    }
-    EXPECT_EQ(shown[0][QStringLiteral("Borrowed money")],
-              QStringList{"Fay (Seat 5) borrowed from Ava (Seat 1): 200.0"});
-    EXPECT_EQ(shown[0][QStringLiteral("Rebuys & add-ons")],
-              (QStringList{"Seat 5 • Fay", "Rebuys/Add-ons: 1", "Total buy-in chips: 700.0"}));
-    for (const QString &section : sections)
-        EXPECT_EQ(shown[1][section], shown[0][section]) << section.toStdString();
-    EXPECT_EQ(ranked[1], ranked[0]);
+// A slow server: the rest of its answer to Bo's rejoin comes two and a half seconds after
+// "joined_game", with nothing between and nothing waiting meanwhile. However late, it is the answer.
+TEST_F(GameBookTest, ASlowServersAnswerToARejoinStillTakesUpTheStoredBook)
+{
+    restartedDeviceKeepsTheBook([this](Device &bo) {
+        settle();
+        ASSERT_EQ(bo.link->framesWaiting(), 0);
+        time.clock.advance(2500);
+        settle();
+        for (const Json &frame : answerAfterJoined("Bo"))
+            server.sendTo(bo.connection, frame);
+    });
 }
 
 // Bo saves a buy-in of 1200 on his own device before the start, and the server tells only the

@@ -243,6 +243,7 @@ TEST_F(TableMenusComposedTest, TheEntriesOpenTheirPages)
     click(ava.screen->menuCard()->closeButton());
     EXPECT_EQ(ava.screen->menuCard(), nullptr);
     EXPECT_FALSE(TestDoubles::state(*ava.screen).panelLayout.menuCardOpen);
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_EQ(int(server.receivedOfType("game_action").size()), sent);
     EXPECT_EQ(ava.window->depth(), 1);
 }
@@ -283,6 +284,7 @@ TEST_F(TableMenusComposedTest, APlayerWhoIsNotTheManager)
     click(bo.screen->drawer()->entry("Remove a player"));
     EXPECT_TRUE(!bo.screen->drawer() || !bo.screen->drawer()->isOpen());
     EXPECT_EQ(notice(), QStringLiteral("You need to be game manager to use this button."));
+    ASSERT_TRUE(waitSentArrived(server, *bo.link, bo.connection));
     EXPECT_TRUE(server.receivedOfType("become_gamemanager").empty());
 }
 
@@ -296,6 +298,7 @@ TEST_F(TableMenusComposedTest, LeavingAsksFirst)
     saveShot(ava.screen, QStringLiteral("table_leave_confirmation.png"));
     click(dialog->button("Cancel"));
     EXPECT_EQ(OverlayDialog::openOver(ava.screen), nullptr);
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
     EXPECT_TRUE(server.receivedOfType("leave_game").empty());
 
     click(ava.screen->appBar()->action("Leave game"));

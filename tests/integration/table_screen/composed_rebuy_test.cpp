@@ -6,6 +6,7 @@
 // check follows the rebuys across a restart and the chips a player takes away on leaving.
 
 #include "composed_table.h"
+#include "engine/hand_flow.h"
 #include "management/configure_player_state.h"
 #include "management/detailed_status.h"
 #include "management/results_page_parts.h"
@@ -42,6 +43,7 @@ protected:
     void TearDown() override
     {
         Globals::_hideTopNotice();
+        CreateGameState::setPublicCameraHandler({});
         ComposedTable::TearDown();
     }
 
@@ -164,6 +166,59 @@ TEST_F(ComposedRebuyTest, APlayerBustsAndRebuys)
     EXPECT_EQ(buyIns.filter(QStringLiteral("Buy-in: 500")).size(), 3) << buyIns.join(" | ").toStdString();
     EXPECT_TRUE(buyIns.filter(QStringLiteral("Buy-in: 0")).isEmpty()) << buyIns.join(" | ").toStdString();
     grab(status, QStringLiteral("results_after_rebuy.png"));
+}
+
+// Cy (the server's seat) busts while the cards are dealt in the application, and the board is on
+// show. When its time on show runs out, Cy's rebuy waits in the game manager's queue behind a frame
+// that takes long to handle: the rebuy is counted, Cy is not out, and the manager reports nobody.
+TEST_F(ComposedRebuyTest, ARebuyThatWaitsItsTurnWhenTheBoardsTimeRunsOutIsCounted)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatAndStart(ava, bo));
+    HandScript::Script bust;
+    bust.seats = {{1, "Ava", 500}, {3, "Bo", 500}, {5, "Cy", 500}};
+    bust.dealer = 5;
+    bust.smallBlindSeat = 1;
+    bust.bigBlindSeat = 3;
+    bust.holeCards = {{1, {"8c", "2d"}}, {3, {"Ac", "Ad"}}, {5, {"7c", "7d"}}};
+    bust.board = {"2h", "5c", "9s", "Kc", "3d"};
+    bust.streets = {
+        {"preflop", {{5, Move::AllIn}, {1, Move::Fold}, {3, Move::Call}}},
+        {"flop", {}},
+        {"turn", {}},
+        {"river", {}},
+    };
+    bust.ranking = {{3}, {5}};
+    bust.expected = {{1, 490}, {3, 1010}, {5, 0}};
+    {
+        HandScript::HandPlayer player(server, bust);
+        ASSERT_TRUE(play(player));
+    }
+    ASSERT_TRUE(stacks(bust.expected));
+    settle();
+    ASSERT_FALSE(ava.screen->seat(5)->eliminated) << "the board is on show first";
+
+    // Camera signalling that takes longer to handle than the board's time on show, and Cy's rebuy
+    // right behind it.
+    CreateGameState::setPublicCameraHandler(
+        [this](const Wire::Json &) { time.clock.advance(HandFlow::kEliminationDisplayMs + 200); });
+    server.sendTo(ava.connection, {{"type", "public_cam"}, {"kind", "bye"}});
+    server.sendTo(ava.connection, {{"type", "configure_player"},
+                                   {"seatNr", 5},
+                                   {"rebuyChips", 500.0},
+                                   {"buyinchips", 0.0},
+                                   {"borrowList", Json::object()},
+                                   {"eliminated", false}});
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(5)->rebuyPending; }));
+    CreateGameState::setPublicCameraHandler({});
+    // The rest of the board's time on show passes.
+    time.clock.advance(HandFlow::kEliminationDisplayMs);
+    ASSERT_TRUE(waitUntil([&] { return ava.screen->handFlow().eliminations().eliminationUiTimer == nullptr; }));
+    ASSERT_TRUE(waitSentArrived(server, *ava.link, ava.connection));
+    EXPECT_TRUE(rules.eliminations().isEmpty());
+    EXPECT_FALSE(ava.screen->seat(5)->eliminated);
+    EXPECT_FALSE(ava.screen->widget().eliminatedSeats.contains(5));
 }
 
 // A device that restarts after a rebuy knows the seats' rebuys again, and a player who leaves in the

@@ -110,7 +110,9 @@ protected:
                                   {"seat_nr", seat},
                                   {"playerName", name},
                                   {"buyinchips", player.stack(seat)}});
-            frames.push_back(player.turnFrame());
+            // Mid-hand, the turn with the seat maps; between hands there is none.
+            if (const Json turn = player.turnFrame(); !turn.is_null())
+                frames.push_back(turn);
             return frames;
         });
     }
@@ -204,16 +206,7 @@ protected:
         if (!waitUntil([&] { return !bo.link->isConnected(); }))
             return ::testing::AssertionFailure() << "the drop was not noticed";
         if (loss == Loss::restart) {
-            // The program ends and starts again: a new link and a fresh home table over the same file.
-            bo.screen.reset();
-            bo.link.reset();
-            CreateGameState::setInitialPrefsLoaded(false);
-            bo.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
-            GameShell::installRejoinAfterReconnect(*bo.link, time.clock);
-            bo.screen.reset(buildScreen(bo, true));
-            bo.screen->resize(1280, 720);
-            bo.screen->show();
-            bo.link->establishConnection();
+            startAgain(bo);
         } else if (server.connectionCount() == before) {
             // The link's own reconnect, two seconds after the drop.
             time.clock.advance(WebSocketManager::kReconnectDelayMs);
@@ -234,6 +227,20 @@ protected:
             return ::testing::AssertionFailure() << "more than one join_game on the new connection";
         (void)player;
         return ::testing::AssertionSuccess();
+    }
+
+    // The program ends and starts again: a new link and a fresh home table over the same file.
+    void startAgain(Composed::Device &bo)
+    {
+        bo.screen.reset();
+        bo.link.reset();
+        CreateGameState::setInitialPrefsLoaded(false);
+        bo.link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+        GameShell::installRejoinAfterReconnect(*bo.link, time.clock);
+        bo.screen.reset(buildScreen(bo, true));
+        bo.screen->resize(1280, 720);
+        bo.screen->show();
+        bo.link->establishConnection();
     }
 
     // The server repeats the turn far faster than Bo's table can take it in (each frame takes a whole
@@ -339,6 +346,47 @@ TEST_F(ComposedReconnectTest, AProgramRestartedMidHandComesBackToItsSeatRoleAndH
     EXPECT_TRUE(TestDoubles::state(s).panelLayout.createPanelClosed);
     grab(bo.screen.get(), QStringLiteral("rejoined_mid_hand.png"));
     EXPECT_TRUE(chipsAddUp());
+}
+
+// No turn of a finished hand comes back. On the flop Bo's link drops and rejoins while he is to
+// act, which stores the table state with his turn; the hand plays to its end, his fold its last
+// action. The game manager pauses the game and resumes it, and then Bo's program ends and starts
+// again before the next hand: his device shows no turn of the hand that is over at any point.
+TEST_F(ComposedReconnectTest, NoTurnOfAFinishedHandComesBack)
+{
+    ASSERT_TRUE(playAHandWithALoss(Loss::drop));
+    Composed::Device &bo = *devices[1];
+    const auto noTurnShown = [&bo](bool restarted) -> ::testing::AssertionResult {
+        ChipsTableState &s = *bo.screen;
+        if (s.actionPanel()->isVisible() || TestDoubles::state(s).ownSeat.myTurnActive)
+            return ::testing::AssertionFailure() << "the action panel shows a turn";
+        for (int seat = 1; restarted && seat <= 10; ++seat)
+            if (s.seat(seat)->isTurn)
+                return ::testing::AssertionFailure() << "seat " << seat << " shows the turn";
+        return ::testing::AssertionSuccess();
+    };
+    settle();
+    ASSERT_TRUE(noTurnShown(false));
+    EXPECT_EQ(storage.getFromStorage(TableStateKeys::currentTurn), QStringLiteral("0"));
+
+    // The manager pauses the game and resumes it: every device hears both.
+    server.broadcast({{"type", "client_game_pause"}});
+    ASSERT_TRUE(waitUntil([&] { return !bo.screen->currentClock().isRunning(); }));
+    server.broadcast({{"type", "client_game_start"}});
+    ASSERT_TRUE(waitUntil([&] { return bo.screen->currentClock().isRunning(); }));
+    settle();
+    EXPECT_TRUE(noTurnShown(false));
+
+    // Bo's program ends and starts again; the server gives him his seat in the running game.
+    const int before = server.connectionCount();
+    startAgain(bo);
+    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == before + 1 && rejoinsOn(before) == 1; }));
+    bo.connection = before;
+    ASSERT_TRUE(waitUntil([&] { return static_cast<bool>(backAtTheTable(bo, *player)); }));
+    ASSERT_TRUE(markerArrived(server, before, *bo.link));
+    EXPECT_TRUE(bo.screen->currentClock().isRunning());
+    EXPECT_TRUE(noTurnShown(true));
+    grab(bo.screen.get(), QStringLiteral("restarted_between_hands.png"));
 }
 
 // The server floods Bo's link on the flop, faster than his table can take the frames in: no more

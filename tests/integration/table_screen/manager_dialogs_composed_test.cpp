@@ -5,13 +5,17 @@
 #include "composed_table.h"
 #include "contract/create_game.h"
 #include "hand_scripts.h"
+#include "management/detailed_status.h"
 #include "management/dialog_with_check_buttons.h"
 #include "management/player_ranking_dialog.h"
 #include "management/poker_lobby_screen.h"
+#include "management/report_file.h"
 #include "management/select_remove_player.h"
 #include "picture_support.h"
 #include "qt_print.h"
 #include "table/panel/action_panel.h"
+#include "table/seat_painter.h"
+#include "table/seat_state.h"
 #include "test_support.h"
 #include "ui/clock_overlay_dialog.h"
 #include "ui/globals.h"
@@ -26,6 +30,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <map>
 #include <memory>
@@ -131,7 +138,8 @@ protected:
     }
 
     // The side-pot hand that the manager ranks, up to its showdown: Cy's device is the manager's,
-    // Ava's all-in and Bo's bets are the server's; the ranking dialog is open over Cy's table.
+    // Ava's all-in (seat 1) and Bo's bets (seat 4) are the server's; the ranking dialog is open over
+    // Cy's table. `names` gives seats other names than Ava, Bo and Cy.
     struct RankedShowdown
     {
         HandScript::Script script;
@@ -139,11 +147,13 @@ protected:
         std::unique_ptr<HandScript::HandPlayer> player;
         PlayerRankingDialog *dialog = nullptr;
     };
-    void rankedShowdown(RankedShowdown &out)
+    void rankedShowdown(RankedShowdown &out, const std::map<int, QString> &names = {})
     {
         out.script = HandScripts::realCardsSidePotRanked();
+        for (HandScript::SeatSpec &s : out.script.seats)
+            s.name = names.count(s.seat) ? names.at(s.seat) : s.name;
         gameCode = out.script.gameCode;
-        out.cy = &join(QStringLiteral("Cy"));
+        out.cy = &join(out.script.seats.back().name);
         const std::map<int, Device *> bySeat{{7, out.cy}};
         seatTheScript(out.script, bySeat);
         ASSERT_TRUE(startGame(*out.cy));
@@ -177,6 +187,45 @@ protected:
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(list, &enter);
         settle();
+    }
+
+    // The text as a label or a button draws it: rich text read as such, a mnemonic's "&" taken out
+    // ("&&" draws one "&").
+    static QString shownText(const QWidget *widget)
+    {
+        QString text;
+        bool mnemonics = false;
+        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+            text = label->text();
+            if (label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+                QTextDocument document;
+                document.setHtml(text);
+                return document.toPlainText();
+            }
+            mnemonics = label->buddy() != nullptr;
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+            text = button->text();
+            mnemonics = true;
+        }
+        if (!mnemonics)
+            return text;
+        QString shown;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+                ++i;
+            shown.append(text.at(i));
+        }
+        return shown;
+    }
+    // A tooltip as it shows: text that passes for rich text is read as such.
+    static QString shownToolTip(const QString &tip)
+    {
+        if (!Qt::mightBeRichText(tip))
+            return tip;
+        QTextDocument document;
+        document.setHtml(tip);
+        return document.toPlainText();
     }
 
     void saveShot(QWidget *widget, const QString &name)
@@ -309,6 +358,7 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRankin
     click(dialog->assignButton());
     ASSERT_NE(Globals::currentNotice(), nullptr);
     EXPECT_EQ(Globals::currentNotice()->message(), "Please assign a rank to each player.");
+    ASSERT_TRUE(waitSentArrived(server, *cy.link, cy.connection));
     EXPECT_TRUE(server.receivedOfType("game_action", "winners_splitpot").empty());
     pick(dialog->rankBox(4), 2);
     Globals::_hideTopNotice();
@@ -325,36 +375,59 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsSidePotIsSettledByTheManagersRankin
     EXPECT_EQ(cy.screen->seat(7)->action, "Wins 200");
 }
 
-// The ranking's drop-downs at the window sizes a manager plays at: each is whole (its border and its
-// arrow drawn, nothing of it cut off), and its open list shows every rank at once, so that none has
-// to be scrolled into view first.
+// The ranking's drop-downs at the window sizes a manager plays at, with a 500-character name (seat
+// 1), a 16-character one (seat 4) and a short one (seat 7): each drop-down is whole (its border and
+// its arrow drawn, nothing of it cut off) beside or below its name, each name is cut only where it
+// does not fit, measured in the font it is drawn in, and the open list shows every rank at once, so
+// that none has to be scrolled into view first.
 TEST_F(ManagerDialogsComposedTest, TheRankDropDownsAreWholeAndTheirListsShowEveryRank)
 {
+    const QString longName = QStringLiteral("Maximilian").repeated(50);
+    const QString sixteen = QStringLiteral("Alexandra_Winter");
     RankedShowdown hand;
-    rankedShowdown(hand);
+    rankedShowdown(hand, {{1, longName}, {4, sixteen}});
     ASSERT_FALSE(HasFatalFailure());
     Device &cy = *hand.cy;
     PlayerRankingDialog *dialog = hand.dialog;
+    const std::map<int, QString> rows{{1, QStringLiteral("Player 1: ") + longName},
+                                      {4, QStringLiteral("Player 4: ") + sixteen},
+                                      {7, QStringLiteral("Player 7: Cy")}};
 
     for (const QSize size : {QSize(1280, 720), QSize(853, 480), QSize(420, 800), QSize(420, 560)}) {
         const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         SCOPED_TRACE(at.toStdString());
         cy.screen->resize(size);
         settle();
-        for (int seat : {1, 4, 7}) {
+        for (const auto &[seat, full] : rows) {
+            SCOPED_TRACE("seat " + std::to_string(seat));
             QComboBox *box = dialog->rankBox(seat);
             // Whole: as wide as it asks to be, inside the card, nothing of it clipped.
-            EXPECT_GE(box->width(), box->minimumSizeHint().width()) << "seat " << seat;
-            EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << "seat " << seat;
+            EXPECT_GE(box->width(), box->minimumSizeHint().width());
+            EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect());
             const QRect inCard(box->mapTo(dialog->card(), QPoint()), box->size());
-            EXPECT_TRUE(dialog->card()->rect().contains(inCard)) << "seat " << seat;
+            EXPECT_TRUE(dialog->card()->rect().contains(inCard)) << inCard.x() << ".." << inCard.right();
             // The arrow: light strokes on the dark field at its right end, where no text goes.
             const QImage shown = box->grab().toImage();
             int light = 0;
             for (int y = 0; y < shown.height(); ++y)
                 for (int x = shown.width() - 24; x < shown.width() - 4; ++x)
                     light += qGray(shown.pixel(x, y)) > 150;
-            EXPECT_GT(light, 6) << "seat " << seat << ": no arrow";
+            EXPECT_GT(light, 6) << "no arrow";
+
+            // The name: inside the card beside or above the box, its text within its width in the
+            // label's own font, cut only where the whole would not fit; said whole.
+            QLabel *label = dialog->rowLabel(seat);
+            const QString text = label->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width()) << text.size();
+            EXPECT_EQ(label->visibleRegion().boundingRect(), label->rect());
+            const QRect nameInCard(label->mapTo(dialog->card(), QPoint()), label->size());
+            EXPECT_TRUE(dialog->card()->rect().contains(nameInCard));
+            EXPECT_FALSE(nameInCard.intersects(inCard));
+            EXPECT_EQ(label->accessibleName(), full);
+            if (label->fontMetrics().horizontalAdvance(full) <= dialog->card()->contentsRect().width() - 48)
+                EXPECT_EQ(text, full) << "a name with room for it is not cut";
+            else
+                EXPECT_TRUE(text.endsWith(QStringLiteral("…")) && full.startsWith(text.chopped(1)));
         }
         QComboBox *box = dialog->rankBox(4);
         box->setFocus(Qt::TabFocusReason);
@@ -379,6 +452,94 @@ TEST_F(ManagerDialogsComposedTest, TheRankDropDownsAreWholeAndTheirListsShowEver
         box->hidePopup();
         settle();
     }
+}
+
+// Names show exactly as the players typed them wherever the manager's device draws them, and a
+// screen reader hears them the same: markup is no markup, "&" no shortcut, "%2" no placeholder,
+// and the characters that would not show as themselves (NUL, direction overrides) are left out.
+// The seats, the manager's three dialogs, the results page and the report, each reached the way the
+// program reaches it.
+TEST_F(ManagerDialogsComposedTest, NamesShowAsTypedInEveryPlaceTheManagerSeesThem)
+{
+    const QString eve = QStringLiteral("<b>Eve</b> &amp; %2");
+    const QString evil = QChar(0x202E) + QStringLiteral("evil") + QChar(0) + QStringLiteral(" & Co");
+    const QString evilShown = QStringLiteral("evil & Co");
+    QTemporaryDir folder;
+    const QString downloads = folder.filePath(QStringLiteral("Downloads"));
+    ReportFile::setFolders({[downloads] { return downloads; }, [] { return QString(); }});
+    RankedShowdown hand;
+    rankedShowdown(hand, {{1, eve}, {4, evil}});
+    ASSERT_FALSE(HasFatalFailure());
+    Device &cy = *hand.cy;
+    PlayerRankingDialog *ranking = hand.dialog;
+
+    // The server asks for the winner as well: the picker opens over the ranking.
+    server.broadcast({{"type", "showdown"},
+                      {"splitPot", false},
+                      {"potSize", 1100.0},
+                      {"splitPots", GameServerDouble::Json::array()},
+                      {"playersInHand", {1, 4, 7}}});
+    DialogWithCheckButtons *picker = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (picker = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(cy.screen.get())); }));
+    TestDoubles::internals(*cy.screen).removePlayers();
+    SelectRemovePlayer *removal = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (removal = ManagerDialogOverlay::openOver<SelectRemovePlayer>(cy.screen.get())); }));
+    saveShot(cy.screen.get(), QStringLiteral("names_in_dialogs.png"));
+
+    struct Place
+    {
+        const char *where;
+        QString shown;  // what is drawn
+        QString spoken; // the accessible name
+        QString expectedShown;
+        QString expectedSpoken;
+    };
+    const auto seatSpoken = [&](int seat) {
+        return QAccessible::queryAccessibleInterface(cy.screen->seatWidget(seat))->text(QAccessible::Name);
+    };
+    QList<Place> places{
+        {"seat 1", cy.screen->seatWidget(1)->paintInput().name, seatSpoken(1).section(QStringLiteral(", "), 0, 2),
+         QStringLiteral("<b>Eve</b> &"), QStringLiteral("Seat 1, <b>Eve</b> &, 0 chips")},
+        {"seat 4", cy.screen->seatWidget(4)->paintInput().name, seatSpoken(4).section(QStringLiteral(", "), 0, 2),
+         QStringLiteral("Evil & Co"), QStringLiteral("Seat 4, Evil & Co, 100 chips")},
+        {"ranking row 1", shownText(ranking->rowLabel(1)), ranking->rowLabel(1)->accessibleName(),
+         QStringLiteral("Player 1: ") + eve, QStringLiteral("Player 1: ") + eve},
+        {"ranking row 4", shownText(ranking->rowLabel(4)), ranking->rowLabel(4)->accessibleName(),
+         QStringLiteral("Player 4: ") + evilShown, QStringLiteral("Player 4: ") + evilShown},
+        {"ranking box 1", QString(), ranking->rankBox(1)->accessibleName(), QString(),
+         QStringLiteral("Rank of Player 1: ") + eve},
+        {"picker box 1", shownText(picker->checkBox(1)), picker->checkBox(1)->accessibleName(), eve, eve},
+        {"picker box 4", shownText(picker->checkBox(4)), picker->checkBox(4)->accessibleName(), evilShown, evilShown},
+        {"removal row 1", QString(), removal->row(1)->accessibleName(), QString(), eve + QStringLiteral(", Seat 1")},
+        {"removal row 4", QString(), removal->row(4)->accessibleName(), QString(),
+         evilShown + QStringLiteral(", Seat 4")},
+    };
+
+    // The results page over the table, and its report.
+    DetailedStatus *page = results(cy);
+    ASSERT_NE(page, nullptr);
+    QTableWidget *rankings = page->rankingsTable();
+    for (int row = 0; row < rankings->rowCount(); ++row) {
+        QTableWidgetItem *cell = rankings->item(row, 1);
+        const QString seatLine = cell->text().section('\n', 0, 0);
+        const QString name = seatLine == QStringLiteral("Seat 1")   ? eve
+                             : seatLine == QStringLiteral("Seat 4") ? evilShown
+                                                                    : QStringLiteral("Cy");
+        places.append({"results ranking", cell->text().section('\n', 1), shownToolTip(cell->toolTip()), name, name});
+    }
+    const QString report = ComposedTable::report(page);
+    EXPECT_TRUE(report.contains(eve)) << report.toStdString();
+    EXPECT_TRUE(report.contains(evilShown)) << report.toStdString();
+    EXPECT_FALSE(report.contains(QChar(0x202E)) || report.contains(QChar(0))) << report.toStdString();
+
+    for (const Place &p : places) {
+        SCOPED_TRACE(p.where);
+        EXPECT_EQ(p.shown, p.expectedShown);
+        EXPECT_EQ(p.spoken, p.expectedSpoken);
+    }
+    ReportFile::setFolders({});
 }
 
 TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEveryDevice)

@@ -242,4 +242,39 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     saveShot(ava.screen.get(), QStringLiteral("seats_last_player_standing.png"));
 }
 
+// Names the server sends are drawn and said without the characters that would not show as
+// themselves: a NUL would cut the seat's accessible name short (the chips after it lost to a screen
+// reader), and a direction override would run on into the rest of the line.
+TEST_F(SeatsComposedTest, ANameFromTheServerShowsAndReadsWithoutItsControlCharacters)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    const QString nul(QChar(0));
+    const struct
+    {
+        int seat;
+        QString name;
+        QString shown;
+    } names[] = {
+        {7, QChar(0x202E) + QStringLiteral("evil") + nul + QStringLiteral(" & Co"), QStringLiteral("Evil & Co")},
+        {8, QStringLiteral("\tMo\x1b[2J") + QChar(0x85) + QChar(0x2067), QStringLiteral("Mo[2J")},
+        {9, QStringLiteral("<b>Eve</b> &amp;"), QStringLiteral("<b>Eve</b> &")}, // cut to 12 as every seat
+    };
+    for (const auto &n : names)
+        ASSERT_TRUE(seatElsewhere(n.seat, n.name));
+    for (Device *d : {&ava, &bo}) {
+        for (const auto &n : names) {
+            SCOPED_TRACE(QStringLiteral("seat %1 on %2").arg(n.seat).arg(d->screen->widget().playerName).toStdString());
+            // The model keeps the name as it came: it is what the server knows the player by.
+            EXPECT_EQ(d->screen->seat(n.seat)->playerName, n.name);
+            SeatState *view = d->screen->seatWidget(n.seat);
+            EXPECT_EQ(view->paintInput().name, n.shown);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name),
+                      QStringLiteral("Seat %1, %2, 500 chips").arg(QString::number(n.seat), n.shown));
+        }
+    }
+    settle();
+    saveShot(ava.screen.get(), QStringLiteral("seats_names_with_controls.png"));
+}
+
 } // namespace

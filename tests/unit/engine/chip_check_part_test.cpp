@@ -140,33 +140,40 @@ TEST_F(ChipCheckPartTest, TheBookAndTheDepartedComeBackThroughTheStore)
     EXPECT_FALSE(otherGame.hasRestoredLedger(5));
 }
 
-// When the server's answer to a rejoin pauses, the book is reconciled in an engine step of its
-// own. A seat the server did not give back is no longer this device's: the seat operations release
-// it and store the table state again.
-TEST_F(ChipCheckPartTest, AnAnswerThatPausesCompletesTheRejoinInOneStep)
+// No time decides about a restored book: an hour without a frame of the server's answer ends
+// nothing. The server's "reconnect" that gives this device no seat settles the own seat at once:
+// the seat operations release it and store the table state again, and with no entry left waiting
+// the rejoin is complete.
+TEST_F(ChipCheckPartTest, TheServersWordSettlesTheRejoinNotTime)
 {
     models.widget().gameCode = QStringLiteral("QX7K2P");
     models.widget().playerName = QStringLiteral("Ava");
     models.sit(2, "Ava", 640).isMine = true;
+    models.sit(5, "Cy", 450);
     check._storeChipLedger();
-    seat(2).occupied = false;
-    seat(2).playerName.clear();
+    for (const int n : {2, 5}) {
+        seat(n).occupied = false;
+        seat(n).playerName.clear();
+    }
     models.widget().seatNr = 2;
     check._loadChipLedger(QStringLiteral("QX7K2P"));
     ASSERT_TRUE(check._rejoinConfirmed());
-    check._noteRejoinSeat(0);
 
-    clock.clock.advance(TableChipCheck::kRejoinAnswerMs - 1);
+    clock.clock.advance(3'600'000);
     EXPECT_EQ(check.state().restoredBook, ChipCheck::RestoredBook::Answering);
+    EXPECT_TRUE(check.hasRestoredLedger(5));
     EXPECT_TRUE(seatOps.asked.isEmpty());
-    clock.clock.advance(1);
-    EXPECT_EQ(check.state().restoredBook, ChipCheck::RestoredBook::None);
+
+    check._noteRejoinSeat(0);
     EXPECT_EQ(seatOps.asked, (QStringList{"releaseOwnSeat playing", "updateActivated", "storeTableState"}));
-    EXPECT_EQ(seatOps.askedInStep, 3);
-    EXPECT_EQ(redraw.stepsBegun, 1);
-    EXPECT_EQ(redraw.stepsEnded, 1);
     EXPECT_FALSE(seat(2).isMine);
-    EXPECT_EQ(linesWith("[chip-check] rejoin complete").size(), 1);
+    EXPECT_EQ(check.state().restoredBook, ChipCheck::RestoredBook::Answering) << "Cy's entry waits";
+    check._seatTold(models.sit(5, "Cy", 450));
+    EXPECT_EQ(check.state().restoredBook, ChipCheck::RestoredBook::None);
+    EXPECT_EQ(linesWith("[chip-check] rejoin complete: 1 stored seat(s) taken up here, 1 left while this device was "
+                        "away")
+                  .size(),
+              1);
 }
 
 } // namespace

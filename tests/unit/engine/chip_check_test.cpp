@@ -1,6 +1,7 @@
 #include "contract/create_game.h"
 #include "engine/table_state_keys.h"
 #include "engine_fixture.h"
+#include "hand_frames.h"
 
 using namespace EngineTest;
 
@@ -16,6 +17,16 @@ protected:
         engine->handFlow()._updateGameActionPot(pot);
     }
     QStringList checks() const { return linesWith("[chip-check] reason="); }
+    // The program starts again over a book stored for game QX7K2P with these seats, this device
+    // at seat 2 as Ava, and the server confirms the rejoin.
+    void rejoinWithStoredSeats(const QString &seats)
+    {
+        store->values[TableStateKeys::chipLedger] =
+            QStringLiteral(R"({"gameCode":"QX7K2P","game":{},"leftBehind":0,"seats":{%1},"departed":[]})").arg(seats);
+        store->saveIntToStorage(TableStateKeys::seatTaken, 2);
+        (void)engine->tablePersistence().loadData(QStringLiteral("QX7K2P"), QString());
+        engine->cg()->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("QX7K2P"), true);
+    }
 };
 
 // The check's own figures, its throttle and its log lines are the part's (chip_check_part_test.cpp);
@@ -143,91 +154,191 @@ TEST_F(ChipCheckTest, AStoredBookComesBackOnlyWithWhatHolds)
     }
 }
 
-// A restarted device's stored book waits for its rejoin. At the rejoin the seat this device held is
-// its own again with its book; the seats the server announces take theirs. When the answer is over
-// (no frame of it for a while, or a step that is no part of it) the rest is settled and reaches no
-// later seat, and the own seat stays only when nothing in the answer gives it away.
-TEST_F(ChipCheckTest, ARestoredBookIsReconciledOnceTheRejoinIsComplete)
+// A restarted device's stored book waits for the server's word on each seat: an entry is taken up
+// by its player's seat frame however late it comes (no clock decides), and ends only with a frame
+// that shows its seat held by another player or empty, its player leaving, the next hand, a reset
+// or this device leaving. Dee left while this device was closed: once her entry has ended, sitting
+// again she brings only what the server seats her with.
+TEST_F(ChipCheckTest, AStoredEntryWaitsForItsSeatUntilTheServerSaysOtherwise)
 {
     enum class End {
-        AnswerPauses,
-        ASeatIsFreed,
+        AnotherPlayerSitsThere,
+        HerSeatIsFreed,
+        SheIsNamedLeaving,
+        HerSeatIsRemoved,
+        TheNextHandStarts,
+        AReset,
+        ThisDeviceLeaves,
     };
     const struct
     {
         const char *what;
-        std::optional<int> reconnectSeat; // the server's "reconnect", if it answers with one
         End end;
-        bool ownSeatKept;
     } cases[] = {
-        {"the answer pauses", 2, End::AnswerPauses, true},
-        {"no reconnect, then a seat is freed", std::nullopt, End::ASeatIsFreed, true},
-        {"the server gives no seat", 0, End::AnswerPauses, false},
+        {"another player sits at her seat", End::AnotherPlayerSitsThere},
+        {"her seat is freed", End::HerSeatIsFreed},
+        {"she is named leaving the game", End::SheIsNamedLeaving},
+        {"the manager removes her seat", End::HerSeatIsRemoved},
+        {"the next hand starts", End::TheNextHandStarts},
+        {"the game is reset", End::AReset},
+        {"this device leaves the game", End::ThisDeviceLeaves},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         makeEngine(ChipsTable::homeTable());
-        store->values[TableStateKeys::chipLedger] =
-            QStringLiteral(R"({"gameCode":"QX7K2P","game":{},"leftBehind":0,"seats":{)"
-                           R"("2":{"player":"Ava","initialBuyIn":800,"rebuys":[],"borrowed":{}},)"
-                           R"("5":{"player":"Cy","initialBuyIn":500,"rebuys":[100],"borrowed":{}},)"
-                           R"("7":{"player":"Dee","initialBuyIn":700,"rebuys":[200],"borrowed":{"Ava":30}}},)"
-                           R"("departed":[]})");
-        store->saveIntToStorage(TableStateKeys::seatTaken, 2);
-        store->saveIntToStorage(TableStateKeys::buyinchips, 640);
-        (void)engine->tablePersistence().loadData(QStringLiteral("QX7K2P"), QString());
-
-        engine->cg()->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("QX7K2P"), true);
-        EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
+        rejoinWithStoredSeats(R"("2":{"player":"Ava","initialBuyIn":800,"rebuys":[],"borrowed":{}},)"
+                              R"("5":{"player":"Cy","initialBuyIn":500,"rebuys":[100],"borrowed":{}},)"
+                              R"("7":{"player":"Dee","initialBuyIn":700,"rebuys":[200],"borrowed":{"Ava":30}})");
         EXPECT_EQ(seat(2).initialBuyIn, 800);
-        if (c.reconnectSeat)
-            engine->cg()->reconnect(*c.reconnectSeat, false, 640.0, false, true, false);
-        engine->listenSeatTaken(5, QStringLiteral("Cy"), 450);
-        EXPECT_EQ(seat(5).rebuyChips, QList<double>{100.0});
-        EXPECT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::Answering);
+        engine->cg()->reconnect(2, false, 640.0, false, true, false);
+        sit(4, "Bo", 500);
 
-        if (c.end == End::AnswerPauses) {
-            clock.clock.advance(TableChipCheck::kRejoinAnswerMs - 1);
-            EXPECT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::Answering);
-            clock.clock.advance(1);
-        } else {
-            engine->cg()->listenSeatLeft(false, 0, 9, QString(), false, false);
+        // A slow server: Cy's seat comes an hour later, with nothing between. It is his.
+        clock.clock.advance(3'600'000);
+        ASSERT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::Answering);
+        engine->listenSeatTaken(5, QStringLiteral("Cy"), 450);
+        EXPECT_EQ(seat(5).initialBuyIn, 500);
+        EXPECT_EQ(seat(5).rebuyChips, QList<double>{100.0});
+        // Other frames come and go; Dee's entry waits.
+        engine->handFlow().stacksSyncFromServer({{2, 640.0}, {4, 500.0}, {5, 450.0}}, {});
+        engine->cg()->listenSeatLeft(false, 0, 9, QString(), false, false);
+        engine->handFlow().newRound(HandFrames::newRound("flop", 2, 4, 10, 5, 20, 2, 0, 3, 30));
+        ASSERT_TRUE(engine->tableChipCheck().hasRestoredLedger(7));
+        EXPECT_TRUE(linesWith("[chip-check] rejoin complete").isEmpty());
+
+        switch (c.end) {
+        case End::AnotherPlayerSitsThere:
+            engine->listenSeatTaken(7, QStringLiteral("Eve"), 600);
+            EXPECT_EQ(seat(7).initialBuyIn, 600);
+            EXPECT_TRUE(seat(7).rebuyChips.isEmpty());
+            engine->cg()->listenSeatLeft(false, 0, 7, QStringLiteral("Eve"), false, true);
+            break;
+        case End::HerSeatIsFreed:
+            engine->cg()->listenSeatLeft(false, 0, 7, QString(), false, false);
+            break;
+        case End::SheIsNamedLeaving:
+            engine->cg()->listenSeatLeft(false, 0, 0, QStringLiteral("Dee"), false, true);
+            break;
+        case End::HerSeatIsRemoved:
+            engine->cg()->resetSeats({7}, false);
+            break;
+        case End::TheNextHandStarts:
+            engine->handFlow().newRound(HandFrames::newRound("preflop", 2, 4, 10, 5, 20, 2, 0, 3, 30));
+            break;
+        case End::AReset:
+            TestDoubles::internals(*engine).resetFromServer();
+            break;
+        case End::ThisDeviceLeaves:
+            TestDoubles::internals(*engine)._resetLobbyAfterLeave();
+            break;
         }
         EXPECT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::None);
         EXPECT_TRUE(TestDoubles::state(*engine).chipCheck.restoredLedger.isEmpty());
-        EXPECT_EQ(linesWith("[chip-check] rejoin complete").size(), 1);
-
-        // Dee left while this device was away; sitting again, she brings what the server says.
+        const bool ended = c.end == End::AReset || c.end == End::ThisDeviceLeaves;
+        EXPECT_EQ(linesWith("[chip-check] rejoin complete: 2 stored seat(s) taken up here, 1 left while this device "
+                            "was away")
+                      .size(),
+                  ended ? 0 : 1);
+        // Leaving the game clears the whole stored book (the leave's own step); nothing is left for
+        // Dee's seat at the table either.
+        if (c.end == End::ThisDeviceLeaves)
+            continue;
+        EXPECT_FALSE(store->values.value(TableStateKeys::chipLedger).toString().contains(QStringLiteral("Dee")));
         engine->listenSeatTaken(7, QStringLiteral("Dee"), 500);
         EXPECT_EQ(seat(7).initialBuyIn, 500);
         EXPECT_TRUE(seat(7).rebuyChips.isEmpty());
         EXPECT_TRUE(seat(7).borrowList.isEmpty());
-
-        EXPECT_EQ(TestDoubles::state(*engine).ownSeat.holdsSeat, c.ownSeatKept);
-        EXPECT_EQ(table().seatNr, c.ownSeatKept ? 2 : 0);
-        EXPECT_EQ(seat(2).occupied, c.ownSeatKept);
-        EXPECT_EQ(seat(2).isMine, c.ownSeatKept);
-        EXPECT_EQ(TestDoubles::internals(*engine).iHaveASeat(), c.ownSeatKept);
     }
 }
 
-// A settled rejoin that gives the own seat away asks for the table state to be stored again; it is
+// The seat this device held before the restart is its own again at once, and stays so until the
+// server says otherwise: "reconnect" gives it or gives no seat, or a frame shows it held by another
+// player or empty. The seats' entries take no part in that.
+TEST_F(ChipCheckTest, TheOwnSeatIsSettledByTheServersWordOnIt)
+{
+    enum class Word {
+        ReconnectGivesIt,
+        ReconnectGivesNoSeat,
+        ItIsFreed,
+        AnotherPlayerSitsThere,
+        NothingUntilTheNextHand,
+    };
+    const struct
+    {
+        const char *what;
+        Word word;
+        bool kept;
+    } cases[] = {
+        {"reconnect gives it", Word::ReconnectGivesIt, true},
+        {"reconnect gives no seat", Word::ReconnectGivesNoSeat, false},
+        {"a frame frees it", Word::ItIsFreed, false},
+        {"another player sits there", Word::AnotherPlayerSitsThere, false},
+        {"nothing is said of it before the next hand", Word::NothingUntilTheNextHand, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeEngine(ChipsTable::homeTable());
+        rejoinWithStoredSeats(R"("2":{"player":"Ava","initialBuyIn":800,"rebuys":[],"borrowed":{}})");
+        EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.holdsSeat);
+        EXPECT_EQ(seat(2).initialBuyIn, 800);
+        clock.clock.advance(3'600'000);
+        EXPECT_EQ(table().seatNr, 2);
+
+        switch (c.word) {
+        case Word::ReconnectGivesIt:
+            engine->cg()->reconnect(2, false, 640.0, false, true, false);
+            break;
+        case Word::ReconnectGivesNoSeat:
+            engine->cg()->reconnect(0, false, 0.0, false, true, false);
+            break;
+        case Word::ItIsFreed:
+            engine->cg()->listenSeatLeft(false, 0, 2, QString(), false, false);
+            break;
+        case Word::AnotherPlayerSitsThere:
+            engine->listenSeatTaken(2, QStringLiteral("Eve"), 600);
+            break;
+        case Word::NothingUntilTheNextHand:
+            engine->handFlow().newRound(HandFrames::newRound("preflop", 2, 4, 10, 5, 20, 4, 0, 3, 30));
+            break;
+        }
+        EXPECT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::None);
+        EXPECT_EQ(linesWith("[chip-check] rejoin complete").size(), 1);
+        EXPECT_EQ(TestDoubles::state(*engine).ownSeat.holdsSeat, c.kept);
+        EXPECT_EQ(table().seatNr, c.kept ? 2 : 0);
+        EXPECT_EQ(seat(2).isMine, c.kept);
+        EXPECT_EQ(TestDoubles::internals(*engine).iHaveASeat(), c.kept);
+        EXPECT_EQ(store->values.value(TableStateKeys::seatTaken).toInt(), c.kept ? 2 : 0);
+    }
+}
+
+// What the server says of a seat whose stored entry still waits for its player goes into the entry,
+// which the player takes up when the server names him: a configuration before the start (the new
+// standard first buy-in) and the player's settings (a rebuy, the loans).
+TEST_F(ChipCheckTest, WhatIsSaidOfASeatWhoseEntryWaitsGoesIntoTheEntry)
+{
+    rejoinWithStoredSeats(R"("5":{"player":"Cy","initialBuyIn":500,"rebuys":[100],"borrowed":{}})");
+    (void)engine->cg()->configureGameFromServer(800.0, 2.0, 20, 10, 4, false, false, true, true);
+    engine->cg()->configPlayer(5, 50.0, 0.0, 0.0, {{QStringLiteral("Ava"), 20.0}}, false);
+    ASSERT_TRUE(engine->tableChipCheck().hasRestoredLedger(5));
+    EXPECT_TRUE(store->values.value(TableStateKeys::chipLedger).toString().contains(QStringLiteral("\"Ava\":20")));
+
+    engine->listenSeatTaken(5, QStringLiteral("Cy"), 800);
+    EXPECT_EQ(seat(5).initialBuyIn, 800);
+    EXPECT_EQ(seat(5).rebuyChips, (QList<double>{100.0, 50.0}));
+    EXPECT_EQ(seat(5).borrowList, (QMap<QString, double>{{QStringLiteral("Ava"), 20.0}}));
+}
+
+// A "reconnect" that gives the own seat away asks for the table state to be stored again; it is
 // stored once, with the book, when the engine step ends, not from inside the chip check's work.
 TEST_F(ChipCheckTest, ASettledRejoinStoresTheTableStateWhenTheStepEnds)
 {
-    store->values[TableStateKeys::chipLedger] =
-        QStringLiteral(R"({"gameCode":"QX7K2P","game":{},"leftBehind":0,"seats":{)"
-                       R"("2":{"player":"Ava","initialBuyIn":800,"rebuys":[],"borrowed":{}}},"departed":[]})");
-    store->saveIntToStorage(TableStateKeys::seatTaken, 2);
-    (void)engine->tablePersistence().loadData(QStringLiteral("QX7K2P"), QString());
-    engine->cg()->updateAliasAndGameCode(QStringLiteral("Ava"), QStringLiteral("QX7K2P"), true);
-    engine->cg()->reconnect(0, false, 0.0, false, true, false); // the server gives no seat
+    rejoinWithStoredSeats(R"("2":{"player":"Ava","initialBuyIn":800,"rebuys":[],"borrowed":{}})");
     ASSERT_EQ(TestDoubles::state(*engine).chipCheck.restoredBook, ChipCheck::RestoredBook::Answering);
 
     int writesInStep = -1;
     engine->cg()->runStep([&] {
         const int before = store->writes;
-        engine->tableChipCheck()._completeRejoin();
+        engine->tableChipCheck()._noteRejoinSeat(0); // the server gives no seat
         writesInStep = store->writes - before;
         EXPECT_EQ(store->values.value(TableStateKeys::seatTaken).toInt(), 2) << "stored only as the step ends";
     });

@@ -142,6 +142,7 @@ public:
     void keepStartPanelClosed() override { startPanelClosed = true; }
     void markGameStarted() override { m_models.run.hasStarted = true; }
     void storeGameStarted() override { ++gameStartsStored; }
+    void storeTableState() override { ++tableStatesStored; }
     void notePublicStack(double stack) override { publicStacks.append(stack); }
     void openOwnPlayerSettings() override { ++playerSettingsOpened; }
 
@@ -161,6 +162,7 @@ public:
     std::vector<std::function<void()>> postFrame;
     bool startPanelClosed = false;
     int gameStartsStored = 0;
+    int tableStatesStored = 0;
     QList<double> publicStacks;
     int playerSettingsOpened = 0;
 

@@ -81,6 +81,14 @@ TEST_F(TurnTest, PauseAndResume)
     EXPECT_TRUE(ownSeat().myTurnActive);
     EXPECT_EQ(view(3).timerResets, 2); // the countdown starts again from 30 s
     EXPECT_TRUE(gameRun().hasStarted);
+
+    // The hand ends on this device's turn; a pause and a resume before the next show no turn of it.
+    hand().onePlayerWins(40.0, 4);
+    EXPECT_EQ(outlet().tableStatesStored, 1) << "the turn of the hand that is over is not stored as current";
+    hand().stopwatchListenPause();
+    hand().stopwatchListenStart();
+    EXPECT_FALSE(ownSeat().myTurnActive);
+    EXPECT_EQ(view(3).timerResets, 2);
 }
 
 TEST_F(TurnTest, TheManagerSeesNoPauseNotice)

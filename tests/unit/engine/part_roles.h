@@ -333,7 +333,6 @@ public:
 
     PreferenceStore &store() override { return m_services.store(); }
     Clock &clock() override { return m_services.clock(); }
-    Clock &quietClock() override { return m_services.clock(); }
     void debugLog(const QString &line) const override { m_services.debugLog(line); }
     bool inStep() const override { return m_redraw.inStep(); }
     void releaseOwnSeat(bool spectating) override { m_seatOps.releaseOwnSeat(spectating); }

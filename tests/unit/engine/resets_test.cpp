@@ -37,6 +37,10 @@ Seats &seatOf(FakeHost &e, int n)
 const std::vector<Item> &items()
 {
     static const std::vector<Item> table = {
+        // Every reset ends the hand under way, whose turn is then shown again to nobody. First, as a
+        // turn changes items below.
+        {"hand under way", [](FakeHost &e) { e.handFlow().playersTurnFunc(4, false); },
+         [](FakeHost &e) { return !e.handFlow().turn().handUnderWay; }, Resets, Resets, Resets},
         {"hasStarted", [](FakeHost &e) { TestDoubles::state(e).gameRun.hasStarted = true; },
          [](FakeHost &e) { return !TestDoubles::state(e).gameRun.hasStarted; }, Resets, Resets, Keeps},
         {"myTurnActive", [](FakeHost &e) { TestDoubles::state(e).ownSeat.myTurnActive = true; },

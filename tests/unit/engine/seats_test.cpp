@@ -64,6 +64,13 @@ TEST_F(SeatsTest, TakingTheSeatWhoseTurnItIsOpensThePanel)
     EXPECT_FALSE(engine->seatTakenFunc(6));
     EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
     EXPECT_TRUE(engine->gameAction().canOnlyCall);
+
+    // Seat 8's turn was the last of a hand that is over: taking seat 8 shows no turn.
+    SetUp();
+    engine->handFlow().playersTurnFunc(8, false);
+    engine->handFlow().onePlayerWins(40.0, 2);
+    EXPECT_FALSE(engine->seatTakenFunc(8));
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
 }
 
 TEST_F(SeatsTest, ASignedInPlayerSendsTheUsername)

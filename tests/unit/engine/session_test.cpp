@@ -44,7 +44,7 @@ protected:
 TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
 {
     own(3, 500);
-    table().currentTurnseatNr = 5;
+    engine->handFlow().playersTurnFunc(5, false); // a hand is under way, seat 5 to act
     table().currentBet = 40;
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->tablePersistence().saveData();
@@ -263,22 +263,44 @@ TEST_F(SessionTest, ReconnectCases)
     }
 }
 
-TEST_F(SessionTest, ReconnectMidHandShowsTheTurnAgain)
+// "reconnect" shows the turn again only for a hand under way: after a restart when a turn was
+// stored (the table state stores one only while a hand is under way), on a device that stayed up
+// while its hand has not ended. The last turn of a finished hand is not shown again.
+TEST_F(SessionTest, ReconnectShowsTheTurnOfAHandUnderWayOnly)
 {
-    table().currentTurnseatNr = 7;
-    TestDoubles::state(*engine).gameRun.hasStarted = true;
-    TestDoubles::internals(*engine).reconnect(7, false, 300, false, true, false);
-    EXPECT_TRUE(TestDoubles::state(*engine).ownSeat.myTurnActive);
-    EXPECT_TRUE(seat(7).isTurn);
-    EXPECT_TRUE(engine->currentClock().isRunning());
+    // Restarted mid-hand, with this device's seat 7 or seat 2 to act.
+    for (const int turn : {7, 2}) {
+        SCOPED_TRACE(turn);
+        SetUp();
+        store->saveIntToStorage(Keys::currentTurn, turn);
+        store->saveBoolToStorage(Keys::hasStarted, true);
+        (void)engine->tablePersistence().loadData(QString(), QString());
+        TestDoubles::internals(*engine).reconnect(7, false, 300, false, true, false);
+        EXPECT_EQ(TestDoubles::state(*engine).ownSeat.myTurnActive, turn == 7);
+        EXPECT_TRUE(seat(turn).isTurn);
+        EXPECT_TRUE(engine->currentClock().isRunning());
+    }
 
-    // Another seat's turn: no action panel on this device.
+    // The hand ends on a device that stays up: its last turn is no longer stored as current, and
+    // neither a reconnect nor a restart shows it again.
     SetUp();
-    table().currentTurnseatNr = 2;
+    own(7, 300);
     TestDoubles::state(*engine).gameRun.hasStarted = true;
+    engine->handFlow().playersTurnFunc(7, false);
+    engine->tablePersistence().saveData();
+    EXPECT_EQ(stored(Keys::currentTurn).toInt(), 7);
+    engine->handFlow().onePlayerWins(40.0, 2);
+    EXPECT_EQ(stored(Keys::currentTurn).toInt(), 0);
     TestDoubles::internals(*engine).reconnect(7, false, 300, false, true, false);
     EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
-    EXPECT_TRUE(seat(2).isTurn);
+    EXPECT_EQ(stored(Keys::currentTurn).toInt(), 0);
+
+    restart();
+    (void)engine->tablePersistence().loadData(QString(), QString());
+    TestDoubles::internals(*engine).reconnect(7, false, 300, false, true, false);
+    EXPECT_FALSE(TestDoubles::state(*engine).ownSeat.myTurnActive);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_FALSE(seat(n).isTurn) << n;
 }
 
 TEST_F(SessionTest, AReconnectSeatOutsideTheTableOrAStackThatIsNotANumberTakesNothing)

@@ -404,9 +404,22 @@ TEST_F(CameraTest, APeerCannotMakeThisSideHoldWithoutEnd)
     settle();
     deliver(cam("Bob", "signal", PublicCam::offer("bob-offer"), QStringLiteral("Ann")));
     ASSERT_TRUE(fakePeer("Bob"));
-    ASSERT_EQ(fakePeer("Bob")->candidates.size(), PublicTableCamera::kMaxPendingCandidates);
+    ASSERT_EQ(fakePeer("Bob")->candidates.size(), PublicTableCamera::kMaxCandidates);
     EXPECT_EQ(fakePeer("Bob")->candidates.first().candidate, "candidate:0");
     EXPECT_EQ(fakePeer("Bob")->candidates.last().candidate, "candidate:63");
+    // Once the connection has its remote description, the bound is the same: the connection has
+    // taken all it takes from Bob.
+    for (int i = 0; i < 1000; ++i)
+        camera->handleMessage(
+            cam("Bob", "signal", PublicCam::ice(QStringLiteral("late:%1").arg(i), "0", 0), QStringLiteral("Ann")));
+    settle();
+    EXPECT_EQ(fakePeer("Bob")->candidates.size(), PublicTableCamera::kMaxCandidates);
+    // A fresh connection (Bob left and came back) takes its own candidates.
+    deliver(cam("Bob", "bye"));
+    deliver(cam("Bob", "signal", PublicCam::offer("bob-offer-2"), QStringLiteral("Ann")));
+    deliver(cam("Bob", "signal", PublicCam::ice(QStringLiteral("again"), "0", 0), QStringLiteral("Ann")));
+    ASSERT_TRUE(fakePeer("Bob"));
+    EXPECT_EQ(fakePeer("Bob")->candidates.size(), 1);
 
     // Frames that come faster than they are handled: one runs, the bound waits, the rest go.
     factory.deferOperations = true;

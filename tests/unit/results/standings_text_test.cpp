@@ -138,29 +138,9 @@ TEST(StandingsTextTest, BorrowerAndLenderLabels)
     EXPECT_EQ(lenderSeatLabel("Zed", list), "Zed");
 }
 
-// A name is set apart in one isolate; direction marks of its own are dropped, so that none reaches
-// past the name to the figures beside it.
-TEST(StandingsTextTest, NamesAreIsolatedFromTheFiguresBesideThem)
+// The borrower's and the lender's names as the detail entries find them.
+TEST(StandingsTextTest, BorrowersAndLendersAreFoundByName)
 {
-    const QString fsi(QChar(0x2068));
-    const QString pdi(QChar(0x2069));
-    const QString hebrew = QStringLiteral("שרה כהן");
-    const struct
-    {
-        QString name;
-        QString plain;
-    } cases[] = {
-        {QStringLiteral("Ava"), QStringLiteral("Ava")},
-        {hebrew, hebrew},
-        {pdi + hebrew, hebrew},                                         // would close the isolate early
-        {QChar(0x202E) + QStringLiteral("avA"), QStringLiteral("avA")}, // an override of its own
-        {QChar(0x2067) + hebrew + QChar(0x202C), hebrew},
-        {QString(), QString()},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(plainName(c.name), c.plain);
-        EXPECT_EQ(isolatedName(c.name), c.plain.isEmpty() ? QString() : fsi + c.plain + pdi);
-    }
     EXPECT_EQ(borrowerName(seat(3, "  Ava ", true, 500, 20)), "Ava");
     const QList<StandingsSeat> list{seat(3, "Ava", true, 500, 20), seat(6, "Cy", true, 500, 20)};
     EXPECT_EQ(lenderSeat("Cy", list), 6);

@@ -5,6 +5,7 @@
 #include "table/game_action_state.h"
 #include "table/panel/action_panel.h"
 #include "table/panel/action_panel_parts.h"
+#include "table/panel/sheet_backdrop.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
 #include "test_support.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,6 +55,21 @@ protected:
         g.setColorAt(1, QColor(0x0B, 0x2E, 0x22));
         p.fillRect(rect(), g);
     }
+};
+
+// An opaque patch of one colour.
+class Patch : public QWidget
+{
+public:
+    explicit Patch(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QColor colour = QColor(0x30, 0xC0, 0x60);
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
 };
 
 void tap(QWidget *widget, QPoint at = QPoint(-1, -1))
@@ -364,6 +381,51 @@ TEST_F(ActionPanelTest, CountdownRunsOnTheInjectedClock)
     clock.advance(3000);
     panel->state().stopTurnTimer();
     EXPECT_EQ(panel->timerChip()->value(), QStringLiteral("--"));
+}
+
+// The window knows the sheet hides what lies beneath it, so only what the panel itself marks changed
+// is drawn again: what the window shows must follow every change of the sheet (the countdown's line,
+// a new backdrop) as a fresh drawing of the whole would.
+TEST_F(ActionPanelTest, TheWindowShowsTheSheetAsItIsNow)
+{
+    makePanel(false);
+    // A patch of the table under the sheet.
+    auto *beneath = new Patch(host.get());
+    beneath->setGeometry(panel->geometry().adjusted(40, 40, -40, -40));
+    beneath->stackUnder(panel);
+    beneath->show();
+    panel->backdropChanged();
+    ASSERT_TRUE(waitUntil([&] { return !panel->backdrop().pending(); }));
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        return host->screen()->grabWindow(host->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto fresh = [&] { return host->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto lineRow = [&](const QImage &image) {
+        return image.copy(QRect(panel->mapTo(host.get(), QPoint(0, 1)), QSize(panel->width(), 2)));
+    };
+    startTurn(100, 0, 0);
+    const QImage full = onScreen();
+    ASSERT_FALSE(full.isNull());
+    EXPECT_EQ(full, fresh());
+    // Half the time is gone: the line is half as long on the screen.
+    clock.advance(15'000);
+    const QImage half = onScreen();
+    EXPECT_NE(lineRow(half), lineRow(full));
+    EXPECT_EQ(half, fresh());
+    // The countdown stops: the line goes.
+    panel->state().stopTurnTimer();
+    const QImage stopped = onScreen();
+    EXPECT_EQ(stopped, fresh());
+    // Something beneath the sheet changes: the screen shows none of it until the backdrop is drawn
+    // again on it.
+    beneath->colour = QColor(0xE0, 0x30, 0x30);
+    beneath->update();
+    EXPECT_EQ(onScreen(), stopped);
+    const int drawn = panel->backdrop().drawings();
+    panel->backdropChanged();
+    ASSERT_TRUE(waitUntil([&] { return panel->backdrop().drawings() > drawn; }));
+    EXPECT_EQ(onScreen(), fresh());
 }
 
 TEST_F(ActionPanelTest, HoleCardsAndBoard)

@@ -237,8 +237,11 @@ TEST_F(RankingDialogTest, NamesAndLabelsAreShownAsPlainText)
     QList<ManagerDialogPlayer> list{{3, QStringLiteral("Player 3"), QStringLiteral("<b>Bo</b> & Co")}};
     QPointer<PlayerRankingDialog> dialog =
         PlayerRankingDialog::open(window.get(), PlayerRankingDialog::kTitle, kCode, list, 1, send());
+    settle();
     EXPECT_EQ(dialog->rowLabel(3)->textFormat(), Qt::PlainText);
-    EXPECT_EQ(dialog->rowLabel(3)->text(), "Player 3: <b>Bo</b> & Co");
+    // The label names its drop-down (its buddy), so "&" is written "&&" to draw as itself.
+    EXPECT_EQ(dialog->rowLabel(3)->text(), "Player 3: <b>Bo</b> && Co");
+    EXPECT_EQ(dialog->rowLabel(3)->accessibleName(), "Player 3: <b>Bo</b> & Co");
 }
 
 struct RankingCase

@@ -121,6 +121,51 @@ TEST_F(OverlaysTest, ADialogsBarrierAndOutsideClickRuleAreItsOwn)
     }
 }
 
+// What an open dialog or sheet covers cannot be used until the last overlay over it has closed, in
+// whichever order they close; a control its owner disabled stays disabled, and a part of the window
+// added over the overlays is not covered.
+TEST_F(OverlaysTest, WhatAnOverlayCoversIsUsableAgainOnceTheLastOneCloses)
+{
+    auto *button = new QPushButton(QStringLiteral("Open"));
+    auto *off = new QPushButton(QStringLiteral("Off"));
+    off->setEnabled(false);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(button);
+    column->addWidget(off);
+    stack->push(page);
+    auto *loose = new QPushButton(QStringLiteral("Loose"), &window); // a direct child the owner disabled
+    loose->setEnabled(false);
+    flush();
+
+    std::optional<int> answer;
+    OverlayDialog *first = OverlayDialog::open(page, QStringLiteral("First"), QStringLiteral("Text"), nullptr,
+                                               {{QStringLiteral("OK"), 1}}, false, [&](int a) { answer = a; });
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(first->button(QStringLiteral("OK"))->isEnabled());
+    auto *content = new QPushButton(QStringLiteral("In the sheet"));
+    BottomSheet *sheet = BottomSheet::open(page, content, BottomSheet::Options(), [] {});
+    EXPECT_TRUE(content->isEnabled());
+    EXPECT_FALSE(first->button(QStringLiteral("OK"))->isEnabled()) << "the sheet covers the dialog";
+    auto *later = new QPushButton(QStringLiteral("Later"), &window);
+    later->show();
+    later->raise();
+    EXPECT_TRUE(later->isEnabled());
+
+    // The first closes while the sheet is still open: what the sheet covers stays covered.
+    first->answer(1);
+    flush();
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(button->isEnabled());
+    sheet->dismiss();
+    flush();
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(off->isEnabled());
+    EXPECT_FALSE(loose->isEnabled());
+    EXPECT_TRUE(later->isEnabled());
+    EXPECT_TRUE(stack->isEnabled());
+}
+
 TEST_F(OverlaysTest, ACardBuiltByTheCallerAnswersThroughTheDialog)
 {
     auto *card = new QFrame;

@@ -1,15 +1,22 @@
-// The lobby's table tiles as a screen reader finds them while other pages cover the lobby: the
-// About and Privacy Policy pages of the footer, the own profile page and the table screen.
+// The lobby as a screen reader finds and drives it: its table tiles while other pages cover the
+// lobby (the About and Privacy Policy pages of the footer, the own profile page and the table
+// screen), the controls that open a question or a sheet while it is open, and the player's name.
 
 #include "lobby_fixture.h"
 #include "public/own_profile_page.h"
 #include "public/public_table_list_view.h"
+#include "ui/bottom_sheet.h"
+#include "ui/lobby/luxury_lobby_action_button.h"
 #include "ui/lobby/luxury_lobby_footer.h"
 #include "ui/lobby/luxury_lobby_footer_link.h"
 #include "ui/navigation_stack.h"
+#include "ui/overlay_dialog.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QLabel>
+#include <QToolButton>
 
 namespace LobbyTesting {
 namespace {
@@ -66,6 +73,117 @@ TEST_F(LobbyAccessibility, TheTilesAreNotShowingWhileAnotherPageCoversTheLobby)
             ASSERT_TRUE(NavigationStack::popPage(stack->top()));
         ASSERT_TRUE(waitFor([&] { return stack->top() == page; }));
         EXPECT_EQ(showingTiles(), 2);
+    }
+}
+
+// A control that opens a question or a sheet cannot open a second one while the first is open:
+// pressed again through accessibility (as often as a screen reader lets a user press it), by the
+// mouse where it lies under the barrier, or from the keyboard, nothing more opens, and neither does
+// any other such control of the lobby. Once the first is answered, each works again.
+TEST_F(LobbyAccessibility, AControlCannotOpenASecondDialogWhileItsFirstIsOpen)
+{
+    open(440);
+    ASSERT_TRUE(waitFor([&] { return page->state().preview.has_value(); }));
+    const auto overlays = [&] {
+        int open = 0;
+        for (const OverlayDialog *d : window->findChildren<OverlayDialog *>())
+            open += d->isVisible();
+        for (const BottomSheet *s : window->findChildren<BottomSheet *>())
+            open += s->isVisible() && !s->isDismissed();
+        return open;
+    };
+    // Presses the control the way a screen reader does; false when it offers no press.
+    const auto press = [](QWidget *control) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
+        QAccessibleActionInterface *actions = a ? a->actionInterface() : nullptr;
+        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            return false;
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        return true;
+    };
+    struct Opener
+    {
+        const char *name;
+        QWidget *control;
+        std::function<void()> close;
+    };
+    const Opener openers[] = {
+        {"Log out", page->logOutButton(),
+         [&] { OverlayDialog::openOver(page)->button(QStringLiteral("Cancel"))->click(); }},
+        {"Buy more chips", page->buyButton(), [&] { BottomSheet::openOver(page)->dismiss(); }},
+    };
+    for (const Opener &opener : openers) {
+        SCOPED_TRACE(opener.name);
+        ASSERT_EQ(overlays(), 0);
+        ASSERT_TRUE(press(opener.control));
+        ASSERT_TRUE(waitFor([&] { return overlays() == 1; }));
+        for (int again = 0; again < 3; ++again) {
+            for (const Opener &other : openers) {
+                press(other.control);
+                // A press through accessibility clicks once the button comes up again.
+                if (auto *button = qobject_cast<QAbstractButton *>(other.control)) {
+                    ASSERT_TRUE(waitFor([button] { return !button->isDown(); }));
+                }
+                flush();
+                // The mouse finds the barrier where the control lies; a click that reached the
+                // control all the same does nothing.
+                const QPoint centre = other.control->mapTo(window.get(), other.control->rect().center());
+                QWidget *under = window->childAt(centre);
+                EXPECT_TRUE(under && under != other.control && !other.control->isAncestorOf(under));
+                clickCentre(other.control);
+                // The keyboard cannot reach it, and a key sent to it does nothing.
+                EXPECT_FALSE(other.control->isEnabled());
+                pressKey(other.control, Qt::Key_Space, QStringLiteral(" "));
+                flush();
+            }
+        }
+        EXPECT_EQ(overlays(), 1);
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(opener.control);
+        EXPECT_TRUE(control->state().disabled);
+
+        opener.close();
+        ASSERT_TRUE(waitFor([&] { return overlays() == 0; }));
+        EXPECT_TRUE(opener.control->isEnabled());
+        EXPECT_FALSE(control->state().disabled);
+        EXPECT_EQ(signedOut, 0);
+        EXPECT_TRUE(lobby.seatRequests().isEmpty());
+    }
+    // Each opens again once nothing is open.
+    ASSERT_TRUE(press(page->logOutButton()));
+    ASSERT_TRUE(waitFor([&] { return overlays() == 1 && OverlayDialog::openOver(page); }));
+    OverlayDialog::openOver(page)->button(QStringLiteral("Log out"))->click();
+    ASSERT_TRUE(waitFor([&] { return signedOut == 1; }));
+}
+
+// The player's username shows and reads as it stands in the header: markup is no markup, and the
+// characters that would not show as themselves are left out.
+TEST_F(LobbyAccessibility, TheUsernameShowsAsTyped)
+{
+    Json profile = profileJson(4000);
+    profile["username"] = std::string("<b>Eve</b> &amp;\u202E%1") + std::string(1, '\0') + "\u0007";
+    serveProfile(profile);
+    open(850);
+    ASSERT_TRUE(waitFor([&] { return page->state().preview.has_value(); }));
+    flush();
+    const QString name = QStringLiteral("<b>Eve</b> &amp;%1");
+    const struct
+    {
+        const char *where;
+        int width;
+        QLabel *label;
+        QString text;
+    } places[] = {
+        {"wide header", 850, page->headerStrip(), QStringLiteral("PUBLIC CASH GAMES \u00b7 ") + name},
+        {"narrow header", 440, page->headerSubtitle(), name + QStringLiteral(" \u00b7 Corvane")},
+    };
+    for (const auto &p : places) {
+        SCOPED_TRACE(p.where);
+        window->resize(p.width, 860);
+        flush();
+        EXPECT_TRUE(p.label->isVisible());
+        EXPECT_EQ(p.label->text(), p.text);
+        EXPECT_EQ(p.label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(p.label)->text(QAccessible::Name), p.text);
     }
 }
 

@@ -359,6 +359,7 @@ TEST_F(OwnProfilePageTest, UploadsTheChosenPhotoWithoutItsMetadata)
     // Cancelled: nothing happens.
     picker.answer.reset();
     page->uploadButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !page->isPicking(); }));
     TestingSupport::settle();
     EXPECT_EQ(picker.asked, 1);
     EXPECT_EQ(picker.lastFilter.name, QStringLiteral("Images"));
@@ -428,10 +429,10 @@ TEST_F(OwnProfilePageTest, RefusesFilesOverTheLimitAndFilesThatAreNoPicture)
         const int asked = picker.asked;
         page->uploadButton()->click();
         ASSERT_TRUE(waitFor([&] { return picker.asked == asked + 1; }));
-        if (c.notice.isEmpty())
-            ASSERT_TRUE(waitFor([&] { return !page->isBusy(); }) && waitRequestsEnded(network)) << c.name;
-        else
-            ASSERT_TRUE(waitFor([&] { return noticeText() == c.notice && !page->isBusy(); })) << c.name;
+        // The case ends when the page is idle again: the picked file read and checked (on a worker)
+        // and whatever it sent answered. Until then a click on the upload button is ignored.
+        ASSERT_TRUE(waitFor([&] { return !page->isPicking() && !page->isBusy(); }) && waitRequestsEnded(network))
+            << c.name;
         EXPECT_EQ(requestsTo("POST", QStringLiteral("/avatar")).size(), c.sent) << c.name;
         EXPECT_EQ(noticeText(), c.notice) << c.name;
     }

@@ -137,6 +137,45 @@ TEST_F(PlayerSheetTest, AFriendShowsTheChipAndAnEmptyDescriptionSaysSo)
     EXPECT_EQ(sheet->descriptionLabel()->text(), QStringLiteral("No description yet."));
 }
 
+// What the account service holds about a player shows and reads as it stands: markup is no markup,
+// and a name's control characters are left out, also in the notice that names the player.
+TEST_F(PlayerSheetTest, TheNamesAndTheDescriptionShowAsTyped)
+{
+    anna["displayName"] = std::string("<b>Anna</b> &amp;\u202E") + std::string(1, '\0') + "B";
+    anna["username"] = "anna<i>\u0007";
+    anna["description"] = "<b>tight</b> & loose\nsecond line";
+    serveLookup(anna);
+    open(QStringLiteral("anna_b"), QStringLiteral("Anna B"));
+    const QString name = QStringLiteral("<b>Anna</b> &amp;B");
+    auto *shownName = sheet->findChild<QLabel *>(QStringLiteral("sheetDisplayName"));
+    ASSERT_NE(shownName, nullptr);
+    const struct
+    {
+        const char *what;
+        QLabel *label;
+        QString text;
+    } places[] = {
+        {"name", shownName, name},
+        {"description", sheet->descriptionLabel(), QStringLiteral("<b>tight</b> & loose\nsecond line")},
+    };
+    for (const auto &p : places) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(p.label->text(), p.text);
+        EXPECT_EQ(p.label->textFormat(), Qt::PlainText);
+    }
+    bool handleShown = false;
+    for (const QLabel *label : sheet->findChildren<QLabel *>())
+        handleShown |= label->text() == QStringLiteral("@anna<i>") && label->textFormat() == Qt::PlainText;
+    EXPECT_TRUE(handleShown);
+
+    Json friendNow = anna;
+    friendNow["isFriend"] = true;
+    server.on("POST", QStringLiteral("/api/users/uid-ava/friends"), Response::json(200, friendNow));
+    sheet->addFriendButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !sheet->isBusy(); }));
+    EXPECT_EQ(noticeText(), QStringLiteral("Added ") + name + QStringLiteral(" as a friend."));
+}
+
 TEST_F(PlayerSheetTest, AddsAFriendAndSendsGiftsWithTheirNotices)
 {
     open(QStringLiteral("anna_b"), QStringLiteral("Anna B"));
