@@ -212,7 +212,9 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
         bool inRow;
         bool markersBeside; // taken only where every marker finds room on its side
     };
-    QList<Try> tries{{true, true, false, false}};
+    // Where every marker finds room on its side without it, no room is kept for the markers: the
+    // seats are not drawn smaller for their sake.
+    QList<Try> tries{{false, true, false, true}, {true, true, false, false}};
     switch (arrangement) {
     case Arrangement::rows:
         tries << Try{false, true, false, false};
@@ -222,8 +224,8 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
               << Try{false, false, false, false};
         break;
     case Arrangement::loose:
-        tries << Try{false, true, false, true} << Try{true, false, false, false} << Try{true, false, true, false}
-              << Try{false, true, false, false} << Try{false, false, false, false};
+        tries << Try{true, false, false, false} << Try{true, false, true, false} << Try{false, true, false, false}
+              << Try{false, false, false, false};
         break;
     }
     Outcome outcome;
