@@ -484,8 +484,11 @@ protected:
 
     void picture(const QString &name)
     {
-        const QString folder =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-output/table_screen/showdown"));
+        // A run at another scale factor, which may run at the same time, keeps its pictures apart.
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+        const QString folder = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("test-output/table_screen/showdown")
+                                             + (scale.isEmpty() ? QString() : QStringLiteral("_scale_") + scale));
         TestingSupport::savePicture(screen.get(), folder, name);
     }
 };
