@@ -10,6 +10,7 @@
 #include "table/panel/game_action_controls.h"
 #include "table/public_table_layout.h"
 #include "table/seat_placement.h"
+#include "table/seat_room.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
 #include "table/sit_out_bar.h"
@@ -509,7 +510,9 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
         seatView->setVisible(true);
         seatSlots.append(slot);
     }
-    const bool found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area);
+    // The wide table's seats are placed by fractions of the screen that crowd them on a small one:
+    // there the markers stay by their own seats before the seats keep their places.
+    const bool found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, SeatPlacement::Arrangement::loose);
     for (int i = 0; i < 10; ++i) {
         if (!placed[i]) {
             m_seatViews[i]->hide();
@@ -549,7 +552,6 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
     const QRectF box = privateRowsBox(body);
     const double sx = box.width() / kRowsWidth;
     const double sy = box.height() / (modern ? kRowsModernHeight : kRowsClassicHeight);
-    const double s = std::min(sx, sy);
     const QPointF origin = box.topLeft();
     const auto at = [&](double x, double y) { return origin + QPointF(x * sx, y * sy); };
     const bool show = panelLayout().tableVisible || !widget().publicMode;
@@ -566,17 +568,28 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
             boardArea.setSize(boardArea.size().expandedTo(least));
             boardArea.moveCenter(centre);
         }
-        m_board->setGeometry(boardArea.toRect());
+        // The board takes the room its cards are drawn in, in the middle of its place: the seats
+        // and markers keep off that, not off the empty felt around it.
+        const QSizeF cards = QSizeF(m_board->sizeHint());
+        if (!cards.isEmpty()) {
+            const double k = std::min(boardArea.width() / cards.width(), boardArea.height() / cards.height());
+            const QPointF centre = boardArea.center();
+            boardArea.setSize(cards * k);
+            boardArea.moveCenter(centre);
+        }
+        m_board->setGeometry(boardArea.toAlignedRect());
     }
     m_board->setVisible(board);
     std::array<bool, 10> placed{};
     QList<SeatPlacement::Slot> seatSlots;
+    QList<int> visuals;
     for (int visual = 1; visual <= 10; ++visual) {
         const int logical = _logicalAtVisual(visual);
         SeatState *seatView = _seatAt(visual);
         if (!seatView || !show)
             continue;
         placed[logical - 1] = true;
+        visuals.append(visual);
         seatView->setLayoutScale(1.0);
         const RowCell c = kRowSeats[visual - 1];
         QRect r = QRectF(at(c.x, c.y), QSizeF(kSeatW * sx, kSeatH * sy)).toRect();
@@ -584,7 +597,8 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
         seatView->setVisible(true);
         const RowCell k = kRowChips[visual - 1];
         DealerAndChipsState *marker = m_markerViews[logical - 1];
-        const QSizeF m = QSizeF(marker->sizeHint()) * s;
+        // The markers, like the seats, keep their size in a box drawn smaller.
+        const QSizeF m = QSizeF(marker->sizeHint());
         SeatPlacement::Slot slot;
         slot.seat = seatView;
         slot.card = SeatPlacement::cardCentredIn(seatView, r);
@@ -593,8 +607,62 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
         marker->setVisible(true);
         seatSlots.append(slot);
     }
-    // The rows stay rows: seats that do not fit are drawn smaller, never moved to another row.
-    const bool found = SeatPlacement::place(seatSlots, m_board, fixed, area, true);
+    // The rows stay rows: seats that do not fit are drawn smaller, never moved to another row. They
+    // stay in the band between the bars across the screen (the clock bar, the bottom bar), so that
+    // where a column has no room left from top to bottom, its seats give way sideways.
+    QRectF band = area;
+    for (const QRectF &f : fixed) {
+        if (f.width() < area.width() / 2 || !f.intersects(area))
+            continue;
+        if (f.center().y() < area.center().y())
+            band.setTop(std::max(band.top(), f.bottom() + SeatRoom::kGap));
+        else
+            band.setBottom(std::min(band.bottom(), f.top() - SeatRoom::kGap));
+    }
+    const QRectF room = band.height() > 0 ? band : area;
+    bool beside = true;
+    bool found = SeatPlacement::place(seatSlots, m_board, fixed, room, SeatPlacement::Arrangement::rows, &beside);
+    if (!found || !beside) {
+        // A column that has no room from top to bottom (a short window at a showdown, the player
+        // sitting out), or none for the markers beside the seats: the columns go to the edges of
+        // the screen and the top and bottom pairs between them, so that the columns need only their
+        // own three seats' height. The better of the two is kept.
+        QList<SeatPlacement::Slot> spread = seatSlots;
+        for (int i = 0; i < spread.size(); ++i) {
+            SeatPlacement::Slot &slot = spread[i];
+            const double w = SeatPlacement::leastCardSize(slot.seat).width();
+            double centre = slot.card.center().x();
+            switch (visuals[i]) {
+            case 9:
+            case 8:
+            case 7:
+                centre = room.left() + SeatRoom::kGap + w / 2;
+                break;
+            case 2:
+            case 3:
+            case 4:
+                centre = room.right() - SeatRoom::kGap - w / 2;
+                break;
+            case 10:
+            case 6:
+                centre = room.center().x() - SeatRoom::kGap / 2 - w / 2;
+                break;
+            default:
+                centre = room.center().x() + SeatRoom::kGap / 2 + w / 2;
+                break;
+            }
+            const double dx = centre - slot.card.center().x();
+            slot.card.translate(dx, 0);
+            slot.markerBox.translate(dx, 0);
+        }
+        bool spreadBeside = true;
+        const bool spreadFound =
+            SeatPlacement::place(spread, m_board, fixed, room, SeatPlacement::Arrangement::rows, &spreadBeside);
+        if (spreadFound && (!found || spreadBeside))
+            found = true;
+        else
+            SeatPlacement::place(seatSlots, m_board, fixed, room, SeatPlacement::Arrangement::rows);
+    }
     for (int i = 0; i < 10; ++i) {
         if (!placed[i]) {
             m_seatViews[i]->hide();

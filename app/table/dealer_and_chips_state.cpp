@@ -32,12 +32,25 @@ void DealerAndChipsState::refreshState()
     const QString text = m_model->accessibleText();
     if (accessibleName() != text)
         setAccessibleName(text);
+    if (items() != m_items) {
+        m_items = items();
+        updateGeometry();
+    }
     update();
+}
+
+int DealerAndChipsState::items() const
+{
+    if (!m_model->visible())
+        return 0;
+    return int(m_model->dealerButton) + int(m_model->chips);
 }
 
 QSize DealerAndChipsState::sizeHint() const
 {
-    return QSize(int(kColumnWidth), int(2 * kItem));
+    // The column holds what it shows; nothing shows as an empty box.
+    const int n = items();
+    return n == 0 ? QSize(0, 0) : QSize(int(kColumnWidth), int(n * kItem));
 }
 
 void DealerAndChipsState::paintEvent(QPaintEvent *)
@@ -46,7 +59,10 @@ void DealerAndChipsState::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double scale = std::min(width() / kColumnWidth, height() / (2 * kItem));
+    const int n = items();
+    if (n == 0)
+        return;
+    const double scale = std::min(width() / kColumnWidth, height() / (n * kItem));
     if (scale <= 0)
         return;
     p.translate((width() - kColumnWidth * scale) / 2, 0);

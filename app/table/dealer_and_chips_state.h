@@ -6,7 +6,8 @@
 
 #include <memory>
 
-// The marker beside one seat: the dealer button above the blind chips, in a column 25 units wide.
+// The marker beside one seat: the dealer button above the blind chips, in a column 25 units wide
+// and as high as what it shows (nothing: an empty box).
 // It attaches itself to the model's key; the engine writes the flags and calls refreshState.
 class DealerAndChipsState : public QWidget, public DealerAndChipsPort
 {
@@ -24,6 +25,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // How many of the button and the chips it shows.
+    int items() const;
+
     std::shared_ptr<DealerAndChips> m_model;
+    int m_items = -1;
     ViewKeyAttachment<DealerAndChipsPort> m_attachment;
 };

@@ -1,5 +1,6 @@
 #include "seat_accessible.h"
 
+#include "table/seat_painter.h"
 #include "table/seat_state.h"
 #include "table/seats.h"
 
@@ -53,6 +54,17 @@ QString SeatAccessible::text(QAccessible::Text t) const
     if (t == QAccessible::Name)
         return seatView()->accessibleText();
     return QAccessibleWidget::text(t);
+}
+
+QRect SeatAccessible::rect() const
+{
+    const SeatState *seat = seatView();
+    const SeatPainter::Input in = seat->paintInput();
+    const QRectF card = SeatPainter::cardRect(in, seat->size());
+    if (card.isEmpty() || !seat->isVisible())
+        return QAccessibleWidget::rect();
+    const QRect shown = card.united(SeatPainter::winnerBadgeRect(in, seat->size())).toAlignedRect();
+    return QRect(seat->mapToGlobal(shown.topLeft()), shown.size());
 }
 
 QAccessible::Role SeatAccessible::role() const

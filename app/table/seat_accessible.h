@@ -20,6 +20,9 @@ public:
     static QString openProfileAction();
 
     QString text(QAccessible::Text t) const override;
+    // Where the seat's card is drawn, with a winner's badge over it: what a player sees of the seat,
+    // without the room around it.
+    QRect rect() const override;
     QAccessible::Role role() const override;
     QStringList actionNames() const override;
     QString localizedActionDescription(const QString &actionName) const override;

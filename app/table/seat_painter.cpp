@@ -66,6 +66,7 @@ struct Type
     double actChipWidth;
     double sittingOutChipWidth;
     double badgeWidth;
+    double tagCapHeight;
     mutable QHash<QString, double> tagWidths;
 
     double tagWidth(const QString &tag) const
@@ -121,6 +122,7 @@ const Type &typeFor(double scale)
     t.sittingOutChipWidth = std::ceil(chipMetrics.horizontalAdvance(QStringLiteral("sitting out"))) + 10;
     t.badgeWidth =
         std::max(68.0, 22 + std::ceil(QFontMetricsF(t.badge).horizontalAdvance(QStringLiteral("WINNER"))) + 8);
+    t.tagCapHeight = QFontMetricsF(t.tag).capHeight();
     return types.emplace(key, std::move(t)).first->second;
 }
 
@@ -395,7 +397,10 @@ SeatPainter::Layout SeatPainter::layout(const Input &in)
     }
     const double left = kMarginX + kPad;
     const double inner = kCardWidth - 2 * kPad;
-    y += 8;
+    // The header's tag stays clear of a winner's badge over the card's top edge, whatever the size
+    // the texts take: every card keeps the same room, so that a seat keeps its height when it wins.
+    const double tagHalf = std::max(4.5, type.tagCapHeight / 2);
+    y += std::max(8.0, type.badgeHeight / 2 + 2 + tagHalf - type.headerHeight / 2);
     l.header = QRectF(left, y, inner, type.headerHeight);
     y += type.headerHeight + 4;
 
@@ -404,6 +409,7 @@ SeatPainter::Layout SeatPainter::layout(const Input &in)
     if (l.isPublic && in.profileTap)
         l.profileIcon = QRectF(l.header.right() - 11, l.header.center().y() - 5.5, 11, 11);
     const double tagEnd = l.header.left() + 21 + type.tagWidth(in.tag) + 5;
+    l.tag = QRectF(l.header.left(), l.header.center().y() - tagHalf, tagEnd - 5 - l.header.left(), 2 * tagHalf);
     const double chipsEnd = l.profileIcon.isNull() ? l.header.right() : l.profileIcon.left() - 3;
     const double actWidth = in.isTurn ? type.actChipWidth : 0;
     const double outWidth = in.sittingOut ? type.sittingOutChipWidth : 0;
@@ -815,6 +821,10 @@ void SeatPainter::paintFaceOverlays(QPainter &p, const Input &in, const Layout &
         }
         p.restore();
     }
+    // The hand winner's badge over the card's top edge reaches over the live picture, which lies
+    // over the card: its part there is drawn again on the picture, so that it shows whole.
+    if (in.liveFaceTile && l.handWinner)
+        paintWinnerBadge(p, in, l.card);
 }
 
 SeatPainter::FaceOverlays SeatPainter::faceOverlays(const Input &in, const Layout &l)

@@ -94,6 +94,9 @@ public:
         QRectF card;
         QRectF faceTile;
         QRectF header;
+        // The seat's mark in the header: the status dot, the suit and the tag ("P05"), as high as
+        // its letters.
+        QRectF tag;
         QRectF showdownRow;
         QRectF nameRow;
         QRectF chipsRow;

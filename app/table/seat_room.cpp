@@ -176,6 +176,51 @@ bool relax(QList<QRectF> &out, const QList<QRectF> &fixed, const QRectF &area, i
     return false;
 }
 
+// Where a box's middle lies from a card along one axis: before its near edge, across it, or beyond
+// its far edge.
+enum class Side { Before, Across, After };
+
+Side sideOf(double centre, double lo, double hi)
+{
+    if (centre < lo)
+        return Side::Before;
+    if (centre > hi)
+        return Side::After;
+    return Side::Across;
+}
+
+// Where a box lies from a card along one axis, by its edges: wholly before the card's near edge,
+// wholly beyond its far edge, or across the card.
+Side edgeSideOf(double lo, double hi, double cardLo, double cardHi)
+{
+    if (hi <= cardLo + 0.5)
+        return Side::Before;
+    if (lo >= cardHi - 0.5)
+        return Side::After;
+    return Side::Across;
+}
+
+// Where a box of length `length` starts along one axis beside a card now at [lo, hi]: `gap` before
+// or beyond it, or across it with its middle at `share` of the card's length.
+double startBeside(Side side, double gap, double share, double length, double lo, double hi)
+{
+    switch (side) {
+    case Side::Before:
+        return lo - gap - length;
+    case Side::After:
+        return hi + gap;
+    case Side::Across:
+        break;
+    }
+    return lo + share * (hi - lo) - length / 2;
+}
+
+// A rectangle as the whole pixels inside its edges show it.
+QRectF drawnInside(const QRectF &r)
+{
+    return r.adjusted(1, 1, -1, -1);
+}
+
 } // namespace
 
 bool keepsOrder(const QList<QRectF> &wanted, const QList<QRectF> &placed)
@@ -263,84 +308,171 @@ QList<QRectF> separate(const QList<QRectF> &cards, const QList<QRectF> &fixed, c
     return out;
 }
 
-QRectF clearOf(const QRectF &box, const QRectF &own, const QList<QRectF> &cards, const QRectF &area)
+double markerRoom(const QRectF &box, const QRectF &own)
 {
-    const auto free = [&](const QRectF &r) {
-        if (!area.contains(r))
-            return false;
-        return std::none_of(cards.begin(), cards.end(), [&](const QRectF &c) { return meet(r, c, kGap); });
-    };
-    if (free(box))
-        return box;
-    // Beside the own card (right, left, below, above; centred, then along its edges), and the box
-    // slid off each card it meets.
-    const double w = box.width();
-    const double h = box.height();
-    const double g = kGap + 1;
-    QList<QRectF> candidates;
-    const double ys[] = {own.center().y() - h / 2, own.top(), own.bottom() - h, box.top()};
-    for (double y : ys) {
-        candidates.append(QRectF(own.right() + g, y, w, h));
-        candidates.append(QRectF(own.left() - g - w, y, w, h));
+    // Another card as far off as this keeps clearly further from the marker than its own, however
+    // the two are drawn on whole pixels.
+    return std::max(kGap + 1, distance(drawnInside(box), drawnInside(own)) + 0.6);
+}
+
+double distance(const QRectF &a, const QRectF &b)
+{
+    const double dx = std::max({0.0, a.left() - b.right(), b.left() - a.right()});
+    const double dy = std::max({0.0, a.top() - b.bottom(), b.top() - a.bottom()});
+    return std::hypot(dx, dy);
+}
+
+QRectF followCard(const QRectF &box, const QRectF &from, const QRectF &to, bool inRow)
+{
+    Side sideX = edgeSideOf(box.left(), box.right(), from.left(), from.right());
+    Side sideY = edgeSideOf(box.top(), box.bottom(), from.top(), from.bottom());
+    if (inRow && sideX != Side::Across && sideY != Side::Across) {
+        const double x = sideX == Side::Before
+                             ? to.left() - std::min(from.left() - box.right(), kMarkerReach) - box.width()
+                             : to.right() + std::min(box.left() - from.right(), kMarkerReach);
+        return QRectF(x, to.top(), box.width(), box.height());
     }
-    const double xs[] = {own.center().x() - w / 2, own.left(), own.right() - w, box.left()};
-    for (double x : xs) {
-        candidates.append(QRectF(x, own.bottom() + g, w, h));
-        candidates.append(QRectF(x, own.top() - g - h, w, h));
-    }
-    for (const QRectF &c : cards) {
-        if (!meet(box, c, kGap))
-            continue;
-        candidates.append(QRectF(c.right() + g, box.top(), w, h));
-        candidates.append(QRectF(c.left() - g - w, box.top(), w, h));
-        candidates.append(QRectF(box.left(), c.bottom() + g, w, h));
-        candidates.append(QRectF(box.left(), c.top() - g - h, w, h));
-    }
-    const QPointF from = box.center();
-    double best = std::numeric_limits<double>::max();
-    QRectF chosen;
-    for (const QRectF &c : std::as_const(candidates)) {
-        if (!free(c))
-            continue;
-        const QPointF d = c.center() - from;
-        const double distance = std::hypot(d.x(), d.y());
-        if (distance < best) {
-            best = distance;
-            chosen = c;
+    double gapX = sideX == Side::Before ? from.left() - box.right() : box.left() - from.right();
+    double gapY = sideY == Side::Before ? from.top() - box.bottom() : box.top() - from.bottom();
+    if (sideX == Side::Across && sideY == Side::Across) {
+        // Over the card (a card larger than the place the layout gave its seat): out beyond the
+        // card's edge on the side the box lies towards most.
+        const QPointF d = box.center() - from.center();
+        const double acrossX = std::abs(d.x()) / std::max(1.0, (from.width() + box.width()) / 2);
+        const double acrossY = std::abs(d.y()) / std::max(1.0, (from.height() + box.height()) / 2);
+        if (acrossX > acrossY) {
+            sideX = d.x() < 0 ? Side::Before : Side::After;
+            gapX = kGap;
+        } else {
+            sideY = d.y() < 0 ? Side::Before : Side::After;
+            gapY = kGap;
         }
     }
-    if (!chosen.isNull())
-        return chosen;
-    // None of those: the nearest free place on a grid around where it was, as far as its own card
-    // is wide and high.
-    const double reachX = std::max(own.width(), 2 * w);
-    const double reachY = std::max(own.height(), 2 * h);
-    for (double dy = -reachY; dy <= reachY; dy += 4) {
-        for (double dx = -reachX; dx <= reachX; dx += 4) {
-            const QRectF c = box.translated(dx, dy);
-            const double distance = std::hypot(dx, dy);
-            if (distance < best && free(c)) {
-                best = distance;
-                chosen = c;
+    // Beside the card: no further from its edge than kMarkerReach; off a corner, close to it.
+    const bool corner = sideX != Side::Across && sideY != Side::Across;
+    const double reach = corner ? kGap : kMarkerReach;
+    gapX = std::min(gapX, reach);
+    gapY = std::min(gapY, reach);
+    const auto share = [](double centre, double lo, double hi) { return hi > lo ? (centre - lo) / (hi - lo) : 0.5; };
+    const double x = startBeside(sideX, gapX, share(box.center().x(), from.left(), from.right()), box.width(),
+                                 to.left(), to.right());
+    const double y = startBeside(sideY, gapY, share(box.center().y(), from.top(), from.bottom()), box.height(),
+                                 to.top(), to.bottom());
+    return QRectF(x, y, box.width(), box.height());
+}
+
+QRectF besideCard(const QRectF &box, const QRectF &own, const QList<QRectF> &taken, const QList<QRectF> &others,
+                  const QRectF &area, bool *beside)
+{
+    if (beside)
+        *beside = true;
+    const QRectF &at = box;
+    const Side sideX = sideOf(at.center().x(), own.left(), own.right());
+    const Side sideY = sideOf(at.center().y(), own.top(), own.bottom());
+    // What a place costs: how far it lies from there, and much more where it leaves the card's side
+    // or lies as near another seat; none where it meets something or leaves the area.
+    constexpr double kLeavesSide = 1e4;
+    constexpr double kNearAnother = 1e6;
+    const auto cost = [&](const QRectF &r) -> std::optional<double> {
+        if (!area.contains(r))
+            return std::nullopt;
+        if (std::any_of(taken.begin(), taken.end(), [&](const QRectF &t) { return meet(r, t, kGap - 0.5); }))
+            return std::nullopt;
+        double c = std::hypot(r.center().x() - at.center().x(), r.center().y() - at.center().y());
+        if (sideOf(r.center().x(), own.left(), own.right()) != sideX
+            || sideOf(r.center().y(), own.top(), own.bottom()) != sideY)
+            c += kLeavesSide;
+        // Nearer by a clear margin, as the whole pixels it is drawn on show it.
+        const double near = distance(drawnInside(r), drawnInside(own));
+        if (std::any_of(others.begin(), others.end(),
+                        [&](const QRectF &o) { return distance(drawnInside(r), drawnInside(o)) <= near + 1.5; }))
+            c += kNearAnother;
+        return c;
+    };
+    if (const std::optional<double> here = cost(at); here && *here < 1e-9)
+        return at;
+
+    // The places along the edges of what lies around: beside the own card, and beside each thing
+    // near it that the marker would meet.
+    const double w = at.width();
+    const double h = at.height();
+    const double g = kGap;
+    QList<double> xs{at.left(),       own.left() - g - w,       own.right() + g, own.left(),
+                     own.right() - w, own.center().x() - w / 2, area.left(),     area.right() - w};
+    QList<double> ys{at.top(),         own.top() - g - h,        own.bottom() + g, own.top(),
+                     own.bottom() - h, own.center().y() - h / 2, area.top(),       area.bottom() - h};
+    const double reach = std::max(own.width(), own.height()) + 2 * std::max(w, h);
+    const QRectF around = own.united(at).adjusted(-reach, -reach, reach, reach);
+    for (const QList<QRectF> *list : {&taken, &others}) {
+        for (const QRectF &t : *list) {
+            if (!t.intersects(around))
+                continue;
+            xs << t.left() - g - w << t.right() + g;
+            ys << t.top() - g - h << t.bottom() + g;
+        }
+    }
+    std::optional<QRectF> best;
+    double bestCost = std::numeric_limits<double>::max();
+    for (const double x : std::as_const(xs)) {
+        for (const double y : std::as_const(ys)) {
+            const QRectF r(x, y, w, h);
+            const std::optional<double> c = cost(r);
+            if (c && *c < bestCost) {
+                best = r;
+                bestCost = *c;
             }
         }
     }
-    if (!chosen.isNull())
-        return chosen;
-    // Nowhere free nearby: the candidate that covers the least of any card.
-    double leastCovered = std::numeric_limits<double>::max();
-    chosen = box;
-    for (const QRectF &c : std::as_const(candidates)) {
-        if (!area.contains(c))
-            continue;
-        double covered = 0;
-        for (const QRectF &card : cards) {
-            const QRectF overlap = c.intersected(card);
-            covered += overlap.width() * overlap.height();
+    if (!best || bestCost >= kLeavesSide) {
+        // Along the card's side, a little at a time: between the edges of what lies there.
+        const auto consider = [&](double x, double y) {
+            const QRectF r(x, y, w, h);
+            const std::optional<double> c = cost(r);
+            if (c && *c < bestCost) {
+                best = r;
+                bestCost = *c;
+            }
+        };
+        const auto outward = [&](Side side, double lo, double hi, double length, int k) {
+            return side == Side::Before ? lo - g - length - 2 * k : hi + g + 2 * k;
+        };
+        for (int k = 0; k < 4; ++k) {
+            if (sideX != Side::Across) {
+                const double x = outward(sideX, own.left(), own.right(), w, k);
+                if (sideY != Side::Across)
+                    consider(x, outward(sideY, own.top(), own.bottom(), h, k));
+                else
+                    for (double y = own.top() - h / 2; y <= own.bottom() - h / 2; y += 2)
+                        consider(x, y);
+            } else if (sideY != Side::Across) {
+                const double y = outward(sideY, own.top(), own.bottom(), h, k);
+                for (double x = own.left() - w / 2; x <= own.right() - w / 2; x += 2)
+                    consider(x, y);
+            }
         }
-        if (covered < leastCovered) {
-            leastCovered = covered;
-            chosen = c;
+    }
+    if (beside)
+        *beside = best && bestCost < kLeavesSide;
+    if (best)
+        return *best;
+    // Nowhere free: the place inside the area that covers the least of what lies there.
+    double leastCovered = std::numeric_limits<double>::max();
+    QRectF chosen = keptInside(at, area);
+    for (const double x : std::as_const(xs)) {
+        for (const double y : std::as_const(ys)) {
+            const QRectF r(x, y, w, h);
+            if (!area.contains(r))
+                continue;
+            double covered = 0;
+            for (const QRectF &t : taken) {
+                const QRectF overlap = r.intersected(t);
+                covered += overlap.width() * overlap.height();
+            }
+            covered += 1e-3 * std::hypot(r.center().x() - at.center().x(), r.center().y() - at.center().y());
+            if (covered < leastCovered) {
+                leastCovered = covered;
+                chosen = r;
+            }
         }
     }
     return chosen;

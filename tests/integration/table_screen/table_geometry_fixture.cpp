@@ -7,10 +7,12 @@
 #include "game_server_double.h"
 #include "manual_clock.h"
 #include "picture_support.h"
+#include "public/public_table_camera.h"
 #include "public_play_recorder.h"
 #include "public_seats.h"
 #include "screen_ports.h"
 #include "startup/create_game_state.h"
+#include "startup/public_camera_services.h"
 #include "startup/table_screen_builder.h"
 #include "startup/web_socket_manager.h"
 #include "table/board_view.h"
@@ -58,6 +60,112 @@ namespace {
 using Json = GameServerDouble::Json;
 
 constexpr double kSmallestText = 11.0;
+
+// Where a table's layout puts a seat's chip marker.
+enum class MarkerSide { below, above, leftOf, rightOf };
+
+// The side of its seat's card on which the layout puts the marker of the seat at visual place
+// `visual`: on a wide screen beside the seat in its row (before it for places 1 to 5); on the
+// private rows and the public ten-seat canvas under the top pair, over the bottom pair and between
+// each side's seats and the middle; on the six-seat layouts and the duel between each row and the
+// board (the classic six-seat box: under the four upper seats).
+MarkerSide markerSide(bool wide, TableLooks::Kind kind, TableThemeMode theme, int visual)
+{
+    using TableLooks::Kind;
+    if (wide)
+        return visual <= 5 ? MarkerSide::leftOf : MarkerSide::rightOf;
+    switch (kind) {
+    case Kind::privateTen:
+    case Kind::publicTen:
+        if (visual == 10 || visual == 1)
+            return MarkerSide::below;
+        if (visual == 6 || visual == 5)
+            return MarkerSide::above;
+        return visual <= 4 ? MarkerSide::leftOf : MarkerSide::rightOf;
+    case Kind::publicSix:
+    case Kind::publicFaces:
+        if (TableThemes::isClassic(theme))
+            return visual == 6 || visual == 5 ? MarkerSide::above : MarkerSide::below;
+        return visual == 10 || visual == 1 || visual == 3 ? MarkerSide::below : MarkerSide::above;
+    case Kind::duel:
+        break;
+    }
+    return visual == 1 ? MarkerSide::below : MarkerSide::above;
+}
+
+const char *sideName(MarkerSide side)
+{
+    switch (side) {
+    case MarkerSide::below:
+        return "below";
+    case MarkerSide::above:
+        return "above";
+    case MarkerSide::leftOf:
+        return "left of";
+    case MarkerSide::rightOf:
+        break;
+    }
+    return "right of";
+}
+
+// Whether `box` lies on `side` of `card`: its middle beyond the card's edge there and, below or
+// above, within the card's width; beside, within the card's height (on a wide screen the layout
+// lifts or lowers the markers by a tenth of the table's height, so there only the side counts).
+bool onSide(const QRect &box, const QRect &card, MarkerSide side, bool wide)
+{
+    const QPointF c = QRectF(box).center();
+    const bool across = c.x() >= card.left() && c.x() <= card.right();
+    const bool along = wide || (c.y() >= card.top() && c.y() <= card.bottom());
+    switch (side) {
+    case MarkerSide::below:
+        return c.y() > card.bottom() && across;
+    case MarkerSide::above:
+        return c.y() < card.top() && across;
+    case MarkerSide::leftOf:
+        return c.x() < card.left() && along;
+    case MarkerSide::rightOf:
+        break;
+    }
+    return c.x() > card.right() && along;
+}
+
+// The distance between two rectangles, 0 where they meet.
+double gapBetween(const QRect &a, const QRect &b)
+{
+    const double dx = std::max({0, a.left() - b.right(), b.left() - a.right()});
+    const double dy = std::max({0, a.top() - b.bottom(), b.top() - a.bottom()});
+    return std::hypot(dx, dy);
+}
+
+// How much of the winner's badge at `badge` (the screen's coordinates) shows its gold in `shot`, in
+// its upper half and in its lower half: the share of the band between its round ends, each.
+std::pair<double, double> badgeGold(const QImage &shot, const QRect &badge)
+{
+    const double ratio = shot.devicePixelRatio();
+    const int ends = badge.height() / 2;
+    const QRect band = badge.adjusted(ends, 1, -ends, -1);
+    if (band.width() <= 0 || band.height() <= 2)
+        return {0, 0};
+    double shares[2] = {0, 0};
+    const QRect halves[2] = {QRect(band.left(), band.top(), band.width(), band.height() / 2),
+                             QRect(band.left(), band.top() + band.height() / 2, band.width(), band.height() / 2)};
+    for (int h = 0; h < 2; ++h) {
+        int gold = 0;
+        int all = 0;
+        for (int y = halves[h].top(); y <= halves[h].bottom(); ++y) {
+            for (int x = halves[h].left(); x <= halves[h].right(); ++x) {
+                const QPoint at(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+                if (!shot.rect().contains(at))
+                    continue;
+                const QColor c = shot.pixelColor(at);
+                ++all;
+                gold += c.red() > 170 && c.green() > 110 && c.red() - c.blue() > 60;
+            }
+        }
+        shares[h] = all > 0 ? double(gold) / all : 0.0;
+    }
+    return {shares[0], shares[1]};
+}
 
 } // namespace
 
@@ -157,6 +265,10 @@ void TableGeometryTest::TearDown()
 void TableGeometryTest::closeTable()
 {
     screen.reset();
+    if (camera) {
+        PublicCameraServices::uninstall();
+        camera.reset();
+    }
     link.reset();
     SeatValues::setSeatRequestInFlight(false);
     SeatValues::publicSeatedCount().set(0);
@@ -166,7 +278,13 @@ void TableGeometryTest::closeTable()
 {
     m_case = c;
     link = std::make_unique<WebSocketManager>(server.url(), time.clock);
+    PublicTableCamera::Ports cameraPorts;
+    cameraPorts.link = link.get();
+    cameraPorts.webrtc = &webrtc;
+    camera = std::make_unique<PublicTableCamera>(std::move(cameraPorts));
+    PublicCameraServices::install(*camera);
     TableScreenPorts ports = TestDoubles::screenPorts(link.get(), &store, &lifecycle, time.clock);
+    ports.camera = camera.get();
     if (opening.signedIn) {
         play = std::make_shared<TestDoubles::RecordingPublicPlay>();
         play->username = nameOf(c.ownSeat).toLower();
@@ -331,8 +449,15 @@ QStringList TableGeometryTest::violations(const QString &state, Looks looks)
          {static_cast<QWidget *>(screen->boardView()), static_cast<QWidget *>(screen->wideBoardView())})
         if (board->isVisibleTo(root))
             boards << inRoot(board, root).adjusted(1, 1, -1, -1);
-    if (looks == Looks::panelAndSeats)
-        return (panelUp ? panelFaults(state, panelRect) : QStringList()) + seatDrawingFaults(state, cards, boards);
+    if (looks == Looks::panelAndSeats) {
+        // What each seat draws around its card (its badge and tag), where the seats found room apart.
+        bool apart = true;
+        for (auto a = cards.begin(); a != cards.end(); ++a)
+            for (auto b = std::next(a); b != cards.end(); ++b)
+                apart = apart && !a->second.intersects(b->second);
+        return (panelUp ? panelFaults(state, panelRect) : QStringList()) + seatDrawingFaults(state, cards, boards)
+               + (apart ? markFaults(state, false) : QStringList());
+    }
 
     // Every seat of the table is shown, inside the window.
     for (int n : m_case.seats)
@@ -457,6 +582,7 @@ QStringList TableGeometryTest::violations(const QString &state, Looks looks)
     if (panelUp)
         out << panelFaults(state, panelRect);
     out << seatDrawingFaults(state, cards, boards);
+    out << markFaults(state);
     return out;
 }
 
@@ -544,6 +670,152 @@ QStringList TableGeometryTest::seatDrawingFaults(const QString &state, const std
         for (const QRect &board : boards)
             if (badge.intersects(board))
                 out << QStringLiteral("%1: the winner's badge of seat %2 covers the table's board").arg(state).arg(n);
+    }
+    return out;
+}
+
+QStringList TableGeometryTest::markFaults(const QString &state, bool withMarkers)
+{
+    QStringList out;
+    QWidget *root = screen.get();
+    const bool wide = root->width() >= 850;
+    struct Mark
+    {
+        SeatState *view = nullptr;
+        QRect card;
+        QRect tag;
+        QRect badge;
+        QRect shown; // the card with its badge: the seat as a player sees it
+    };
+    std::map<int, Mark> marks;
+    for (int n = 1; n <= 10; ++n) {
+        SeatState *s = screen->seatWidget(n);
+        if (!s || !s->isVisibleTo(root) || !s->seat()->occupied)
+            continue;
+        const SeatPainter::Input in = s->paintInput();
+        if (!in.visible)
+            continue;
+        const QTransform t = SeatPainter::transform(in, s->size());
+        const SeatPainter::Layout l = SeatPainter::layout(in);
+        Mark m;
+        m.view = s;
+        m.card = inRoot(s, root, t.mapRect(l.card)).adjusted(1, 1, -1, -1);
+        m.tag = inRoot(s, root, t.mapRect(l.tag));
+        const QRectF badge = SeatPainter::winnerBadgeRect(in, s->size());
+        if (!badge.isNull())
+            m.badge = inRoot(s, root, badge).adjusted(1, 1, -1, -1);
+        m.shown = m.card.united(m.badge);
+        marks[n] = m;
+    }
+    // What lies over the table, and the board.
+    QList<std::pair<QString, QRect>> over;
+    for (QWidget *w :
+         {screen->clockBar(), screen->publicTopControlsHost(), static_cast<QWidget *>(screen->sitOutBar()),
+          static_cast<QWidget *>(screen->showStopwatchButton()), static_cast<QWidget *>(screen->yourTurnButton())})
+        if (w->isVisibleTo(root))
+            over.append({w->objectName(), inRoot(w, root).adjusted(1, 1, -1, -1)});
+    for (BoardView *board : {screen->boardView(), screen->wideBoardView()})
+        if (board->isVisibleTo(root) && board->width() > 0)
+            over.append({QStringLiteral("the board"), inRoot(board, root, board->cardsRect()).adjusted(1, 1, -1, -1)});
+
+    // The markers.
+    QList<std::pair<QString, QRect>> markers;
+    for (int n = 1; n <= 10 && withMarkers; ++n) {
+        DealerAndChipsState *m = screen->markerWidget(n);
+        if (!m || !m->isVisibleTo(root) || !m->model().visible() || (!m->model().chips && !m->model().dealerButton))
+            continue;
+        const QString what = m->model().accessibleText();
+        const QRect box = inRoot(m, root).adjusted(1, 1, -1, -1);
+        markers.append({what, box});
+        if (!root->rect().contains(box))
+            out << QStringLiteral("%1: \"%2\" (%3) leaves the window").arg(state, what, text(box));
+        const auto own = marks.find(n);
+        if (own == marks.end()) {
+            out << QStringLiteral("%1: \"%2\" shows beside no seat").arg(state, what);
+            continue;
+        }
+        const QRect &card = own->second.shown;
+        const double near = gapBetween(box, card);
+        for (const auto &[k, other] : marks)
+            if (k != n && gapBetween(box, other.shown) <= near)
+                out << QStringLiteral("%1: \"%2\" (%3) lies as near seat %4 (%5) as its own (%6)")
+                           .arg(state, what, text(box))
+                           .arg(k)
+                           .arg(text(other.shown), text(card));
+        int visual = n;
+        for (int v = 1; v <= 10; ++v)
+            if (screen->_logicalAtVisual(v) == n)
+                visual = v;
+        const MarkerSide side = markerSide(wide, m_case.kind, screen->tableThemeMode(), visual);
+        if (!onSide(box, card, side, wide))
+            out << QStringLiteral("%1: \"%2\" (%3) is not %4 its seat (%5)")
+                       .arg(state, what, text(box), QLatin1String(sideName(side)), text(card));
+        // A screen reader finds it where it is drawn, nearer its seat than any other.
+        QAccessibleInterface *said = accessible(m);
+        QAccessibleInterface *seatSaid = accessible(own->second.view);
+        if (!said || !seatSaid || said->text(QAccessible::Name) != what) {
+            out << QStringLiteral("%1: \"%2\" is not said").arg(state, what);
+            continue;
+        }
+        const QRect saidAt = said->rect();
+        if (saidAt != QRect(m->mapToGlobal(QPoint(0, 0)), m->size()))
+            out << QStringLiteral("%1: \"%2\" is said at %3, drawn at %4")
+                       .arg(state, what, text(saidAt), text(inRoot(m, root)));
+        const double saidNear = gapBetween(saidAt, seatSaid->rect());
+        for (const auto &[k, other] : marks) {
+            QAccessibleInterface *otherSaid = accessible(other.view);
+            if (k != n && otherSaid && gapBetween(saidAt, otherSaid->rect()) <= saidNear)
+                out << QStringLiteral("%1: \"%2\" is said as near \"%3\" as its own seat")
+                           .arg(state, what, otherSaid->text(QAccessible::Name));
+        }
+    }
+
+    // The badges and tags: under nothing, and the badges over nothing a player reads.
+    const bool badges = std::any_of(marks.begin(), marks.end(), [](const auto &m) { return !m.second.badge.isNull(); });
+    const QImage shot = badges ? screen->grab().toImage() : QImage();
+    for (const auto &[n, m] : marks) {
+        const QString seatName = QStringLiteral("seat %1").arg(n);
+        for (const auto &[what, box] : std::as_const(markers))
+            if (box.intersects(m.tag))
+                out << QStringLiteral("%1: \"%2\" covers the tag of %3").arg(state, what, seatName);
+        for (const auto &[what, r] : std::as_const(over))
+            if (r.intersects(m.tag))
+                out << QStringLiteral("%1: %2 covers the tag of %3").arg(state, what, seatName);
+        for (const auto &[k, other] : marks) {
+            if (k == n)
+                continue;
+            if (!other.badge.isNull() && other.badge.intersects(m.tag))
+                out << QStringLiteral("%1: the badge of seat %2 covers the tag of %3").arg(state).arg(k).arg(seatName);
+            if (other.card.intersects(m.tag) && drawnOver(other.view, m.view))
+                out << QStringLiteral("%1: seat %2 covers the tag of %3").arg(state).arg(k).arg(seatName);
+        }
+        if (m.badge.isNull())
+            continue;
+        if (m.badge.intersects(m.tag))
+            out << QStringLiteral("%1: the winner's badge of %2 (%3) covers its tag (%4)")
+                       .arg(state, seatName, text(m.badge), text(m.tag));
+        if (!(m.badge.top() < m.card.top() && m.badge.bottom() > m.card.top()))
+            out << QStringLiteral("%1: the winner's badge of %2 (%3) does not stand over its card's top edge (%4)")
+                       .arg(state, seatName, text(m.badge), text(m.card));
+        if (!root->rect().contains(m.badge))
+            out << QStringLiteral("%1: the winner's badge of %2 (%3) leaves the window")
+                       .arg(state, seatName, text(m.badge));
+        for (const auto &[what, box] : std::as_const(markers))
+            if (box.intersects(m.badge))
+                out << QStringLiteral("%1: \"%2\" and the winner's badge of %3 meet").arg(state, what, seatName);
+        for (const auto &[what, r] : std::as_const(over))
+            if (r.intersects(m.badge))
+                out << QStringLiteral("%1: %2 and the winner's badge of %3 meet").arg(state, what, seatName);
+        for (const auto &[k, other] : marks)
+            if (k != n && other.card.intersects(m.badge))
+                out << QStringLiteral("%1: the winner's badge of %2 and seat %3 meet").arg(state, seatName).arg(k);
+        // Gold over most of it, letters and trophy aside: nothing drawn over it, the camera tile neither.
+        const auto [upper, lower] = badgeGold(shot, m.badge);
+        if (upper < 0.4 || lower < 0.4)
+            out << QStringLiteral("%1: the winner's badge of %2 (%3) is not shown whole (%4 %, %5 % gold)")
+                       .arg(state, seatName, text(m.badge))
+                       .arg(qRound(upper * 100))
+                       .arg(qRound(lower * 100));
     }
     return out;
 }
@@ -713,8 +985,6 @@ void TableGeometryTest::lookThroughAHand(const TableCase &c, QSize size, QString
         ASSERT_TRUE(waitUntil([&] { return !screen->holeCardsControl()->cardsHidden(); }));
     }
 
-    screen.reset();
-    link.reset();
-    SeatValues::setSeatRequestInFlight(false);
+    closeTable();
     settle();
 }

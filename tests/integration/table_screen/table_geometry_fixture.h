@@ -5,8 +5,10 @@
 // fixture that opens a table and plays a hand through it, and the checks of what each state shows.
 
 #include "engine/chips_table_state.h"
+#include "fake_webrtc.h"
 #include "game_server_double.h"
 #include "manual_clock.h"
+#include "public/public_table_camera.h"
 #include "public_play_recorder.h"
 #include "public_seats.h"
 #include "screen_ports.h"
@@ -120,6 +122,14 @@ protected:
     // card; a hand winner's badge off the other cards and the table's board.
     QStringList seatDrawingFaults(const QString &state, const std::map<int, QRect> &cards, const QList<QRect> &boards);
 
+    // The chip markers, the winners' badges and the seats' tags of this moment. Every marker that
+    // shows something stands beside its own seat (its card with its badge): nearer it than any other
+    // seat, on the side of it that the table's layout gives it, and so for accessibility too; it
+    // covers no badge or tag. Every winner's badge stands whole over its card's top edge, inside the
+    // window, shown (nothing drawn over it, the camera tile neither) and over no other card, tag or
+    // the board. Every tag lies under nothing. `withMarkers` false: the badges and tags alone.
+    QStringList markFaults(const QString &state, bool withMarkers = true);
+
     // A classic table stands on the screen's own colour: its picture shows no box or edge of its
     // own. Checked at the picture's corners, where no control lies.
     QStringList classicPictureFaults(const QString &state);
@@ -143,6 +153,9 @@ protected:
     TestDoubles::MemoryStore store;
     TestDoubles::FakeLifecycle lifecycle;
     std::unique_ptr<WebSocketManager> link;
+    // The live table camera, as the program installs it: the seats of face tables carry its tiles.
+    FakeWebRtc::Factory webrtc;
+    std::unique_ptr<PublicTableCamera> camera;
     std::unique_ptr<ChipsTableState> screen;
     QString gameCode;
     int connection = -1;

@@ -41,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using TestingSupport::settle;
 using TestingSupport::waitUntil;
@@ -89,27 +90,40 @@ protected:
         settle();
     }
 
-    // A hand dealt to the river and shown down: every seat shows its two cards, `winner` takes the
-    // pot of 200.
-    ::testing::AssertionResult showdown(int winner)
+    // Who deals and who posts the blinds in a round: the `dealer`-th seat of the table deals and the
+    // two after it post the blinds.
+    struct Round
+    {
+        int dealer;
+        int small;
+        int big;
+    };
+    Round round(int dealer) const
+    {
+        const QList<int> &s = m_case.seats;
+        const int n = int(s.size());
+        return {s.value(dealer % n), s.value((dealer + 1) % n), s.value((dealer + 2) % n)};
+    }
+
+    // A new hand with the blinds out, `turn` to act.
+    void newRound(const Round &r, int turn)
     {
         const TableCase &c = m_case;
-        const int dealer = c.seats.value(0);
         Json stacks = Json::object();
         Json putIns = Json::object();
         for (int n : c.seats) {
             stacks[std::to_string(n)] = 12480;
             putIns[std::to_string(n)] = 20;
         }
-        server.broadcast({{"type", "current_dealer"}, {"seatNr", dealer}});
+        server.broadcast({{"type", "current_dealer"}, {"seatNr", r.dealer}});
         server.broadcast({{"type", "new_round"},
                           {"subtype", "preflop"},
-                          {"currentDealerSeatNr", dealer},
-                          {"smallBlindSeatNr", c.seats.value(1)},
+                          {"currentDealerSeatNr", r.dealer},
+                          {"smallBlindSeatNr", r.small},
                           {"smallBlind", 10},
-                          {"bigBlindSeatNr", c.seats.value(2 % c.seats.size())},
+                          {"bigBlindSeatNr", r.big},
                           {"bigBlind", 20},
-                          {"currentTurnseatNr", c.seats.value(1)},
+                          {"currentTurnseatNr", turn},
                           {"currentBetSize", 20},
                           {"potsize", 30},
                           {"playersTotal", c.seats.size()},
@@ -118,6 +132,20 @@ protected:
         server.sendTo(connection, {{"type", "hole_cards"},
                                    {"seatNr", c.ownSeat},
                                    {"cards", {kHands[c.ownSeat - 1][0], kHands[c.ownSeat - 1][1]}}});
+    }
+
+    // Whether the screen shows the round's dealer and blinds.
+    bool showsRound(const Round &r) const
+    {
+        // Two players: the dealer posts no chips of its own here (it is the big blind's seat too).
+        return screen->markerWidget(r.dealer)->model().dealerButton && screen->markerWidget(r.small)->model().chips
+               && (r.big == r.dealer || screen->markerWidget(r.big)->model().chips);
+    }
+
+    // The hand shown down: every seat shows its two cards, `winner` takes the pot of 200.
+    ::testing::AssertionResult showDown(int winner)
+    {
+        const TableCase &c = m_case;
         server.broadcast({{"type", "board_cards"},
                           {"flop", {"Qs", "Jh", "Tc"}},
                           {"turn", "9d"},
@@ -139,15 +167,45 @@ protected:
                           {"amount", 200},
                           {"splitPot", false}});
         const bool shown = waitUntil([&] {
-            if (!screen->seat(winner)->winner)
-                return false;
             for (int n : c.seats)
-                if (screen->seat(n)->showdownCards.size() != 2)
+                if (screen->seat(n)->winner != (n == winner) || screen->seat(n)->showdownCards.size() != 2)
                     return false;
             return true;
         });
         if (!shown)
             return ::testing::AssertionFailure() << "the showdown was not shown";
+        settle();
+        return ::testing::AssertionSuccess();
+    }
+
+    // A hand dealt to the river and shown down: the first seat deals, every seat shows its two
+    // cards, `winner` takes the pot of 200.
+    ::testing::AssertionResult showdown(int winner)
+    {
+        newRound(round(0), m_case.seats.value(1));
+        return showDown(winner);
+    }
+
+    // A hand in which the `dealer`-th seat deals, dealt to the turn card with the own seat to act;
+    // the player then looks at the table past the action panel.
+    ::testing::AssertionResult ownTurnCollapsed(const Round &r)
+    {
+        const TableCase &c = m_case;
+        newRound(r, c.ownSeat);
+        server.broadcast(
+            {{"type", "board_cards"}, {"flop", {"Qs", "Jh", "Tc"}}, {"turn", "9d"}, {"river", ""}, {"street", "turn"}});
+        server.broadcast({{"type", "players_turn"},
+                          {"seatNr", c.ownSeat},
+                          {"canOnlyCall", false},
+                          {"currentBet", 20},
+                          {"potsize", 30.0}});
+        if (!waitUntil([&] { return showsRound(r); }))
+            return ::testing::AssertionFailure() << "the dealer and the blinds were not shown";
+        if (!waitUntil([&] { return screen->actionPanel()->isVisible(); }))
+            return ::testing::AssertionFailure() << "the own turn did not bring the panel up";
+        screen->seeTableButton()->click();
+        if (!waitUntil([&] { return screen->yourTurnButton()->isVisible(); }))
+            return ::testing::AssertionFailure() << "the panel did not give way";
         settle();
         return ::testing::AssertionSuccess();
     }
@@ -420,61 +478,105 @@ protected:
                                .arg(n)
                                .arg(control->objectName());
         }
+        out << markFaults(state);
         return out;
     }
 
     void picture(const QString &name)
     {
-        const QString folder =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-output/table_screen/showdown"));
+        // A run at another scale factor, which may run at the same time, keeps its pictures apart.
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+        const QString folder = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("test-output/table_screen/showdown")
+                                             + (scale.isEmpty() ? QString() : QStringLiteral("_scale_") + scale));
         TestingSupport::savePicture(screen.get(), folder, name);
     }
 };
 
-// Every table at every size and, where the screen is narrow, in every theme: a showdown of all its
-// seats with one winner, once with the own seat winning and once with a seat of the far side.
-// One case per table, so that CTest can run the tables side by side.
-class EveryShowdown : public ShowdownGeometryTest, public ::testing::WithParamInterface<int>
+// One table at one size in one theme (a wide screen has pictures of its own: its theme only).
+struct ShowdownCase
+{
+    int table;
+    QSize size;
+    TableThemeMode theme;
+};
+
+std::vector<ShowdownCase> showdownCases()
+{
+    std::vector<ShowdownCase> out;
+    for (int table = 0; table < int(std::size(kTables)); ++table) {
+        for (const QSize size : kSizes) {
+            for (TableThemeMode theme : kThemes) {
+                if (size.width() >= 850 && theme != TableThemeMode::responsive)
+                    continue;
+                out.push_back({table, size, theme});
+            }
+        }
+    }
+    return out;
+}
+
+// Every table at every size and, where the screen is narrow, in every theme, through a round for each
+// seat: that seat deals, the two after it post the blinds, the player looks at the table past the
+// action panel on the own turn, and the hand is shown down with every seat's cards and the big blind
+// winning. Every seat thus deals once and wins once, its badge beside its blind chips. At a private
+// table the player then sits out and the rounds go round again. One case per table, size and theme,
+// so that CTest can run them side by side.
+class EveryShowdown : public ShowdownGeometryTest, public ::testing::WithParamInterface<ShowdownCase>
 {};
 
 TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
 {
     QStringList all;
-    const TableCase &c = kTables[GetParam()];
-    for (const QSize size : kSizes) {
-        const bool narrow = size.width() < 850;
-        for (TableThemeMode theme : kThemes) {
-            if (!narrow && theme != TableThemeMode::responsive)
-                continue; // the wide table has pictures of its own
-            const int winner = c.seats.value(c.seats.size() / 2);
-            const QString state = QStringLiteral("%1_%2x%3_%4_%5")
-                                      .arg(QString::fromLatin1(c.name))
-                                      .arg(size.width())
-                                      .arg(size.height())
-                                      .arg(TableThemes::toggleLabel(theme))
-                                      .arg(winner);
+    const TableCase &c = kTables[GetParam().table];
+    const QSize size = GetParam().size;
+    const TableThemeMode theme = GetParam().theme;
+    const QString at = QStringLiteral("%1_%2x%3_%4")
+                           .arg(QString::fromLatin1(c.name))
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(TableThemes::toggleLabel(theme));
+    ASSERT_TRUE(open(c, size));
+    screen->_setTableThemeMode(theme);
+    for (int dealer = 0; dealer < c.seats.size(); ++dealer) {
+        const Round r = round(dealer);
+        const QString state = at + QStringLiteral("_dealer_%1").arg(r.dealer);
+        SCOPED_TRACE(state.toStdString());
+        ASSERT_TRUE(ownTurnCollapsed(r));
+        all << faults(state + QStringLiteral("_turn"));
+        // Pictures of the first rounds, for a person to look at.
+        if (dealer < 2)
+            picture(state + QStringLiteral("_turn"));
+        ASSERT_TRUE(showDown(r.big));
+        all << faults(state + QStringLiteral("_winner_%1").arg(r.big));
+        if (dealer < 2)
+            picture(state + QStringLiteral("_winner_%1").arg(r.big));
+    }
+    // At a private table the player then sits out: the bottom bar grows the banner (and, wide, its
+    // "Rejoin") under the seats, and the hands go on without the player.
+    if (c.kind == Kind::privateTen) {
+        ASSERT_TRUE(sitOut());
+        for (int dealer = 0; dealer < c.seats.size(); ++dealer) {
+            const Round r = round(dealer);
+            const QString state = at + QStringLiteral("_sitting_out_dealer_%1_winner_%2").arg(r.dealer).arg(r.big);
             SCOPED_TRACE(state.toStdString());
-            ASSERT_TRUE(open(c, size));
-            screen->_setTableThemeMode(theme);
-            ASSERT_TRUE(showdown(winner));
+            newRound(r, r.small);
+            ASSERT_TRUE(showDown(r.big));
+            ASSERT_TRUE(waitUntil([&] { return showsRound(r); }));
             all << faults(state);
-            picture(state);
-            // At a private table the player then sits out: the bottom bar grows the banner
-            // (and, wide, its "Rejoin") under the seats.
-            if (c.kind == Kind::privateTen) {
-                ASSERT_TRUE(sitOut());
-                all << faults(state + QStringLiteral("_sitting_out"));
-                picture(state + QStringLiteral("_sitting_out"));
-            }
-            close();
+            if (dealer < 2)
+                picture(state);
         }
     }
     EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, EveryShowdown, ::testing::Range(0, int(std::size(kTables))),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return std::string(kTables[info.param].name);
+INSTANTIATE_TEST_SUITE_P(Tables, EveryShowdown, ::testing::ValuesIn(showdownCases()),
+                         [](const ::testing::TestParamInfo<ShowdownCase> &info) {
+                             return std::string(kTables[info.param.table].name) + "_"
+                                    + std::to_string(info.param.size.width()) + "x"
+                                    + std::to_string(info.param.size.height()) + "_"
+                                    + TableThemes::toggleLabel(info.param.theme).toStdString();
                          });
 
 // The public six-seat canvases on a narrow screen, in every theme, with each seat the winner in
