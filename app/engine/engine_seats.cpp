@@ -65,7 +65,9 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         && !m_tableChipCheck->hasRestoredLedger(seatNr) && m_tableStandings->hasChartRow(name))
         return;
 
-    const auto applyFields = [=](Seats &s) {
+    // Applied at once: by reference, so no copy of the optional user name is made (g++ 12 at -O3
+    // takes such a copy for one that may be used uninitialised).
+    const auto applyFields = [&](Seats &s) {
         if (newcomer) {
             s.initialBuyIn = TableText::wholeChips(stack);
             s.rebuyChips.clear();
