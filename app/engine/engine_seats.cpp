@@ -211,8 +211,9 @@ void ChipsTableStateBackend::leaveSeat(bool leave)
 {
     // Giving up only the seat, this device's player stays in the game and takes her book to the seat
     // she takes next. The seat's view has emptied it already; the server's echo finds it noted.
-    if (Seats *own = seat(widget().seatNr); !leave && own && own->isMine && !own->playerName.isEmpty()
-                                            && !m_tableStandings->hasSeatChange(own->seatNrInt, own->playerName)) {
+    Seats *own = seat(widget().seatNr);
+    if (!leave && !widget().publicMode && own && own->isMine && !own->playerName.isEmpty()
+        && !m_tableStandings->hasSeatChange(own->seatNrInt, own->playerName)) {
         RedrawBatch step(*this);
         m_tableStandings->recordSeatChange(*own, m_tableChipCheck->_noteChipsLeftBehind(*own, true));
         m_tableChipCheck->_storeChipLedger();
@@ -272,7 +273,7 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         // stays in the game: what she brought and borrowed goes with her when she sits again.
         if (leave && s->occupied)
             m_tableStandings->recordDeparture(*s);
-        else if (s->occupied && !s->playerName.isEmpty() && !changeNoted)
+        else if (!t.publicMode && s->occupied && !s->playerName.isEmpty() && !changeNoted)
             m_tableStandings->recordSeatChange(*s, leftBehind);
         s->occupied = false;
         s->playerName.clear();
