@@ -649,7 +649,7 @@ TEST_F(ManagerDialogsComposedTest, TheRemovePlayersDialogFollowsTheTableWhileItI
 
 // The role of game manager goes to another device while Ava's manager's dialogs are open: neither
 // the remove-players dialog nor the winners' pick sends anything; each refuses as the game settings
-// do, with the offer of the role.
+// do, with the offer of the role. A player who leaves while the pick is open can win no more.
 TEST_F(ManagerDialogsComposedTest, AManagersDialogOpenWhenTheRoleGoesSendsNothing)
 {
     const HandScript::Script script = HandScripts::realCardsManagersPick();
@@ -686,8 +686,24 @@ TEST_F(ManagerDialogsComposedTest, AManagersDialogOpenWhenTheRoleGoesSendsNothin
     DialogWithCheckButtons *pick = nullptr;
     ASSERT_TRUE(
         waitUntil([&] { return (pick = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(ava.screen.get())); }));
+    // Bo, ticked as the winner, leaves his seat while the pick is open: he can win no more.
     click(pick->checkBox(3));
-    server.broadcast({{"type", "new_gamemanager"}, {"seatNr", 3}});
+    server.broadcast({{"type", "player_left_seat"},
+                      {"seat_nr", 3},
+                      {"playerName", "Bo"},
+                      {"newGameManager", false},
+                      {"newGameManagerInt", 0},
+                      {"alone", false},
+                      {"leave", true}});
+    ASSERT_TRUE(waitUntil([&] { return !pick->checkBox(3)->isEnabled(); }));
+    EXPECT_FALSE(pick->checkBox(3)->isChecked());
+    click(pick->assignButton());
+    EXPECT_FALSE(pick->isClosed());
+    ASSERT_NE(Globals::currentNotice(), nullptr);
+    EXPECT_EQ(Globals::currentNotice()->message(), DialogWithCheckButtons::kNothingTickedNotice);
+
+    click(pick->checkBox(1));
+    server.broadcast({{"type", "new_gamemanager"}, {"seatNr", 6}});
     ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
     Globals::_hideTopNotice();
     click(pick->assignButton());
