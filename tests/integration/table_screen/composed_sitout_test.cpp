@@ -4,6 +4,7 @@
 // bar's pills sit the player out and back in.
 
 #include "composed_table.h"
+#include "table/panel/action_panel.h"
 #include "table/sit_out_bar.h"
 #include "test_support.h"
 
@@ -11,6 +12,7 @@
 #include <QPushButton>
 
 using HandScript::Move;
+using TestingSupport::settle;
 using TestingSupport::waitUntil;
 
 namespace {
@@ -126,6 +128,83 @@ TEST_F(ComposedSitoutTest, ASitOutTheLinkDropsIsUndone)
     EXPECT_FALSE(bo.screen->seat(3)->sittingOut);
     EXPECT_EQ(bar->pill()->text(), "Sit out");
     EXPECT_TRUE(showsText(bo.screen.get(), "Not connected to the game server. Please wait a moment and try again."));
+}
+
+// Bo sits out by his bottom bar's pill while the hand's turn is his, and his program ends before the
+// hand goes on; it starts again after that hand ended. The server gives his seat back, sitting out,
+// in a game that runs: no turn of the finished hand comes back on his screen, as on the devices
+// that stayed up.
+TEST_F(ComposedSitoutTest, ARestartAfterTheHandEndedBringsBackNoTurnOfIt)
+{
+    using Json = GameServerDouble::Json;
+    server.onType("join_game", [](const Json &m) {
+        std::vector<Json> frames{{{"type", "joined_game"},
+                                  {"playerName", m["playerName"]},
+                                  {"gameCode", "HAND01"},
+                                  {"reconnect", m.value("reconnect", false)}}};
+        if (!m.value("reconnect", false))
+            return frames;
+        frames.push_back({{"type", "reconnect"},
+                          {"gameCode", "HAND01"},
+                          {"playerName", m["playerName"]},
+                          {"seatNr", 3},
+                          {"manager", false},
+                          {"buyinchips", 490},
+                          {"eliminated", false},
+                          {"isRunning", true},
+                          {"sittingOut", true}});
+        frames.push_back({{"type", "player_taken_seat"}, {"seat_nr", 1}, {"playerName", "Ava"}, {"buyinchips", 510}});
+        frames.push_back({{"type", "player_taken_seat"}, {"seat_nr", 5}, {"playerName", "Cy"}, {"buyinchips", 500}});
+        return frames;
+    });
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    join(QStringLiteral("Dee"));
+    ASSERT_TRUE(seatAndStart(ava, first));
+
+    // The hand's turn is Bo's; he sits out, which the server tells every device.
+    server.broadcast({{"type", "new_round"},
+                      {"subtype", "preflop"},
+                      {"currentDealerSeatNr", 5},
+                      {"smallBlindSeatNr", 1},
+                      {"smallBlind", 5},
+                      {"bigBlindSeatNr", 5},
+                      {"bigBlind", 10},
+                      {"currentTurnseatNr", 3},
+                      {"currentBetSize", 10},
+                      {"potsize", 15},
+                      {"playersTotal", 3}});
+    ASSERT_TRUE(waitUntil([&] { return first.screen->seat(3)->isTurn; }));
+    first.screen->sitOutBar()->pill()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto &d : devices)
+            if (!d->screen->seat(3)->sittingOut)
+                return false;
+        return first.store.values.value("sittingOut").toBool();
+    }));
+
+    // While his program is closed the hand goes on without him and ends: Ava takes the pot.
+    Composed::Device &bo = restart(first, [&] {
+        server.broadcast(
+            {{"type", "players_turn"}, {"seatNr", 5}, {"canOnlyCall", false}, {"currentBet", 10}, {"potsize", 15.0}});
+        server.broadcast({{"type", "one_player_wins"}, {"seatNr", 1}, {"potSize", 15.0}});
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto &d : devices)
+                if (d->screen->seat(3)->isTurn)
+                    return false;
+            return true;
+        }));
+    });
+    ASSERT_TRUE(waitUntil([&] {
+        return bo.screen->widget().seatNr == 3 && bo.screen->seat(5)->occupied && bo.screen->seat(3)->sittingOut;
+    }));
+    settle();
+    for (auto &d : devices)
+        EXPECT_FALSE(d->screen->seat(3)->isTurn) << d->screen->widget().playerName.toStdString();
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_FALSE(bo.screen->seat(n)->isTurn) << "seat " << n;
+    EXPECT_FALSE(TestDoubles::state(*bo.screen).ownSeat.myTurnActive);
+    EXPECT_FALSE(bo.screen->actionPanel()->isVisible());
 }
 
 } // namespace

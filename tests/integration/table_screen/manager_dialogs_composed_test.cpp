@@ -576,6 +576,146 @@ TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEv
     EXPECT_TRUE(bo.screen->seat(1)->occupied);
 }
 
+// The remove-players dialog follows the table while it is open. Ava ticks Cy at seat 4; Cy leaves
+// and Neo sits at seat 4: Cy is no longer listed nor ticked, Neo is a new row, not ticked. Ava ticks
+// Dee at seat 6, Dee leaves: "Remove" has nothing left to send. Ava ticks Neo and Bo; Bo leaves and
+// his seat stays empty: "Remove" sends only Neo's seat.
+TEST_F(ManagerDialogsComposedTest, TheRemovePlayersDialogFollowsTheTableWhileItIsOpen)
+{
+    gameCode = QStringLiteral("RMV002");
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    join(QStringLiteral("Neo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    ASSERT_TRUE(seatElsewhere(4, QStringLiteral("Cy")));
+    ASSERT_TRUE(seatElsewhere(6, QStringLiteral("Dee")));
+    const auto leaves = [&](int seat, const char *name) {
+        server.broadcast({{"type", "player_left_seat"},
+                          {"seat_nr", seat},
+                          {"playerName", name},
+                          {"newGameManager", false},
+                          {"newGameManagerInt", 0},
+                          {"alone", false},
+                          {"leave", true}});
+        return waitUntil([&] {
+            for (auto &d : devices)
+                if (d->screen->seat(seat)->occupied)
+                    return false;
+            return true;
+        });
+    };
+
+    TestDoubles::internals(*ava.screen).removePlayers();
+    SelectRemovePlayer *dialog = ManagerDialogOverlay::openOver<SelectRemovePlayer>(ava.screen.get());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->row(4), nullptr);
+    click(dialog->row(4));
+    EXPECT_EQ(dialog->removeButton()->text(), "Remove 1");
+
+    ASSERT_TRUE(leaves(4, "Cy"));
+    ASSERT_TRUE(seatElsewhere(4, QStringLiteral("Neo")));
+    ASSERT_TRUE(waitUntil([&] { return dialog->row(4) && dialog->row(4)->accessibleName() == "Neo, Seat 4"; }));
+    EXPECT_FALSE(dialog->row(4)->isChecked());
+    EXPECT_EQ(dialog->selectedPlayers(), QList<int>{});
+    EXPECT_EQ(dialog->removeButton()->text(), "Remove");
+    EXPECT_FALSE(dialog->removeButton()->isEnabled());
+    saveShot(ava.screen.get(), QStringLiteral("remove_players_follows_the_table.png"));
+
+    click(dialog->row(6));
+    ASSERT_TRUE(leaves(6, "Dee"));
+    ASSERT_TRUE(waitUntil([&] { return dialog->row(6) == nullptr; }));
+    EXPECT_FALSE(dialog->removeButton()->isEnabled());
+
+    click(dialog->row(4));
+    click(dialog->row(3));
+    EXPECT_EQ(dialog->removeButton()->text(), "Remove 2");
+    // Bo's seat empties on the server's word as the dialog's Remove is pressed: the press reads the
+    // table as it is then.
+    server.broadcast({{"type", "player_left_seat"},
+                      {"seat_nr", 3},
+                      {"playerName", "Bo"},
+                      {"newGameManager", false},
+                      {"newGameManagerInt", 0},
+                      {"alone", false},
+                      {"leave", true}});
+    ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(3)->occupied; }));
+    click(dialog->removeButton());
+    ASSERT_TRUE(waitUntil([&] { return !server.receivedOfType("game_action", "remove_players").empty(); }));
+    const auto removals = server.receivedOfType("game_action", "remove_players");
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals.front()["seatNrs"], GameServerDouble::Json::array({4}));
+}
+
+// The role of game manager goes to another device while Ava's manager's dialogs are open: neither
+// the remove-players dialog nor the winners' pick sends anything; each refuses as the game settings
+// do, with the offer of the role. A player who leaves while the pick is open can win no more.
+TEST_F(ManagerDialogsComposedTest, AManagersDialogOpenWhenTheRoleGoesSendsNothing)
+{
+    const HandScript::Script script = HandScripts::realCardsManagersPick();
+    gameCode = script.gameCode;
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    const std::map<int, Device *> bySeat{{1, &ava}, {3, &bo}};
+    seatTheScript(script, bySeat);
+
+    TestDoubles::internals(*ava.screen).removePlayers();
+    SelectRemovePlayer *remove = ManagerDialogOverlay::openOver<SelectRemovePlayer>(ava.screen.get());
+    ASSERT_NE(remove, nullptr);
+    click(remove->row(3));
+    server.broadcast({{"type", "new_gamemanager"}, {"seatNr", 3}});
+    ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
+    Globals::_hideTopNotice();
+    click(remove->removeButton());
+    EXPECT_TRUE(remove->isClosed());
+    ClockOverlayDialog *offer = ClockOverlayDialog::openOver(ava.screen.get());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->button(QStringLiteral("Become Game Manager")));
+    saveShot(ava.screen.get(), QStringLiteral("remove_players_refused_without_the_role.png"));
+    click(offer->button(QStringLiteral("Cancel")));
+    ASSERT_TRUE(waitUntil([&] { return ClockOverlayDialog::openOver(ava.screen.get()) == nullptr; }));
+
+    // Ava takes the role back for the hand; at its showdown the role goes again while her pick is
+    // open.
+    TestDoubles::internals(*ava.screen).takeOwnershipGamemanager();
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
+    ASSERT_TRUE(startGame(ava));
+    HandScript::HandPlayer player(server, script);
+    playToShowdown(player, bySeat);
+    ASSERT_TRUE(player.awaitingShowdownAnswer());
+    DialogWithCheckButtons *pick = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (pick = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(ava.screen.get())); }));
+    // Bo, ticked as the winner, leaves his seat while the pick is open: he can win no more.
+    click(pick->checkBox(3));
+    server.broadcast({{"type", "player_left_seat"},
+                      {"seat_nr", 3},
+                      {"playerName", "Bo"},
+                      {"newGameManager", false},
+                      {"newGameManagerInt", 0},
+                      {"alone", false},
+                      {"leave", true}});
+    ASSERT_TRUE(waitUntil([&] { return !pick->checkBox(3)->isEnabled(); }));
+    EXPECT_FALSE(pick->checkBox(3)->isChecked());
+    click(pick->assignButton());
+    EXPECT_FALSE(pick->isClosed());
+    ASSERT_NE(Globals::currentNotice(), nullptr);
+    EXPECT_EQ(Globals::currentNotice()->message(), DialogWithCheckButtons::kNothingTickedNotice);
+
+    click(pick->checkBox(1));
+    server.broadcast({{"type", "new_gamemanager"}, {"seatNr", 6}});
+    ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
+    Globals::_hideTopNotice();
+    click(pick->assignButton());
+    EXPECT_TRUE(pick->isClosed());
+    ASSERT_NE(ClockOverlayDialog::openOver(ava.screen.get()), nullptr);
+
+    // Whatever Ava's device sent has reached the server by now: no removal and no pick.
+    ASSERT_TRUE(markerArrived(server, ava.connection, *ava.link));
+    EXPECT_TRUE(server.receivedOfType("game_action", "remove_players").empty());
+    EXPECT_TRUE(server.receivedOfType("game_action", "selected_winners").empty());
+}
+
 // The ranking entered through a screen reader alone: each drop-down names its player, says the rank
 // it shows (the hint "Rank" while it shows none) and takes a rank by pressing the entry; with every
 // rank chosen that way, "Assign Ranks" sends them and the hand goes on.
