@@ -74,8 +74,8 @@ TEST_F(ComposedSitoutTest, TwoTimeOutsSitThePlayerOutAndThePillsBringThemBack)
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(showsText(bo.screen.get(), kBanner));
     EXPECT_FALSE(showsText(ava.screen.get(), kBanner));
-    EXPECT_EQ(bar->pill()->text(), "Rejoin");
-    EXPECT_TRUE(bar->bannerRejoin()->isVisible()) << "the wide screen's banner has its own pill";
+    EXPECT_TRUE(bar->bannerRejoin()->isVisible()) << "the wide screen's banner carries the Rejoin pill";
+    EXPECT_FALSE(bar->pill()->isVisible()) << "one Rejoin: the row's pill gives way to the banner's";
     grab(bo.screen.get(), QStringLiteral("sitting_out.png"));
 
     // The banner's "Rejoin": the server deals Bo in again.
@@ -88,15 +88,20 @@ TEST_F(ComposedSitoutTest, TwoTimeOutsSitThePlayerOutAndThePillsBringThemBack)
     EXPECT_TRUE(waitUntil([&] { return !bo.store.values.value("sittingOut").toBool(); }));
     grab(bo.screen.get(), QStringLiteral("playing_again.png"));
 
-    // The pill sits him out by choice, and back in.
+    // The pill sits him out by choice, and back in: on a narrow screen, where the banner's text
+    // stands alone, the pill itself says "Rejoin".
     bar->pill()->click();
     ASSERT_TRUE(waitUntil([&] { return ava.screen->seat(3)->sittingOut; }));
     ASSERT_EQ(server.receivedOfType("game_action", "sitout").size(), 2);
     EXPECT_EQ(server.receivedOfType("game_action", "sitout")[1]["fold"], false) << "it was not his turn";
+    bo.screen->resize(420, 800);
+    ASSERT_TRUE(waitUntil([&] { return bar->pill()->isVisible(); }));
     EXPECT_EQ(bar->pill()->text(), "Rejoin");
+    EXPECT_FALSE(bar->bannerRejoin()->isVisible());
     bar->pill()->click();
     ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(3)->sittingOut; }));
     EXPECT_EQ(server.receivedOfType("game_action", "rejoin").size(), 2);
+    bo.screen->resize(screenSize);
 
     // Hand 3: Bo plays his turn from his panel again.
     HandScript::Script third;
@@ -205,6 +210,21 @@ TEST_F(ComposedSitoutTest, ARestartAfterTheHandEndedBringsBackNoTurnOfIt)
         EXPECT_FALSE(bo.screen->seat(n)->isTurn) << "seat " << n;
     EXPECT_FALSE(TestDoubles::state(*bo.screen).ownSeat.myTurnActive);
     EXPECT_FALSE(bo.screen->actionPanel()->isVisible());
+}
+
+// Sitting out at a private table: one "Rejoin" at every size, wide (the banner's) and narrow (the
+// pill's), and the focus goes between the two controls as they change places.
+TEST_F(ComposedSitoutTest, SittingOutTheTableOffersOneRejoinAtEverySize)
+{
+    Composed::Device &ava = join(QStringLiteral("Ava"));
+    Composed::Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(seatAndStart(ava, bo));
+    bo.screen->sitOutBar()->pill()->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return TestDoubles::state(*bo.screen).ownSeat.sittingOut && ava.screen->seat(3)->sittingOut; }));
+    const QStringList faults = Composed::oneRejoinFaults(*bo.screen, QStringLiteral("private_sitting_out"),
+                                                         [this](QWidget *w, const QString &n) { return grab(w, n); });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -164,6 +164,37 @@ protected:
             [&] { return (out.dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(out.cy->screen.get())); }));
     }
 
+    // The real-cards hand in which the manager picks the winner, played to its showdown on the
+    // devices of Ava (the manager, seat 1) and Bo (seat 3, under `boName`), and the picker open over
+    // Ava's table.
+    struct PickedShowdown
+    {
+        HandScript::Script script;
+        Device *ava = nullptr;
+        Device *bo = nullptr;
+        std::unique_ptr<HandScript::HandPlayer> player;
+        DialogWithCheckButtons *dialog = nullptr;
+    };
+    void pickedShowdown(PickedShowdown &out, const QString &boName = QStringLiteral("Bo"))
+    {
+        out.script = HandScripts::realCardsManagersPick();
+        for (HandScript::SeatSpec &s : out.script.seats)
+            if (s.seat == 3)
+                s.name = boName;
+        gameCode = out.script.gameCode;
+        out.ava = &join(QStringLiteral("Ava"));
+        out.bo = &join(boName);
+        const std::map<int, Device *> bySeat{{1, out.ava}, {3, out.bo}};
+        seatTheScript(out.script, bySeat);
+        ASSERT_TRUE(startGame(*out.ava));
+        out.player = std::make_unique<HandScript::HandPlayer>(server, out.script);
+        playToShowdown(*out.player, bySeat);
+        ASSERT_TRUE(out.player->awaitingShowdownAnswer());
+        ASSERT_TRUE(waitUntil([&] {
+            return (out.dialog = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(out.ava->screen.get()));
+        }));
+    }
+
     // A click, and the dialog takes it in.
     static void click(QWidget *widget)
     {
@@ -238,22 +269,15 @@ protected:
 
 TEST_F(ManagerDialogsComposedTest, ARealCardsPotIsSettledByTheManagersTicks)
 {
-    const HandScript::Script script = HandScripts::realCardsManagersPick();
-    gameCode = script.gameCode;
-    Device &ava = join(QStringLiteral("Ava"));
-    Device &bo = join(QStringLiteral("Bo"));
-    const std::map<int, Device *> bySeat{{1, &ava}, {3, &bo}};
-    seatTheScript(script, bySeat);
-    ASSERT_TRUE(startGame(ava));
-
-    HandScript::HandPlayer player(server, script);
-    playToShowdown(player, bySeat);
-    ASSERT_TRUE(player.awaitingShowdownAnswer());
-
     // The picker opens over the manager's table only, with the players still in the hand.
-    DialogWithCheckButtons *dialog = nullptr;
-    ASSERT_TRUE(
-        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(ava.screen.get())); }));
+    PickedShowdown hand;
+    pickedShowdown(hand);
+    ASSERT_FALSE(HasFatalFailure());
+    const HandScript::Script &script = hand.script;
+    Device &ava = *hand.ava;
+    Device &bo = *hand.bo;
+    HandScript::HandPlayer &player = *hand.player;
+    DialogWithCheckButtons *dialog = hand.dialog;
     EXPECT_EQ(ManagerDialogOverlay::openOver<DialogWithCheckButtons>(bo.screen.get()), nullptr);
     ASSERT_NE(dialog->checkBox(1), nullptr);
     ASSERT_NE(dialog->checkBox(3), nullptr);
@@ -273,6 +297,63 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsPotIsSettledByTheManagersTicks)
     expectScriptedStacks(script);
     for (auto &d : devices)
         EXPECT_EQ(d->screen->seat(3)->action, "Wins 140");
+}
+
+// The winner picker at every size down to a narrow screen, with a player of a long name: each
+// player's row lies whole inside the card, and the focus frame round the row the keyboard is on shows
+// on all four sides.
+TEST_F(ManagerDialogsComposedTest, TheWinnerPickersRowsAndTheirFocusFrameAreWhole)
+{
+    PickedShowdown hand;
+    pickedShowdown(hand, QStringLiteral("Bartholomew").repeated(4));
+    ASSERT_FALSE(HasFatalFailure());
+    DialogWithCheckButtons *dialog = hand.dialog;
+    HandScript::HandPlayer &player = *hand.player;
+    Device &ava = *hand.ava;
+    QWidget *root = ava.screen->window();
+    for (const QSize size : {QSize(1280, 720), QSize(853, 480), QSize(420, 800), QSize(420, 560)}) {
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(at.toStdString());
+        ava.screen->resize(size);
+        settle();
+        for (int seat : {1, 3}) {
+            QCheckBox *row = dialog->checkBox(seat);
+            EXPECT_EQ(row->visibleRegion().boundingRect(), row->rect()) << "seat " << seat << " is cut";
+            const QRect inCard(row->mapTo(dialog->card(), QPoint()), row->size());
+            EXPECT_TRUE(dialog->card()->rect().contains(inCard)) << "seat " << seat;
+        }
+        QCheckBox *first = dialog->checkBox(1);
+        QApplication::setActiveWindow(root);
+        first->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return first->hasFocus(); }));
+        settle();
+        // The frame is drawn in gold along the row's edges: look for it on each side, as shown.
+        const QRect rowInRoot(first->mapTo(root, QPoint()), first->size());
+        const QImage shown = root->grab(rowInRoot).toImage();
+        const auto gold = [&](int x, int y) {
+            const QColor c = shown.pixelColor(x, y);
+            return c.red() > 150 && c.green() > 110 && c.blue() < 110 && c.red() > c.blue() + 60;
+        };
+        const int w = shown.width();
+        const int h = shown.height();
+        int left = 0, right = 0, top = 0, bottom = 0;
+        for (int y = h / 4; y < h * 3 / 4; ++y) {
+            left += gold(0, y) || gold(1, y);
+            right += gold(w - 1, y) || gold(w - 2, y);
+        }
+        for (int x = w / 4; x < w * 3 / 4; ++x) {
+            top += gold(x, 0) || gold(x, 1);
+            bottom += gold(x, h - 1) || gold(x, h - 2);
+        }
+        EXPECT_GT(left, h / 4);
+        EXPECT_GT(right, h / 4) << "the frame has no right edge";
+        EXPECT_GT(top, w / 4);
+        EXPECT_GT(bottom, w / 4);
+        saveShot(root, QStringLiteral("winner_picker_focus_%1.png").arg(at));
+    }
+    click(dialog->checkBox(3));
+    click(dialog->assignButton());
+    ASSERT_TRUE(waitUntil([&] { return player.finished(); })) << player.errors().join("; ").toStdString();
 }
 
 // Bo asks for the manager's role while his link is down: nothing is taken and he is told so. Once
