@@ -300,7 +300,9 @@ void ComposedTable::preparePorts(Device &, TableScreenPorts &) {}
             if (!shown->occupied || shown->playerName != device.screen->widget().playerName)
                 return false;
         }
-        return device.screen->widget().seatNr == seat;
+        // The taking device shows the seat at once; it is taken once the server's word on it has
+        // reached that device too, or a later step there could meet the seat's echo late.
+        return device.screen->widget().seatNr == seat && TestDoubles::state(*device.screen).ownSeat.seatTakeSent == 0;
     });
     if (!taken)
         return ::testing::AssertionFailure()
