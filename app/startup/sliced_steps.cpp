@@ -1,6 +1,7 @@
 #include "startup/sliced_steps.h"
 
 #include "platform/clock.h"
+#include "platform/throttled_log.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -109,6 +110,8 @@ void SlicedSteps::schedule()
 
 void SlicedSteps::runSlice()
 {
+    // What the frames and their steps log is paid from the frames' budget of the log.
+    const ThrottledLog::FrameWork frameWork;
     const qint64 start = m_clock.monotonicMs();
     ++m_slicesRun;
     QPointer<SlicedSteps> alive(this);

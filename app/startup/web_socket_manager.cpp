@@ -2,6 +2,7 @@
 
 #include "platform/async.h"
 #include "platform/build_settings.h"
+#include "platform/throttled_log.h"
 #include "platform/tls_trust.h"
 #include "wire/wire_json.h"
 
@@ -343,7 +344,11 @@ void WebSocketManager::handleSocketClosed(const QString &reason)
 {
     setConnected(false);
     stopPingTimer();
-    qInfo().noquote() << "WebSocket unavailable: " + reason;
+    {
+        // A change of the link's state: never left out, whatever the frames log.
+        const ThrottledLog::Kept kept;
+        qInfo().noquote() << "WebSocket unavailable: " + reason;
+    }
     if (!manualReconnectOnly)
         m_clock.singleShot(kReconnectDelayMs, m_reconnects, [this] { establish(true); });
 }
@@ -419,6 +424,7 @@ void WebSocketManager::onAppResumed()
 
 void WebSocketManager::setManualReconnect(bool value)
 {
+    const ThrottledLog::Kept kept;
     qInfo().noquote() << QStringLiteral("manualReconnectOnly set to ")
                              + (value ? QStringLiteral("true") : QStringLiteral("false"));
     manualReconnectOnly = value;
