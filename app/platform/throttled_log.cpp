@@ -52,6 +52,11 @@ ThrottledLog::FrameWork::~FrameWork()
     --t_frameWork;
 }
 
+bool ThrottledLog::inFrameWork()
+{
+    return t_frameWork > 0;
+}
+
 ThrottledLog::Kept::Kept()
 {
     ++t_kept;

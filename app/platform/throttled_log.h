@@ -51,6 +51,9 @@ public:
         FrameWork(const FrameWork &) = delete;
         FrameWork &operator=(const FrameWork &) = delete;
     };
+    // Whether a FrameWork scope lives on this thread: work queued from it (a step run after the next
+    // frame) is the frames' work too, and runs in a scope of its own.
+    static bool inFrameWork();
     // While one lives, the lines written on its thread are paid from the program's budget, of
     // whatever category and inside frame work or not: lines that are never written per frame and
     // that a flood must not leave out.
