@@ -84,6 +84,11 @@ PART_RANKS = {
     "HandFlow": 3,
     "PublicTableFlow": 3,
 }
+# What the engine's own code hands itself to, as `this` or `*this`: what redraws it once a step, its
+# roles' private member, a callback bound to one of its members, its own reset changes (engine_resets)
+# and const_cast. Anything else that takes the engine could hand it to a part (a template member, a
+# lambda that returns it, a reference kept for later).
+ENGINE_TAKERS = ["RedrawBatch", "make_unique<Roles>", "const_cast", "bind_front", "change"]
 # Reaching for the application instances of the link, the store and the life cycle.
 INSTANCE_CALLS = r"WebSocketManager::instance|StorageService *\(|AppLifecycle::instance"
 INSTANCE_WORDS = ["WebSocketManager", "StorageService", "AppLifecycle"]
@@ -176,6 +181,7 @@ def read_source(root, path):
 class Tree:
     def __init__(self, root):
         self.root = root
+        self.real_root = os.path.realpath(root)
         self.sources = {}
         self.files = set()
         for tree in SOURCE_TREES:
@@ -197,9 +203,15 @@ class Tree:
         path = os.path.normpath(path)
         return None if path.startswith("..") or os.path.isabs(path) else path
 
+    def real_path(self, path):
+        """The file that `path` of the tree is, every symbolic link on the way followed: a path
+        relative to the tree (one that starts with ".." lies outside it)."""
+        return os.path.relpath(os.path.realpath(os.path.join(self.root, path)), self.real_root)
+
     def resolve(self, source, form, name):
-        """The files of the tree an include can lead to: the file beside the including one for
-        "...", else every include root that holds the name."""
+        """The files an include can lead to, each the file it really is (a link, or a folder that is
+        one, is judged by what it points at): the file beside the including one for "...", else every
+        include root that holds the name."""
         key = (os.path.dirname(source.path), form, name)
         if key in self._resolved:
             return self._resolved[key]
@@ -207,12 +219,12 @@ class Tree:
         if form == '"':
             beside = self.tree_path(os.path.join(os.path.dirname(source.path), name))
             if beside and self.exists(beside):
-                found = [beside]
+                found = [self.real_path(beside)]
         if not found:
             for root in INCLUDE_ROOTS:
                 candidate = self.tree_path(os.path.join(root, name))
-                if candidate and self.exists(candidate) and candidate not in found:
-                    found.append(candidate)
+                if candidate and self.exists(candidate) and self.real_path(candidate) not in found:
+                    found.append(self.real_path(candidate))
         self._resolved[key] = found
         return found
 
@@ -481,12 +493,55 @@ class Check:
             for line, text in self.tree.sources[path].hits(made, ["this"]):
                 self.fail("%s:%d: %s: a part is handed the engine's roles, not the engine" % (path, line, text))
 
+    # 5. The engine hands itself to no part, in any form.
+    def engine_handed(self):
+        openers, closers = "([{", ")]}"
+        for path in sorted(self.engine_own):
+            source = self.tree.sources[path]
+            code = source.code_text
+            for m in re.finditer(r"\bthis\b", code):
+                if re.match(r"\s*->", code[m.end():]):
+                    continue
+                depth, at = 0, m.start() - 1
+                while at >= 0:
+                    ch = code[at]
+                    if ch in closers:
+                        depth += 1
+                    elif ch in openers:
+                        if depth == 0:
+                            break
+                        depth -= 1
+                    at -= 1
+                opener = code[at] if at >= 0 else ""
+                if opener == "[":
+                    continue  # a lambda's capture: what it calls of the engine is its own business
+                taker = ""
+                if opener == "(":
+                    before = code[:at].rstrip()
+                    template = re.search(r"(<[^<>;{}()]*>)\s*$", before)
+                    if template:
+                        before = before[:template.start()].rstrip()
+                    word = re.search(r"(\w+)\s*$", before)
+                    if word:
+                        taker = word.group(1) + (re.sub(r"\s+", "", template.group(1)) if template else "")
+                        # A variable made with the engine takes it as its type does (RedrawBatch batch(*this)).
+                        kind = re.search(r"(\w+)\s+\w+\s*$", before)
+                        if kind and kind.group(1) in ENGINE_TAKERS:
+                            taker = kind.group(1)
+                if taker in ENGINE_TAKERS or taker.partition("<")[0] in ENGINE_TAKERS:
+                    continue
+                line = code.count("\n", 0, m.start()) + 1
+                self.fail("%s:%d: %s: the engine hands itself only to %s, never to a part in any form "
+                          "(an argument, a template, a lambda that returns it)" %
+                          (path, line, source.lines[line - 1].strip(), ", ".join(ENGINE_TAKERS)))
+
     def run(self):
         self.sort_engine_files()
         self.folder_order()
         self.models()
         self.instances()
         self.parts()
+        self.engine_handed()
         return self.faults
 
 

@@ -20,8 +20,10 @@ renamed or removed fails instead of passing with no case run.
 import fnmatch
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 
 _listed = {}
@@ -120,9 +122,23 @@ def check_entry(entry, executables):
     return faults
 
 
+def listed_entries(ctest, build_folder):
+    """CTest's list of the entries, read from a copy of the build folder's test files: ctest writes
+    its own Testing/Temporary/LastTest.log wherever it runs, even only to list, and in the build
+    folder that would replace the record of the run this check is part of."""
+    with tempfile.TemporaryDirectory(prefix="test-splits-") as copy:
+        for folder, subfolders, files in os.walk(build_folder):
+            subfolders[:] = [d for d in subfolders if d != "Testing" and not d.endswith("_autogen")]
+            if "CTestTestfile.cmake" in files:
+                target = os.path.join(copy, os.path.relpath(folder, build_folder))
+                os.makedirs(target, exist_ok=True)
+                shutil.copy(os.path.join(folder, "CTestTestfile.cmake"), target)
+        return subprocess.run([ctest, "--show-only=json-v1"], cwd=copy, check=True, capture_output=True,
+                              text=True).stdout
+
+
 def check_entries(ctest, build_folder, executables):
-    out = subprocess.run([ctest, "--show-only=json-v1"], cwd=build_folder, check=True, capture_output=True,
-                         text=True).stdout
+    out = listed_entries(ctest, build_folder)
     entries = json.loads(out).get("tests", [])
     faults = []
     checked = 0

@@ -323,6 +323,8 @@ void ChipsTableState::layoutLayers()
     (void)faces;
     PublicTableLayout::publicMobileSixMaxHudScale().set(hud);
 
+    // Where the focus is before the sit-out controls change places (see handOverSitOutFocus).
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     // A public table's own controls follow the state before the layers are measured.
     if (m_publicView)
         m_publicView->sync();
@@ -358,6 +360,7 @@ void ChipsTableState::layoutLayers()
     _buildMenuLayers();
 
     layoutBottomBar(body, animate);
+    handOverSitOutFocus(focused);
     // The seats last: they make room for the controls over the table. Where they find none (a
     // short window while the player sits out), the banner joins the bar's row and they try again.
     if (!layoutTable(body) && m_sitOutBar->look().bannerShown) {
@@ -829,6 +832,20 @@ void ChipsTableState::layoutClockBar(const QRect &body, bool animate)
     m_publicTopHost->setVisible(t.publicMode);
     if (t.publicMode)
         m_publicTopHost->setGeometry(body.left(), body.top(), body.width(), 64);
+}
+
+void ChipsTableState::handOverSitOutFocus(QWidget *focused)
+{
+    // The sit-out control and the banner's "Rejoin" stand for each other: where the one that had
+    // the focus went away for the other, the other takes it.
+    if (!focused || focused->isVisible())
+        return;
+    QWidget *rowControl = m_publicView ? static_cast<QWidget *>(m_publicView->sitOutControl())
+                                       : static_cast<QWidget *>(m_sitOutBar->pill());
+    QWidget *bannerRejoin = m_sitOutBar->bannerRejoin();
+    QWidget *to = focused == rowControl ? bannerRejoin : (focused == bannerRejoin ? rowControl : nullptr);
+    if (to && to->isVisible() && to->isEnabled())
+        to->setFocus(Qt::OtherFocusReason);
 }
 
 void ChipsTableState::layoutBottomBar(const QRect &body, bool animate, bool bannerInline)

@@ -279,6 +279,11 @@ bool ChipsTableState::isWide() const
     return WideTable::isWide(width());
 }
 
+bool ChipsTableState::sitOutBannerCarriesRejoin() const
+{
+    return ownSeat().sittingOut && iHaveASeat() && !widget().gameCode.isEmpty() && isWide();
+}
+
 // ---- themes ----
 
 void ChipsTableState::_setTableThemeMode(TableThemeMode mode)

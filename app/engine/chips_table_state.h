@@ -140,6 +140,9 @@ public:
     // Narrower than 420.
     bool _tightBottomBar() const;
     bool isWide() const;
+    // The sitting-out banner carries the table's one "Rejoin" (wide, while the own seat sits out in
+    // a game): the bottom row's sit-out control gives way to it until the player is back.
+    bool sitOutBannerCarriesRejoin() const;
 
     // ---- themes ----
     void _setTableThemeMode(TableThemeMode mode);
@@ -262,6 +265,7 @@ private:
     void layoutClockBar(const QRect &body, bool animate);
     // `bannerInline`: the sit-out banner goes in the bar's row where it has room there.
     void layoutBottomBar(const QRect &body, bool animate, bool bannerInline = false);
+    void handOverSitOutFocus(QWidget *focused);
     void layoutActionPanel(const QRect &body, bool animate);
     void syncControls();
     void focusActionPanel();

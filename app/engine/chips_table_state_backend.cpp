@@ -200,6 +200,7 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
         m_tableKeys.seatKeys[i] = ViewKey<SeatPort>::create();
         m_tableKeys.timerKeys[i] = ViewKey<TimerBarPort>::create();
     }
+    dialogs().setManagerTable(managerTable());
 }
 
 ChipsTableStateBackend::~ChipsTableStateBackend()
@@ -628,6 +629,8 @@ void ChipsTableStateBackend::endRedrawBatch()
     // The step's one write of the game's book, after its changes.
     if (m_tableChipCheck)
         m_tableChipCheck->_writeDueChipLedger();
+    // An open manager's dialog follows what the step did to the seats and the role.
+    dialogs().followTable();
     if (std::exchange(m_redrawPending, false))
         flushRedraw();
 }

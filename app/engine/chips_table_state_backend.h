@@ -227,6 +227,8 @@ private:
     void _openRemovePlayerDialog();
     // The occupied seats that are not this device's, seat 1 first.
     QList<Seats *> getPlayersInGameObjects();
+    // What the manager's dialogs read of the table while they are open.
+    EngineDialogs::ManagerTable managerTable();
     void _closePanels(bool slide);
     void _reopenCreateGamePanel();
     void setLoadingTrue();

@@ -67,6 +67,26 @@ void ChipsTableStateBackend::_openRemovePlayerDialog()
     dialogs().showSelectRemovePlayer(players, widget().gameCode);
 }
 
+EngineDialogs::ManagerTable ChipsTableStateBackend::managerTable()
+{
+    EngineDialogs::ManagerTable table;
+    table.otherPlayers = [this] {
+        QList<const Seats *> players;
+        for (const Seats *s : getPlayersInGameObjects())
+            players.append(s);
+        return players;
+    };
+    table.playerAt = [this](int seatNr) {
+        const Seats *s = seat(seatNr);
+        return s && s->occupied ? s->playerName : QString();
+    };
+    table.managing = [this] { return m_ownSeat.gameManager; };
+    table.refused = [this](const QString &reason, std::function<void()> again) {
+        offerManagerRole(reason, std::move(again));
+    };
+    return table;
+}
+
 QList<Seats *> ChipsTableStateBackend::getPlayersInGameObjects()
 {
     QList<Seats *> players;

@@ -93,6 +93,24 @@ public:
     {
         (void)players, (void)gameCode;
     }
+    // What the manager's dialogs read of the table while they are open: they follow the seats and
+    // act only while this device manages the game.
+    struct ManagerTable
+    {
+        // The other players seated now, in seat order.
+        std::function<QList<const Seats *>()> otherPlayers;
+        // The player at a seat now; empty when nobody sits there.
+        std::function<QString(int seatNr)> playerAt;
+        // Whether this device holds the game manager's role.
+        std::function<bool()> managing;
+        // A dialog refused for the role had gone: the table offers the role with `reason`, and
+        // `again` opens the dialog again once the role is back.
+        std::function<void(const QString &reason, std::function<void()> again)> refused;
+    };
+    // Given once, by the engine, before any dialog opens.
+    virtual void setManagerTable(ManagerTable table) { (void)table; }
+    // The engine's step ended: an open manager's dialog shows the table as it is now.
+    virtual void followTable() {}
     // A sheet of choices from the bottom of the window (the public cashier and its flows). The
     // answer arrives once: the index of the chosen entry, or none when the sheet was dismissed. A
     // port that does not provide it answers none at once.

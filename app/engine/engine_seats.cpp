@@ -65,7 +65,9 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         && !m_tableChipCheck->hasRestoredLedger(seatNr) && m_tableStandings->hasChartRow(name))
         return;
 
-    const auto applyFields = [=](Seats &s) {
+    // Applied at once: by reference, so no copy of the optional user name is made (g++ 12 at -O3
+    // takes such a copy for one that may be used uninitialised).
+    const auto applyFields = [&](Seats &s) {
         if (newcomer) {
             s.initialBuyIn = TableText::wholeChips(stack);
             s.rebuyChips.clear();
@@ -81,10 +83,11 @@ void ChipsTableStateBackend::listenSeatTaken(int seatNr, const QString &name, in
         s.isMine = mine;
     };
     applySeatToChild(seatNr, applyFields);
-    // After a restart the seat's first buy-in, rebuys and loans come back with its player; what was
-    // stored for another player there is his no more.
+    // A player who changed seats brings her book; after a restart the same sitting of the seat's
+    // player takes his first buy-in, rebuys and loans back; what was stored for another player
+    // there, or for an earlier sitting of this one, is a departed player's.
     if (Seats *s = seat(seatNr))
-        m_tableChipCheck->_seatTold(*s);
+        m_tableChipCheck->_seatTold(*s, newcomer);
     if (newcomer)
         m_tableChipCheck->_storeChipLedger();
     // The newcomer's chart row starts from the table's starting chips.
@@ -208,6 +211,15 @@ bool ChipsTableStateBackend::takeSeat(int seatNr)
 
 void ChipsTableStateBackend::leaveSeat(bool leave)
 {
+    // Giving up only the seat, this device's player stays in the game and takes her book to the seat
+    // she takes next. The seat's view has emptied it already; the server's echo finds it noted.
+    Seats *own = seat(widget().seatNr);
+    if (!leave && !widget().publicMode && own && own->isMine && !own->playerName.isEmpty()
+        && !m_tableStandings->hasSeatChange(own->seatNrInt, own->playerName)) {
+        RedrawBatch step(*this);
+        m_tableStandings->recordSeatChange(*own, m_tableChipCheck->_noteChipsLeftBehind(*own, true));
+        m_tableChipCheck->_storeChipLedger();
+    }
     setState([] {});
     for (Seats *s : getNotifierSeatList()) {
         s->thisDeviceSeated = false;
@@ -256,10 +268,15 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
         if (!matches(*s))
             continue;
         freed.append(s->seatNrInt);
-        m_tableChipCheck->_noteChipsLeftBehind(*s);
-        // Only a player who sat there becomes a departed player.
+        // This device noted its own seat change as it gave the seat up.
+        const bool changeNoted = !leave && m_tableStandings->hasSeatChange(s->seatNrInt, s->playerName);
+        const qint64 leftBehind = changeNoted ? 0 : m_tableChipCheck->_noteChipsLeftBehind(*s);
+        // Only a player who sat there becomes a departed player. One who gives up the seat only
+        // stays in the game: what she brought and borrowed goes with her when she sits again.
         if (leave && s->occupied)
             m_tableStandings->recordDeparture(*s);
+        else if (!t.publicMode && s->occupied && !s->playerName.isEmpty() && !changeNoted)
+            m_tableStandings->recordSeatChange(*s, leftBehind);
         s->occupied = false;
         s->playerName.clear();
         s->username.reset();
@@ -284,11 +301,15 @@ void ChipsTableStateBackend::listenSeatLeft(bool newManagerNamed, int newManager
             s->thisDeviceSeated = seatedHere;
         refreshSeatViewOf(*s);
     }
+    // A player who leaves the game takes no book to a later sitting.
+    if (leave)
+        m_tableStandings->playerLeftGame(name);
     updateActivated();
-    if (!freed.isEmpty())
+    if (!freed.isEmpty() || leave)
         m_tableChipCheck->_storeChipLedger();
-    // Nothing stored before a restart waits for these seats, nor for the player who left.
-    m_tableChipCheck->_seatsEmptied(freed, name);
+    // Nothing stored before a restart waits for these seats, nor for the player who went.
+    m_tableChipCheck->_seatsEmptied(freed, name,
+                                    leave ? TableChipCheck::SeatEnd::Left : TableChipCheck::SeatEnd::SeatOnly);
 
     if (t.publicMode) {
         m_hand->seatsChanged(SeatsChange::PlayerLeft);
@@ -354,7 +375,7 @@ void ChipsTableStateBackend::resetSeats(const QList<int> &seatNrs, bool alone)
     updatePublicSeatedCount();
     m_tableChipCheck->_storeChipLedger();
     // Nothing stored before a restart waits for the removed seats.
-    m_tableChipCheck->_seatsEmptied(seatNrs, QString());
+    m_tableChipCheck->_seatsEmptied(seatNrs, QString(), TableChipCheck::SeatEnd::Removed);
     if (m_gameRun.hasStarted && alone)
         onePlayerLeft();
 }

@@ -132,13 +132,16 @@ struct ChipCheck
         qint64 initialBuyIn = 0;
         QList<double> rebuyChips;
         QMap<QString, double> borrowList;
+        // The seat's stack when the book was stored (none in a book stored without it).
+        std::optional<double> stack;
     };
     QMap<int, LedgerSeat> restoredLedger;
     // Where a restarted device's stored book stands. It is restored at start-up and waits for the
-    // server's word on each seat; no clock decides about it. An entry is taken up by its player's
-    // seat frame, however late; it ends on a frame that shows its seat held by another player or
-    // empty or its player leaving, when the next hand starts, and on a reset, a leave or a new game
-    // on this table. The rejoin is complete once no entry waits and the own seat is settled.
+    // server's word on each seat; no clock and no hand decides about it. An entry is taken up by the
+    // same sitting of its player, however late its seat frame comes; it ends, as the departed
+    // player's, on a frame that shows its seat held by another player or emptied, its player
+    // leaving or sitting anew; it is dropped on a reset, a leave or a new game on this table. The
+    // rejoin is complete once no entry waits and the own seat is settled.
     enum class RestoredBook {
         None,      // nothing restored waits
         Restored,  // restored at start-up; the rejoin is not confirmed yet
@@ -195,6 +198,16 @@ struct Standings
     // Players who left the game or were removed, in order of departure: at most one snapshot per seat
     // number and player name (a newer one replaces it).
     std::vector<std::unique_ptr<Seats>> departedSeats;
+    // A player who gave up her seat without leaving the game: her snapshot above waits for her to sit
+    // again, when her book goes with her to the new seat. `leftBehind` is what the chip check counted
+    // as left behind for her when she stood up.
+    struct SeatChange
+    {
+        int seatNr = 0;
+        QString playerName;
+        qint64 leftBehind = 0;
+    };
+    QList<SeatChange> seatChanges;
     // The results chart's rows, one per player name; kept for the life of the table screen.
     ChartDataHolder chartData;
 };

@@ -177,8 +177,8 @@ void HandFlow::newRound(const Incoming::NewRound &round)
     const std::optional<int> currentTurnseatNr = round.currentTurnseatNr;
     const int pot = round.pot;
     m_turn.handUnderWay = true;
-    // The server has told every seat before a hand starts: what a restarted device stored for a
-    // seat nobody took up belongs to a player who left meanwhile.
+    // A restarted device's own seat stays as the table shows it; what it stored for the other seats
+    // goes on waiting, for the server may name them after the hand's first frames.
     if (subtype == QLatin1String("preflop"))
         m_chipCheck._handStarts();
     // A new hand does not wait for the last hand's elimination display: the busted seats are out

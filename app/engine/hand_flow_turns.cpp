@@ -60,6 +60,11 @@ void HandFlow::playersTurnFunc(int seatNr, bool canOnlyCallFlag)
     _markStopwatchRunningUi();
 
     ChipsTable &t = m_models.widget();
+    // The stored table keeps only this device's own turn: it is stored again when that turn comes or
+    // goes, so that a restart never brings back a turn that has passed.
+    const bool ownTurnBefore = t.seatNr >= 1 && t.currentTurnseatNr == t.seatNr;
+    if (ownTurnBefore != (t.seatNr >= 1 && seatNr == t.seatNr))
+        m_outlet.storeTableState();
     m_redraw.setState([&] {
         for (Seats *s : m_models.getNotifierSeatList()) {
             const bool isTurn = s->seatNrInt == seatNr;

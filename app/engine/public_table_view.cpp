@@ -175,6 +175,8 @@ void PublicTableView::sync()
     const OwnSeat &own = m_screen.ownSeat();
     m_sitOut->setSittingOut(own.sittingOut);
     m_sitOut->setNarrow(narrow);
+    // The sitting-out banner carries the one "Rejoin" where it has room for it.
+    m_sitOut->setVisible(!m_screen.sitOutBannerCarriesRejoin());
     m_menu->setTight(narrow);
     m_mute->setMuted(m_screen.soundState().soundsMuted);
     // The bottom bar gives way to the action panel on the own turn, unless the player sits out.

@@ -91,13 +91,14 @@ qint64 TableChipCheck::_computeExpectedChipsInGame()
     return sum;
 }
 
-void TableChipCheck::_noteChipsLeftBehind(const Seats &leaving)
+qint64 TableChipCheck::_noteChipsLeftBehind(const Seats &leaving, bool shownEmpty)
 {
-    if (!leaving.occupied)
-        return;
+    if (!leaving.occupied && !shownEmpty)
+        return 0;
     const qint64 brought = saturatingAdd(leaving.initialBuyIn, rebuySum(leaving));
-    m_state.chipsLeftBehind =
-        saturatingAdd(m_state.chipsLeftBehind, TableText::saturatingSub(brought, wholeChips(leaving.buyInChips)));
+    const qint64 left = TableText::saturatingSub(brought, wholeChips(leaving.buyInChips));
+    m_state.chipsLeftBehind = saturatingAdd(m_state.chipsLeftBehind, left);
+    return left;
 }
 
 void TableChipCheck::_clearChipsLeftBehind()
@@ -109,9 +110,9 @@ void TableChipCheck::_clearChipsLeftBehind()
 
 namespace {
 
-// The stored form of a seat's book: its player, first buy-in, rebuys and loans.
+// The stored form of a seat's book: its player, first buy-in, rebuys, loans and stack.
 QJsonObject ledgerEntry(const QString &player, qint64 initialBuyIn, const QList<double> &rebuyChips,
-                        const QMap<QString, double> &borrowList)
+                        const QMap<QString, double> &borrowList, std::optional<double> stack)
 {
     QJsonArray rebuys;
     for (const double chips : rebuyChips)
@@ -119,10 +120,20 @@ QJsonObject ledgerEntry(const QString &player, qint64 initialBuyIn, const QList<
     QJsonObject borrowed;
     for (auto it = borrowList.cbegin(); it != borrowList.cend(); ++it)
         borrowed.insert(it.key(), it.value());
-    return QJsonObject{{QStringLiteral("player"), player},
-                       {QStringLiteral("initialBuyIn"), initialBuyIn},
-                       {QStringLiteral("rebuys"), rebuys},
-                       {QStringLiteral("borrowed"), borrowed}};
+    QJsonObject entry{{QStringLiteral("player"), player},
+                      {QStringLiteral("initialBuyIn"), initialBuyIn},
+                      {QStringLiteral("rebuys"), rebuys},
+                      {QStringLiteral("borrowed"), borrowed}};
+    if (stack && std::isfinite(*stack))
+        entry.insert(QStringLiteral("stack"), *stack);
+    return entry;
+}
+
+std::optional<double> storedStack(const QJsonValue &value)
+{
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return std::nullopt;
+    return value.toDouble();
 }
 
 QList<double> storedRebuys(const QJsonValue &value)
@@ -147,6 +158,24 @@ QMap<QString, double> storedLoans(const QJsonValue &value)
 // A departed player is kept at most once per seat and name, so a stored list longer than this is
 // not one this program wrote.
 constexpr qsizetype kMaxStoredDeparted = 100;
+
+// A departed player's snapshot made from a stored book: his seat, name, book and the stack it held.
+std::unique_ptr<Seats> departedSeat(const QString &gameCode, int seatNr, const ChipCheck::LedgerSeat &book)
+{
+    Seats::Init init;
+    init.seatNr = QStringLiteral("Player %1").arg(seatNr);
+    init.seatNrInt = seatNr;
+    init.gameCode = gameCode;
+    init.playerName = book.playerName;
+    init.stack = book.stack.value_or(0.0);
+    init.buyInMoney = Seats::kResetBuyInMoney;
+    auto gone = std::make_unique<Seats>(std::move(init));
+    gone->initialBuyIn = book.initialBuyIn;
+    gone->rebuyChips = book.rebuyChips;
+    gone->borrowList = book.borrowList;
+    gone->occupied = true;
+    return gone;
+}
 
 } // namespace
 
@@ -174,19 +203,21 @@ void TableChipCheck::writeChipLedger()
     for (const Seats *s : m_models.seats()) {
         const QString key = QString::number(s->seatNrInt);
         if (s->occupied)
-            seats.insert(key, ledgerEntry(s->playerName, s->initialBuyIn, s->rebuyChips, s->borrowList));
+            seats.insert(key, ledgerEntry(s->playerName, s->initialBuyIn, s->rebuyChips, s->borrowList, s->buyInChips));
         else if (const auto restored = m_state.restoredLedger.constFind(s->seatNrInt);
                  restored != m_state.restoredLedger.cend())
             // A seat the server has not named yet keeps what was stored for it while that waits.
             seats.insert(key, ledgerEntry(restored->playerName, restored->initialBuyIn, restored->rebuyChips,
-                                          restored->borrowList));
+                                          restored->borrowList, restored->stack));
     }
     // The players who left this game, for its standings.
     QJsonArray departed;
     for (const auto &d : m_standings.state().departedSeats) {
-        QJsonObject entry = ledgerEntry(d->playerName, d->initialBuyIn, d->rebuyChips, d->borrowList);
+        QJsonObject entry = ledgerEntry(d->playerName, d->initialBuyIn, d->rebuyChips, d->borrowList, d->buyInChips);
         entry.insert(QStringLiteral("seat"), d->seatNrInt);
-        entry.insert(QStringLiteral("stack"), d->buyInChips);
+        // A player who only gave up her seat takes her book with her when she sits again.
+        if (m_standings.isSeatChange(*d))
+            entry.insert(QStringLiteral("seatChange"), true);
         entry.insert(QStringLiteral("money"), d->buyInMoney);
         entry.insert(QStringLiteral("eliminated"), d->eliminated);
         departed.append(entry);
@@ -239,6 +270,7 @@ void TableChipCheck::_loadChipLedger(const QString &gameCode)
         seat.initialBuyIn = storedChips(entry.value(QStringLiteral("initialBuyIn")));
         seat.rebuyChips = storedRebuys(entry.value(QStringLiteral("rebuys")));
         seat.borrowList = storedLoans(entry.value(QStringLiteral("borrowed")));
+        seat.stack = storedStack(entry.value(QStringLiteral("stack")));
         m_state.restoredLedger.insert(seatNr, seat);
     }
     // The players who had left the game before the restart are ranked again.
@@ -252,21 +284,21 @@ void TableChipCheck::_loadChipLedger(const QString &gameCode)
         if (seatNr < 1 || seatNr > 10 || player.isEmpty() || !stack.isDouble() || !std::isfinite(stack.toDouble())
             || m_standings.state().departedSeats.size() >= kMaxStoredDeparted)
             continue;
-        Seats::Init init;
-        init.seatNr = QStringLiteral("Player %1").arg(seatNr);
-        init.seatNrInt = seatNr;
-        init.gameCode = gameCode;
-        init.playerName = player;
-        init.stack = stack.toDouble();
-        init.buyInMoney =
+        LedgerSeat book;
+        book.playerName = player;
+        book.initialBuyIn = storedChips(entry.value(QStringLiteral("initialBuyIn")));
+        book.rebuyChips = storedRebuys(entry.value(QStringLiteral("rebuys")));
+        book.borrowList = storedLoans(entry.value(QStringLiteral("borrowed")));
+        book.stack = stack.toDouble();
+        std::unique_ptr<Seats> gone = departedSeat(gameCode, seatNr, book);
+        gone->buyInMoney =
             money.isDouble() && std::isfinite(money.toDouble()) ? money.toDouble() : Seats::kResetBuyInMoney;
-        auto gone = std::make_unique<Seats>(std::move(init));
-        gone->initialBuyIn = storedChips(entry.value(QStringLiteral("initialBuyIn")));
-        gone->rebuyChips = storedRebuys(entry.value(QStringLiteral("rebuys")));
-        gone->borrowList = storedLoans(entry.value(QStringLiteral("borrowed")));
         gone->eliminated = entry.value(QStringLiteral("eliminated")).toBool();
-        gone->occupied = true;
-        m_standings.restoreDeparture(std::move(gone));
+        std::optional<qint64> seatChange;
+        if (entry.value(QStringLiteral("seatChange")).toBool())
+            seatChange = TableText::saturatingSub(saturatingAdd(gone->initialBuyIn, rebuySum(*gone)),
+                                                  wholeChips(gone->buyInChips));
+        m_standings.restoreDeparture(std::move(gone), seatChange);
     }
 }
 
@@ -300,12 +332,7 @@ void TableChipCheck::_restoreChipLedgerSeat(const Seats &s)
     const auto it = m_state.restoredLedger.constFind(s.seatNrInt);
     if (it == m_state.restoredLedger.cend() || it->playerName.isEmpty() || it->playerName != s.playerName)
         return;
-    const LedgerSeat entry = *it;
-    m_state.restoredLedger.erase(it);
-    ++m_state.rejoinTaken;
-    m_models.takeStoredBook(s.seatNrInt, entry.initialBuyIn, entry.rebuyChips, entry.borrowList);
-    // The seat now counts what its player brought: the chip check takes the chips as they stand.
-    m_state.countFromSeen = true;
+    takeUpEntry(s.seatNrInt, s);
 }
 
 bool TableChipCheck::_rejoinConfirmed()
@@ -336,15 +363,35 @@ void TableChipCheck::_noteRejoinSeat(int seatNr)
     completeRejoinIfSettled();
 }
 
-void TableChipCheck::_seatTold(const Seats &s)
+void TableChipCheck::_seatTold(const Seats &s, bool newcomer)
 {
     if (s.playerName.isEmpty())
         return;
-    if (const auto it = m_state.restoredLedger.constFind(s.seatNrInt); it != m_state.restoredLedger.cend()) {
-        if (it->playerName == s.playerName)
-            _restoreChipLedgerSeat(s);
+    // A player who gave up another seat of this game brings her book with her.
+    if (newcomer) {
+        if (const auto moved = m_standings.takeSeatChange(s.playerName)) {
+            m_models.takeStoredBook(s.seatNrInt, moved->initialBuyIn, moved->rebuyChips, moved->borrowList);
+            m_state.chipsLeftBehind = TableText::saturatingSub(m_state.chipsLeftBehind, moved->leftBehind);
+            _storeChipLedger();
+        }
+    }
+    // What was stored for another player at this seat is his no more: he left while this device was
+    // away.
+    if (const auto it = m_state.restoredLedger.constFind(s.seatNrInt);
+        it != m_state.restoredLedger.cend() && it->playerName != s.playerName)
+        endEntries({s.seatNrInt});
+    // The player's own entry, stored for this seat or for the seat he held before a seat change.
+    int stored = m_state.restoredLedger.contains(s.seatNrInt) ? s.seatNrInt : 0;
+    for (auto it = m_state.restoredLedger.cbegin(); stored == 0 && it != m_state.restoredLedger.cend(); ++it)
+        if (it->playerName == s.playerName && m_models.seat(it.key())
+            && !(m_models.seat(it.key())->occupied && m_models.seat(it.key())->playerName == s.playerName))
+            stored = it.key();
+    if (stored != 0) {
+        if (sameSitting(m_state.restoredLedger.value(stored), s))
+            takeUpEntry(stored, s);
         else
-            endEntries({s.seatNrInt});
+            // He left and sat again while this device was away: the stored sitting is a departed one.
+            endEntries({stored});
     }
     if (m_state.restoredBook == ChipCheck::RestoredBook::Answering && m_state.ownSeatOpen
         && s.seatNrInt == m_models.widget().seatNr)
@@ -352,13 +399,34 @@ void TableChipCheck::_seatTold(const Seats &s)
     completeRejoinIfSettled();
 }
 
-void TableChipCheck::_seatsEmptied(const QList<int> &seatNrs, const QString &playerName)
+bool TableChipCheck::sameSitting(const LedgerSeat &entry, const Seats &s) const
+{
+    if (!entry.stack)
+        return true;
+    const qint64 seated = wholeChips(s.buyInChips);
+    if (seated == wholeChips(*entry.stack))
+        return true;
+    return seated != TableText::truncatedChips(m_models.widget().startingChips);
+}
+
+void TableChipCheck::takeUpEntry(int storedSeatNr, const Seats &s)
+{
+    const LedgerSeat entry = m_state.restoredLedger.take(storedSeatNr);
+    ++m_state.rejoinTaken;
+    m_models.takeStoredBook(s.seatNrInt, entry.initialBuyIn, entry.rebuyChips, entry.borrowList);
+    // The seat now counts what its player brought: the chip check takes the chips as they stand.
+    m_state.countFromSeen = true;
+    if (storedSeatNr != s.seatNrInt)
+        _storeChipLedger();
+}
+
+void TableChipCheck::_seatsEmptied(const QList<int> &seatNrs, const QString &playerName, SeatEnd how)
 {
     QList<int> ended;
     for (auto it = m_state.restoredLedger.cbegin(); it != m_state.restoredLedger.cend(); ++it)
         if (seatNrs.contains(it.key()) || (!playerName.isEmpty() && it->playerName == playerName))
             ended.append(it.key());
-    endEntries(ended);
+    endEntries(ended, how);
     // The own seat is settled when the frame emptied it (it may have been given up already).
     const ChipsTable &t = m_models.widget();
     if (m_state.restoredBook == ChipCheck::RestoredBook::Answering && m_state.ownSeatOpen
@@ -371,7 +439,6 @@ void TableChipCheck::_handStarts()
 {
     if (m_state.restoredBook != ChipCheck::RestoredBook::Answering)
         return;
-    endEntries(m_state.restoredLedger.keys());
     if (m_state.ownSeatOpen)
         _settleOwnSeat();
     completeRejoinIfSettled();
@@ -398,11 +465,28 @@ bool TableChipCheck::_configureWaitingSeat(int seatNr, std::optional<qint64> ini
     return true;
 }
 
-void TableChipCheck::endEntries(const QList<int> &seatNrs)
+void TableChipCheck::endEntries(const QList<int> &seatNrs, SeatEnd how)
 {
     qsizetype ended = 0;
-    for (const int seatNr : seatNrs)
-        ended += m_state.restoredLedger.remove(seatNr);
+    for (const int seatNr : seatNrs) {
+        const auto it = m_state.restoredLedger.constFind(seatNr);
+        if (it == m_state.restoredLedger.cend())
+            continue;
+        // The player is gone from this seat: he is ranked and settled as a departed player, as on the
+        // devices that saw him go. What he left behind is in the stacks this device counts from.
+        if (!it->playerName.isEmpty()) {
+            std::unique_ptr<Seats> gone = departedSeat(m_models.widget().gameCode, seatNr, *it);
+            // Her chips are neither on a seat nor counted as left behind here: when she sits again
+            // with her book, the check counts the stack she takes for it.
+            std::optional<qint64> seatChange;
+            if (how == SeatEnd::SeatOnly)
+                seatChange = TableText::saturatingSub(saturatingAdd(gone->initialBuyIn, rebuySum(*gone)),
+                                                      wholeChips(gone->buyInChips));
+            m_standings.recordDeparture(std::move(gone), seatChange);
+        }
+        m_state.restoredLedger.erase(it);
+        ++ended;
+    }
     if (ended == 0)
         return;
     m_state.rejoinGone += int(ended);

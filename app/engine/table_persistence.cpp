@@ -64,8 +64,13 @@ QCoro::Task<> TablePersistence::saveData()
     GuardedStore::save([&] {
         PreferenceStore &keys = m_store;
         keys.saveIntToStorage(TableStateKeys::seatTaken, t.seatNr);
-        // The turn of a finished hand is not current: after a restart no turn of it comes back.
-        keys.saveIntToStorage(TableStateKeys::currentTurn, m_models.handUnderWay() ? t.currentTurnseatNr : 0);
+        // Only the turn the server waits for from this device is kept: any other turn, and the hand
+        // with it, may have passed while the program was closed, and a seat that sits out acts no
+        // more. After a restart no turn of a finished hand comes back; the server tells the turn of
+        // a hand still under way.
+        const bool ownTurnWaits = m_models.handUnderWay() && t.seatNr >= 1 && t.currentTurnseatNr == t.seatNr
+                                  && !m_models.ownSeat().sittingOut;
+        keys.saveIntToStorage(TableStateKeys::currentTurn, ownTurnWaits ? t.currentTurnseatNr : 0);
         keys.saveIntToStorage(TableStateKeys::currentBet, t.currentBet);
         keys.saveIntToStorage(TableStateKeys::buyinchips, m_models.ownSeat().myBuyInChips);
         keys.saveBoolToStorage(TableStateKeys::gameManager, m_models.ownSeat().gameManager);

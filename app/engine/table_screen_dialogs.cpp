@@ -33,29 +33,95 @@ std::function<bool(const QString &frame)> TableScreenDialogs::sender() const
     return [link = m_link](const QString &frame) { return link && link->sendData(frame); };
 }
 
+ManagerDialogTable TableScreenDialogs::dialogTable(const QString &reason, std::function<void()> again) const
+{
+    ManagerDialogTable table;
+    if (m_table.otherPlayers)
+        table.otherPlayers = [players = m_table.otherPlayers] {
+            QList<ManagerDialogPlayer> out;
+            for (const Seats *s : players())
+                if (s)
+                    out.append({s->seatNrInt, s->seatNr, s->playerName});
+            return out;
+        };
+    table.playerAt = m_table.playerAt;
+    table.managing = m_table.managing;
+    if (m_table.refused)
+        table.refused = [refused = m_table.refused, reason, again = std::move(again)] { refused(reason, again); };
+    return table;
+}
+
+void TableScreenDialogs::follow(ManagerDialogOverlay *dialog, const QString &reason, std::function<void()> again)
+{
+    dialog->setTable(dialogTable(reason, std::move(again)));
+    m_following.removeIf([](const QPointer<ManagerDialogOverlay> &d) { return !d || d->isClosed(); });
+    m_following.append(dialog);
+    // What changed while it was made shows at once.
+    dialog->followTable();
+}
+
+void TableScreenDialogs::followTable()
+{
+    if (m_following.isEmpty())
+        return;
+    const QList<QPointer<ManagerDialogOverlay>> open = m_following;
+    for (const QPointer<ManagerDialogOverlay> &dialog : open)
+        if (dialog && !dialog->isClosed())
+            dialog->followTable();
+    m_following.removeIf([](const QPointer<ManagerDialogOverlay> &d) { return !d || d->isClosed(); });
+}
+
 void TableScreenDialogs::showDialogWithCheckButtons(const QString &gameCode, const QList<Seats *> &inHand, qint64 pot,
                                                     std::function<void()> refreshSeats,
                                                     const QList<SplitPot> &splitPots)
 {
     if (!m_screen)
         return;
-    DialogWithCheckButtons::open(m_screen, gameCode, dialogPlayers(inHand), pot, std::move(refreshSeats), splitPots,
-                                 sender());
+    const QList<ManagerDialogPlayer> players = dialogPlayers(inHand);
+    DialogWithCheckButtons *dialog =
+        DialogWithCheckButtons::open(m_screen, gameCode, players, pot, refreshSeats, splitPots, sender());
+    follow(dialog, QStringLiteral("Only the game manager can pick the winners."),
+           [this, gameCode, players, pot, refreshSeats, splitPots] {
+               if (m_screen)
+                   follow(DialogWithCheckButtons::open(m_screen, gameCode, players, pot, refreshSeats, splitPots,
+                                                       sender()),
+                          QStringLiteral("Only the game manager can pick the winners."), {});
+           });
 }
 
 void TableScreenDialogs::showPlayerRankingDialog(const QString &gameCode, const QList<Seats *> &inHand, int playerCount)
 {
     if (!m_screen)
         return;
-    PlayerRankingDialog::open(m_screen, PlayerRankingDialog::kTitle, gameCode, dialogPlayers(inHand), playerCount,
-                              sender());
+    const QList<ManagerDialogPlayer> players = dialogPlayers(inHand);
+    PlayerRankingDialog *dialog =
+        PlayerRankingDialog::open(m_screen, PlayerRankingDialog::kTitle, gameCode, players, playerCount, sender());
+    follow(dialog, QStringLiteral("Only the game manager can rank the hands."), [this, gameCode, players, playerCount] {
+        if (m_screen)
+            follow(PlayerRankingDialog::open(m_screen, PlayerRankingDialog::kTitle, gameCode, players, playerCount,
+                                             sender()),
+                   QStringLiteral("Only the game manager can rank the hands."), {});
+    });
 }
 
 void TableScreenDialogs::showSelectRemovePlayer(const QList<Seats *> &players, const QString &gameCode)
 {
+    openSelectRemovePlayer(dialogPlayers(players), gameCode);
+}
+
+void TableScreenDialogs::openSelectRemovePlayer(QList<ManagerDialogPlayer> players, const QString &gameCode)
+{
     if (!m_screen)
         return;
-    SelectRemovePlayer::open(m_screen, dialogPlayers(players), gameCode, sender());
+    SelectRemovePlayer *dialog = SelectRemovePlayer::open(m_screen, std::move(players), gameCode, sender());
+    // Taken back, the role opens the dialog again over the players seated then.
+    follow(dialog, QStringLiteral("Only the game manager can remove players."), [this, gameCode] {
+        const ManagerDialogTable table = dialogTable(QString(), {});
+        if (!table.otherPlayers)
+            return;
+        if (QList<ManagerDialogPlayer> now = table.otherPlayers(); !now.isEmpty())
+            openSelectRemovePlayer(std::move(now), gameCode);
+    });
 }
 
 void TableScreenDialogs::showConfirmDialog(const EngineConfirm &dialog, std::function<void(bool confirmed)> onAnswer)

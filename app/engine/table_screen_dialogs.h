@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine_ports.h"
+#include "management/manager_dialog_overlay.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,10 +26,21 @@ public:
     void showSelectRemovePlayer(const QList<Seats *> &players, const QString &gameCode) override;
     // An in-window bottom sheet (table_choice_sheet.cpp).
     void showChoiceSheet(const ChoiceSheet &sheet, std::function<void(std::optional<int> chosen)> onChosen) override;
+    void setManagerTable(ManagerTable table) override { m_table = std::move(table); }
+    void followTable() override;
 
 private:
     // Sends one frame on the link; false when it was dropped or there is no link.
     std::function<bool(const QString &frame)> sender() const;
+    // The table as a manager's dialog follows it; a refusal offers the role with `reason`, and the
+    // role taken back runs `again`.
+    ManagerDialogTable dialogTable(const QString &reason, std::function<void()> again) const;
+    // Keeps the dialog among the open manager's dialogs that follow the table.
+    void follow(ManagerDialogOverlay *dialog, const QString &reason, std::function<void()> again);
+    void openSelectRemovePlayer(QList<ManagerDialogPlayer> players, const QString &gameCode);
+
+    ManagerTable m_table;
+    QList<QPointer<ManagerDialogOverlay>> m_following;
 
     QPointer<QWidget> m_screen;
     QPointer<GameLink> m_link;

@@ -189,7 +189,7 @@ void TableStandings::forgetEndedGame()
     for (const ChartSampleData &row : m_state.chartData.getChartDataList())
         if (!seated.contains(row.playerName))
             m_state.chartData.removeChartData(row.playerName);
-    m_state.departedSeats.clear();
+    clearDepartures();
 }
 
 void TableStandings::addChartData(const QString &playerName, qint64 chips, int /*unused*/, qint64 totalBuyIns)
@@ -204,19 +204,73 @@ bool TableStandings::hasChartRow(const QString &playerName) const
 
 void TableStandings::recordDeparture(const Seats &s)
 {
-    const int n = s.seatNrInt;
-    const QString player = s.playerName;
-    std::erase_if(m_state.departedSeats,
-                  [&](const std::unique_ptr<Seats> &d) { return d->seatNrInt == n && d->playerName == player; });
-    m_state.departedSeats.push_back(_snapshotSeatForStatus(s));
+    recordDeparture(_snapshotSeatForStatus(s));
 }
 
-void TableStandings::restoreDeparture(std::unique_ptr<Seats> departed)
+void TableStandings::recordSeatChange(const Seats &s, qint64 leftBehind)
 {
+    // She sat there, though this device may show the seat emptied already.
+    std::unique_ptr<Seats> snapshot = _snapshotSeatForStatus(s);
+    snapshot->occupied = true;
+    recordDeparture(std::move(snapshot), leftBehind);
+}
+
+void TableStandings::recordDeparture(std::unique_ptr<Seats> departed, std::optional<qint64> seatChangeLeftBehind)
+{
+    const int n = departed->seatNrInt;
+    const QString player = departed->playerName;
+    std::erase_if(m_state.departedSeats,
+                  [&](const std::unique_ptr<Seats> &d) { return d->seatNrInt == n && d->playerName == player; });
+    m_state.seatChanges.removeIf(
+        [&](const Standings::SeatChange &c) { return c.seatNr == n && c.playerName == player; });
+    restoreDeparture(std::move(departed), seatChangeLeftBehind);
+}
+
+void TableStandings::restoreDeparture(std::unique_ptr<Seats> departed, std::optional<qint64> seatChangeLeftBehind)
+{
+    if (seatChangeLeftBehind) {
+        // A player stands at one seat at a time: an older seat change of hers is a departure now.
+        m_state.seatChanges.removeIf(
+            [&](const Standings::SeatChange &c) { return c.playerName == departed->playerName; });
+        m_state.seatChanges.append({departed->seatNrInt, departed->playerName, *seatChangeLeftBehind});
+    }
     m_state.departedSeats.push_back(std::move(departed));
+}
+
+std::optional<TableStandings::MovedBook> TableStandings::takeSeatChange(const QString &playerName)
+{
+    const auto change = std::find_if(m_state.seatChanges.cbegin(), m_state.seatChanges.cend(),
+                                     [&](const Standings::SeatChange &c) { return c.playerName == playerName; });
+    if (playerName.isEmpty() || change == m_state.seatChanges.cend())
+        return std::nullopt;
+    const Standings::SeatChange moved = *change;
+    m_state.seatChanges.erase(change);
+    const auto snapshot =
+        std::find_if(m_state.departedSeats.begin(), m_state.departedSeats.end(), [&](const std::unique_ptr<Seats> &d) {
+            return d->seatNrInt == moved.seatNr && d->playerName == moved.playerName;
+        });
+    if (snapshot == m_state.departedSeats.end())
+        return std::nullopt;
+    MovedBook book{(*snapshot)->initialBuyIn, (*snapshot)->rebuyChips, (*snapshot)->borrowList, moved.leftBehind};
+    m_state.departedSeats.erase(snapshot);
+    return book;
+}
+
+void TableStandings::playerLeftGame(const QString &playerName)
+{
+    if (!playerName.isEmpty())
+        m_state.seatChanges.removeIf([&](const Standings::SeatChange &c) { return c.playerName == playerName; });
+}
+
+bool TableStandings::hasSeatChange(int seatNr, const QString &playerName) const
+{
+    return std::any_of(m_state.seatChanges.cbegin(), m_state.seatChanges.cend(), [&](const Standings::SeatChange &c) {
+        return c.seatNr == seatNr && c.playerName == playerName;
+    });
 }
 
 void TableStandings::clearDepartures()
 {
     m_state.departedSeats.clear();
+    m_state.seatChanges.clear();
 }

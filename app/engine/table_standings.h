@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class EnginePages;
 class Seats;
@@ -61,8 +62,30 @@ public:
     // Keeps a snapshot of a player who leaves the game, replacing an older one of the same seat
     // number and name.
     void recordDeparture(const Seats &seat);
+    // A player gives up her seat and stays in the game: she is kept as a departed player, with all
+    // she brought and borrowed, until she sits again (takeSeatChange). `leftBehind` is what the chip
+    // check counted as left behind for her.
+    void recordSeatChange(const Seats &seat, qint64 leftBehind);
+    // A snapshot made elsewhere (a stored entry whose player is gone), kept as recordDeparture keeps
+    // one; with `seatChangeLeftBehind` as a seat change.
+    void recordDeparture(std::unique_ptr<Seats> departed, std::optional<qint64> seatChangeLeftBehind = std::nullopt);
     // A player who had left before a restart, ranked again.
-    void restoreDeparture(std::unique_ptr<Seats> departed);
+    void restoreDeparture(std::unique_ptr<Seats> departed, std::optional<qint64> seatChangeLeftBehind = std::nullopt);
+    // The book a player who changed seats brought to her first seat: it goes with her to the seat she
+    // takes now, and she is no longer a departed player.
+    struct MovedBook
+    {
+        qint64 initialBuyIn = 0;
+        QList<double> rebuyChips;
+        QMap<QString, double> borrowList;
+        qint64 leftBehind = 0;
+    };
+    std::optional<MovedBook> takeSeatChange(const QString &playerName);
+    // The player left the game: a seat change of hers no longer waits for her.
+    void playerLeftGame(const QString &playerName);
+    // Whether this departed player gave up her seat only.
+    bool isSeatChange(const Seats &departed) const { return hasSeatChange(departed.seatNrInt, departed.playerName); }
+    bool hasSeatChange(int seatNr, const QString &playerName) const;
     void clearDepartures();
     // A new game begins: the players who left the last one are no longer ranked, and only the names
     // at the table keep a chart row.

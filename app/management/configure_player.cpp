@@ -23,6 +23,7 @@ ConfigurePlayer::ConfigurePlayer(const PlayerSettingsRequest &request)
     , playerNames(request.activePlayerNames)
     , nameController(request.nameController)
     , sendData(request.sendData)
+    , seatStillHeld(request.seatStillHeld)
 {}
 
 bool ConfigurePlayer::buyInLocked() const

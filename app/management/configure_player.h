@@ -37,6 +37,8 @@ public:
     std::shared_ptr<TextController> nameController;
     // Hands one frame to the game-server link; true when it went out.
     std::function<bool(const QString &frame)> sendData;
+    // Whether the seat is still its player's (see PlayerSettingsRequest).
+    std::function<bool()> seatStillHeld;
 
     // The buy-in is locked for an eliminated player, a game without individual settings and a game
     // that runs.

@@ -237,6 +237,12 @@ void ConfigurePlayerState::save()
 {
     if (isClosed())
         return;
+    // The seat changed hands while the page was open: nothing is saved for the player there now.
+    if (m_element.seatStillHeld && !m_element.seatStillHeld()) {
+        Globals::showSnackBarFun(this, 2, QStringLiteral("Please take a seat first."));
+        closePage();
+        return;
+    }
     ConfigurePlayer::Entries entries;
     entries.buyIn = m_buyIn->text();
     entries.rebuy = m_rebuy->text();

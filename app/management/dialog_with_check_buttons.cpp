@@ -99,10 +99,28 @@ bool DialogWithCheckButtons::action_winners(qint64 potSize, const QList<SplitPot
     return m_send && m_send(Wire::dumpQ(message));
 }
 
+void DialogWithCheckButtons::followTable()
+{
+    if (isClosed())
+        return;
+    for (const ManagerDialogPlayer &p : m_players) {
+        QCheckBox *box = m_boxes.value(p.seatNrInt, nullptr);
+        if (!box || !box->isEnabled() || stillSeated(p))
+            continue;
+        box->setChecked(false);
+        box->setEnabled(false);
+        m_selected[p.seatNrInt] = false;
+    }
+}
+
 void DialogWithCheckButtons::assign()
 {
     if (isClosed())
         return;
+    // Only while this device manages the game, and only players still at their seats win.
+    if (refuseWithoutRole())
+        return;
+    followTable();
     const QList<int> winners = actionWinnersNoSplitPot();
     if (winners.isEmpty()) {
         notify(2, kNothingTickedNotice);

@@ -40,6 +40,8 @@ public:
     bool action_winners(qint64 potSize, const QList<SplitPot> &pots, const QList<int> &winners);
 
     QCheckBox *checkBox(int seatNr) const { return m_boxes.value(seatNr, nullptr); }
+    // A listed player who is no longer at his seat cannot be ticked as a winner.
+    void followTable() override;
     QPushButton *assignButton() const { return m_assign; }
     const QMap<int, bool> &selectedCheckboxOptions() const { return m_selected; }
 

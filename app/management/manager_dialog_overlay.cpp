@@ -97,6 +97,22 @@ void ManagerDialogOverlay::notify(int seconds, const QString &text)
     Globals::showSnackBarFun(this, seconds, text);
 }
 
+bool ManagerDialogOverlay::refuseWithoutRole()
+{
+    if (!m_table.managing || m_table.managing())
+        return false;
+    const std::function<void()> refused = m_table.refused;
+    closeDialog();
+    if (refused)
+        refused();
+    return true;
+}
+
+bool ManagerDialogOverlay::stillSeated(const ManagerDialogPlayer &player) const
+{
+    return !m_table.playerAt || m_table.playerAt(player.seatNrInt) == player.playerName;
+}
+
 QLabel *ManagerDialogOverlay::makeTitle(const QString &text)
 {
     auto *title = new QLabel(m_card);

@@ -24,6 +24,21 @@ struct ManagerDialogPlayer
     QString playerName;
 };
 
+// What a manager's dialog reads of the table while it is open, so that it follows the table and
+// acts only while this device manages the game. A function left empty: the dialog keeps to what it
+// was given when it opened.
+struct ManagerDialogTable
+{
+    // The other players seated now, in seat order (the remove-players dialog lists them).
+    std::function<QList<ManagerDialogPlayer>()> otherPlayers;
+    // The player at a seat now; empty when nobody sits there.
+    std::function<QString(int seatNr)> playerAt;
+    // Whether this device still holds the game manager's role.
+    std::function<bool()> managing;
+    // The dialog refused to act for the role had gone: it closed and sent nothing.
+    std::function<void()> refused;
+};
+
 // The frame of the game manager's dialogs: a veil over the whole window with a card in the middle,
 // drawn inside the window like the clock's questions. It never blocks; it removes itself when it
 // closes, and it closes when the screen it was opened for goes away.
@@ -46,6 +61,11 @@ public:
     bool isClosed() const { return m_closed; }
     // Closes the dialog: it hides at once and is deleted later. Emits closed() once.
     void closeDialog();
+
+    // The table the dialog follows while it is open.
+    void setTable(ManagerDialogTable table) { m_table = std::move(table); }
+    // The seats changed: a dialog that lists players shows who sits where now.
+    virtual void followTable() {}
 
     // The newest open dialog of type T over the window of `host`, or nullptr.
     template <class T>
@@ -73,6 +93,12 @@ protected:
     void present(QWidget *first = nullptr);
     // A top notice over the window.
     void notify(int seconds, const QString &text);
+    // The role of game manager has gone to another device: the dialog closes without sending, and
+    // the table is told (it offers the role, as the game settings do). True when it refused.
+    bool refuseWithoutRole();
+    // Whether the player listed is still at the seat listed.
+    bool stillSeated(const ManagerDialogPlayer &player) const;
+    const ManagerDialogTable &table() const { return m_table; }
 
     // The card's parts in the dialogs' shared look.
     QLabel *makeTitle(const QString &text);
@@ -99,4 +125,5 @@ private:
     bool m_closed = false;
     // While the dialog is open, nothing under it can be used.
     ModalCover m_cover;
+    ManagerDialogTable m_table;
 };

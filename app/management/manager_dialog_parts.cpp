@@ -1,5 +1,6 @@
 #include "management/manager_dialog_parts.h"
 
+#include "ui/fitting_scroll_area.h"
 #include "ui/literal_text.h"
 #include "wire/outside_text.h"
 
@@ -25,6 +26,8 @@ ManagerTickBox::ManagerTickBox(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+    // It may be narrower than its name asks (a button asks for at least its whole text).
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QFont f = font();
     f.setPixelSize(15);
     setFont(f);
@@ -35,6 +38,12 @@ QSize ManagerTickBox::sizeHint() const
     QString shown = text();
     shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
     return {kPadX * 2 + kBox + kGap + fontMetrics().horizontalAdvance(shown), 40};
+}
+
+QSize ManagerTickBox::minimumSizeHint() const
+{
+    // The box and the first letter of the name.
+    return {kPadX * 2 + kBox + kGap + fontMetrics().horizontalAdvance(QStringLiteral("W…")), 40};
 }
 
 void ManagerTickBox::enterEvent(QEnterEvent *event)
@@ -82,6 +91,7 @@ void ManagerTickBox::paintEvent(QPaintEvent *)
     p.setPen(isChecked() ? QColor(Qt::white) : QColor(0xC9, 0xD4, 0xD9));
     p.setFont(font());
     const QRectF textRect(box.right() + kGap, 0, width() - box.right() - kGap - kPadX, height());
+    shown = fontMetrics().elidedText(shown, Qt::ElideRight, int(textRect.width()));
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
@@ -111,52 +121,11 @@ void paintTick(QPainter &p, const QRectF &box, const QColor &colour)
     p.restore();
 }
 
-namespace {
-
-// A scroll area as tall as its content wants at its width: the card grows with the rows and scrolls
-// only when the window is too short for them.
-class FittingScrollArea : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-    QSize sizeHint() const override
-    {
-        const QWidget *content = widget();
-        if (!content)
-            return QScrollArea::sizeHint();
-        const int frame = 2 * frameWidth();
-        QSize hint = content->sizeHint() + QSize(frame, frame);
-        // Rows that wrap at a narrow width (a drop-down below its name) ask for more height there.
-        if (content->hasHeightForWidth() && width() > frame)
-            hint.setHeight(qMax(hint.height(), content->heightForWidth(width() - frame) + frame));
-        return hint;
-    }
-
-    QSize minimumSizeHint() const override
-    {
-        // At least one row stays in view.
-        return {QScrollArea::minimumSizeHint().width(), qMin(sizeHint().height(), 60)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QScrollArea::resizeEvent(event);
-        if (event->size().width() != event->oldSize().width())
-            updateGeometry();
-    }
-};
-
-} // namespace
-
 QScrollArea *scrollable(QWidget *content, QWidget *parent)
 {
     auto *scroll = new FittingScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral(
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"

@@ -11,14 +11,15 @@ class QWidget;
 
 // A tick box with the player's name, drawn for the dark card: a rounded box (teal with a white
 // tick when ticked) and the name in light grey; the whole row takes the click, and the keyboard
-// focus shows as a gold outline.
+// focus shows as a gold outline. The row takes the width its card has for it: a name wider than
+// that is cut with an ellipsis where it is drawn, so that the row and its outline stay whole.
 class ManagerTickBox : public QCheckBox
 {
     Q_OBJECT
 public:
     explicit ManagerTickBox(QWidget *parent = nullptr);
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }

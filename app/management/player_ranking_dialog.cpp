@@ -395,12 +395,35 @@ bool PlayerRankingDialog::sendRanksToServer()
     return m_send && m_send(Wire::dumpQ(message));
 }
 
+void PlayerRankingDialog::followTable()
+{
+    if (isClosed())
+        return;
+    bool changed = false;
+    for (const ManagerDialogPlayer &p : m_players) {
+        RankComboBox *box = m_boxes.value(p.seatNrInt, nullptr);
+        if (!box || !box->isEnabled() || stillSeated(p))
+            continue;
+        box->setEnabled(false);
+        for (auto it = m_ranks.begin(); it != m_ranks.end(); ++it)
+            if (it.value() == p.seatNrInt)
+                it.value().reset();
+        changed = true;
+    }
+    if (changed)
+        showRanks();
+}
+
 void PlayerRankingDialog::assign()
 {
     if (isClosed())
         return;
+    // Only while this device manages the game, and only players still at their seats are ranked.
+    if (refuseWithoutRole())
+        return;
+    followTable();
     for (const ManagerDialogPlayer &p : m_players) {
-        if (!lowestRankOf(p.seatNrInt)) {
+        if (stillSeated(p) && !lowestRankOf(p.seatNrInt)) {
             notify(2, kIncompleteNotice);
             return;
         }

@@ -143,6 +143,8 @@ public:
     std::optional<int> lowestRankOf(int seatNr) const;
 
     RankComboBox *rankBox(int seatNr) const { return m_boxes.value(seatNr, nullptr); }
+    // A listed player who is no longer at his seat is ranked no more.
+    void followTable() override;
     RankRow *row(int seatNr) const { return m_rows.value(seatNr, nullptr); }
     QLabel *rowLabel(int seatNr) const;
     RankingInfoButton *infoButton() const { return m_info; }

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTickBox = 22;
@@ -134,8 +136,6 @@ SelectRemovePlayer::SelectRemovePlayer(QWidget *host, QList<ManagerDialogPlayer>
     , m_send(std::move(send))
 {
     setObjectName(QStringLiteral("SelectRemovePlayer"));
-    for (const ManagerDialogPlayer &p : m_players)
-        m_selected.insert(p.seatNrInt, false);
     build();
     showSelection();
 }
@@ -181,20 +181,12 @@ void SelectRemovePlayer::build()
     layout->addLayout(header);
 
     auto *rows = new QWidget;
-    auto *column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    for (const ManagerDialogPlayer &p : m_players) {
-        auto *row = new RemovePlayerRow(p, rows);
-        const int seat = p.seatNrInt;
-        connect(row, &QAbstractButton::toggled, this, [this, seat](bool selected) {
-            m_selected[seat] = selected;
-            showSelection();
-        });
-        m_rows.insert(seat, row);
-        column->addWidget(row);
-    }
-    column->addStretch(1);
+    m_column = new QVBoxLayout(rows);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(8);
+    for (const ManagerDialogPlayer &p : m_players)
+        addRow(p);
+    m_column->addStretch(1);
     layout->addWidget(ManagerDialogParts::scrollable(rows, card()), 1);
 
     auto *footer = new QHBoxLayout;
@@ -214,6 +206,66 @@ void SelectRemovePlayer::build()
     connect(m_remove, &QPushButton::clicked, this, &SelectRemovePlayer::removeSelected);
     footer->addWidget(m_remove, 2);
     layout->addLayout(footer);
+}
+
+void SelectRemovePlayer::addRow(const ManagerDialogPlayer &player)
+{
+    auto *row = new RemovePlayerRow(player, m_column->parentWidget());
+    const int seat = player.seatNrInt;
+    connect(row, &QAbstractButton::toggled, this, [this, seat](bool selected) {
+        m_selected[seat] = selected;
+        showSelection();
+    });
+    m_rows.insert(seat, row);
+    m_selected.insert(seat, false);
+    // The rows stay in seat order, above the closing stretch.
+    int at = 0;
+    for (auto it = m_rows.cbegin(); it != m_rows.cend() && it.key() < seat; ++it)
+        ++at;
+    m_column->insertWidget(at, row);
+}
+
+void SelectRemovePlayer::followTable()
+{
+    if (isClosed() || !table().otherPlayers)
+        return;
+    const QList<ManagerDialogPlayer> now = table().otherPlayers();
+    const auto seatedNow = [&](const ManagerDialogPlayer &p) {
+        return std::any_of(now.cbegin(), now.cend(), [&](const ManagerDialogPlayer &n) {
+            return n.seatNrInt == p.seatNrInt && n.playerName == p.playerName;
+        });
+    };
+    bool changed = false;
+    // A player who left is no longer listed, nor ticked.
+    for (auto it = m_players.begin(); it != m_players.end();) {
+        if (seatedNow(*it)) {
+            ++it;
+            continue;
+        }
+        const int seat = it->seatNrInt;
+        if (RemovePlayerRow *row = m_rows.take(seat)) {
+            if (row->hasFocus())
+                m_cancel->setFocus(Qt::OtherFocusReason);
+            row->hide();
+            row->deleteLater();
+        }
+        m_selected.remove(seat);
+        it = m_players.erase(it);
+        changed = true;
+    }
+    // A player who sat down is a new row, not ticked.
+    for (const ManagerDialogPlayer &p : now) {
+        if (m_rows.contains(p.seatNrInt))
+            continue;
+        m_players.append(p);
+        addRow(p);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    std::sort(m_players.begin(), m_players.end(),
+              [](const ManagerDialogPlayer &a, const ManagerDialogPlayer &b) { return a.seatNrInt < b.seatNrInt; });
+    showSelection();
 }
 
 QList<int> SelectRemovePlayer::selectedPlayers() const
@@ -245,8 +297,14 @@ bool SelectRemovePlayer::remove_player_server(const QList<int> &seatNrs)
 
 void SelectRemovePlayer::removeSelected()
 {
+    if (isClosed())
+        return;
+    // Only while this device manages the game, and only the players ticked who still sit there.
+    if (refuseWithoutRole())
+        return;
+    followTable();
     const QList<int> seats = selectedPlayers();
-    if (isClosed() || seats.isEmpty())
+    if (seats.isEmpty())
         return;
     if (!remove_player_server(seats)) {
         notify(3, kNotSentNotice);

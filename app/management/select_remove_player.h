@@ -10,6 +10,7 @@
 class QPushButton;
 class QToolButton;
 class QVariantAnimation;
+class QVBoxLayout;
 
 // One player's row in the remove-players dialog: a 22 × 22 box, the name and "Seat " with the
 // number. A click anywhere on it (or Space, or Enter) selects it or takes the selection back; the
@@ -50,6 +51,10 @@ private:
 // The close button and "Cancel" close it and send nothing; "Remove" sends and closes, or stays open
 // with the selection when the link drops the message. Escape, a click outside and the back action
 // leave it open.
+//
+// While open it follows the table: a ticked player who leaves is no longer listed nor ticked, a
+// player who sits down is a new, unticked row, and "Remove" sends only seats still held by the
+// players ticked. Once the role of game manager has gone, "Remove" refuses and sends nothing.
 class SelectRemovePlayer : public ManagerDialogOverlay
 {
     Q_OBJECT
@@ -70,10 +75,13 @@ public:
     QToolButton *closeButton() const { return m_close; }
     const QMap<int, bool> &selectedCheckboxOptions() const { return m_selected; }
 
+    void followTable() override;
+
 private:
     SelectRemovePlayer(QWidget *host, QList<ManagerDialogPlayer> players, const QString &gameCode,
                        ManagerDialogSend send);
     void build();
+    void addRow(const ManagerDialogPlayer &player);
     void showSelection();
     void removeSelected();
 
@@ -82,6 +90,7 @@ private:
     ManagerDialogSend m_send;
     QMap<int, bool> m_selected;
     QMap<int, RemovePlayerRow *> m_rows;
+    QVBoxLayout *m_column = nullptr;
     QToolButton *m_close = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_remove = nullptr;

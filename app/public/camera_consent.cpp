@@ -2,6 +2,7 @@
 
 #include "platform/callback_task.h"
 #include "public/camera_glyphs.h"
+#include "ui/fitting_scroll_area.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/overlay_dialog.h"
 
@@ -116,20 +117,38 @@ void showSixMaxCameraConsent(QWidget *host, std::function<void(CameraConsentChoi
                                        "rgba(212, 175, 55, 150); border-radius: 20px; }"
                                        "#cameraConsentCard QLabel { background: transparent; }"
                                        "#cameraConsentCard QWidget#cameraConsentFact { background: transparent; }"));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(22, 22, 22, 18);
+    // The texts scroll where the window is too short for them; the three buttons stay below them,
+    // always in view.
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setSpacing(0);
+    auto *scroll = new FittingScrollArea(card);
+    scroll->setObjectName(QStringLiteral("cameraConsentScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 4px 4px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *texts = new QWidget;
+    texts->setObjectName(QStringLiteral("cameraConsentTexts"));
+    auto *layout = new QVBoxLayout(texts);
+    layout->setContentsMargins(22, 22, 22, 8);
     layout->setSpacing(10);
 
-    layout->addWidget(new Emblem(card), 0, Qt::AlignHCenter);
+    layout->addWidget(new Emblem(texts), 0, Qt::AlignHCenter);
     QFont small = LobbyStyle::font(11, 700);
     small.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    layout->addWidget(label(QStringLiteral("CAMERA IS OPTIONAL"), small, LobbyStyle::gold(), card));
-    layout->addWidget(label(QStringLiteral("Play with or without it"), LobbyStyle::font(21, 700), Qt::white, card));
+    layout->addWidget(label(QStringLiteral("CAMERA IS OPTIONAL"), small, LobbyStyle::gold(), texts));
+    layout->addWidget(label(QStringLiteral("Play with or without it"), LobbyStyle::font(21, 700), Qt::white, texts));
     layout->addWidget(label(QStringLiteral("6-max does not need a camera. If you want, you can share live video and "
                                            "voice on your seat so the others at the table can see and hear you."),
-                            LobbyStyle::font(14, 400), QColor(255, 255, 255, 200), card));
+                            LobbyStyle::font(14, 400), QColor(255, 255, 255, 200), texts));
 
-    auto *facts = new QFrame(card);
+    auto *facts = new QFrame(texts);
     facts->setObjectName(QStringLiteral("cameraConsentFacts"));
     facts->setStyleSheet(QStringLiteral("#cameraConsentFacts { background: rgba(255, 255, 255, 10); border: 1px solid "
                                         "rgba(255, 255, 255, 40); border-radius: 12px; }"));
@@ -142,7 +161,13 @@ void showSixMaxCameraConsent(QWidget *host, std::function<void(CameraConsentChoi
     factsLayout->addWidget(
         fact(CameraGlyph::sliders, QStringLiteral("Optional — play with or without sharing"), facts));
     layout->addWidget(facts);
-    layout->addSpacing(4);
+    scroll->setWidget(texts);
+    cardLayout->addWidget(scroll, 1);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->setContentsMargins(22, 6, 22, 18);
+    buttons->setSpacing(10);
+    cardLayout->addLayout(buttons);
 
     auto *share = new QPushButton(CameraGlyphs::icon(CameraGlyph::camera, QColor(0x05, 0x0D, 0x1A)),
                                   QStringLiteral("Share camera && microphone"), card);
@@ -155,7 +180,7 @@ void showSixMaxCameraConsent(QWidget *host, std::function<void(CameraConsentChoi
         b->setCursor(Qt::PointingHandCursor);
         b->setFont(LobbyStyle::font(15, 600));
         b->setFixedHeight(b == cancel ? 36 : 46);
-        layout->addWidget(b);
+        buttons->addWidget(b);
     }
     share->setStyleSheet(QStringLiteral("QPushButton { background: #00E5FF; color: #050D1A; border: none; "
                                         "border-radius: 12px; }"

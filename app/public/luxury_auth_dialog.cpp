@@ -6,7 +6,6 @@
 #include "ui/lobby/luxury_lobby_divider.h"
 #include "ui/overlay_dialog.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -165,14 +164,41 @@ QIcon lockIcon(const QColor &colour)
     return icon;
 }
 
+// A field with a small picture before its text. The picture only shows what the field is for: it
+// is drawn, not a control of its own, so that neither the keyboard nor a screen reader finds an
+// unnamed button in the field.
+class DialogIconField : public QLineEdit
+{
+public:
+    static constexpr int kIcon = 18;
+    static constexpr int kIconLeft = 13;
+
+    explicit DialogIconField(const QIcon &icon)
+        : m_icon(icon)
+    {
+        setTextMargins(kIcon + 8, 0, 0, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLineEdit::paintEvent(event);
+        QPainter p(this);
+        const QRect box(kIconLeft, (height() - kIcon) / 2, kIcon, kIcon);
+        m_icon.paint(&p, box, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+
+private:
+    QIcon m_icon;
+};
+
 QLineEdit *dialogField(const QString &hint, const QIcon &icon)
 {
-    auto *field = new QLineEdit;
+    auto *field = new DialogIconField(icon);
     field->setObjectName(QLatin1String(kFieldName));
     field->setPlaceholderText(hint);
     field->setAccessibleName(hint);
     AuthFormParts::styleField(field);
-    field->addAction(icon, QLineEdit::LeadingPosition);
     return field;
 }
 

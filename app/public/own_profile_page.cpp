@@ -12,6 +12,7 @@
 #include "public/received_gifts_strip.h"
 #include "public/social_glyphs.h"
 #include "public/social_style.h"
+#include "ui/focus_return.h"
 #include "ui/globals.h"
 #include "ui/lobby/centred_column.h"
 #include "ui/lobby/lobby_style.h"
@@ -32,6 +33,8 @@
 #include <QStackedLayout>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -102,6 +105,7 @@ OwnProfilePage::OwnProfilePage(SocialPorts ports, QWidget *parent)
 OwnProfilePage::~OwnProfilePage()
 {
     m_refreshTimer->stop();
+    m_pickerCover.release();
 }
 
 QWidget *OwnProfilePage::buildBody()
@@ -232,6 +236,7 @@ void OwnProfilePage::markClosed()
         return;
     m_closed = true;
     m_refreshTimer->stop();
+    m_pickerCover.release();
 }
 
 bool OwnProfilePage::isRefreshRunning() const
@@ -339,6 +344,14 @@ void OwnProfilePage::rebuildFriends()
 void OwnProfilePage::setBusy(bool busy)
 {
     m_busy = busy;
+    // The control a change was started from waits with the others, and the keyboard focus moves on
+    // from it; once the change is done the focus goes back to it, unless the player moved it.
+    QWidget *w = window();
+    const bool starts = busy && !m_controlsBusy;
+    const bool ends = !busy && m_controlsBusy;
+    m_controlsBusy = busy;
+    if (starts)
+        m_busyFocus.startedFrom = w->focusWidget();
     m_upload->setEnabled(!busy);
     for (AvatarChoice *choice : std::as_const(m_avatars))
         choice->setEnabled(!busy);
@@ -348,6 +361,14 @@ void OwnProfilePage::setBusy(bool busy)
     m_delete->setEnabled(!busy);
     for (FriendTile *tile : friendTiles())
         tile->setBusy(busy);
+    if (starts)
+        m_busyFocus.movedTo = w->focusWidget();
+    if (ends) {
+        const BusyFocus was = std::exchange(m_busyFocus, {});
+        if (was.startedFrom && was.startedFrom != was.movedTo && w->focusWidget() == was.movedTo.data()
+            && FocusReturn::takesFocus(was.startedFrom))
+            was.startedFrom->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QCoro::Task<> OwnProfilePage::_load()
@@ -455,8 +476,12 @@ QCoro::Task<> OwnProfilePage::_upload()
     if (m_busy || m_picking || !m_profile || !m_ports.picker)
         co_return;
     QPointer<OwnProfilePage> self(this);
-    // Not busy while the player chooses: only one dialog at a time.
+    // Not busy while the player chooses, but nothing of the window can be used until the chosen
+    // file is read and checked: the file dialog lies over all of it, and a change or a log-out
+    // started past it would leave the photo nowhere to go.
     m_picking = true;
+    const QPointer<QWidget> opener = FocusReturn::currentIn(window());
+    m_pickerCover.coverWhole(window());
     std::optional<QString> photo;
     std::exception_ptr failure;
     try {
@@ -467,6 +492,8 @@ QCoro::Task<> OwnProfilePage::_upload()
     if (!self || self->gone())
         co_return;
     m_picking = false;
+    m_pickerCover.release();
+    FocusReturn::giveBack(window(), nullptr, opener);
     if (failure) {
         Globals::showSnackBarFun(this, 3, socialFailureText(failure));
         co_return;

@@ -3,10 +3,12 @@
 #include "public/friend_table_join.h"
 #include "public/social_ports.h"
 #include "public/social_profile.h"
+#include "ui/modal_cover.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QMetaType>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -73,7 +75,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
     // From the click on the upload button until the chosen file is read and checked: the picker
-    // is open or the photo is being prepared, and a further click is ignored.
+    // is open or the photo is being prepared; nothing of the window can be used meanwhile.
     bool isPicking() const { return m_picking; }
     const std::optional<SocialProfile> &profile() const { return m_profile; }
     const std::optional<QString> &error() const { return m_error; }
@@ -130,6 +132,16 @@ private:
     bool m_closed = false;
     bool m_started = false;
     bool m_picking = false;
+    // What lies under the file dialog while the player chooses.
+    ModalCover m_pickerCover;
+    // Whether the controls show busy, and where the focus was and went when they began to.
+    bool m_controlsBusy = false;
+    struct BusyFocus
+    {
+        QPointer<QWidget> startedFrom;
+        QPointer<QWidget> movedTo;
+    };
+    BusyFocus m_busyFocus;
     std::unique_ptr<Timer> m_refreshTimer;
 
     PageAppBar *m_appBar = nullptr;

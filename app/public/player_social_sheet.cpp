@@ -11,6 +11,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/flow_layout.h"
 #include "ui/globals.h"
+#include "ui/lobby/fitted_label.h"
 #include "ui/lobby/lobby_glyphs.h"
 #include "ui/lobby/lobby_style.h"
 #include "ui/progress_ring.h"
@@ -65,6 +66,16 @@ QWidget *stateBox(QWidget *inner, QWidget *parent)
     if (inner)
         layout->addWidget(inner, 0, Qt::AlignCenter);
     return box;
+}
+
+FittedLabel *fittedLabel(int maxLines, const QFont &font, const QColor &colour, QWidget *parent)
+{
+    auto *l = new FittedLabel(maxLines, parent);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
 }
 
 } // namespace
@@ -139,9 +150,10 @@ QWidget *PlayerSocialSheet::buildProfileBody()
     row->addWidget(m_portrait, 0, Qt::AlignVCenter);
     auto *who = new QVBoxLayout;
     who->setSpacing(2);
-    m_name = SocialStyle::label(QString(), LobbyStyle::font(19, 700), Qt::white, column);
+    // The names take the room the friend action leaves them, whatever their length.
+    m_name = fittedLabel(2, LobbyStyle::font(19, 700), Qt::white, column);
     m_name->setObjectName(QStringLiteral("sheetDisplayName"));
-    m_handle = SocialStyle::label(QString(), LobbyStyle::font(13, 500), QColor(255, 255, 255, 150), column);
+    m_handle = fittedLabel(1, LobbyStyle::font(13, 500), QColor(255, 255, 255, 150), column);
     m_handle->setObjectName(QStringLiteral("sheetUsername"));
     m_presence = new PresenceStatusLabel(false, false, false, column);
     who->addWidget(m_name, 0, Qt::AlignLeft);
@@ -274,8 +286,8 @@ void PlayerSocialSheet::showProfile()
 {
     const SocialProfile &p = *m_profile;
     m_portrait->setPortrait(p.avatarIndex, p.photoBase64);
-    m_name->setText(OutsideText::shownName(p.displayName));
-    m_handle->setText(QStringLiteral("@") + OutsideText::shownName(p.username));
+    m_name->setFullText(OutsideText::shownName(p.displayName));
+    m_handle->setFullText(QStringLiteral("@") + OutsideText::shownName(p.username));
     m_presence->setPresence(p.online, p.atTable());
     m_addFriend->setVisible(!p.isFriend);
     m_friendChip->setVisible(p.isFriend);

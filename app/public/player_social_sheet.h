@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class FittedLabel;
 class GiftTile;
 class PresenceStatusLabel;
 class ProfilePortrait;
@@ -97,8 +98,8 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_column = nullptr;
     ProfilePortrait *m_portrait = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_handle = nullptr;
+    FittedLabel *m_name = nullptr;
+    FittedLabel *m_handle = nullptr;
     PresenceStatusLabel *m_presence = nullptr;
     QPushButton *m_addFriend = nullptr;
     QWidget *m_friendChip = nullptr;

@@ -11,6 +11,7 @@
 #include "public/public_login_page.h"
 #include "public/public_session.h"
 #include "public/sign_in_failure_text.h"
+#include "ui/focus_return.h"
 
 #include <QDebug>
 #include <QLineEdit>
@@ -109,7 +110,11 @@ QCoro::Task<> PublicLoginPage::_run(std::function<QCoro::Task<>()> step)
     if (m_busy || m_closed)
         co_return;
     QPointer<PublicLoginPage> self(this);
+    // The control the step was started from waits with the others, and the keyboard focus moves on
+    // from it; once the step is over the focus goes back to it, unless the player moved it meanwhile.
+    const QPointer<QWidget> startedFrom = window()->focusWidget();
     setBusy(true);
+    const QPointer<QWidget> movedTo = window()->focusWidget();
     std::exception_ptr failure;
     try {
         co_await step();
@@ -126,6 +131,9 @@ QCoro::Task<> PublicLoginPage::_run(std::function<QCoro::Task<>()> step)
     if (shown(self)) {
         m_busy = false;
         refresh();
+        if (startedFrom && startedFrom != movedTo && window()->focusWidget() == movedTo.data()
+            && FocusReturn::takesFocus(startedFrom))
+            startedFrom->setFocus(Qt::OtherFocusReason);
     }
 }
 

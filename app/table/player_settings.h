@@ -40,4 +40,7 @@ struct PlayerSettingsRequest
     // Hands one frame to the game-server link (the page sends "config_player" through it); true when
     // it went out.
     std::function<bool(const QString &frame)> sendData;
+    // Whether the seat is still held by the player the page was opened for; the page saves nothing
+    // for a seat that has changed hands meanwhile. Empty: it is.
+    std::function<bool()> seatStillHeld;
 };

@@ -852,12 +852,13 @@ SeatPainter::FaceOverlays SeatPainter::faceOverlays(const Input &in, const Layou
         if (!above.isNull() && above.right() > out.winChips.left() && above.left() < out.winChips.right())
             out.winChips.moveTop(std::max(out.winChips.top(), above.bottom() + 2));
     }
-    if (!out.cards.isNull() && !out.winChips.isNull() && out.cards.right() > out.winChips.left()
-        && out.cards.top() < out.winChips.bottom() + 2) {
-        // The cards go below the won chips, down to just above the card's header at most; where
-        // that leaves them less than their height, they are drawn smaller.
-        const double top = out.winChips.bottom() + 2;
-        const double room = l.header.top() - 2 - top;
+    if (!out.cards.isNull() && !out.winChips.isNull() && out.cards.right() > out.winChips.left() - 2
+        && out.cards.top() < out.winChips.bottom() + 3) {
+        // The cards go below the won chips, down to just above the tile's bottom edge at most (the
+        // live picture draws them and ends there); where that leaves them less than their height,
+        // they are drawn smaller.
+        const double top = out.winChips.bottom() + 3;
+        const double room = tile.bottom() - 3 - top;
         if (room >= out.cards.height()) {
             out.cards.moveTop(top);
         } else {

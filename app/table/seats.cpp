@@ -5,6 +5,8 @@
 #include "table/seat_shared_values.h"
 #include "table/table_text.h"
 
+#include <QPointer>
+
 namespace {
 
 template <typename Fn, typename Default>
@@ -152,6 +154,10 @@ PlayerSettingsRequest Seats::playerSettingsRequest() const
     request.seatLabel = seatNr;
     request.seatNr = seatNrInt;
     request.sendData = sendData;
+    request.seatStillHeld = [seat = QPointer<const Seats>(this), name = playerName] {
+        // A seat whose table is gone is left to the link, which no longer sends.
+        return !seat || (seat->occupied && seat->playerName == name);
+    };
     return request;
 }
 

@@ -164,11 +164,12 @@ void SitOutBar::setLook(const Look &look)
     m_pill->setAccessibleName(text);
     m_pill->setIcon(glyphIcon(look.sittingOut ? Glyph::Play : Glyph::Pause));
     m_pill->setStyleSheet(pillStyle(look.sittingOut ? TableStyle::cyan() : QColor(0x9A, 0xA8, 0xAE)));
-    m_pill->setVisible(look.pillShown);
-
-    // Narrow, the banner's text stands alone across the width; wide, it carries its own pill.
+    // Narrow, the banner's text stands alone across the width; wide, it carries the "Rejoin" pill,
+    // which then stands there instead of in the row: the bar offers one "Rejoin".
+    const bool bannerRejoin = look.bannerShown && look.wide;
+    m_pill->setVisible(look.pillShown && !bannerRejoin);
     m_banner->setVisible(look.bannerShown);
-    m_bannerRejoin->setVisible(look.bannerShown && look.wide);
+    m_bannerRejoin->setVisible(bannerRejoin);
     m_bannerText->setAlignment(look.wide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     m_banner->setMaximumWidth(look.wide ? 420 : QWIDGETSIZE_MAX);
     m_banner->setAccessibleName(m_bannerText->text());

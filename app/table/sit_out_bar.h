@@ -10,8 +10,9 @@ class QPushButton;
 
 // The private table's bottom bar: the sit-out pill ("Sit out", or "Rejoin" while the player sits
 // out) and, above it while the own seat sits out, the banner "You are sitting out. Rejoin when
-// you're ready." On a wide screen the banner carries its own "Rejoin" pill. The bar only shows what
-// it is told; the taps go to the table screen.
+// you're ready." On a wide screen the banner carries the "Rejoin" pill, and the row's pill gives
+// way to it meanwhile: one "Rejoin" at a time. The bar only shows what it is told; the taps go to
+// the table screen.
 class SitOutBar : public QWidget
 {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
         bool pillShown = false;   // a private table with a game code
         bool sittingOut = false;  // this device's player sits out
         bool bannerShown = false; // sitting out at an own seat in a game
-        bool wide = false;        // the wide-screen layout: the banner has its own "Rejoin"
+        bool wide = false;        // the wide-screen layout: the banner carries the "Rejoin"
     };
     void setLook(const Look &look);
     const Look &look() const { return m_look; }

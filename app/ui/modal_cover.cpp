@@ -22,19 +22,33 @@ void ModalCover::cover(QWidget *window, QWidget *overlay)
     for (QObject *child : children) {
         if (child == overlay)
             break; // the rest is stacked above the overlay
-        auto *part = qobject_cast<QWidget *>(child);
-        if (!part || part->isWindow())
-            continue;
-        const int count = part->property(kCoverCount).toInt();
-        if (count == 0) {
-            const bool disable = !part->testAttribute(Qt::WA_ForceDisabled);
-            part->setProperty(kCoverDisabled, disable);
-            if (disable)
-                part->setEnabled(false);
-        }
-        part->setProperty(kCoverCount, count + 1);
-        m_parts.append(part);
+        coverPart(qobject_cast<QWidget *>(child));
     }
+}
+
+void ModalCover::coverWhole(QWidget *window)
+{
+    if (m_covering || !window)
+        return;
+    m_covering = true;
+    const QObjectList children = window->children();
+    for (QObject *child : children)
+        coverPart(qobject_cast<QWidget *>(child));
+}
+
+void ModalCover::coverPart(QWidget *part)
+{
+    if (!part || part->isWindow())
+        return;
+    const int count = part->property(kCoverCount).toInt();
+    if (count == 0) {
+        const bool disable = !part->testAttribute(Qt::WA_ForceDisabled);
+        part->setProperty(kCoverDisabled, disable);
+        if (disable)
+            part->setEnabled(false);
+    }
+    part->setProperty(kCoverCount, count + 1);
+    m_parts.append(part);
 }
 
 void ModalCover::release()

@@ -26,10 +26,15 @@ public:
 
     // Covers what lies under `overlay` (a direct child of `window`, already raised).
     void cover(QWidget *window, QWidget *overlay);
+    // Covers the whole of `window`: for a question asked in a window of its own (the system's
+    // open-file dialog), which lies over all of it.
+    void coverWhole(QWidget *window);
     void release();
     bool isCovering() const { return m_covering; }
 
 private:
+    void coverPart(QWidget *part);
+
     QList<QPointer<QWidget>> m_parts;
     bool m_covering = false;
 };

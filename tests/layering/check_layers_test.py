@@ -11,7 +11,9 @@ one), and the copy is put back before the next plant. The plants:
 - an upward include spelt with angle brackets, and one that climbs out of its folder with "../";
 - a new engine_*.h that hands a part the engine under another name, included by a part: what a part
   reaches through other headers counts, and a file is not the engine's own by its name;
-- a lower part that befriends and holds a part above it.
+- a lower part that befriends and holds a part above it;
+- an upward include through a folder that is a symbolic link, and through a header that is one;
+- the engine handed to a part through a template member, and through a lambda that returns it.
 """
 
 import os
@@ -93,6 +95,11 @@ class Copy:
         self.write(rel, "\n".join(lines))
         return (rel, at + 1)
 
+    def link(self, rel, target):
+        """Makes `rel` a symbolic link to `target` (relative to the link's folder)."""
+        self.saved.setdefault(rel, None)
+        os.symlink(target, self.path(rel))
+
     def restore(self):
         for rel, text in self.saved.items():
             if text is None:
@@ -145,6 +152,34 @@ def plants():
                 c.insert_after(header, "    Standings m_state;", "    HandFlow *m_hand = nullptr;")]
 
     yield ("the standings befriend and hold the hand's flow", befriends_above)
+
+    def linked_folder(c):
+        c.link("app/table/linkside", "../startup")
+        return [c.prepend("app/table/board_view.cpp", '#include "linkside/web_socket_manager.h"')]
+
+    yield ("an upward include through a folder that links to startup/", linked_folder)
+
+    def linked_header(c):
+        c.link("app/table/link_alias.h", "../startup/web_socket_manager.h")
+        return [c.prepend("app/table/board_view.cpp", '#include "link_alias.h"')]
+
+    yield ("an upward include of a header that links into startup/", linked_header)
+
+    def template_member(c):
+        c.insert_after("app/engine/hand_flow.h", "public:",
+                       "    template <typename Host> void storeThrough(Host &host) { host.tablePersistence(); }")
+        return [c.insert_after("app/engine/engine_resets.cpp", "            m_hand->reset(kind);",
+                               "        m_hand->storeThrough(*this);")]
+
+    yield ("the engine handed to the hand's flow through a template member", template_member)
+
+    def returning_lambda(c):
+        c.insert_after("app/engine/hand_flow.h", "public:",
+                       "    template <typename Get> void storeThrough(Get get) { get().tablePersistence(); }")
+        return [c.insert_after("app/engine/engine_resets.cpp", "            m_hand->reset(kind);",
+                               "        m_hand->storeThrough([this]() -> auto & { return *this; });")]
+
+    yield ("the engine handed to the hand's flow by a lambda that returns it", returning_lambda)
 
 
 def main():

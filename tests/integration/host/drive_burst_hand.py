@@ -16,7 +16,7 @@ import os
 import sys
 import time
 
-from drive_start_panel import TIMEOUT, named, press, type_into
+from drive_start_panel import TIMEOUT, named, offered, press, type_into
 
 
 def timed(what, step):
@@ -64,11 +64,19 @@ def play_turn(app_name, log, player, seat, turn):
         print("the double never gave the client turn %d" % turn, file=sys.stderr)
         sys.exit(1)
     action = '"subtype":"call","gameCode"'
-    for _ in range(3):
-        named(app_name, "Seat %s, %s" % (seat, player), exact=False)
-        press(app_name, "Check")
-        if until_logged(log, action, turn, timeout=30.0):
+    named(app_name, "Seat %s, %s" % (seat, player), exact=False)
+    press(app_name, "Check")
+    pressed = time.monotonic()
+    deadline = pressed + TIMEOUT
+    while time.monotonic() < deadline:
+        if log_count(log, action) >= turn:
             return
+        # A busy program may take long to send the check; only a press that was lost leaves "Check"
+        # offered long after it: that one is pressed again (a late one never is, the turn is over).
+        if time.monotonic() - pressed > 30.0 and offered(app_name, "Check") is not None:
+            press(app_name, "Check")
+            pressed = time.monotonic()
+        time.sleep(0.1)
     print("the check of turn %d never reached the double" % turn, file=sys.stderr)
     sys.exit(1)
 

@@ -50,7 +50,7 @@ def nodes(node, depth=0):
         yield from nodes(child, depth + 1)
 
 
-def find(app_name, test, what):
+def find(app_name, test, what, enabled=False):
     deadline = time.monotonic() + TIMEOUT
     seen = []
     while time.monotonic() < deadline:
@@ -58,11 +58,12 @@ def find(app_name, test, what):
         for node in nodes(application(app_name)):
             try:
                 name = call("name", lambda: node.name or "")
-                showing = call("getState", lambda: node.getState().contains(pyatspi.STATE_SHOWING))
+                state = call("getState", lambda: node.getState())
             except Exception:
                 continue
             seen.append(name)
-            if showing and test(name):
+            if (state.contains(pyatspi.STATE_SHOWING) and (not enabled or state.contains(pyatspi.STATE_ENABLED))
+                    and test(name)):
                 return node
         time.sleep(0.3)
     print("not found: %s; the tree held: %s" % (what, [n for n in seen if n][:80]), file=sys.stderr)
@@ -76,7 +77,10 @@ def named(app_name, text, exact=True):
 
 
 def press(app_name, text):
-    node = named(app_name, text)
+    # An accessible press is an animated click that lands a moment later, and a control under an open
+    # dialog stays disabled until the dialog has gone: press a control only once it is enabled.
+    node = find(app_name, lambda name: name == text, "%r, enabled" % text, enabled=True)
+    print("sees %r, enabled" % text)
     call("doAction " + text, lambda: node.queryAction().doAction(0))
     print("pressed %r" % text)
 

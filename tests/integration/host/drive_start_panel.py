@@ -53,6 +53,17 @@ def showing(node):
         return False
 
 
+def offered(app_name, text):
+    """The control named TEXT if it shows and is enabled now, else None: no waiting."""
+    for node in nodes(application(app_name)):
+        try:
+            if (node.name or "") == text and showing(node) and enabled(node):
+                return node
+        except Exception:
+            continue
+    return None
+
+
 def wait_for(app_name, test, what):
     deadline = time.monotonic() + TIMEOUT
     seen = []

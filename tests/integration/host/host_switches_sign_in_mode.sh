@@ -42,8 +42,10 @@ def checked(node):
 
 
 def segment(label):
-    # The segment, not the page's title or its "Sign in" button: the one that toggles.
-    return ui.wait_for(APP, lambda node, name: name == label and "Toggle" in actions(node), "segment %r" % label)
+    # The segment, not the page's title or its "Sign in" button: the one that toggles, once it is
+    # enabled (the page that holds it may still be on its way in).
+    return ui.wait_for(APP, lambda node, name: name == label and "Toggle" in actions(node) and ui.enabled(node),
+                       "segment %r, enabled" % label)
 
 
 def act(node, action):

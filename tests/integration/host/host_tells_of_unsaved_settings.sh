@@ -112,12 +112,13 @@ def do(node, action):
 
 
 ui.press(APP, "Play online")
-do(ui.wait_for(APP, lambda node, name: name == "Sign in" and "Toggle" in actions(node), "the Sign in segment"),
+do(ui.wait_for(APP, lambda node, name: name == "Sign in" and "Toggle" in actions(node) and ui.enabled(node),
+               "the Sign in segment, enabled"),
    "Toggle")
 ui.type_into(APP, "Username or email", sys.argv[2])
 ui.type_into(APP, "Password", "secret-pass-1")
-do(ui.wait_for(APP, lambda node, name: name == "Sign in" and "Press" in actions(node) and "Toggle" not in actions(node),
-               "the Sign in button"), "Press")
+do(ui.wait_for(APP, lambda node, name: name == "Sign in" and "Press" in actions(node) and "Toggle" not in actions(node)
+               and ui.enabled(node), "the Sign in button, enabled"), "Press")
 DRIVE
   wait_for 120 log_has "$work/account.log" "^POST /api/users/login" || fail "the sign-in did not finish" "$work/nohome.log"
   window_picture host_no_home_signed_in.png "$output"

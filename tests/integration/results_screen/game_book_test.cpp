@@ -34,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
+
 using Composed::Device;
 using HandScript::Move;
 using Json = GameServerDouble::Json;
@@ -645,10 +647,11 @@ TEST_F(GameBookTest, ASeatThatChangesHandsTwiceKeepsTheChipCheckExact)
 }
 
 // Fay buys in with 500 and adds 200, loses 60 in a hand, and leaves while Bo's program is closed.
-// Bo's rejoin does not name her seat, so what his device stored for it waits, until the next hand
-// starts: the server tells every seat before a hand. Then she sits again with 500, and none of her
-// old book is applied to her new seat: Bo's chip check counts from what it sees and stays quiet, and
-// his results page and report equal Dee's, who stayed up, for every seat Bo saw.
+// Bo's rejoin does not name her seat, so what his device stored for it waits, through the next
+// hand too: no hand decides about it. Then she sits again with 500: a new sitting, and none of her
+// old book is applied to it; the old one is a departed player on Bo's device as on Dee's, who
+// stayed up. Bo's chip check counts from what it sees and stays quiet, and his results page and
+// report equal Dee's.
 TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStored)
 {
     answerJoins();
@@ -680,25 +683,28 @@ TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStor
     EXPECT_TRUE(rejoined(bo, 3));
     EXPECT_TRUE(TestDoubles::state(*bo.screen).chipCheck.restoredLedger.contains(5));
 
-    // Ava and Bo play a hand: its start ends what waited for Fay.
+    // Ava and Bo play a hand: what waits for Fay's seat waits on.
     time.clock.advance(1000);
     HandScript::Script between =
         bookHand({{1, "Ava", 620}, {3, "Bo", 440}}, 1, 1, 3, {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}});
     foldPreflop(between, {1});
     between.expected = {{1, 610}, {3, 450}};
     ASSERT_TRUE(playHand(between));
-    EXPECT_EQ(TestDoubles::state(*bo.screen).chipCheck.restoredBook, ChipCheck::RestoredBook::None);
-    EXPECT_FALSE(bo.log
-                     .filter(QStringLiteral("[chip-check] rejoin complete: 2 stored seat(s) taken up here, 1 left "
-                                            "while this device was away"))
-                     .isEmpty())
-        << bo.log.filter("[chip-check]").join('\n').toStdString();
+    EXPECT_EQ(TestDoubles::state(*bo.screen).chipCheck.restoredBook, ChipCheck::RestoredBook::Answering);
+    EXPECT_TRUE(TestDoubles::state(*bo.screen).chipCheck.restoredLedger.contains(5));
+    EXPECT_TRUE(bo.log.filter(QStringLiteral("[chip-check] rejoin complete")).isEmpty());
 
     ASSERT_TRUE(seatsHere(5, QStringLiteral("Fay"), 500));
     for (auto &d : devices) {
         EXPECT_EQ(d->screen->seat(5)->initialBuyIn, 500) << d->connection;
         EXPECT_TRUE(d->screen->seat(5)->rebuyChips.isEmpty()) << d->connection;
     }
+    EXPECT_EQ(TestDoubles::state(*bo.screen).chipCheck.restoredBook, ChipCheck::RestoredBook::None);
+    EXPECT_FALSE(bo.log
+                     .filter(QStringLiteral("[chip-check] rejoin complete: 2 stored seat(s) taken up here, 1 left "
+                                            "while this device was away"))
+                     .isEmpty())
+        << bo.log.filter("[chip-check]").join('\n').toStdString();
 
     for (auto &d : devices)
         d->log.clear();
@@ -710,34 +716,31 @@ TEST_F(GameBookTest, APlayerWhoLeftWhileADeviceWasClosedSitsAgainWithNothingStor
     ASSERT_TRUE(playHand(next));
     EXPECT_TRUE(chipsAddUp(bo));
 
-    // Dee saw Fay leave with 640 of the 700 she brought; Bo did not, and shows only what he saw.
-    const QStringList seen{"Seat 1 • Ava", "Buy-in: 500", "Seat 3 • Bo", "Buy-in: 500", "Seat 5 • Fay", "Buy-in: 500"};
-    DetailedStatus *page = results(dee);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(rankedNames(page), (QStringList{"Fay", "Ava", "Fay", "Bo"}));
-    EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")),
-              (seen + QStringList{"Seat 5 • Fay", "Buy-in: 500"}));
-    EXPECT_EQ(sectionTexts(page, QStringLiteral("Rebuys & add-ons")),
-              (QStringList{"Seat 5 • Fay", "Rebuys/Add-ons: 1", "Total buy-in chips: 700.0"}));
-    const QString deeReport = report(page);
-    page = results(bo);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(rankedNames(page), (QStringList{"Ava", "Fay", "Bo"}));
-    EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")), seen);
-    EXPECT_EQ(sectionTexts(page, QStringLiteral("Rebuys & add-ons")), QStringList{"No rebuys/add-ons recorded."});
-    saveShot(page, QStringLiteral("book_rejoined_after_a_departure.png"));
-    const QString boReport = report(page);
-    const QStringList seenInReport{"Player 1",    "Ava",      "Buy-in: 500", "Player 3",   "Bo",
-                                   "Buy-in: 500", "Player 5", "Fay",         "Buy-in: 500"};
-    EXPECT_EQ(reportSection(deeReport, QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys and add-ons")),
-              (seenInReport + QStringList{"Player 5", "Fay", "Buy-in: 500"}))
-        << deeReport.toStdString();
-    EXPECT_EQ(reportSection(boReport, QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys and add-ons")),
-              seenInReport)
-        << boReport.toStdString();
-    EXPECT_EQ(reportSection(boReport, QStringLiteral("Rebuys and add-ons"), QStringLiteral("Borrowed money")),
-              QStringList{})
-        << boReport.toStdString();
+    // Dee saw Fay leave with 640 of the 700 she brought; so does Bo now.
+    const QStringList buyIns{"Seat 1 • Ava", "Buy-in: 500", "Seat 3 • Bo",  "Buy-in: 500",
+                             "Seat 5 • Fay", "Buy-in: 500", "Seat 5 • Fay", "Buy-in: 500"};
+    const QStringList inReport{"Player 1", "Ava", "Buy-in: 500", "Player 3", "Bo",  "Buy-in: 500",
+                               "Player 5", "Fay", "Buy-in: 500", "Player 5", "Fay", "Buy-in: 500"};
+    Device *const shown[2] = {&dee, &bo};
+    QString reports[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "Dee" : "Bo");
+        DetailedStatus *page = results(*shown[i]);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(rankedNames(page), (QStringList{"Fay", "Ava", "Fay", "Bo"}));
+        EXPECT_EQ(sectionTexts(page, QStringLiteral("Individual buy-ins")), buyIns);
+        EXPECT_EQ(sectionTexts(page, QStringLiteral("Rebuys & add-ons")),
+                  (QStringList{"Seat 5 • Fay", "Rebuys/Add-ons: 1", "Total buy-in chips: 700.0"}));
+        if (i == 1)
+            saveShot(page, QStringLiteral("book_rejoined_after_a_departure.png"));
+        reports[i] = report(page);
+        EXPECT_EQ(reportSection(reports[i], QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys and add-ons")),
+                  inReport)
+            << reports[i].toStdString();
+        page->backButton()->click();
+    }
+    EXPECT_EQ(reportSection(reports[1], QStringLiteral("Rebuys and add-ons"), QStringLiteral("Borrowed money")),
+              reportSection(reports[0], QStringLiteral("Rebuys and add-ons"), QStringLiteral("Borrowed money")));
 }
 
 // Fay leaves while Bo's program is closed; at once after Bo's rejoin, while what his device stored
@@ -892,6 +895,178 @@ TEST_F(GameBookTest, WhatAPlayerSavesOnHisDeviceOutlivesARestart)
     hand.expected = {{1, 490}, {3, 1310}};
     ASSERT_TRUE(playHand(hand));
     EXPECT_TRUE(chipsAddUp(again));
+}
+
+// The server answers Bo's rejoin with "joined_game" and "reconnect", then the next hand's first frame
+// reaches his device before the other seats of its answer do: what his device stored for them waits
+// on through the hand's start, and each seat takes up its own first buy-in, rebuys and loans.
+TEST_F(GameBookTest, SeatFramesBehindTheNextHandsFirstFrameStillTakeUpTheStoredBook)
+{
+    restartedDeviceKeepsTheBook([this](Device &bo) {
+        const std::vector<Json> answer = answerAfterJoined("Bo");
+        server.sendTo(bo.connection, answer.front());
+        server.sendTo(bo.connection, {{"type", "new_round"},
+                                      {"subtype", "preflop"},
+                                      {"currentDealerSeatNr", 3},
+                                      {"smallBlindSeatNr", 5},
+                                      {"smallBlind", 10},
+                                      {"bigBlindSeatNr", 1},
+                                      {"bigBlind", 20},
+                                      {"currentTurnseatNr", 3},
+                                      {"currentBetSize", 20},
+                                      {"potsize", 30},
+                                      {"playersTotal", 3}});
+        ASSERT_TRUE(waitUntil([&] { return bo.screen->widget().potSize == 30.0; }));
+        for (std::size_t i = 1; i < answer.size(); ++i)
+            server.sendTo(bo.connection, answer[i]);
+    });
+}
+
+// Fay buys in with 500, adds 200 and borrows 100 from Ava; while Bo's program is closed she leaves
+// the game and sits again at the same seat with 500. Bo's device does not give her new sitting the
+// old one's book: the old sitting is a departed player there as on Dee's device, which stayed up,
+// and Bo's results page, chart and report equal Dee's.
+TEST_F(GameBookTest, APlayerWhoLeftAndSatAgainWhileADeviceWasClosedIsTwoSittingsThere)
+{
+    answerJoins();
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &first = joinFromStartPanel(QStringLiteral("Bo"));
+    Device &dee = join(QStringLiteral("Dee"));
+    seatFayWithAnAddOn(ava, first, {{"Ava", 100.0}});
+
+    held = {{1, {"Ava", 500}}, {3, {"Bo", 500}}, {5, {"Fay", 500}}};
+    Device &bo = restart(first, [&] {
+        ASSERT_TRUE(leaves(5, QStringLiteral("Fay")));
+        ASSERT_TRUE(seatsHere(5, QStringLiteral("Fay"), 500));
+    });
+    ASSERT_TRUE(rejoined(bo, 3));
+    EXPECT_FALSE(bo.log
+                     .filter(QStringLiteral("[chip-check] rejoin complete: 2 stored seat(s) taken up here, 1 left "
+                                            "while this device was away"))
+                     .isEmpty())
+        << bo.log.filter("[chip-check]").join('\n').toStdString();
+    EXPECT_TRUE(bo.screen->seat(5)->rebuyChips.isEmpty());
+    EXPECT_TRUE(bo.screen->seat(5)->borrowList.isEmpty());
+
+    const QStringList sections{QStringLiteral("Individual buy-ins"), QStringLiteral("Rebuys & add-ons"),
+                               QStringLiteral("Borrowed money")};
+    QMap<QString, QStringList> shown[2];
+    QStringList ranked[2];
+    QList<ChartSampleData> chart[2];
+    QString reports[2];
+    Device *const devicesShown[2] = {&dee, &bo};
+    for (int i = 0; i < 2; ++i) {
+        DetailedStatus *page = results(*devicesShown[i]);
+        ASSERT_NE(page, nullptr);
+        ranked[i] = rankedNames(page);
+        // The chart's rows, whatever order each device met the players in.
+        chart[i] = page->status().chartData.getChartDataList();
+        std::sort(chart[i].begin(), chart[i].end(),
+                  [](const ChartSampleData &a, const ChartSampleData &b) { return a.playerName < b.playerName; });
+        for (const QString &section : sections)
+            shown[i][section] = sectionTexts(page, section);
+        reports[i] = report(page);
+        page->backButton()->click();
+    }
+    EXPECT_EQ(ranked[0], (QStringList{"Fay", "Ava", "Bo", "Fay"}));
+    EXPECT_EQ(shown[0][QStringLiteral("Rebuys & add-ons")],
+              (QStringList{"Seat 5 • Fay", "Rebuys/Add-ons: 1", "Total buy-in chips: 700.0"}));
+    EXPECT_EQ(shown[0][QStringLiteral("Borrowed money")],
+              QStringList{"Fay (Seat 5) borrowed from Ava (Seat 1): 100.0"});
+    for (const QString &section : sections)
+        EXPECT_EQ(shown[1][section], shown[0][section]) << section.toStdString();
+    EXPECT_EQ(ranked[1], ranked[0]);
+    EXPECT_EQ(chart[1], chart[0]);
+    const QStringList headings{QStringLiteral("Current rankings"), QStringLiteral("Individual buy-ins"),
+                               QStringLiteral("Rebuys and add-ons"), QStringLiteral("Borrowed money"), QString()};
+    for (qsizetype h = 0; h + 1 < headings.size(); ++h)
+        EXPECT_EQ(reportSection(reports[1], headings[h], headings[h + 1]),
+                  reportSection(reports[0], headings[h], headings[h + 1]))
+            << reports[1].toStdString();
+}
+
+// Fay buys in with 500, adds 200 and borrows 100 from Ava at seat 5, then gives up her seat and sits
+// at seat 6 of the same game. On every device her buy-in, add-on and loan go with her: the results
+// page, the chart and the report settle as if she had not moved, and the chip check stays exact in
+// the hand that follows.
+TEST_F(GameBookTest, APlayerWhoChangesSeatsTakesHerBookWithHer)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    join(QStringLiteral("Dee"));
+    seatFayWithAnAddOn(ava, bo, {{"Ava", 100.0}});
+    server.broadcast({{"type", "player_left_seat"},
+                      {"seat_nr", 5},
+                      {"playerName", "Fay"},
+                      {"newGameManager", false},
+                      {"newGameManagerInt", 0},
+                      {"alone", false},
+                      {"leave", false}});
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(5)->occupied; }));
+    ASSERT_TRUE(seatsHere(6, QStringLiteral("Fay"), 700));
+    for (auto &d : devices) {
+        SCOPED_TRACE(d->connection);
+        EXPECT_EQ(d->screen->seat(6)->initialBuyIn, 500);
+        EXPECT_EQ(d->screen->seat(6)->rebuyChips, QList<double>{200.0});
+        EXPECT_EQ(d->screen->seat(6)->borrowList, (QMap<QString, double>{{QStringLiteral("Ava"), 100.0}}));
+        DetailedStatus *page = results(*d);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(rankedNames(page), (QStringList{"Fay", "Ava", "Bo"}));
+        EXPECT_EQ(sectionTexts(page, QStringLiteral("Rebuys & add-ons")),
+                  (QStringList{"Seat 6 • Fay", "Rebuys/Add-ons: 1", "Total buy-in chips: 700.0"}));
+        EXPECT_EQ(sectionTexts(page, QStringLiteral("Borrowed money")),
+                  QStringList{"Fay (Seat 6) borrowed from Ava (Seat 1): 100.0"});
+        EXPECT_TRUE(page->status().chartData.getChartDataList().contains(ChartSampleData{"Fay", 700, 700}));
+        const QString text = report(page);
+        EXPECT_EQ(
+            reportSection(text, QStringLiteral("Rebuys and add-ons"), QStringLiteral("Borrowed money")),
+            (QStringList{"Player 6", "Fay", "Number of rebuys and add-ons: 1", "Total buyin amount chips: 700.0"}))
+            << text.toStdString();
+        page->backButton()->click();
+    }
+
+    ava.screen->clockView()->startPauseButton()->click();
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return TestDoubles::state(*d.screen).gameRun.hasStarted; }));
+    for (auto &d : devices)
+        d->log.clear();
+    time.clock.advance(1000);
+    HandScript::Script hand = bookHand({{1, "Ava", 500}, {3, "Bo", 500}, {6, "Fay", 700}}, 6, 1, 3,
+                                       {{1, {"7c", "2d"}}, {3, {"Qc", "Jd"}}, {6, {"Ac", "Ad"}}});
+    foldPreflop(hand, {6, 1});
+    hand.expected = {{1, 490}, {3, 510}, {6, 700}};
+    ASSERT_TRUE(playHand(hand));
+    EXPECT_TRUE(chipsAddUp(ava));
+    EXPECT_TRUE(chipsAddUp(bo));
+}
+
+// Bo's cashier is open when the manager removes him and Neo sits at his seat: saving it sends no
+// settings for Neo's seat, and nothing of Bo's page reaches Neo's book on any device.
+TEST_F(GameBookTest, ACashierOpenWhileItsSeatChangesHandsSavesNothing)
+{
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    configureTournament(ava, QStringLiteral("500"));
+    TestDoubles::internals(*bo.screen).showPlayerSettings();
+    auto *page = pageOn<ConfigurePlayerState>(bo);
+    ASSERT_NE(page, nullptr);
+    type(page->buyInField()->edit(), QStringLiteral("900"));
+    type(page->borrowField()->edit(), QStringLiteral("50"));
+
+    server.broadcast({{"type", "remove_players"}, {"seatNrs", {3}}, {"alone", false}});
+    ASSERT_TRUE(onEveryDevice([](Device &d) { return !d.screen->seat(3)->occupied; }));
+    ASSERT_TRUE(seatsHere(3, QStringLiteral("Neo"), 500));
+    const qsizetype sentBefore = server.receivedOfType("config_player").size();
+    page->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return bo.window->depth() == 1; }));
+    ASSERT_TRUE(markerArrived(server, bo.connection, *bo.link));
+    EXPECT_EQ(server.receivedOfType("config_player").size(), sentBefore);
+    for (auto &d : devices) {
+        EXPECT_EQ(d->screen->seat(3)->playerName, QStringLiteral("Neo")) << d->connection;
+        EXPECT_EQ(d->screen->seat(3)->initialBuyIn, 500) << d->connection;
+        EXPECT_TRUE(d->screen->seat(3)->borrowList.isEmpty()) << d->connection;
+    }
 }
 
 // Bo, who does not manage the game, presses the clock's Start and takes the role it offers; his

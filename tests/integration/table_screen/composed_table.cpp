@@ -18,6 +18,8 @@
 #include "ui/clock_overlay_dialog.h"
 #include "ui/lobby/luxury_lobby_action_button.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +36,77 @@ using HandScript::Move;
 using TestingSupport::waitUntil;
 
 namespace Composed {
+
+QList<QAbstractButton *> controlsNamed(QWidget *screen, const QString &part)
+{
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : screen->findChildren<QAbstractButton *>()) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
+        if (b->isVisible() && a && !a->state().invisible
+            && a->text(QAccessible::Name).contains(part, Qt::CaseInsensitive))
+            out << b;
+    }
+    return out;
+}
+
+QStringList oneRejoinFaults(ChipsTableState &screen, const QString &name,
+                            const std::function<QString(QWidget *, const QString &)> &grab)
+{
+    QStringList faults;
+    const auto names = [](const QList<QAbstractButton *> &buttons) {
+        QStringList out;
+        for (QAbstractButton *b : buttons)
+            out << b->accessibleName();
+        return out.join(QStringLiteral(", "));
+    };
+    const QSize start = screen.size();
+    const QSize sizes[] = {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 600),
+                           QSize(853, 480),   QSize(600, 900),  QSize(420, 800)};
+    for (const QSize size : sizes) {
+        const QString at = QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height());
+        screen.resize(size);
+        TestingSupport::settle();
+        const QList<QAbstractButton *> rejoin = controlsNamed(&screen, QStringLiteral("rejoin"));
+        if (rejoin.size() != 1)
+            faults << QStringLiteral("%1: %2 Rejoin controls (%3)").arg(at).arg(rejoin.size()).arg(names(rejoin));
+        if (!controlsNamed(&screen, QStringLiteral("sit out")).isEmpty())
+            faults << QStringLiteral("%1: a sit-out control shows while sitting out").arg(at);
+        grab(&screen, at + QStringLiteral(".png"));
+    }
+
+    screen.resize(1280, 720);
+    TestingSupport::settle();
+    const auto press = [](QWidget *control) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(control, &down);
+        QApplication::sendEvent(control, &up);
+    };
+    QList<QAbstractButton *> rejoin = controlsNamed(&screen, QStringLiteral("rejoin"));
+    if (rejoin.size() != 1)
+        return faults << QStringLiteral("%1: no one Rejoin to press").arg(name);
+    rejoin.first()->setFocus(Qt::TabFocusReason);
+    press(rejoin.first());
+    if (!TestingSupport::waitUntil([&] {
+            return !screen.ownSeat().sittingOut && controlsNamed(&screen, QStringLiteral("sit out")).size() == 1;
+        }))
+        return faults << QStringLiteral("%1: the Rejoin did not deal the player in again").arg(name);
+    TestingSupport::settle();
+    QAbstractButton *sitOut = controlsNamed(&screen, QStringLiteral("sit out")).first();
+    if (screen.focusWidget() != sitOut)
+        faults << QStringLiteral("%1: the focus did not go to the sit-out control").arg(name);
+    press(sitOut);
+    if (!TestingSupport::waitUntil([&] {
+            return screen.ownSeat().sittingOut && controlsNamed(&screen, QStringLiteral("rejoin")).size() == 1;
+        }))
+        return faults << QStringLiteral("%1: the player did not sit out again").arg(name);
+    TestingSupport::settle();
+    if (screen.focusWidget() != controlsNamed(&screen, QStringLiteral("rejoin")).first())
+        faults << QStringLiteral("%1: the focus did not go to the Rejoin").arg(name);
+    screen.resize(start);
+    TestingSupport::settle();
+    return faults;
+}
 
 ComposedTable::ComposedTable()
     : pictureFolder(QStringLiteral(TABLE_SCREEN_OUTPUT_DIR))

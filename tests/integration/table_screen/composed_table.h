@@ -27,9 +27,21 @@
 #include <vector>
 
 class DetailedStatus;
+class QAbstractButton;
 struct TableScreenPorts;
 
 namespace Composed {
+
+// The controls of `screen` on show whose accessible name holds `part` (in any case), as a screen
+// reader finds them.
+QList<QAbstractButton *> controlsNamed(QWidget *screen, const QString &part);
+
+// Sitting out, the screen offers one "Rejoin" at every size, wide and narrow, and no sit-out
+// control; wide, from the keyboard, the focus goes from the "Rejoin" to the sit-out control that
+// comes back as the player is dealt in again, and back as the player sits out again. Every fault
+// found, with pictures of each size under `name`.
+QStringList oneRejoinFaults(ChipsTableState &screen, const QString &name,
+                            const std::function<QString(QWidget *, const QString &)> &grab);
 
 struct Device
 {

@@ -164,6 +164,37 @@ protected:
             [&] { return (out.dialog = ManagerDialogOverlay::openOver<PlayerRankingDialog>(out.cy->screen.get())); }));
     }
 
+    // The real-cards hand in which the manager picks the winner, played to its showdown on the
+    // devices of Ava (the manager, seat 1) and Bo (seat 3, under `boName`), and the picker open over
+    // Ava's table.
+    struct PickedShowdown
+    {
+        HandScript::Script script;
+        Device *ava = nullptr;
+        Device *bo = nullptr;
+        std::unique_ptr<HandScript::HandPlayer> player;
+        DialogWithCheckButtons *dialog = nullptr;
+    };
+    void pickedShowdown(PickedShowdown &out, const QString &boName = QStringLiteral("Bo"))
+    {
+        out.script = HandScripts::realCardsManagersPick();
+        for (HandScript::SeatSpec &s : out.script.seats)
+            if (s.seat == 3)
+                s.name = boName;
+        gameCode = out.script.gameCode;
+        out.ava = &join(QStringLiteral("Ava"));
+        out.bo = &join(boName);
+        const std::map<int, Device *> bySeat{{1, out.ava}, {3, out.bo}};
+        seatTheScript(out.script, bySeat);
+        ASSERT_TRUE(startGame(*out.ava));
+        out.player = std::make_unique<HandScript::HandPlayer>(server, out.script);
+        playToShowdown(*out.player, bySeat);
+        ASSERT_TRUE(out.player->awaitingShowdownAnswer());
+        ASSERT_TRUE(waitUntil([&] {
+            return (out.dialog = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(out.ava->screen.get()));
+        }));
+    }
+
     // A click, and the dialog takes it in.
     static void click(QWidget *widget)
     {
@@ -238,22 +269,15 @@ protected:
 
 TEST_F(ManagerDialogsComposedTest, ARealCardsPotIsSettledByTheManagersTicks)
 {
-    const HandScript::Script script = HandScripts::realCardsManagersPick();
-    gameCode = script.gameCode;
-    Device &ava = join(QStringLiteral("Ava"));
-    Device &bo = join(QStringLiteral("Bo"));
-    const std::map<int, Device *> bySeat{{1, &ava}, {3, &bo}};
-    seatTheScript(script, bySeat);
-    ASSERT_TRUE(startGame(ava));
-
-    HandScript::HandPlayer player(server, script);
-    playToShowdown(player, bySeat);
-    ASSERT_TRUE(player.awaitingShowdownAnswer());
-
     // The picker opens over the manager's table only, with the players still in the hand.
-    DialogWithCheckButtons *dialog = nullptr;
-    ASSERT_TRUE(
-        waitUntil([&] { return (dialog = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(ava.screen.get())); }));
+    PickedShowdown hand;
+    pickedShowdown(hand);
+    ASSERT_FALSE(HasFatalFailure());
+    const HandScript::Script &script = hand.script;
+    Device &ava = *hand.ava;
+    Device &bo = *hand.bo;
+    HandScript::HandPlayer &player = *hand.player;
+    DialogWithCheckButtons *dialog = hand.dialog;
     EXPECT_EQ(ManagerDialogOverlay::openOver<DialogWithCheckButtons>(bo.screen.get()), nullptr);
     ASSERT_NE(dialog->checkBox(1), nullptr);
     ASSERT_NE(dialog->checkBox(3), nullptr);
@@ -273,6 +297,63 @@ TEST_F(ManagerDialogsComposedTest, ARealCardsPotIsSettledByTheManagersTicks)
     expectScriptedStacks(script);
     for (auto &d : devices)
         EXPECT_EQ(d->screen->seat(3)->action, "Wins 140");
+}
+
+// The winner picker at every size down to a narrow screen, with a player of a long name: each
+// player's row lies whole inside the card, and the focus frame round the row the keyboard is on shows
+// on all four sides.
+TEST_F(ManagerDialogsComposedTest, TheWinnerPickersRowsAndTheirFocusFrameAreWhole)
+{
+    PickedShowdown hand;
+    pickedShowdown(hand, QStringLiteral("Bartholomew").repeated(4));
+    ASSERT_FALSE(HasFatalFailure());
+    DialogWithCheckButtons *dialog = hand.dialog;
+    HandScript::HandPlayer &player = *hand.player;
+    Device &ava = *hand.ava;
+    QWidget *root = ava.screen->window();
+    for (const QSize size : {QSize(1280, 720), QSize(853, 480), QSize(420, 800), QSize(420, 560)}) {
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(at.toStdString());
+        ava.screen->resize(size);
+        settle();
+        for (int seat : {1, 3}) {
+            QCheckBox *row = dialog->checkBox(seat);
+            EXPECT_EQ(row->visibleRegion().boundingRect(), row->rect()) << "seat " << seat << " is cut";
+            const QRect inCard(row->mapTo(dialog->card(), QPoint()), row->size());
+            EXPECT_TRUE(dialog->card()->rect().contains(inCard)) << "seat " << seat;
+        }
+        QCheckBox *first = dialog->checkBox(1);
+        QApplication::setActiveWindow(root);
+        first->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return first->hasFocus(); }));
+        settle();
+        // The frame is drawn in gold along the row's edges: look for it on each side, as shown.
+        const QRect rowInRoot(first->mapTo(root, QPoint()), first->size());
+        const QImage shown = root->grab(rowInRoot).toImage();
+        const auto gold = [&](int x, int y) {
+            const QColor c = shown.pixelColor(x, y);
+            return c.red() > 150 && c.green() > 110 && c.blue() < 110 && c.red() > c.blue() + 60;
+        };
+        const int w = shown.width();
+        const int h = shown.height();
+        int left = 0, right = 0, top = 0, bottom = 0;
+        for (int y = h / 4; y < h * 3 / 4; ++y) {
+            left += gold(0, y) || gold(1, y);
+            right += gold(w - 1, y) || gold(w - 2, y);
+        }
+        for (int x = w / 4; x < w * 3 / 4; ++x) {
+            top += gold(x, 0) || gold(x, 1);
+            bottom += gold(x, h - 1) || gold(x, h - 2);
+        }
+        EXPECT_GT(left, h / 4);
+        EXPECT_GT(right, h / 4) << "the frame has no right edge";
+        EXPECT_GT(top, w / 4);
+        EXPECT_GT(bottom, w / 4);
+        saveShot(root, QStringLiteral("winner_picker_focus_%1.png").arg(at));
+    }
+    click(dialog->checkBox(3));
+    click(dialog->assignButton());
+    ASSERT_TRUE(waitUntil([&] { return player.finished(); })) << player.errors().join("; ").toStdString();
 }
 
 // Bo asks for the manager's role while his link is down: nothing is taken and he is told so. Once
@@ -574,6 +655,146 @@ TEST_F(ManagerDialogsComposedTest, TheManagerRemovesAPlayerAndTheSeatEmptiesOnEv
     ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(6)->occupied && !bo.screen->seat(6)->occupied; }));
     EXPECT_TRUE(ava.screen->seat(3)->occupied);
     EXPECT_TRUE(bo.screen->seat(1)->occupied);
+}
+
+// The remove-players dialog follows the table while it is open. Ava ticks Cy at seat 4; Cy leaves
+// and Neo sits at seat 4: Cy is no longer listed nor ticked, Neo is a new row, not ticked. Ava ticks
+// Dee at seat 6, Dee leaves: "Remove" has nothing left to send. Ava ticks Neo and Bo; Bo leaves and
+// his seat stays empty: "Remove" sends only Neo's seat.
+TEST_F(ManagerDialogsComposedTest, TheRemovePlayersDialogFollowsTheTableWhileItIsOpen)
+{
+    gameCode = QStringLiteral("RMV002");
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    join(QStringLiteral("Neo"));
+    ASSERT_TRUE(takeSeat(ava, 1));
+    ASSERT_TRUE(takeSeat(bo, 3));
+    ASSERT_TRUE(seatElsewhere(4, QStringLiteral("Cy")));
+    ASSERT_TRUE(seatElsewhere(6, QStringLiteral("Dee")));
+    const auto leaves = [&](int seat, const char *name) {
+        server.broadcast({{"type", "player_left_seat"},
+                          {"seat_nr", seat},
+                          {"playerName", name},
+                          {"newGameManager", false},
+                          {"newGameManagerInt", 0},
+                          {"alone", false},
+                          {"leave", true}});
+        return waitUntil([&] {
+            for (auto &d : devices)
+                if (d->screen->seat(seat)->occupied)
+                    return false;
+            return true;
+        });
+    };
+
+    TestDoubles::internals(*ava.screen).removePlayers();
+    SelectRemovePlayer *dialog = ManagerDialogOverlay::openOver<SelectRemovePlayer>(ava.screen.get());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->row(4), nullptr);
+    click(dialog->row(4));
+    EXPECT_EQ(dialog->removeButton()->text(), "Remove 1");
+
+    ASSERT_TRUE(leaves(4, "Cy"));
+    ASSERT_TRUE(seatElsewhere(4, QStringLiteral("Neo")));
+    ASSERT_TRUE(waitUntil([&] { return dialog->row(4) && dialog->row(4)->accessibleName() == "Neo, Seat 4"; }));
+    EXPECT_FALSE(dialog->row(4)->isChecked());
+    EXPECT_EQ(dialog->selectedPlayers(), QList<int>{});
+    EXPECT_EQ(dialog->removeButton()->text(), "Remove");
+    EXPECT_FALSE(dialog->removeButton()->isEnabled());
+    saveShot(ava.screen.get(), QStringLiteral("remove_players_follows_the_table.png"));
+
+    click(dialog->row(6));
+    ASSERT_TRUE(leaves(6, "Dee"));
+    ASSERT_TRUE(waitUntil([&] { return dialog->row(6) == nullptr; }));
+    EXPECT_FALSE(dialog->removeButton()->isEnabled());
+
+    click(dialog->row(4));
+    click(dialog->row(3));
+    EXPECT_EQ(dialog->removeButton()->text(), "Remove 2");
+    // Bo's seat empties on the server's word as the dialog's Remove is pressed: the press reads the
+    // table as it is then.
+    server.broadcast({{"type", "player_left_seat"},
+                      {"seat_nr", 3},
+                      {"playerName", "Bo"},
+                      {"newGameManager", false},
+                      {"newGameManagerInt", 0},
+                      {"alone", false},
+                      {"leave", true}});
+    ASSERT_TRUE(waitUntil([&] { return !ava.screen->seat(3)->occupied; }));
+    click(dialog->removeButton());
+    ASSERT_TRUE(waitUntil([&] { return !server.receivedOfType("game_action", "remove_players").empty(); }));
+    const auto removals = server.receivedOfType("game_action", "remove_players");
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals.front()["seatNrs"], GameServerDouble::Json::array({4}));
+}
+
+// The role of game manager goes to another device while Ava's manager's dialogs are open: neither
+// the remove-players dialog nor the winners' pick sends anything; each refuses as the game settings
+// do, with the offer of the role. A player who leaves while the pick is open can win no more.
+TEST_F(ManagerDialogsComposedTest, AManagersDialogOpenWhenTheRoleGoesSendsNothing)
+{
+    const HandScript::Script script = HandScripts::realCardsManagersPick();
+    gameCode = script.gameCode;
+    Device &ava = join(QStringLiteral("Ava"));
+    Device &bo = join(QStringLiteral("Bo"));
+    const std::map<int, Device *> bySeat{{1, &ava}, {3, &bo}};
+    seatTheScript(script, bySeat);
+
+    TestDoubles::internals(*ava.screen).removePlayers();
+    SelectRemovePlayer *remove = ManagerDialogOverlay::openOver<SelectRemovePlayer>(ava.screen.get());
+    ASSERT_NE(remove, nullptr);
+    click(remove->row(3));
+    server.broadcast({{"type", "new_gamemanager"}, {"seatNr", 3}});
+    ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
+    Globals::_hideTopNotice();
+    click(remove->removeButton());
+    EXPECT_TRUE(remove->isClosed());
+    ClockOverlayDialog *offer = ClockOverlayDialog::openOver(ava.screen.get());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->button(QStringLiteral("Become Game Manager")));
+    saveShot(ava.screen.get(), QStringLiteral("remove_players_refused_without_the_role.png"));
+    click(offer->button(QStringLiteral("Cancel")));
+    ASSERT_TRUE(waitUntil([&] { return ClockOverlayDialog::openOver(ava.screen.get()) == nullptr; }));
+
+    // Ava takes the role back for the hand; at its showdown the role goes again while her pick is
+    // open.
+    TestDoubles::internals(*ava.screen).takeOwnershipGamemanager();
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
+    ASSERT_TRUE(startGame(ava));
+    HandScript::HandPlayer player(server, script);
+    playToShowdown(player, bySeat);
+    ASSERT_TRUE(player.awaitingShowdownAnswer());
+    DialogWithCheckButtons *pick = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (pick = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(ava.screen.get())); }));
+    // Bo, ticked as the winner, leaves his seat while the pick is open: he can win no more.
+    click(pick->checkBox(3));
+    server.broadcast({{"type", "player_left_seat"},
+                      {"seat_nr", 3},
+                      {"playerName", "Bo"},
+                      {"newGameManager", false},
+                      {"newGameManagerInt", 0},
+                      {"alone", false},
+                      {"leave", true}});
+    ASSERT_TRUE(waitUntil([&] { return !pick->checkBox(3)->isEnabled(); }));
+    EXPECT_FALSE(pick->checkBox(3)->isChecked());
+    click(pick->assignButton());
+    EXPECT_FALSE(pick->isClosed());
+    ASSERT_NE(Globals::currentNotice(), nullptr);
+    EXPECT_EQ(Globals::currentNotice()->message(), DialogWithCheckButtons::kNothingTickedNotice);
+
+    click(pick->checkBox(1));
+    server.broadcast({{"type", "new_gamemanager"}, {"seatNr", 6}});
+    ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
+    Globals::_hideTopNotice();
+    click(pick->assignButton());
+    EXPECT_TRUE(pick->isClosed());
+    ASSERT_NE(ClockOverlayDialog::openOver(ava.screen.get()), nullptr);
+
+    // Whatever Ava's device sent has reached the server by now: no removal and no pick.
+    ASSERT_TRUE(markerArrived(server, ava.connection, *ava.link));
+    EXPECT_TRUE(server.receivedOfType("game_action", "remove_players").empty());
+    EXPECT_TRUE(server.receivedOfType("game_action", "selected_winners").empty());
 }
 
 // The ranking entered through a screen reader alone: each drop-down names its player, says the rank

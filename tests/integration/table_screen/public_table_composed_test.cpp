@@ -318,6 +318,20 @@ TEST_F(PublicTableComposed, ASeatDrawsAndSaysTheTurnAlikeAfterTheOwnFold)
     EXPECT_TRUE(hand.errors().isEmpty()) << hand.errors().join("; ").toStdString();
 }
 
+// Sitting out at a public table: one "Rejoin" at every size, wide (the banner's, in place of REJOIN
+// GAME) and narrow (REJOIN GAME), and the focus goes between the two controls as they change places.
+TEST_F(PublicTableComposed, SittingOutThePlayerIsOfferedOneRejoinAtEverySize)
+{
+    Composed::Device &ava = sit(signIn(QStringLiteral("uid-ava")), QStringLiteral("Ava"), 1, QSize(1280, 720));
+    ASSERT_TRUE(
+        waitUntil([&] { return Composed::controlsNamed(ava.screen.get(), QStringLiteral("sit out")).size() == 1; }));
+    Composed::controlsNamed(ava.screen.get(), QStringLiteral("sit out")).first()->click();
+    ASSERT_TRUE(waitUntil([&] { return TestDoubles::state(*ava.screen).ownSeat.sittingOut; }));
+    const QStringList faults = Composed::oneRejoinFaults(*ava.screen, QStringLiteral("public_sitting_out"),
+                                                         [this](QWidget *w, const QString &n) { return grab(w, n); });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(PublicTableComposed, ASeatChangeMovesThePlayerOnEveryDevice)
 {
     Composed::Device &ava = sit(signIn(QStringLiteral("uid-ava")), QStringLiteral("Ava"), 1);

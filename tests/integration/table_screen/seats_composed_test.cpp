@@ -144,10 +144,10 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     ASSERT_TRUE(waitUntil([&] { return seatShownEverywhere(3, QString()); }));
     EXPECT_EQ(bo.screen->widget().seatNr, 0);
     EXPECT_TRUE(server.receivedOfType("seat_left").front()["leave"] == false);
-    // Only a seat given up: nobody is a departed player, and the seat is offered again to a device
-    // without a seat, but not to one that sits.
+    // Only a seat given up: Bo is kept with what he brought until he sits again, and the seat is
+    // offered again to a device without a seat, but not to one that sits.
     for (auto &d : devices)
-        EXPECT_TRUE(TestDoubles::state(*d->screen).standings.departedSeats.empty());
+        EXPECT_EQ(TestDoubles::state(*d->screen).standings.departedSeats.size(), 1u);
     EXPECT_TRUE(offersSeat(cy, 3));
     EXPECT_FALSE(offersSeat(ava, 3));
 
@@ -155,6 +155,9 @@ TEST_F(SeatsComposedTest, PlayersComeAndGoAndTheStandingsKeepEveryone)
     ASSERT_TRUE(takeSeat(cy, 3));
     ASSERT_TRUE(takeSeat(bo, 5));
     EXPECT_TRUE(seatShownEverywhere(1, "Ava"));
+    // Bo sits again, with what he brought: he is no departed player any more.
+    for (auto &d : devices)
+        EXPECT_TRUE(waitUntil([&] { return TestDoubles::state(*d->screen).standings.departedSeats.empty(); }));
     settle();
     saveShot(cy.screen.get(), QStringLiteral("seats_three_players.png"));
     TestDoubles::internals(*ava.screen).start_game();

@@ -21,6 +21,7 @@
 #include "table/panel/action_panel.h"
 #include "table/panel/sheet_backdrop.h"
 #include "table/public_table_canvas.h"
+#include "table/seat_face_view.h"
 #include "table/seat_painter.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAnimationDriver>
 #include <QDir>
 
@@ -637,6 +639,56 @@ TEST_F(ShowdownGeometryTest, TheNarrowPublicCanvasesShowTheBoardRow)
         picture(state);
         close();
     }
+}
+
+// At a face table each seat's shown cards lie whole on its camera tile, which draws them and cuts off
+// whatever reaches past it, and clear of the won-chips badge: whichever seat wins, at every size.
+TEST_F(ShowdownGeometryTest, AFaceTableShowsEveryWinnersCardsWholeOnItsTile)
+{
+    QStringList all;
+    const TableCase &c = kTables[3];
+    ASSERT_EQ(c.kind, Kind::publicFaces);
+    for (const QSize size : {QSize(853, 480), QSize(1280, 720), QSize(1920, 1080), QSize(420, 800)}) {
+        ASSERT_TRUE(open(c, size));
+        for (int winner : c.seats) {
+            const QString state =
+                QStringLiteral("public_faces_%1x%2_winner_%3").arg(size.width()).arg(size.height()).arg(winner);
+            SCOPED_TRACE(state.toStdString());
+            ASSERT_TRUE(showdown(winner));
+            int shown = 0;
+            for (int n : c.seats) {
+                SeatState *seat = screen->seatWidget(n);
+                if (!seat->isVisibleTo(screen.get()))
+                    continue;
+                const SeatPainter::Input in = seat->paintInput();
+                if (in.showdownCards.isEmpty() || !in.faces)
+                    continue;
+                ++shown;
+                const SeatPainter::Layout l = SeatPainter::layout(in);
+                const SeatPainter::FaceOverlays over = SeatPainter::faceOverlays(in, l);
+                const QTransform t = SeatPainter::transform(in, seat->size());
+                const QRectF cards = t.mapRect(over.cards);
+                const QRectF tile = seat->faceTile() ? QRectF(seat->faceTile()->geometry()) : t.mapRect(l.faceTile);
+                if (!tile.adjusted(-0.5, -0.5, 0.5, 0.5).contains(cards))
+                    all << QStringLiteral("%1: seat %2's cards (%3) leave its tile (%4)")
+                               .arg(state)
+                               .arg(n)
+                               .arg(text(cards.toAlignedRect()), text(tile.toAlignedRect()));
+                if (!over.winChips.isEmpty() && t.mapRect(over.winChips).adjusted(-1, -1, 1, 1).intersects(cards))
+                    all << QStringLiteral("%1: the chips seat %2 won (%3) lie on its cards (%4)")
+                               .arg(state)
+                               .arg(n)
+                               .arg(text(t.mapRect(over.winChips).toAlignedRect()), text(cards.toAlignedRect()));
+                if (n == winner && over.winChips.isEmpty())
+                    all << QStringLiteral("%1: the winner shows no won chips").arg(state);
+            }
+            EXPECT_EQ(shown, int(c.seats.size())) << "every seat shows its cards on its tile";
+            if (winner == c.ownSeat || winner == c.seats.first())
+                picture(state);
+        }
+        close();
+    }
+    EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
 }
 
 // A window dragged through a dozen sizes faster than frames are drawn, on the own turn: one frame

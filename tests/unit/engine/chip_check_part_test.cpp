@@ -168,7 +168,7 @@ TEST_F(ChipCheckPartTest, TheServersWordSettlesTheRejoinNotTime)
     EXPECT_EQ(outlet.asked, (QStringList{"releaseOwnSeat playing", "updateActivated", "storeTableState"}));
     EXPECT_FALSE(seat(2).isMine);
     EXPECT_EQ(check.state().restoredBook, ChipCheck::RestoredBook::Answering) << "Cy's entry waits";
-    check._seatTold(models.sit(5, "Cy", 450));
+    check._seatTold(models.sit(5, "Cy", 450), false);
     EXPECT_EQ(check.state().restoredBook, ChipCheck::RestoredBook::None);
     EXPECT_EQ(linesWith("[chip-check] rejoin complete: 1 stored seat(s) taken up here, 1 left while this device was "
                         "away")

@@ -3,6 +3,9 @@
 #include "engine_fixture.h"
 #include "hand_frames.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 using namespace EngineTest;
 
 namespace {
@@ -155,10 +158,11 @@ TEST_F(ChipCheckTest, AStoredBookComesBackOnlyWithWhatHolds)
 }
 
 // A restarted device's stored book waits for the server's word on each seat: an entry is taken up
-// by its player's seat frame however late it comes (no clock decides), and ends only with a frame
-// that shows its seat held by another player or empty, its player leaving, the next hand, a reset
-// or this device leaving. Dee left while this device was closed: once her entry has ended, sitting
-// again she brings only what the server seats her with.
+// by its player's seat frame however late it comes (no clock and no hand decides), and ends only
+// with a frame that shows its seat held by another player or empty, its player leaving, a reset or
+// this device leaving. Dee left while this device was closed: once her entry has ended she is a
+// departed player here too (but for a reset or a leave, which close the book), and sitting again
+// she brings only what the server seats her with.
 TEST_F(ChipCheckTest, AStoredEntryWaitsForItsSeatUntilTheServerSaysOtherwise)
 {
     enum class End {
@@ -166,7 +170,6 @@ TEST_F(ChipCheckTest, AStoredEntryWaitsForItsSeatUntilTheServerSaysOtherwise)
         HerSeatIsFreed,
         SheIsNamedLeaving,
         HerSeatIsRemoved,
-        TheNextHandStarts,
         AReset,
         ThisDeviceLeaves,
     };
@@ -179,7 +182,6 @@ TEST_F(ChipCheckTest, AStoredEntryWaitsForItsSeatUntilTheServerSaysOtherwise)
         {"her seat is freed", End::HerSeatIsFreed},
         {"she is named leaving the game", End::SheIsNamedLeaving},
         {"the manager removes her seat", End::HerSeatIsRemoved},
-        {"the next hand starts", End::TheNextHandStarts},
         {"the game is reset", End::AReset},
         {"this device leaves the game", End::ThisDeviceLeaves},
     };
@@ -199,9 +201,10 @@ TEST_F(ChipCheckTest, AStoredEntryWaitsForItsSeatUntilTheServerSaysOtherwise)
         engine->listenSeatTaken(5, QStringLiteral("Cy"), 450);
         EXPECT_EQ(seat(5).initialBuyIn, 500);
         EXPECT_EQ(seat(5).rebuyChips, QList<double>{100.0});
-        // Other frames come and go; Dee's entry waits.
+        // Other frames come and go, the next hand among them; Dee's entry waits.
         engine->handFlow().stacksSyncFromServer({{2, 640.0}, {4, 500.0}, {5, 450.0}}, {});
         engine->cg()->listenSeatLeft(false, 0, 9, QString(), false, false);
+        engine->handFlow().newRound(HandFrames::newRound("preflop", 2, 4, 10, 5, 20, 2, 0, 3, 30));
         engine->handFlow().newRound(HandFrames::newRound("flop", 2, 4, 10, 5, 20, 2, 0, 3, 30));
         ASSERT_TRUE(engine->tableChipCheck().hasRestoredLedger(7));
         EXPECT_TRUE(linesWith("[chip-check] rejoin complete").isEmpty());
@@ -222,9 +225,6 @@ TEST_F(ChipCheckTest, AStoredEntryWaitsForItsSeatUntilTheServerSaysOtherwise)
         case End::HerSeatIsRemoved:
             engine->cg()->resetSeats({7}, false);
             break;
-        case End::TheNextHandStarts:
-            engine->handFlow().newRound(HandFrames::newRound("preflop", 2, 4, 10, 5, 20, 2, 0, 3, 30));
-            break;
         case End::AReset:
             TestDoubles::internals(*engine).resetFromServer();
             break;
@@ -243,11 +243,25 @@ TEST_F(ChipCheckTest, AStoredEntryWaitsForItsSeatUntilTheServerSaysOtherwise)
         // Dee's seat at the table either.
         if (c.end == End::ThisDeviceLeaves)
             continue;
-        EXPECT_FALSE(store->values.value(TableStateKeys::chipLedger).toString().contains(QStringLiteral("Dee")));
+        const QJsonObject stored =
+            QJsonDocument::fromJson(store->values.value(TableStateKeys::chipLedger).toString().toUtf8()).object();
+        EXPECT_FALSE(stored.value("seats").toObject().contains("7"));
+        QStringList departed;
+        for (const auto &d : TestDoubles::state(*engine).standings.departedSeats)
+            departed.append(
+                QStringLiteral("%1 %2 %3").arg(d->playerName).arg(d->initialBuyIn).arg(d->rebuyChips.size()));
+        QStringList gone;
+        if (!ended)
+            gone.append(QStringLiteral("Dee 700 1"));
+        if (c.end == End::AnotherPlayerSitsThere)
+            gone.append(QStringLiteral("Eve 600 0"));
+        EXPECT_EQ(departed, gone);
         engine->listenSeatTaken(7, QStringLiteral("Dee"), 500);
-        EXPECT_EQ(seat(7).initialBuyIn, 500);
-        EXPECT_TRUE(seat(7).rebuyChips.isEmpty());
-        EXPECT_TRUE(seat(7).borrowList.isEmpty());
+        // A seat freed without her leaving the game was a seat change: her book goes with her.
+        const bool moved = c.end == End::HerSeatIsFreed;
+        EXPECT_EQ(seat(7).initialBuyIn, moved ? 700 : 500);
+        EXPECT_EQ(seat(7).rebuyChips.isEmpty(), !moved);
+        EXPECT_EQ(seat(7).borrowList.isEmpty(), !moved);
     }
 }
 

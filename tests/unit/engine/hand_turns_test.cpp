@@ -83,8 +83,10 @@ TEST_F(TurnTest, PauseAndResume)
     EXPECT_TRUE(gameRun().hasStarted);
 
     // The hand ends on this device's turn; a pause and a resume before the next show no turn of it.
+    const int storedBefore = outlet().tableStatesStored;
     hand().onePlayerWins(40.0, 4);
-    EXPECT_EQ(outlet().tableStatesStored, 1) << "the turn of the hand that is over is not stored as current";
+    EXPECT_EQ(outlet().tableStatesStored, storedBefore + 1)
+        << "the turn of the hand that is over is not stored as current";
     hand().stopwatchListenPause();
     hand().stopwatchListenStart();
     EXPECT_FALSE(ownSeat().myTurnActive);

@@ -44,7 +44,7 @@ protected:
 TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
 {
     own(3, 500);
-    engine->handFlow().playersTurnFunc(5, false); // a hand is under way, seat 5 to act
+    engine->handFlow().playersTurnFunc(3, false); // a hand is under way, this device to act
     table().currentBet = 40;
     TestDoubles::state(*engine).gameRun.hasStarted = true;
     engine->tablePersistence().saveData();
@@ -54,7 +54,7 @@ TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
     seat(3).buyInChips = 740.9;
     engine->tablePersistence().saveData();
     EXPECT_EQ(stored(Keys::seatTaken).toInt(), 3);
-    EXPECT_EQ(stored(Keys::currentTurn).toInt(), 5);
+    EXPECT_EQ(stored(Keys::currentTurn).toInt(), 3);
     EXPECT_EQ(stored(Keys::currentBet).toInt(), 40);
     EXPECT_EQ(stored(Keys::buyinchips).toInt(), 740);
     EXPECT_TRUE(stored(Keys::gameManager).toBool());
@@ -65,7 +65,7 @@ TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
     TestDoubles::state(*engine).ownSeat.gameManager = false;
     engine->tablePersistence().loadData(QString(), QString());
     EXPECT_EQ(table().seatNr, 3);
-    EXPECT_EQ(table().currentTurnseatNr, 5);
+    EXPECT_EQ(table().currentTurnseatNr, 3);
     EXPECT_EQ(table().currentBet, 40);
     EXPECT_EQ(TestDoubles::state(*engine).ownSeat.myBuyInChips, 740);
     EXPECT_TRUE(TestDoubles::state(*engine).gameRun.hasStarted);
@@ -77,6 +77,36 @@ TEST_F(SessionTest, TheSavedStackIsTheLiveOneAndComesBackAfterARestart)
     // Whether the seat is taken, the server says.
     EXPECT_FALSE(seat(3).occupied);
     EXPECT_FALSE(table().hasSeat);
+}
+
+// Only the turn the server waits for from this device is stored: another seat's turn, or this
+// device's while it sits out, may pass with its hand while the program is closed.
+TEST_F(SessionTest, OnlyATurnThisDeviceOwesIsStored)
+{
+    const struct
+    {
+        const char *what;
+        int turnSeat;
+        bool sittingOut;
+        int stored;
+    } cases[] = {
+        {"this device's turn", 3, false, 3},
+        {"another seat's turn", 5, false, 0},
+        {"this device's turn while it sits out", 3, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        own(3, 500);
+        engine->handFlow().playersTurnFunc(c.turnSeat, false);
+        TestDoubles::state(*engine).ownSeat.sittingOut = c.sittingOut;
+        engine->tablePersistence().saveData();
+        EXPECT_EQ(stored(Keys::currentTurn).toInt(), c.stored);
+        // The turn moves on: what was stored of this device's turn is stored again.
+        engine->handFlow().playersTurnFunc(7, false);
+        engine->tablePersistence().saveData();
+        EXPECT_EQ(stored(Keys::currentTurn).toInt(), 0);
+    }
 }
 
 TEST_F(SessionTest, ARestoredSeatOutsideTheTableIsNoSeat)

@@ -3,6 +3,7 @@
 // screen), the controls that open a question or a sheet while it is open, and the player's name.
 
 #include "lobby_fixture.h"
+#include "public/avatar_choice.h"
 #include "public/own_profile_page.h"
 #include "public/public_table_list_view.h"
 #include "ui/bottom_sheet.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -22,6 +24,17 @@ namespace LobbyTesting {
 namespace {
 
 using Table = PublicLobbyScript;
+
+// Presses the control the way a screen reader does; false when it offers no press.
+bool pressAsAScreenReaderDoes(QWidget *control)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
+    QAccessibleActionInterface *actions = a ? a->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
 
 class LobbyAccessibility : public LobbyFixture
 {
@@ -92,15 +105,7 @@ TEST_F(LobbyAccessibility, AControlCannotOpenASecondDialogWhileItsFirstIsOpen)
             open += s->isVisible() && !s->isDismissed();
         return open;
     };
-    // Presses the control the way a screen reader does; false when it offers no press.
-    const auto press = [](QWidget *control) {
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
-        QAccessibleActionInterface *actions = a ? a->actionInterface() : nullptr;
-        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
-            return false;
-        actions->doAction(QAccessibleActionInterface::pressAction());
-        return true;
-    };
+    const auto press = pressAsAScreenReaderDoes;
     struct Opener
     {
         const char *name;
@@ -153,6 +158,78 @@ TEST_F(LobbyAccessibility, AControlCannotOpenASecondDialogWhileItsFirstIsOpen)
     ASSERT_TRUE(waitFor([&] { return overlays() == 1 && OverlayDialog::openOver(page); }));
     OverlayDialog::openOver(page)->button(QStringLiteral("Log out"))->click();
     ASSERT_TRUE(waitFor([&] { return signedOut == 1; }));
+}
+
+// The own profile page's photo picker lies over the whole window: while it is open nothing under it
+// can be used, through accessibility, the mouse or the keyboard; an avatar is not changed, no log-out
+// is asked, and the photo chosen then is uploaded. The focus goes back to "Upload photo".
+TEST_F(LobbyAccessibility, NothingUnderThePhotoPickerCanBeUsedWhileItIsOpen)
+{
+    serveOwnProfile(socialJson(QStringLiteral("ava"), QStringLiteral("Ava")));
+    server.on("PUT", QStringLiteral("/api/users/uid-ava/profile"),
+              Response::json(200, socialJson(QStringLiteral("ava"), QStringLiteral("Ava"))));
+    Json withPhoto = socialJson(QStringLiteral("ava"), QStringLiteral("Ava"));
+    withPhoto["photoBase64"] = SocialTesting::Pictures::encoded(QSize(40, 40), "JPEG").toBase64().toStdString();
+    server.on("POST", QStringLiteral("/api/users/uid-ava/avatar"), Response::json(200, withPhoto));
+    open(440);
+    clickCentre(page->profileButton());
+    OwnProfilePage *profile = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        profile = qobject_cast<OwnProfilePage *>(stack->top());
+        return profile && profile->body() == OwnProfilePage::Body::Profile;
+    }));
+    flush();
+    const auto press = pressAsAScreenReaderDoes;
+    const auto overlays = [&] {
+        int open = 0;
+        for (const OverlayDialog *d : window->findChildren<OverlayDialog *>())
+            open += d->isVisible();
+        return open;
+    };
+
+    picker.hold = true;
+    profile->uploadButton()->setFocus();
+    ASSERT_TRUE(press(profile->uploadButton()));
+    ASSERT_TRUE(waitFor([&] { return picker.isOpen(); }));
+    struct Control
+    {
+        const char *name;
+        QWidget *control;
+    };
+    const Control under[] = {
+        {"Avatar 3", profile->avatarChoices().at(2)},         {"Log out", profile->logOutButton()},
+        {"app bar Log out", profile->appBarLogOut()},         {"Save description", profile->saveButton()},
+        {"Delete account and data", profile->deleteButton()}, {"Upload photo", profile->uploadButton()},
+    };
+    for (const Control &c : under) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(press(c.control)) << "a screen reader is offered no press";
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(c.control)->state().disabled);
+        clickCentre(c.control);
+        pressKey(c.control, Qt::Key_Space, QStringLiteral(" "));
+        flush();
+    }
+    pressKey(profile, Qt::Key_Escape);
+    flush();
+    EXPECT_EQ(overlays(), 0);
+    EXPECT_EQ(stack->top(), profile) << "the page stays";
+    EXPECT_TRUE(requestsTo("PUT", QStringLiteral("/profile")).isEmpty());
+    EXPECT_EQ(picker.asked, 1);
+
+    // The photo chosen is uploaded, and the page is usable again.
+    picker.choose(SocialTesting::Pictures::tempFile(SocialTesting::Pictures::encoded(QSize(40, 40), "JPEG"),
+                                                    QStringLiteral(".jpg")));
+    ASSERT_TRUE(
+        waitFor([&] { return !requestsTo("POST", QStringLiteral("/avatar")).isEmpty() && !profile->isBusy(); }));
+    EXPECT_EQ(noticeText(), QStringLiteral("Photo updated."));
+    EXPECT_TRUE(profile->avatarChoices().at(2)->isEnabled());
+    EXPECT_TRUE(profile->appBarLogOut()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), profile->uploadButton());
+    ASSERT_TRUE(press(profile->appBarLogOut()));
+    ASSERT_TRUE(waitFor([&] { return overlays() == 1; }));
+    OverlayDialog::openOver(profile)->button(QStringLiteral("Cancel"))->click();
+    ASSERT_TRUE(waitFor([&] { return overlays() == 0; }));
+    EXPECT_EQ(signedOut, 0);
 }
 
 // The player's username shows and reads as it stands in the header: markup is no markup, and the

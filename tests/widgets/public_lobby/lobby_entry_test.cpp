@@ -2,8 +2,13 @@
 #include "public/public_table_list_view.h"
 #include "public/public_table_session.h"
 #include "ui/navigation_stack.h"
+#include "ui/overlay_dialog.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace LobbyTesting {
 namespace {
@@ -78,6 +83,79 @@ TEST_F(LobbyEntry, SixMaxWithCameraBuysInTakesTheSeatStoresItAndOpensTheTable)
     EXPECT_TRUE(page->state().isRefreshRunning());
     EXPECT_EQ(link->publicLobbyHandler, page->state().handler());
     EXPECT_TRUE(waitFor([&] { return bodiesTo("/reconcile").size() >= 2; }));
+}
+
+// The program's own camera question (the launcher's, without a hook) at every size of the window,
+// down to a short wide one: every text whole, scrolled into view where the window is too short for
+// all of them at once, and the three buttons whole in the window.
+TEST_F(LobbyEntry, TheCameraQuestionShowsEveryTextWholeAtEverySize)
+{
+    lobby.assignment["maxSeats"] = 6;
+    PublicLobbyLaunch withQuestion = launch();
+    withQuestion.cameraConsent = nullptr;
+    page = openPublicLobby(home, withQuestion);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->state().preview.has_value(); }));
+    const QSize sizes[] = {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 600), QSize(853, 480),
+                           QSize(600, 900),   QSize(420, 800),  QSize(420, 560)};
+    for (const QSize size : sizes) {
+        const QString at = QStringLiteral("camera_question_%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(at.toStdString());
+        window->resize(size);
+        flush();
+        clickCentre(page->sixMaxCard());
+        OverlayDialog *question = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            question = OverlayDialog::openOver(window.get());
+            return question && question->card() && question->card()->accessibleName() == "Camera consent";
+        }));
+        QWidget *card = question->card();
+        // Once it has faded in.
+        ASSERT_TRUE(waitFor([&] { return !card->graphicsEffect(); }));
+        for (int i = 0; i < 3; ++i)
+            flush();
+        const QRect inWindow(card->mapTo(window.get(), QPoint()), card->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << "the card leaves the window";
+        // Where the card scrolls, what a text lies in is the scrolled view; else the card itself.
+        auto *scroll = card->findChild<QScrollArea *>();
+        int texts = 0;
+        for (QLabel *label : card->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(card))
+                continue;
+            ++texts;
+            SCOPED_TRACE(label->text().toStdString());
+            // As high as its lines need at its width, and brought into view whole.
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_GE(label->height(), needed);
+            EXPECT_GE(label->width(), label->minimumSizeHint().width());
+            QWidget *view = scroll ? scroll->viewport() : card;
+            if (scroll)
+                scroll->ensureWidgetVisible(label, 0, 0);
+            flush();
+            const QRect shown(label->mapTo(view, QPoint()), label->size());
+            EXPECT_TRUE(view->rect().contains(shown)) << "cut by the card";
+        }
+        EXPECT_EQ(texts, 6) << "the caption, the title, the text and the three facts";
+        for (const QString &name : {QStringLiteral("Share camera & microphone"), QStringLiteral("Play without sharing"),
+                                    QStringLiteral("Cancel")}) {
+            QPushButton *button = nullptr;
+            for (QPushButton *b : card->findChildren<QPushButton *>())
+                if (b->accessibleName() == name)
+                    button = b;
+            ASSERT_NE(button, nullptr) << name.toStdString();
+            const QRect r(button->mapTo(window.get(), QPoint()), button->size());
+            EXPECT_TRUE(inWindow.contains(r)) << name.toStdString();
+            EXPECT_GE(button->height(), button->minimumSizeHint().height()) << name.toStdString();
+        }
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(0);
+        picture(at);
+        for (QPushButton *b : card->findChildren<QPushButton *>())
+            if (b->accessibleName() == QStringLiteral("Cancel"))
+                b->click();
+        ASSERT_TRUE(waitFor([&] { return !OverlayDialog::openOver(window.get()) && !page->state().busy; }));
+    }
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(LobbyEntry, OnlyFaceTablesAskForTheCameraAndPlayingWithoutStoresItOff)

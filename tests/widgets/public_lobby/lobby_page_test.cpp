@@ -1,8 +1,10 @@
 #include "engine/chips_table_state.h"
 #include "engine_doubles.h"
 #include "lobby_fixture.h"
+#include "public/friend_tile.h"
 #include "public/mystery_box_overlay.h"
 #include "public/own_profile_page.h"
+#include "public/player_social_sheet.h"
 #include "public/public_table_list_view.h"
 #include "startup/create_game_state.h"
 #include "startup/table_screen_builder.h"
@@ -17,7 +19,9 @@
 #include "ui/overlay_dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -29,6 +33,74 @@ using Table = PublicLobbyScript;
 
 class LobbyPage : public LobbyFixture
 {};
+
+// A friend's player sheet, opened from the own profile page over the lobby, with a long name and
+// with one that never breaks: at every size every control of the sheet is whole inside it, and the
+// name reads whole to a screen reader.
+TEST_F(LobbyPage, APlayerSheetKeepsEveryControlWholeWithANameOfAnyLength)
+{
+    const QString names[] = {QStringLiteral("Alexandrina Montgomery-Featherstone"), QString(60, QLatin1Char('W'))};
+    const QSize sizes[] = {QSize(1280, 720), QSize(1920, 1080), QSize(853, 480), QSize(420, 800)};
+    open(440);
+    for (const QString &name : names) {
+        Json own = socialJson(QStringLiteral("ava"), QStringLiteral("Ava"));
+        own["friends"] = Json::array({friendJson(QStringLiteral("alexandrina"), name, false, QString())});
+        serveOwnProfile(own);
+        server.on(
+            "GET", QStringLiteral("/api/social/lookup"),
+            Response::json(200, socialJson(QStringLiteral("alexandrina"), name, true, QStringLiteral("PUB-6-1"))));
+        clickCentre(page->profileButton());
+        OwnProfilePage *profile = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            profile = qobject_cast<OwnProfilePage *>(stack->top());
+            return profile && profile->body() == OwnProfilePage::Body::Profile && !profile->friendTiles().isEmpty();
+        }));
+        for (const QSize size : sizes) {
+            const QString at =
+                QStringLiteral("player_sheet_%1_%2x%3").arg(name.size()).arg(size.width()).arg(size.height());
+            SCOPED_TRACE(at.toStdString());
+            window->resize(size);
+            flush();
+            clickCentre(profile->friendTiles().first());
+            PlayerSocialSheet *sheet = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                sheet = window->findChild<PlayerSocialSheet *>();
+                return sheet && sheet->body() == PlayerSocialSheet::Body::Profile && sheet->isVisible();
+            }));
+            for (int i = 0; i < 3; ++i)
+                flush();
+            ASSERT_NE(sheet->addFriendButton(), nullptr);
+            // Whole inside the sheet's view and the window, at least as wide as its text asks.
+            QWidget *view = sheet->parentWidget();
+            while (view && !qobject_cast<QAbstractScrollArea *>(view->parentWidget()) && view != window.get())
+                view = view->parentWidget();
+            ASSERT_NE(view, nullptr);
+            const QRect room(view->mapTo(window.get(), QPoint()), view->size());
+            for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>()) {
+                if (!b->isVisibleTo(sheet))
+                    continue;
+                const QRect r(b->mapTo(window.get(), QPoint()), b->size());
+                EXPECT_GE(r.left(), std::max(0, room.left())) << b->accessibleName().toStdString();
+                EXPECT_LE(r.right(), std::min(window->width() - 1, room.right())) << b->accessibleName().toStdString();
+                EXPECT_GE(b->width(), b->sizeHint().width()) << b->accessibleName().toStdString();
+            }
+            auto *shownName = sheet->findChild<QLabel *>(QStringLiteral("sheetDisplayName"));
+            ASSERT_NE(shownName, nullptr);
+            EXPECT_EQ(shownName->accessibleName(), name);
+            const QRect nameRect(shownName->mapTo(window.get(), QPoint()), shownName->size());
+            const QRect addRect(sheet->addFriendButton()->mapTo(window.get(), QPoint()),
+                                sheet->addFriendButton()->size());
+            EXPECT_LT(nameRect.right(), addRect.left()) << "the name runs under \"Add friend\"";
+            picture(at);
+            const QPointer<PlayerSocialSheet> gone(sheet);
+            BottomSheet::openOver(window.get())->dismiss();
+            ASSERT_TRUE(waitFor([&] { return !gone; }));
+            ASSERT_TRUE(waitFor([&] { return profile->body() == OwnProfilePage::Body::Profile; }));
+        }
+        profile->finish(OwnProfileResult::none());
+        ASSERT_TRUE(waitFor([&] { return stack->top() == page; }));
+    }
+}
 
 TEST_F(LobbyPage, EightHundredFiftyIsWideAndEightHundredFortyNineIsNarrow)
 {

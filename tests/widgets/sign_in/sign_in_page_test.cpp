@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
+
 using TestingSupport::waitUntil;
 
 namespace SignInTesting {
@@ -532,6 +534,48 @@ TEST_F(SignInPageTest, TheResetDialogClosesOnAnOutsideClickAndSendsTheTrimmedAns
     EXPECT_EQ(errorAfterStep(page),
               QStringLiteral("No account with that username. Or enter the email address for the account."));
     EXPECT_EQ(auth->resetAddresses.size(), 2);
+}
+
+// The reset dialog as a keyboard and screen-reader user meets it: every control in it has a name
+// (the field's mail picture is no control), and once it is answered with Enter and the reset mail is
+// asked for, the focus is back on "Forgot password?".
+TEST_F(SignInPageTest, TheResetDialogHasNoUnnamedControlAndGivesTheFocusBack)
+{
+    PublicLoginPage *page = fullPage();
+    page->setRegisterMode(false);
+    page->identifierField()->setText(QStringLiteral("ava@example.com"));
+    page->forgotButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(window->focusWidget(), page->forgotButton());
+    key(page->forgotButton(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+    flush();
+    ASSERT_EQ(window->focusWidget(), dialogField());
+
+    // What a screen reader finds in the dialog: no unnamed control.
+    QStringList unnamed;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *a) {
+        if (!a || a->state().invisible)
+            return;
+        const QAccessible::Role role = a->role();
+        const bool control = role == QAccessible::Button || role == QAccessible::CheckBox
+                             || role == QAccessible::RadioButton || role == QAccessible::EditableText
+                             || role == QAccessible::ComboBox;
+        if (control && a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(a->object() ? a->object()->metaObject()->className() : "?");
+        for (int i = 0; i < a->childCount(); ++i)
+            walk(a->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(dialog()));
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(dialogField()->findChildren<QAbstractButton *>().isEmpty());
+    savePicture(window.get(), QStringLiteral("dialog_reset_keyboard"));
+
+    key(dialogField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !auth->resetAddresses.isEmpty() && !page->isBusy(); }));
+    flush();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(window->focusWidget(), page->forgotButton())
+        << (window->focusWidget() ? window->focusWidget()->accessibleName().toStdString() : std::string("nothing"));
 }
 
 TEST_F(SignInPageTest, ThePageOfItsOwnGoesBackAndGivesItsPlaceToTheLobby)

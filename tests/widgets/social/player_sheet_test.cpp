@@ -160,9 +160,12 @@ TEST_F(PlayerSheetTest, TheNamesAndTheDescriptionShowAsTyped)
     };
     for (const auto &p : places) {
         SCOPED_TRACE(p.what);
-        EXPECT_EQ(p.label->text(), p.text);
         EXPECT_EQ(p.label->textFormat(), Qt::PlainText);
     }
+    // The name takes the room "Add friend" leaves it, on two lines where it must.
+    EXPECT_EQ(shownName->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), name);
+    EXPECT_EQ(shownName->accessibleName(), name);
+    EXPECT_EQ(sheet->descriptionLabel()->text(), QStringLiteral("<b>tight</b> & loose\nsecond line"));
     bool handleShown = false;
     for (const QLabel *label : sheet->findChildren<QLabel *>())
         handleShown |= label->text() == QStringLiteral("@anna<i>") && label->textFormat() == Qt::PlainText;

@@ -1,6 +1,7 @@
 #include "social_fixture.h"
 
 #include "picture_support.h"
+#include "platform/callback_task.h"
 #include "platform/tls_trust.h"
 #include "public/portrait_photo_cache.h"
 #include "ui/globals.h"
@@ -70,8 +71,20 @@ QCoro::Task<std::optional<QString>> FixedFilePicker::pickFile(QObject *, QString
 {
     ++asked;
     lastFilter = filter;
-    const std::optional<QString> chosen = answer;
+    if (!hold) {
+        const std::optional<QString> chosen = answer;
+        co_return chosen;
+    }
+    std::function<void(std::function<void(std::optional<QString>)>)> open =
+        [this](std::function<void(std::optional<QString>)> done) { m_pending = std::move(done); };
+    const std::optional<QString> chosen = co_await CallbackTask::await<std::optional<QString>>(std::move(open));
     co_return chosen;
+}
+
+void FixedFilePicker::choose(const std::optional<QString> &path)
+{
+    if (auto done = std::exchange(m_pending, nullptr))
+        done(path);
 }
 
 void SocialFixture::SetUp()

@@ -49,15 +49,24 @@ public:
     int deletions = 0;
 };
 
-// A file picker that answers with a fixed path (none: the player cancelled).
+// A file picker that answers with a fixed path (none: the player cancelled). Held, it stays open
+// until choose() answers for the player.
 class FixedFilePicker final : public FilePicker
 {
 public:
     QCoro::Task<std::optional<QString>> pickFile(QObject *context, QString title, Filter filter) override;
+    // Whether the held picker is open.
+    bool isOpen() const { return bool(m_pending); }
+    // The held picker answers with `path` and closes.
+    void choose(const std::optional<QString> &path);
 
     std::optional<QString> answer;
+    bool hold = false;
     int asked = 0;
     Filter lastFilter;
+
+private:
+    std::function<void(std::optional<QString>)> m_pending;
 };
 
 // A signed-in public player ("ava", uid "uid-ava") whose account service is the scripted double on
