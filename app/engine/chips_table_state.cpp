@@ -9,6 +9,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/local_daytime.h"
+#include "platform/throttled_log.h"
 #include "table/board_view.h"
 #include "table/dealer_and_chips_state.h"
 #include "table/panel/action_panel.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -238,11 +240,16 @@ void ChipsTableState::requestLayout()
 void ChipsTableState::addPostFrameCallback(std::function<void()> step)
 {
     QPointer<ChipsTableState> self(this);
+    // A step a frame queued is that frame's work, in the log as well.
+    const bool frameWork = ThrottledLog::inFrameWork();
     QMetaObject::invokeMethod(
         this,
-        [self, step = std::move(step)] {
+        [self, frameWork, step = std::move(step)] {
             if (!self || !step)
                 return;
+            std::optional<ThrottledLog::FrameWork> scope;
+            if (frameWork)
+                scope.emplace();
             RedrawBatch batch(*self);
             step();
         },

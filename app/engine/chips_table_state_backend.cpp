@@ -180,7 +180,7 @@ ChipsTableStateBackend::ChipsTableStateBackend(std::unique_ptr<ChipsTable> table
                                                         static_cast<StandingsOutlet &>(roles), pages());
     m_tableChipCheck = std::make_unique<TableChipCheck>(
         static_cast<ChipCheckModels &>(roles), static_cast<ChipCheckOutlet &>(roles), static_cast<TableStep &>(roles),
-        *m_tableStandings, store(), clock(), m_ports.debugLog);
+        *m_tableStandings, store(), clock(), m_ports.checkLog);
     m_tablePersistence = std::make_unique<TablePersistence>(static_cast<PersistenceModels &>(roles),
                                                             static_cast<PersistenceOutlet &>(roles), *m_tableChipCheck,
                                                             m_ports.publicPlay.presence, store(), m_ports.debugLog);

@@ -1,6 +1,7 @@
 #include "engine/engine_default_ports.h"
 
 #include "platform/clock.h"
+#include "platform/throttled_log.h"
 
 #include <QDebug>
 
@@ -41,6 +42,15 @@ void fillDefaults(EnginePorts &ports)
         ports.appShell = std::make_shared<EngineAppShell>();
     if (!ports.clock)
         ports.clock = &Clock::instance();
+    if (!ports.checkLog && ports.debugLog)
+        ports.checkLog = ports.debugLog;
+    if (!ports.checkLog) {
+        ports.checkLog = [](const QString &line) {
+            const ThrottledLog::Kept kept;
+            qDebug().noquote() << line;
+        };
+    }
+    // Lines written while the link works off frames are paid from the frames' budget of the log.
     if (!ports.debugLog)
         ports.debugLog = [](const QString &line) { qDebug().noquote() << line; };
 }

@@ -402,4 +402,7 @@ struct EnginePorts
     // while received frames wait their turn (the link's quiet clock).
     Clock *quietClock = nullptr;
     DebugLog debugLog;
+    // The chip check's lines. Empty: where debugLog goes when that is given, else the developer log,
+    // paid from the program's budget (never left out for the frames' lines; at most one a check).
+    DebugLog checkLog;
 };

@@ -15,6 +15,10 @@ namespace {
 // What the installed log is; read by the message handler on every thread.
 std::atomic<ThrottledLog *> g_installed{nullptr};
 
+// The scopes that live on this thread.
+thread_local int t_frameWork = 0;
+thread_local int t_kept = 0;
+
 // A budget must hold at least this much for a caller to build a line: under a flood, no more than
 // a few lines a second are built only to be left out.
 constexpr double kTakeAtLeastBytes = 512.0;
@@ -38,8 +42,37 @@ ThrottledLog::ThrottledLog(const Clock &clock, Sink sink)
 
 ThrottledLog::~ThrottledLog() = default;
 
+ThrottledLog::FrameWork::FrameWork()
+{
+    ++t_frameWork;
+}
+
+ThrottledLog::FrameWork::~FrameWork()
+{
+    --t_frameWork;
+}
+
+bool ThrottledLog::inFrameWork()
+{
+    return t_frameWork > 0;
+}
+
+ThrottledLog::Kept::Kept()
+{
+    ++t_kept;
+}
+
+ThrottledLog::Kept::~Kept()
+{
+    --t_kept;
+}
+
 ThrottledLog::Budget &ThrottledLog::budgetOf(const char *category)
 {
+    if (t_kept > 0)
+        return m_program;
+    if (t_frameWork > 0)
+        return m_server;
     return category && std::strcmp(category, kServerCategory) == 0 ? m_server : m_program;
 }
 

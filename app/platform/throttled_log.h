@@ -15,9 +15,12 @@ class Clock;
 //
 // Bounds:
 // - A line is cut after kMaxLineChars characters; what is left says how long it was.
-// - Lines are written from two budgets of bytes: one for the lines of the category
-//   "felthaven.server" (the server's frames as they come), one for every other line, so that a
-//   flood of frames leaves the program's own lines (the link's state, the chip check) their share.
+// - Lines are written from two budgets of bytes: the frames' budget and the program's. The frames'
+//   budget pays for what the server's frames cause: the lines of the category "felthaven.server"
+//   (the frames as they come), and every line written on a thread while it works off frames (a
+//   FrameWork scope: the link's queue, a frame and the steps it causes). The program's budget pays
+//   for every other line, and for the lines written in a Kept scope wherever they are written (the
+//   link's changes of state, the chip check), so that no flood of frames leaves one of them out.
 //   Each budget holds at most kBurstBytes and fills up again at kBytesPerSecond: at most 16 KiB a
 //   second on average in all, after a start of at most 256 KiB.
 // - A line its budget cannot pay for is left out and counted, and so is every line after it until
@@ -37,6 +40,31 @@ public:
 
     // Receives what is written: whole lines, each ending in a line break.
     using Sink = std::function<void(const QByteArray &text)>;
+
+    // While one lives, the lines written on its thread are the work of the server's frames: paid
+    // from the frames' budget (a Kept scope inside it still pays from the program's).
+    class FrameWork
+    {
+    public:
+        FrameWork();
+        ~FrameWork();
+        FrameWork(const FrameWork &) = delete;
+        FrameWork &operator=(const FrameWork &) = delete;
+    };
+    // Whether a FrameWork scope lives on this thread: work queued from it (a step run after the next
+    // frame) is the frames' work too, and runs in a scope of its own.
+    static bool inFrameWork();
+    // While one lives, the lines written on its thread are paid from the program's budget, of
+    // whatever category and inside frame work or not: lines that are never written per frame and
+    // that a flood must not leave out.
+    class Kept
+    {
+    public:
+        Kept();
+        ~Kept();
+        Kept(const Kept &) = delete;
+        Kept &operator=(const Kept &) = delete;
+    };
 
     // The clock outlives the log.
     ThrottledLog(const Clock &clock, Sink sink);

@@ -1,6 +1,7 @@
 #include "startup/sliced_steps.h"
 
 #include "platform/clock.h"
+#include "platform/throttled_log.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -15,11 +16,9 @@ SlicedSteps::SlicedSteps(const Clock &clock, QObject *parent)
 
 SlicedSteps::~SlicedSteps() = default;
 
-bool SlicedSteps::pushFrame(quint64 channel, const QString &frame)
+void SlicedSteps::pushFrame(quint64 channel, const QString &frame)
 {
     const qint64 bytes = bytesOf(frame);
-    if (m_framesWaiting >= m_maxFrames || m_frameBytesWaiting + bytes > m_maxFrameBytes)
-        return false;
     Entry entry;
     entry.isFrame = true;
     entry.channel = channel;
@@ -30,7 +29,6 @@ bool SlicedSteps::pushFrame(quint64 channel, const QString &frame)
     framesChanged();
     updateWaiting();
     schedule();
-    return true;
 }
 
 bool SlicedSteps::push(Step step, QObject *owner)
@@ -55,13 +53,6 @@ bool SlicedSteps::push(Step step, QObject *owner)
     return true;
 }
 
-void SlicedSteps::setBounds(qsizetype maxFrames, qint64 maxFrameBytes)
-{
-    m_maxFrames = maxFrames;
-    m_maxFrameBytes = maxFrameBytes;
-    framesChanged();
-}
-
 void SlicedSteps::setFramesListener(FramesListener listener)
 {
     m_framesListener = std::move(listener);
@@ -71,29 +62,12 @@ void SlicedSteps::setFramesListener(FramesListener listener)
 void SlicedSteps::framesChanged()
 {
     if (m_framesListener)
-        m_framesListener(m_framesWaiting, m_frameBytesWaiting, m_maxFrames, m_maxFrameBytes);
+        m_framesListener(m_framesWaiting, m_frameBytesWaiting);
 }
 
 void SlicedSteps::setIncoming(bool incoming)
 {
     m_incoming = incoming;
-    updateWaiting();
-}
-
-void SlicedSteps::dropFramesOf(quint64 channel)
-{
-    // One pass over the queue, however many frames go.
-    std::deque<Entry> kept;
-    for (Entry &entry : m_entries) {
-        if (entry.isFrame && entry.channel == channel) {
-            --m_framesWaiting;
-            m_frameBytesWaiting -= bytesOf(entry.frame);
-            continue;
-        }
-        kept.push_back(std::move(entry));
-    }
-    m_entries.swap(kept);
-    framesChanged();
     updateWaiting();
 }
 
@@ -136,6 +110,8 @@ void SlicedSteps::schedule()
 
 void SlicedSteps::runSlice()
 {
+    // What the frames and their steps log is paid from the frames' budget of the log.
+    const ThrottledLog::FrameWork frameWork;
     const qint64 start = m_clock.monotonicMs();
     ++m_slicesRun;
     QPointer<SlicedSteps> alive(this);

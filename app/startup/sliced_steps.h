@@ -24,11 +24,10 @@ class Clock;
 // step queued anywhere else (a frame's work among them) goes to the back. A step belongs to an owner
 // and is dropped when its owner is gone.
 //
-// What waits is bounded: a frame that would take the frames waiting over kMaxFrames or their text
-// over kMaxFrameBytes is refused (the link reads no more than there is room for, told through the
-// frames listener; a frame refused all the same has it treat the server as misbehaving), and a step
-// that would take the steps waiting over kMaxSteps is refused and logged. Frames keep their place
-// whatever happens to their channel; only dropFramesOf takes them out.
+// What waits is bounded: the frames by the link's reading, which takes no more than there is room
+// for (the queue tells it what waits through the frames listener), and the steps here: a step that
+// would take the steps waiting over kMaxSteps is refused and logged. Frames keep their place
+// whatever happens to their channel.
 //
 // The slice's time is read on the clock it is given (the monotonic clock of the run); a slice runs
 // at least one entry, so the queue always moves.
@@ -42,17 +41,12 @@ public:
     using SliceRunner = std::function<void(const std::function<void()> &slice)>;
     // Hands one frame on; `channel` is the channel it came on.
     using FrameHandler = std::function<void(quint64 channel, const QString &frame)>;
-    // Told the frames that wait, their text and the bounds, whenever one of them changes.
-    using FramesListener =
-        std::function<void(qsizetype frames, qint64 frameBytes, qsizetype maxFrames, qint64 maxFrameBytes)>;
+    // Told the frames that wait and their text whenever they change.
+    using FramesListener = std::function<void(qsizetype frames, qint64 frameBytes)>;
 
     // How long a slice runs its entries before the event loop has its turn: short enough that the
     // window answers at once, long enough that handing the loop back costs little.
     static constexpr qint64 kSliceMs = 5;
-    // The most frames that wait, and the most text they hold (in memory, two bytes a character):
-    // twice the longest burst a game sends, and room for thirty-two frames of the largest size.
-    static constexpr qsizetype kMaxFrames = 100'000;
-    static constexpr qint64 kMaxFrameBytes = qint64(64) * 1024 * 1024;
     // The most steps that wait. Each frame's steps run in its turn, so only a fault of the program
     // itself comes near this.
     static constexpr qsizetype kMaxSteps = 100'000;
@@ -61,27 +55,19 @@ public:
     explicit SlicedSteps(const Clock &clock, QObject *parent = nullptr);
     ~SlicedSteps() override;
 
-    // A smaller queue (what happens at the bound is tested with one); frames that wait already
-    // stay.
-    void setBounds(qsizetype maxFrames, qint64 maxFrameBytes);
-
     void setFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
     // The link follows what waits here, so that it reads no more than the queue has room for.
     void setFramesListener(FramesListener listener);
     // Whether frames have been received that are not queued yet: they wait as much as the queued
     // ones do (waiting() says so).
     void setIncoming(bool incoming);
-    // Queues a received frame after everything queued; false (nothing queued) when it would take
-    // what waits over a bound.
-    bool pushFrame(quint64 channel, const QString &frame);
+    // Queues a received frame after everything queued.
+    void pushFrame(quint64 channel, const QString &frame);
     // Queues a step: as the work of the frame being handed on, after the steps it queued already
     // (run once the handler has returned, in the frame's turn), or else after everything queued.
     // The step runs after the caller has returned, unless `owner` is gone by then. False (nothing
     // queued) at the bound of steps.
     bool push(Step step, QObject *owner);
-    // Takes every frame of the channel out of the queue, unhanded; the steps stay.
-    void dropFramesOf(quint64 channel);
-
     // The runner of the slices, for as long as `owner` lives or until another is set; owner null:
     // none.
     void setSliceRunner(QObject *owner, SliceRunner runner);
@@ -136,8 +122,6 @@ private:
     SliceRunner m_sliceRunner;
     QPointer<QObject> m_sliceRunnerOwner;
     bool m_scheduled = false;
-    qsizetype m_maxFrames = kMaxFrames;
-    qint64 m_maxFrameBytes = kMaxFrameBytes;
     qsizetype m_framesWaiting = 0;
     qint64 m_frameBytesWaiting = 0;
     qsizetype m_stepsWaiting = 0;

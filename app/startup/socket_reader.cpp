@@ -53,65 +53,25 @@ struct SocketReader::Shared
             postTell();
     }
 
-    // On the reading thread: a frame a socket read. Waits while what waits is at the bound, unless
-    // frames to send wait behind this reading (they go out once the socket's buffer is read): then
-    // the frame waits beside the queue, in the overflow. A frame of a socket no longer heard, or read
-    // after the reader stopped, is dropped.
-    void frameRead(quint64 tag, const QString &frame)
-    {
-        const qint64 bytes = qint64(frame.size()) * qint64(sizeof(QChar));
-        bool post = false;
-        {
-            std::unique_lock lock(mutex);
-            for (;;) {
-                if (stopping || ignored.count(tag) != 0)
-                    return;
-                if (mayTakeLocked(bytes, 1))
-                    break;
-                readerWaiting = true;
-                waitingBytes = bytes;
-                room.wait(lock);
-                readerWaiting = false;
-            }
-            ++incomingFrames;
-            incomingBytes += bytes;
-            events.push_back(Event{Kind::frame, tag, frame, 0, bytes});
-            post = !std::exchange(tellPosted, true);
-        }
-        if (post)
-            postTell();
-    }
+    // On the reading thread, inside the socket's frame signal: takes the frame once it fits beside
+    // what waits, or, while frames to send wait, past the bound within kPastBoundBytes (the thread
+    // must get back to its event loop to send them). Until then the thread waits here. A frame of a
+    // socket no longer heard, or read after the reader stopped, is dropped.
+    void frameRead(quint64 tag, const QString &frame);
 
-    // Whether a frame of `bytes` fits beside what waits, `extraFrames` and `extraBytes` over the
-    // bound, with `slack` frames to spare. A frame always fits when nothing waits.
-    bool fitsLocked(qint64 bytes, qsizetype slack, qsizetype extraFrames, qint64 extraBytes) const
+    // Whether a frame of `bytes` fits beside what waits with `slack` frames to spare. A frame always
+    // fits when nothing waits.
+    bool fitsLocked(qint64 bytes, qsizetype slack) const
     {
         const qsizetype frames = queuedFrames + incomingFrames + (tellingBytes > 0 ? 1 : 0);
         const qint64 total = queuedBytes + incomingBytes + tellingBytes;
-        return frames == 0
-               || (frames + std::max<qsizetype>(1, slack) <= maxFrames + extraFrames
-                   && total + bytes <= maxBytes + extraBytes);
-    }
-
-    // Whether the reading thread takes a frame of `bytes` now: within the bound, or, while frames
-    // wait to be sent, within the overflow.
-    bool mayTakeLocked(qint64 bytes, qsizetype slack) const
-    {
-        if (fitsLocked(bytes, slack, 0, 0))
-            return true;
-        return sendsPending > 0 && fitsLocked(bytes, 1, kOverflowFrames, kOverflowBytes);
-    }
-
-    // Whether the queue takes a frame of `bytes` now (told frames go there at once).
-    bool queueTakesLocked(qint64 bytes) const
-    {
-        return queuedFrames == 0 || (queuedFrames < maxFrames && queuedBytes + bytes <= maxBytes);
+        return frames == 0 || (frames + std::max<qsizetype>(1, slack) <= maxFrames && total + bytes <= maxBytes);
     }
 
     void wakeIfRoomLocked()
     {
         // A reader that waits is woken once a few frames fit, not for every frame handed on.
-        if (readerWaiting && mayTakeLocked(waitingBytes, std::clamp<qsizetype>(maxFrames / 8, 1, 256)))
+        if (readerWaiting && fitsLocked(waitingBytes, std::clamp<qsizetype>(maxFrames / 8, 1, 256)))
             room.notify_all();
     }
 
@@ -131,9 +91,12 @@ struct SocketReader::Shared
     bool tellPosted = false;
     bool stopping = false;
     std::unordered_set<quint64> ignored;
-    // Frames handed to the reading thread to send and not sent yet.
+    // Frames handed to the reading thread to send and not sent yet (their sending is queued there).
     int sendsPending = 0;
-    // A pass of telling stopped at a frame the queue had no room for, or of a held socket.
+    // The frames taken past the bound, and their text, since what waits was last within it.
+    qsizetype pastBoundFrames = 0;
+    qint64 pastBoundBytes = 0;
+    // A pass of telling stopped at a frame of a held socket.
     bool tellBlocked = false;
     qsizetype incomingFrames = 0;
     qint64 incomingBytes = 0;
@@ -141,9 +104,8 @@ struct SocketReader::Shared
     qint64 tellingBytes = 0;
     qsizetype queuedFrames = 0;
     qint64 queuedBytes = 0;
-    // The bounds until the queue tells its own (the link has it tell them before it opens a socket).
-    qsizetype maxFrames = 100'000;
-    qint64 maxBytes = qint64(64) * 1024 * 1024;
+    qsizetype maxFrames = kMaxFrames;
+    qint64 maxBytes = kMaxFrameBytes;
     bool readerWaiting = false;
     qint64 waitingBytes = 0;
 };
@@ -195,8 +157,8 @@ public:
 
     void send(quint64 tag, const QString &frame)
     {
-        // Written through to the network at once: the socket may be held by its reading right
-        // after this call, before its own flush would have run.
+        // Written through to the network at once: the reading may wait again right after this
+        // call, before the socket's own flush would have run.
         if (QWebSocket *socket = find(tag)) {
             socket->sendTextMessage(frame);
             socket->flush();
@@ -244,6 +206,40 @@ private:
     std::unordered_map<quint64, QWebSocket *> m_sockets;
 };
 
+void SocketReader::Shared::frameRead(quint64 tag, const QString &frame)
+{
+    const qint64 bytes = qint64(frame.size()) * qint64(sizeof(QChar));
+    bool post = false;
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            if (stopping || ignored.count(tag) != 0)
+                return;
+            if (fitsLocked(bytes, 1)) {
+                // Within the bound again: nothing waits past it.
+                pastBoundFrames = 0;
+                pastBoundBytes = 0;
+                break;
+            }
+            if (sendsPending > 0 && pastBoundFrames < kPastBoundFrames && pastBoundBytes + bytes <= kPastBoundBytes) {
+                ++pastBoundFrames;
+                pastBoundBytes += bytes;
+                break;
+            }
+            readerWaiting = true;
+            waitingBytes = bytes;
+            room.wait(lock);
+            readerWaiting = false;
+        }
+        ++incomingFrames;
+        incomingBytes += bytes;
+        events.push_back(Event{Kind::frame, tag, frame, 0, bytes});
+        post = !std::exchange(tellPosted, true);
+    }
+    if (post)
+        postTell();
+}
+
 SocketReader::SocketReader(QObject *parent)
     : QObject(parent)
     , m_shared(std::make_shared<Shared>(this))
@@ -284,25 +280,35 @@ LinkSocket *SocketReader::createSocket(QObject *parent)
     return socket;
 }
 
-void SocketReader::setQueued(qsizetype frames, qint64 bytes, qsizetype maxFrames, qint64 maxBytes)
+void SocketReader::setBounds(qsizetype maxFrames, qint64 maxBytes)
 {
-    bool post = false;
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->maxFrames = maxFrames;
+    m_shared->maxBytes = maxBytes;
+    m_shared->wakeIfRoomLocked();
+}
+
+void SocketReader::setQueued(qsizetype frames, qint64 bytes)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->queuedFrames = frames;
+    m_shared->queuedBytes = bytes;
+    m_shared->wakeIfRoomLocked();
+}
+
+void SocketReader::resumeTelling()
+{
+    if (m_stopped)
+        return;
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->queuedFrames = frames;
-        m_shared->queuedBytes = bytes;
-        m_shared->maxFrames = maxFrames;
-        m_shared->maxBytes = maxBytes;
-        m_shared->wakeIfRoomLocked();
-        // Telling waited for room in the queue (or for a held socket): it goes on once a frame fits.
-        if (m_shared->tellBlocked && !m_shared->events.empty()
-            && m_shared->queueTakesLocked(m_shared->events.front().bytes)) {
-            m_shared->tellBlocked = false;
-            post = true;
-        }
+        if (!m_shared->tellBlocked)
+            return;
+        m_shared->tellBlocked = false;
+        // The blocked pass left tellPosted set: this is the pass it waited for.
+        m_shared->tellPosted = true;
     }
-    if (post)
-        m_shared->postTell();
+    m_shared->postTell();
 }
 
 qsizetype SocketReader::framesIncoming() const
@@ -340,11 +346,12 @@ void SocketReader::tell()
         const auto it = m_sockets.find(event.tag);
         LinkSocket *socket = it == m_sockets.end() ? nullptr : it->second.data();
         if (event.kind == Shared::Kind::frame) {
-            // Only what is read from a socket still heard goes to the queue, and only when the
-            // queue has room: the rest of the list waits for it, in order.
+            // Only what is read from a socket still heard is told; a held socket's frame stops the
+            // telling, and the rest of the list waits behind it, in order. (The reading took the
+            // frame only when it fitted: the queue has room for it.)
             std::lock_guard lock(m_shared->mutex);
             const bool heard = socket && m_shared->ignored.count(event.tag) == 0;
-            if (heard && (socket->m_held || !m_shared->queueTakesLocked(event.bytes))) {
+            if (heard && socket->m_held) {
                 blocked = true;
                 break;
             }
@@ -398,8 +405,8 @@ void SocketReader::tell()
         }
         more = !m_shared->events.empty();
         m_shared->tellBlocked = blocked;
-        // Whoever finds the list empty next posts the next pass; a pass that waits for room is
-        // posted again when the queue has it; otherwise this pass posts the next.
+        // Whoever finds the list empty next posts the next pass; a pass stopped at a held socket is
+        // posted again by resumeTelling; otherwise this pass posts the next.
         m_shared->tellPosted = more;
         m_shared->wakeIfRoomLocked();
     }
@@ -422,6 +429,8 @@ void SocketReader::forget(quint64 tag)
     Worker *worker = m_worker;
     QMetaObject::invokeMethod(
         worker, [worker, tag] { worker->release(tag); }, Qt::QueuedConnection);
+    // Telling may have stopped at a frame of this socket, held until the end.
+    resumeTelling();
 }
 
 LinkSocket::LinkSocket(SocketReader *reader, quint64 tag, QObject *parent)
@@ -454,42 +463,39 @@ qint64 LinkSocket::sendTextMessage(const QString &message)
 {
     if (m_state != QAbstractSocket::ConnectedState || !m_reader || m_reader->stopped())
         return -1;
+    // The sending is queued on the reading thread first, and only then is a reading thread that
+    // waits for room let past the bound: the first time it gets back to its event loop, the frame
+    // goes out (queued calls run before the sockets are read again), so what it takes past the
+    // bound is what the socket holds already, never a further read of the network.
+    SocketReader::Worker *worker = m_reader->m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, tag = m_tag, message] { worker->send(tag, message); }, Qt::QueuedConnection);
     {
-        // A reading thread that waits for room reads on, into the overflow, until the frame is out.
         std::lock_guard lock(m_reader->m_shared->mutex);
         ++m_reader->m_shared->sendsPending;
         m_reader->m_shared->room.notify_all();
     }
-    SocketReader::Worker *worker = m_reader->m_worker;
-    QMetaObject::invokeMethod(
-        worker, [worker, tag = m_tag, message] { worker->send(tag, message); }, Qt::QueuedConnection);
     return message.size();
 }
 
 void LinkSocket::setHeld(bool held)
 {
     m_held = held;
-    if (held || !m_reader)
-        return;
-    bool post = false;
-    {
-        std::lock_guard lock(m_reader->m_shared->mutex);
-        if (m_reader->m_shared->tellBlocked && !m_reader->m_shared->events.empty()) {
-            m_reader->m_shared->tellBlocked = false;
-            post = true;
-        }
-    }
-    if (post)
-        m_reader->m_shared->postTell();
+    if (!held && m_reader)
+        m_reader->resumeTelling();
 }
 
 void LinkSocket::stopHearing()
 {
     if (!m_reader || m_reader->stopped())
         return;
-    std::lock_guard lock(m_reader->m_shared->mutex);
-    m_reader->m_shared->ignored.insert(m_tag);
-    m_reader->m_shared->room.notify_all();
+    {
+        std::lock_guard lock(m_reader->m_shared->mutex);
+        m_reader->m_shared->ignored.insert(m_tag);
+        m_reader->m_shared->room.notify_all();
+    }
+    // Telling may have stopped at a frame of this socket: its frames are dropped now.
+    m_reader->resumeTelling();
 }
 
 void LinkSocket::close()

@@ -18,15 +18,32 @@ class LinkSocket;
 // The link's sockets, read on a thread of their own: however fast a server sends and however busy
 // the machine, reading, decrypting and cutting frames never takes the window's time.
 //
-// What the sockets hear (their opening, their frames, their errors and their end) comes back to
-// the thread that made the reader as one list, in the order it happened on the sockets, and is
-// told there by each socket's LinkSocket, up to kEventsPerPass events a pass of the event loop.
+// Threads. The reader, every LinkSocket and the queue the frames go to belong to the thread that
+// made the reader (the UI thread); the QWebSockets and the Worker that holds them belong to the
+// reading thread. What crosses: the reading thread hands the events of its sockets (opened, a frame,
+// an error, the end) to the UI thread as one list under one lock (Shared), with a queued call to
+// tell them; the UI thread hands opening, sending, closing and freeing a socket to the reading thread
+// as queued calls, and the counts of what waits (the bound, the queue's frames, the frames to send,
+// the sockets no longer heard) under the same lock. No handler runs under the lock.
 //
-// What waits is bounded with the link's queue: the frames read and not yet told, and those told
-// and still queued (setQueued) together never go over the queue's bound. At the bound the reading
-// thread stops taking frames until the queue has room again, so that a socket reads no more than
-// its small buffer (kReadBufferBytes) and the server's sending waits (TCP holds it back). Nothing
-// read is dropped for it, and sending goes on.
+// Order. The events come back to the UI thread as one list, in the order they happened on the
+// sockets, and are told there by each socket's LinkSocket, up to kEventsPerPass a pass of the event
+// loop. A held socket's first frame stops the telling (its events and everything behind them wait)
+// until the socket is let go, stops being heard or is freed; each of these resumes the telling.
+//
+// Bound. The reader alone bounds what waits: the frames read and not yet told, and those told and
+// still queued (the queue tells how many with setQueued), together never go over the bound
+// (kMaxFrames frames, kMaxFrameBytes of their text; a frame always fits when nothing waits). At the
+// bound the reading thread waits inside the socket's frame signal until there is room, so the socket
+// reads no more than its buffers (kReadBufferBytes each) and TCP holds the server back. Nothing read
+// is dropped for it, and sending goes on: a frame to send is queued on the reading thread and then
+// wakes it; it takes what the socket already holds, past the bound by at most kPastBoundBytes and
+// kPastBoundFrames, gets back to its event loop, sends, and waits again at the bound.
+//
+// End. A socket closed, aborted or freed is no longer heard: its frames not yet told are dropped
+// and a reading thread waiting on one of its frames lets go at once. stop() (the destructor at the
+// latest, the link at the application's end) wakes the reading thread, drops whatever waits, ends
+// every socket and the thread; nothing is read or sent afterwards.
 class SocketReader : public QObject
 {
     Q_OBJECT
@@ -34,11 +51,17 @@ public:
     // What a socket reads from the network ahead of its frames being taken: a whole frame of the
     // largest size the link takes (the socket needs it whole), and a little more.
     static constexpr qint64 kReadBufferBytes = 1024 * 1024 + 64 * 1024;
-    // While a frame to send waits behind the reading, what waits may go over the queue's bound by
-    // at most this (frames read, as the queue counts them): the socket's buffer, read to its end so
-    // that the frame can go out (only a buffer of frames shorter than 22 characters holds more).
-    static constexpr qsizetype kOverflowFrames = 50'000;
-    static constexpr qint64 kOverflowBytes = 2 * kReadBufferBytes;
+    // The most frames that wait, and the most text they hold (in memory, two bytes a character):
+    // twice the longest burst a game sends, and room for thirty-two frames of the largest size.
+    static constexpr qsizetype kMaxFrames = 100'000;
+    static constexpr qint64 kMaxFrameBytes = qint64(64) * 1024 * 1024;
+    // While frames to send wait, the most text the reading takes past the bound (in memory, two
+    // bytes a character): what the socket holds already when the reading is let past it, its read
+    // buffer and the frame it has begun (no larger than the buffer).
+    // And the most frames: a buffer of frames shorter than 20 characters holds more, and those wait,
+    // and the frames to send with them, until there is room.
+    static constexpr qint64 kPastBoundBytes = 2 * (2 * kReadBufferBytes);
+    static constexpr qsizetype kPastBoundFrames = 50'000;
     // The most events told in one pass of the event loop.
     static constexpr int kEventsPerPass = 1024;
 
@@ -48,8 +71,10 @@ public:
     // A socket, not open yet, owned by `parent`. One made once the reader has stopped never opens.
     LinkSocket *createSocket(QObject *parent);
 
-    // What waits in the queue the frames go to, and its bounds; told by the queue whenever it changes.
-    void setQueued(qsizetype frames, qint64 bytes, qsizetype maxFrames, qint64 maxBytes);
+    // A smaller bound (what happens at the bound is tested with one).
+    void setBounds(qsizetype maxFrames, qint64 maxBytes);
+    // What waits in the queue the frames go to; told by the queue whenever it changes.
+    void setQueued(qsizetype frames, qint64 bytes);
     // Frames read and not told yet.
     qsizetype framesIncoming() const;
     // Sockets that live on the reading thread (an ended socket lives until its LinkSocket goes).
@@ -70,6 +95,8 @@ public:
 private:
     friend class LinkSocket;
     void tell();
+    // Telling stopped at a held socket's frame: a pass goes on once that may have changed.
+    void resumeTelling();
     void forget(quint64 tag);
 
     std::shared_ptr<Shared> m_shared;

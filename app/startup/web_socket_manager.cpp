@@ -2,6 +2,7 @@
 
 #include "platform/async.h"
 #include "platform/build_settings.h"
+#include "platform/throttled_log.h"
 #include "platform/tls_trust.h"
 #include "wire/wire_json.h"
 
@@ -45,9 +46,7 @@ WebSocketManager::WebSocketManager(QUrl uri, Clock &clock, QObject *parent)
     m_steps.setFrameHandler([this](quint64, const QString &frame) { dispatchIncomingMessage(frame); });
     // The socket reads no more than the queue has room for; what it has read and not told yet
     // waits as much as what is queued.
-    m_steps.setFramesListener([this](qsizetype frames, qint64 bytes, qsizetype maxFrames, qint64 maxBytes) {
-        m_reader.setQueued(frames, bytes, maxFrames, maxBytes);
-    });
+    m_steps.setFramesListener([this](qsizetype frames, qint64 bytes) { m_reader.setQueued(frames, bytes); });
     m_reader.setIncomingListener([this](bool waiting) { m_steps.setIncoming(waiting); });
     // The reading thread ends with the event loop, before the application goes.
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -219,8 +218,9 @@ QCoro::Task<> WebSocketManager::openChannel(bool automatic)
     // they wait with the socket, in order, until the link has taken the channel up.
     socket->setHeld(true);
     QObject::connect(socket, &LinkSocket::textMessageReceived, this, [this, socket](const QString &frame) {
+        // The reading took the frame only when it fitted beside what waits: the queue has room.
         if (socket == m_channel)
-            frameReceived(frame);
+            m_steps.pushFrame(m_channelId, frame);
     });
     timeout->start(kOpenTimeoutMs);
     socket->open(m_uri);
@@ -344,7 +344,11 @@ void WebSocketManager::handleSocketClosed(const QString &reason)
 {
     setConnected(false);
     stopPingTimer();
-    qInfo().noquote() << "WebSocket unavailable: " + reason;
+    {
+        // A change of the link's state: never left out, whatever the frames log.
+        const ThrottledLog::Kept kept;
+        qInfo().noquote() << "WebSocket unavailable: " + reason;
+    }
     if (!manualReconnectOnly)
         m_clock.singleShot(kReconnectDelayMs, m_reconnects, [this] { establish(true); });
 }
@@ -420,6 +424,7 @@ void WebSocketManager::onAppResumed()
 
 void WebSocketManager::setManualReconnect(bool value)
 {
+    const ThrottledLog::Kept kept;
     qInfo().noquote() << QStringLiteral("manualReconnectOnly set to ")
                              + (value ? QStringLiteral("true") : QStringLiteral("false"));
     manualReconnectOnly = value;
@@ -447,25 +452,6 @@ bool WebSocketManager::isPublicLobbyFrame(const QString &frame)
         return false;
     const std::string type = Wire::typeOf(*message);
     return type == "public_tables" || type == "public_join_assigned";
-}
-
-void WebSocketManager::frameReceived(const QString &frame)
-{
-    if (!m_steps.pushFrame(m_channelId, frame))
-        refuseFlood();
-}
-
-void WebSocketManager::refuseFlood()
-{
-    const quint64 channel = m_channelId;
-    const QString reason =
-        QStringLiteral("The server sent more than the program can take in (%1 frames, %2 bytes wait)")
-            .arg(m_steps.framesWaiting())
-            .arg(m_steps.frameBytesWaiting());
-    dropChannel();
-    isConnecting = false;
-    m_steps.dropFramesOf(channel);
-    handleSocketClosed(reason);
 }
 
 void WebSocketManager::dispatchIncomingMessage(const QString &frame)

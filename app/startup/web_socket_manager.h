@@ -25,9 +25,9 @@
 // Received frames wait their turn in the link's queue (steps()), in slices with the event loop
 // between them, each with the channel it came on; the handlers queue their own steps in the same
 // queue. A reconnect leaves the old channel's frames where they are: they go first, and the new
-// channel's behind them. When what waits reaches the queue's bound, the socket stops reading until
-// there is room again, and the server's sending waits: nothing read is lost, memory stays bounded,
-// and frames keep being sent.
+// channel's behind them. When what waits reaches its bound (kept by the reader), the socket stops
+// reading until there is room again, and the server's sending waits: nothing read is lost, memory
+// stays bounded, and frames keep being sent.
 class WebSocketManager : public GameLink
 {
     Q_OBJECT
@@ -108,6 +108,8 @@ public:
     qsizetype framesWaiting() const { return m_steps.framesWaiting() + m_reader.framesIncoming(); }
     // The sockets' reading thread.
     const SocketReader &reader() const { return m_reader; }
+    // A smaller bound of the frames that wait (what happens at the bound is tested with one).
+    void setFrameBounds(qsizetype maxFrames, qint64 maxBytes) { m_reader.setBounds(maxFrames, maxBytes); }
     const QUrl &uri() const { return m_uri; }
     bool pingActive() const;
 
@@ -133,12 +135,6 @@ private:
     // The current channel ended (closed, or an error); its late events are not heard.
     void channelEnded(LinkSocket *socket, const QString &reason);
     void dispatchIncomingMessage(const QString &frame);
-    // A frame the current channel received: queued behind what waits, or, should it be over the
-    // queue's bound (which the reading keeps to), the end of the channel.
-    void frameReceived(const QString &frame);
-    // More waits than the queue holds: the channel closes, its frames that wait are dropped, and
-    // the link reconnects as after any drop.
-    void refuseFlood();
     // Forgets the current channel and closes it; its late events are not heard.
     void dropChannel();
     void dropSocket(LinkSocket *socket);

@@ -43,6 +43,11 @@ status=0
   felthaven "$work/double.log" Cyra \
   4711XY 3 4 "Seat 3, Cyra, 540 chips" "Seat 1, Ava, 500 chips" "Seat 2, Bo, 500 chips" || status=1
 grep -q '^hand finished$' "$work/double.log" || { echo "the hand did not finish cleanly"; status=1; }
+# However much the burst logged, the log holds the drop behind it and the chip check's lines, so that
+# the absence of an error below says something.
+grep -q 'WebSocket unavailable: Connection closed unexpectedly' "$work/out.log" \
+  || { echo "the log holds no line of the drop"; status=1; }
+grep -q '\[chip-check\] reason=' "$work/out.log" || { echo "the log holds no chip-check line"; status=1; }
 if grep -q '\[chip-check\]\[ERROR\]' "$work/out.log"; then echo "the chip check found chips out of place"; status=1; fi
 window_picture host_after_burst_and_rejoin.png "$output"
 kill -TERM "$pid" 2>/dev/null || true

@@ -40,7 +40,9 @@ status=0
 /usr/bin/python3 "$here/drive_burst_hand.py" felthaven "$work/double.log" Cyra 4711XY 3 4 "Seat 3, Cyra, 540 chips" \
   "Seat 1, Ava, 500 chips" "Seat 2, Bo, 500 chips" || status=1
 grep -q '^hand finished$' "$work/double.log" || { echo "the hand did not finish cleanly"; status=1; }
-# No frame of the burst made chips appear or vanish.
+# No frame of the burst made chips appear or vanish: the log holds the chip check's lines, however
+# much the burst logged, and none of them is an error.
+grep -q '\[chip-check\] reason=' "$work/out.log" || { echo "the log holds no chip-check line"; status=1; }
 if grep -q '\[chip-check\]\[ERROR\]' "$work/out.log"; then echo "the chip check found chips out of place"; status=1; fi
 echo "resident memory: $(grep VmRSS /proc/$pid/status 2>/dev/null || echo gone)"
 window_picture host_after_burst_hand.png "$output"

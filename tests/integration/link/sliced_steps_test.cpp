@@ -1,5 +1,5 @@
 // The link's queue on its own: the order of frames and of the steps their handlers queue, its
-// bounds, entries whose owner or queue went away, and the quiet clock that stands still while
+// bound of steps, entries whose owner or queue went away, and the quiet clock that stands still while
 // entries wait.
 #include "startup/sliced_steps.h"
 
@@ -48,10 +48,10 @@ TEST_F(SlicedStepsTest, AFramesStepsRunRightBehindIt)
         steps->push(note(frame + "1"), &owner);
         steps->push(note(frame + "2"), &owner);
     };
-    ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("a")));
-    ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("b")));
+    steps->pushFrame(1, QStringLiteral("a"));
+    steps->pushFrame(1, QStringLiteral("b"));
     ASSERT_TRUE(steps->push(note(QStringLiteral("outside")), &owner));
-    ASSERT_TRUE(steps->pushFrame(2, QStringLiteral("c")));
+    steps->pushFrame(2, QStringLiteral("c"));
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_EQ(steps->pending(), 4);
     ASSERT_TRUE(waitUntil([&] { return steps->pending() == 0; }));
@@ -82,38 +82,18 @@ TEST_F(SlicedStepsTest, AFramesWorkRunsInTheFramesTurn)
             },
             &owner);
     };
-    ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("a")));
-    ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("b")));
+    steps->pushFrame(1, QStringLiteral("a"));
+    steps->pushFrame(1, QStringLiteral("b"));
     ASSERT_TRUE(waitUntil([&] { return steps->pending() == 0; }));
     EXPECT_EQ(slices, (QList<QStringList>{{"a@1", "a1", "a2"}, {"b@1", "b1", "b2"}, {"late"}}));
 }
 
-// What waits is bounded in frames, in the text they hold and in steps; a refused entry changes
-// nothing, and dropping a channel's frames makes room again without touching the other channel.
+// The steps that wait are bounded; a refused step changes nothing. (The frames are bounded by the
+// link's reading, which takes no more than the queue has room for.)
 TEST_F(SlicedStepsTest, WhatWaitsIsBounded)
 {
-    // Frames: the count.
-    for (qsizetype i = 0; i < SlicedSteps::kMaxFrames - 1; ++i)
-        ASSERT_TRUE(steps->pushFrame(1, QStringLiteral("f")));
-    ASSERT_TRUE(steps->pushFrame(2, QStringLiteral("g")));
-    EXPECT_FALSE(steps->pushFrame(2, QStringLiteral("h")));
-    EXPECT_EQ(steps->framesWaiting(), SlicedSteps::kMaxFrames);
-    steps->dropFramesOf(1);
-    EXPECT_EQ(steps->framesWaiting(), 1);
-    EXPECT_EQ(steps->frameBytesWaiting(), 2);
+    steps->pushFrame(2, QStringLiteral("g"));
 
-    // Frames: the text, two bytes a character (the frames share their text, the count does not).
-    const QString big(Wire::kMaxFrameBytes - 1, QLatin1Char('x'));
-    const qint64 fit = (SlicedSteps::kMaxFrameBytes - 2) / (big.size() * 2);
-    for (qint64 i = 0; i < fit; ++i)
-        ASSERT_TRUE(steps->pushFrame(3, big));
-    EXPECT_FALSE(steps->pushFrame(3, big));
-    EXPECT_TRUE(steps->pushFrame(3, QStringLiteral("small")));
-    EXPECT_LE(steps->frameBytesWaiting(), SlicedSteps::kMaxFrameBytes);
-    steps->dropFramesOf(3);
-    EXPECT_EQ(steps->framesWaiting(), 1);
-
-    // Steps.
     for (qsizetype i = 0; i < SlicedSteps::kMaxSteps; ++i)
         ASSERT_TRUE(steps->push([] {}, &owner));
     EXPECT_FALSE(steps->push(note(QStringLiteral("refused")), &owner));
@@ -122,8 +102,8 @@ TEST_F(SlicedStepsTest, WhatWaitsIsBounded)
     EXPECT_EQ(ran, QStringList{"g@2"});
 }
 
-// An entry may end what it runs in: a step whose owner is gone is dropped, a handler may drop the
-// frames behind it or free the queue itself; nothing that follows touches what is gone.
+// An entry may end what it runs in: a step whose owner is gone is dropped, a handler may free the
+// queue itself; nothing that follows touches what is gone.
 TEST_F(SlicedStepsTest, EntriesWhoseOwnerOrQueueWentAwayAreSafe)
 {
     {
@@ -133,16 +113,13 @@ TEST_F(SlicedStepsTest, EntriesWhoseOwnerOrQueueWentAwayAreSafe)
         gone.reset();
     }
     onFrame = [this](const QString &frame) {
-        if (frame == "drop")
-            steps->dropFramesOf(1);
         if (frame == "end")
             steps.reset();
     };
-    steps->pushFrame(1, QStringLiteral("drop"));
-    steps->pushFrame(1, QStringLiteral("dropped"));
+    steps->pushFrame(1, QStringLiteral("a"));
     steps->pushFrame(2, QStringLiteral("kept"));
     ASSERT_TRUE(waitUntil([&] { return steps->pending() == 0; }));
-    EXPECT_EQ(ran, (QStringList{"free", "drop@1", "kept@2"}));
+    EXPECT_EQ(ran, (QStringList{"free", "a@1", "kept@2"}));
 
     // The runner of a slice ends the queue before and after the slice's entries ran.
     for (const bool before : {true, false}) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 using TestingSupport::waitUntil;
+using Json = GameServerDouble::Json;
 
 namespace {
 
@@ -446,6 +447,94 @@ TEST_F(LinkTest, AReconnectWhileFramesWaitHandsTheOldFramesOnFirstInSlices)
     EXPECT_EQ(link->steps().pending(), 0);
 }
 
+// The server sends frames right behind every handshake. Whatever happens to the first open at any
+// step of its handshake (replaced, timed out, paused and resumed, closed by the server), the link
+// comes back, and every frame of the channel that stays is handed on, in order.
+TEST_F(LinkTest, WhateverBefallsAnOpenTheNextChannelIsHeard)
+{
+    enum class Step { serverAccepted, connectedTold, channelOpened };
+    enum class Befall { replaced, timedOut, pausedAndResumed, closedByServer };
+    constexpr int kFrames = 300;
+    // The TLS settings are read by now: the open makes its socket at once.
+    ASSERT_TRUE(connectNow());
+    link->closeConnection();
+    for (const Step step : {Step::serverAccepted, Step::connectedTold, Step::channelOpened}) {
+        for (const Befall befall :
+             {Befall::replaced, Befall::timedOut, Befall::pausedAndResumed, Befall::closedByServer}) {
+            SCOPED_TRACE(testing::Message() << "step " << int(step) << ", befall " << int(befall));
+            QStringList handed;
+            link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &f) { handed << f; });
+            bool befallen = false;
+            const auto befallNow = [&] {
+                if (std::exchange(befallen, true))
+                    return;
+                switch (befall) {
+                case Befall::replaced:
+                    link->onAppResumed();
+                    break;
+                case Befall::timedOut:
+                    clock.advance(WebSocketManager::kOpenTimeoutMs);
+                    break;
+                case Befall::pausedAndResumed:
+                    link->onAppPaused();
+                    break;
+                case Befall::closedByServer:
+                    server.dropAll();
+                    break;
+                }
+            };
+            QObject scope;
+            const int firstConnection = server.connectionCount();
+            QObject::connect(&server, &GameServerDouble::clientConnected, &scope, [&] {
+                const int connection = server.connectionCount() - 1;
+                for (int i = 0; i < kFrames; ++i)
+                    server.sendTo(connection, Json{{"type", "n"}, {"c", connection}, {"i", i}});
+                if (step == Step::serverAccepted && connection == firstConnection)
+                    befallNow();
+            });
+            QObject::connect(link.get(), &WebSocketManager::channelOpened, &scope, [&] {
+                if (step == Step::channelOpened)
+                    befallNow();
+            });
+            link->establishConnection();
+            // The open's socket is the newest.
+            const QList<LinkSocket *> sockets = link->findChildren<LinkSocket *>();
+            ASSERT_FALSE(sockets.isEmpty());
+            QObject::connect(sockets.back(), &LinkSocket::connected, &scope, [&] {
+                if (step == Step::connectedTold)
+                    befallNow();
+            });
+
+            // The link comes back (after a pause, once resumed), and the last channel's frames are all
+            // handed on.
+            const auto lastFrame = [&] {
+                return QString::fromStdString(
+                    Json{{"type", "n"}, {"c", server.connectionCount() - 1}, {"i", kFrames - 1}}.dump());
+            };
+            ASSERT_TRUE(waitUntil([&] {
+                if (!befallen)
+                    return false;
+                if (link->isPaused())
+                    link->onAppResumed();
+                else if (!link->isConnected() && !link->isConnecting)
+                    clock.advance(WebSocketManager::kReconnectDelayMs);
+                return link->isConnected() && !handed.isEmpty() && handed.back() == lastFrame();
+            })) << handed.size()
+                << " handed on, " << server.connectionCount() - firstConnection << " connections";
+            const int last = server.connectionCount() - 1;
+            QStringList lastChannel;
+            for (const QString &f : handed)
+                if (f.contains(QStringLiteral("\"c\":%1,").arg(last)))
+                    lastChannel << f;
+            ASSERT_EQ(lastChannel.size(), kFrames);
+            for (int i = 0; i < kFrames; ++i)
+                ASSERT_EQ(lastChannel[i], QString::fromStdString(Json{{"type", "n"}, {"c", last}, {"i", i}}.dump()));
+            link->closeConnection();
+            ASSERT_TRUE(openEnded(*link));
+        }
+    }
+}
+
 // A server that sends far more than the program takes in while the table holds its queue (here
 // the queue holds 20 frames): what waits stays within the bound, and the socket stops reading
 // instead, so that the server's sending waits (the network's buffers fill, and the rest stays with
@@ -455,7 +544,7 @@ TEST_F(LinkTest, AFloodOverTheBoundHoldsTheServerBackAndLosesNothing)
 {
     constexpr qsizetype kBound = 20;
     constexpr int kFlood = 1200;
-    link->steps().setBounds(kBound, SlicedSteps::kMaxFrameBytes);
+    link->setFrameBounds(kBound, SocketReader::kMaxFrameBytes);
     QStringList handed;
     link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &frame) { handed << frame; });
     bool held = true;
@@ -484,12 +573,17 @@ TEST_F(LinkTest, AFloodOverTheBoundHoldsTheServerBackAndLosesNothing)
     // buffers or still with the server.
     EXPECT_GT(server.bytesWaitingToGo(), kFlood * frameBytes - 48 * 1024 * 1024);
 
-    // A frame sent now goes out while the queue is still held: the socket reads its buffer to the
-    // end (over the bound by no more than that), and sends.
+    // A frame sent now goes out while the queue is still held: the reading thread takes what its
+    // socket holds already, past the bound by no more than kPastBoundBytes, to get back to its event
+    // loop and send it.
     EXPECT_TRUE(link->sendData(QStringLiteral(R"({"type":"during"})")));
     ASSERT_TRUE(waitUntil([&] { return server.receivedOfType("during").size() == 1; }, 120'000));
     EXPECT_TRUE(handed.isEmpty());
-    EXPECT_LE(link->framesWaiting(), kBound + SocketReader::kReadBufferBytes / frameBytes + 2);
+    // What the reader promises to take past the bound while a frame to send waits: kPastBoundBytes
+    // of text, whatever the machine (the frames here are all of one size).
+    const qsizetype pastBound = SocketReader::kPastBoundBytes / (2 * frameBytes);
+    EXPECT_LE(link->framesWaiting(), kBound + pastBound);
+    EXPECT_LE(mostWaiting, kBound + pastBound);
 
     held = false;
     ASSERT_TRUE(waitUntil([&] { return handed.size() == kFlood; }, 120'000)) << handed.size() << " handed on";
@@ -506,7 +600,7 @@ TEST_F(LinkTest, AFloodOverTheBoundHoldsTheServerBackAndLosesNothing)
 // lets go of the socket and ends, and nothing of the closed link is heard afterwards.
 TEST_F(LinkTest, ClosingWhileTheSocketWaitsForRoomEndsTheReading)
 {
-    link->steps().setBounds(10, SlicedSteps::kMaxFrameBytes);
+    link->setFrameBounds(10, SocketReader::kMaxFrameBytes);
     int handed = 0;
     link->gameTableHandler = WebSocketManager::makeHandler([&](const QString &) {
         ++handed;

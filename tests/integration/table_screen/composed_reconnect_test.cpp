@@ -244,10 +244,9 @@ protected:
     static constexpr qsizetype kFloodBound = 100;
     ::testing::AssertionResult flood(HandScript::HandPlayer &player, Composed::Device &bo)
     {
-        bo.link->steps().setBounds(kFloodBound, SlicedSteps::kMaxFrameBytes);
+        bo.link->setFrameBounds(kFloodBound, SocketReader::kMaxFrameBytes);
         const QPointer<LinkSocket> channel = bo.link->channel();
         const quint64 handedBefore = bo.link->framesHandedOn();
-        const quint64 sentBefore = bo.link->framesSent();
         qsizetype mostWaiting = 0;
         QObject probe;
         QObject::connect(channel, &LinkSocket::textMessageReceived, &probe, [&] {
@@ -266,14 +265,12 @@ protected:
                 },
                 120'000))
             return ::testing::AssertionFailure() << "the flood was not worked off";
-        // A frame the device sends meanwhile (a ping) lets the socket read its buffer to the end.
-        const qsizetype bound =
-            bo.link->framesSent() == sentBefore ? kFloodBound : kFloodBound + SocketReader::kOverflowFrames;
-        if (mostWaiting > bound || mostWaiting < kFloodBound / 2)
+        // Frames the device sends meanwhile (a ping) go out without the reading taking more.
+        if (mostWaiting > kFloodBound || mostWaiting < kFloodBound / 2)
             return ::testing::AssertionFailure() << mostWaiting << " frames waited, the bound is " << kFloodBound;
         if (!bo.link->isConnected() || bo.link->channel() != channel)
             return ::testing::AssertionFailure() << "the flood ended the channel";
-        bo.link->steps().setBounds(SlicedSteps::kMaxFrames, SlicedSteps::kMaxFrameBytes);
+        bo.link->setFrameBounds(SocketReader::kMaxFrames, SocketReader::kMaxFrameBytes);
         return ::testing::AssertionSuccess();
     }
 

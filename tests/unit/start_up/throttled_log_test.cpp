@@ -124,6 +124,38 @@ TEST_F(ThrottledLogTest, TheServersFramesCannotCrowdOutTheProgramsLines)
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("{type: rejoin, seatNr: 3}")));
 }
 
+// What the program logs while it works off frames (a frame's steps: the seat's timer, the stacks'
+// sync, an error in a handler) is paid from the frames' budget: a flood of it leaves the program's
+// budget whole, and a kept line (the link's state, the chip check) is written even in the middle of
+// the frames' work.
+TEST_F(ThrottledLogTest, WhatFramesCauseIsPaidFromTheFramesBudget)
+{
+    const QString work = QStringLiteral("[stacksSync] Updating seat stacks: ") + QString(200, QLatin1Char('s'));
+    {
+        const ThrottledLog::FrameWork frameWork;
+        for (int i = 0; i < 5000; ++i) {
+            qDebug().noquote() << "Reset Timer Called for seat" << (i % 10 + 1);
+            qDebug().noquote() << work;
+            qWarning().noquote() << "Unhandled error in handler:" << i;
+            if (i % 1000 == 999) {
+                const ThrottledLog::Kept kept;
+                qDebug().noquote() << QStringLiteral("[chip-check] reason=new_round expected=1000 delta=0 #%1").arg(i);
+            }
+        }
+        ASSERT_GT(log.linesLeftOut(), 10'000);
+        EXPECT_FALSE(ThrottledLog::wouldTake("default"));
+        const ThrottledLog::Kept kept;
+        EXPECT_TRUE(ThrottledLog::wouldTake("default"));
+        qInfo().noquote() << "WebSocket unavailable: Connection closed unexpectedly";
+    }
+    EXPECT_EQ(linesWith(QStringLiteral("[chip-check] reason=")).size(), 5);
+    EXPECT_EQ(linesWith(QStringLiteral("WebSocket unavailable")).size(), 1);
+    // Out of the frames' work, the program's budget pays again.
+    EXPECT_TRUE(ThrottledLog::wouldTake("default"));
+    qDebug().noquote() << "manualReconnectOnly set to false";
+    EXPECT_EQ(lines.last(), QStringLiteral("manualReconnectOnly set to false"));
+}
+
 // A line is cut after the bound, never inside a character; a line of exactly the bound stays whole.
 TEST(ThrottledLogCut, KeepsShortLinesAndCutsLongOnesWhole)
 {
