@@ -42,7 +42,14 @@ std::string wideObject()
 std::string wideSeatMap()
 {
     return fill(R"({"type":"players_turn","seatNr":2,"canOnlyCall":false,"chipsPutInBySeat":{},"seatStacks":{)", "}}",
-                [](int i) { return "\"" + std::to_string(i % 10 + 1) + std::to_string(i) + "\":100,"; });
+                [](int i) {
+                    // Appended piece by piece: g++ 12 at -O3 takes `"\"" + std::string` for an overlapping copy.
+                    std::string key = "\"";
+                    key += std::to_string(i % 10 + 1);
+                    key += std::to_string(i);
+                    key += "\":100,";
+                    return key;
+                });
 }
 
 // Many objects side by side, each with 200 keys.
