@@ -744,11 +744,17 @@ TEST_F(ManagerDialogsComposedTest, AManagersDialogOpenWhenTheRoleGoesSendsNothin
     SelectRemovePlayer *remove = ManagerDialogOverlay::openOver<SelectRemovePlayer>(ava.screen.get());
     ASSERT_NE(remove, nullptr);
     click(remove->row(3));
+    ASSERT_EQ(remove->selectedPlayers(), QList<int>{3});
     server.broadcast({{"type", "new_gamemanager"}, {"seatNr", 3}});
     ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
     Globals::_hideTopNotice();
+    ASSERT_FALSE(remove->isClosed());
+    ASSERT_EQ(remove->selectedPlayers(), QList<int>{3});
+    ASSERT_TRUE(remove->removeButton()->isEnabled());
     click(remove->removeButton());
-    EXPECT_TRUE(remove->isClosed());
+    EXPECT_TRUE(remove->isClosed()) << "manager: " << TestDoubles::state(*ava.screen).ownSeat.gameManager
+                                    << ", removals sent: "
+                                    << server.receivedOfType("game_action", "remove_players").size();
     ClockOverlayDialog *offer = ClockOverlayDialog::openOver(ava.screen.get());
     ASSERT_NE(offer, nullptr);
     EXPECT_TRUE(offer->button(QStringLiteral("Become Game Manager")));
