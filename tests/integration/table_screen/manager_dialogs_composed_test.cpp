@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -741,20 +742,22 @@ TEST_F(ManagerDialogsComposedTest, AManagersDialogOpenWhenTheRoleGoesSendsNothin
     seatTheScript(script, bySeat);
 
     TestDoubles::internals(*ava.screen).removePlayers();
-    SelectRemovePlayer *remove = ManagerDialogOverlay::openOver<SelectRemovePlayer>(ava.screen.get());
-    ASSERT_NE(remove, nullptr);
+    // Each click here settles the events it brings, the deletion of a dialog it closed among them:
+    // the dialogs are held by guarded pointers.
+    const QPointer<SelectRemovePlayer> remove = ManagerDialogOverlay::openOver<SelectRemovePlayer>(ava.screen.get());
+    ASSERT_FALSE(remove.isNull());
     click(remove->row(3));
     ASSERT_EQ(remove->selectedPlayers(), QList<int>{3});
     server.broadcast({{"type", "new_gamemanager"}, {"seatNr", 3}});
     ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
     Globals::_hideTopNotice();
-    ASSERT_FALSE(remove->isClosed());
+    ASSERT_TRUE(remove && !remove->isClosed());
     ASSERT_EQ(remove->selectedPlayers(), QList<int>{3});
     ASSERT_TRUE(remove->removeButton()->isEnabled());
     click(remove->removeButton());
-    EXPECT_TRUE(remove->isClosed()) << "manager: " << TestDoubles::state(*ava.screen).ownSeat.gameManager
-                                    << ", removals sent: "
-                                    << server.receivedOfType("game_action", "remove_players").size();
+    EXPECT_TRUE(!remove || remove->isClosed())
+        << "manager: " << TestDoubles::state(*ava.screen).ownSeat.gameManager
+        << ", removals sent: " << server.receivedOfType("game_action", "remove_players").size();
     ClockOverlayDialog *offer = ClockOverlayDialog::openOver(ava.screen.get());
     ASSERT_NE(offer, nullptr);
     EXPECT_TRUE(offer->button(QStringLiteral("Become Game Manager")));
@@ -770,9 +773,9 @@ TEST_F(ManagerDialogsComposedTest, AManagersDialogOpenWhenTheRoleGoesSendsNothin
     HandScript::HandPlayer player(server, script);
     playToShowdown(player, bySeat);
     ASSERT_TRUE(player.awaitingShowdownAnswer());
-    DialogWithCheckButtons *pick = nullptr;
-    ASSERT_TRUE(
-        waitUntil([&] { return (pick = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(ava.screen.get())); }));
+    QPointer<DialogWithCheckButtons> pick;
+    ASSERT_TRUE(waitUntil(
+        [&] { return !(pick = ManagerDialogOverlay::openOver<DialogWithCheckButtons>(ava.screen.get())).isNull(); }));
     // Bo, ticked as the winner, leaves his seat while the pick is open: he can win no more.
     click(pick->checkBox(3));
     server.broadcast({{"type", "player_left_seat"},
@@ -785,7 +788,7 @@ TEST_F(ManagerDialogsComposedTest, AManagersDialogOpenWhenTheRoleGoesSendsNothin
     ASSERT_TRUE(waitUntil([&] { return !pick->checkBox(3)->isEnabled(); }));
     EXPECT_FALSE(pick->checkBox(3)->isChecked());
     click(pick->assignButton());
-    EXPECT_FALSE(pick->isClosed());
+    ASSERT_TRUE(pick && !pick->isClosed());
     ASSERT_NE(Globals::currentNotice(), nullptr);
     EXPECT_EQ(Globals::currentNotice()->message(), DialogWithCheckButtons::kNothingTickedNotice);
 
@@ -794,7 +797,7 @@ TEST_F(ManagerDialogsComposedTest, AManagersDialogOpenWhenTheRoleGoesSendsNothin
     ASSERT_TRUE(waitUntil([&] { return !TestDoubles::state(*ava.screen).ownSeat.gameManager; }));
     Globals::_hideTopNotice();
     click(pick->assignButton());
-    EXPECT_TRUE(pick->isClosed());
+    EXPECT_TRUE(!pick || pick->isClosed());
     ASSERT_NE(ClockOverlayDialog::openOver(ava.screen.get()), nullptr);
 
     // Whatever Ava's device sent has reached the server by now: no removal and no pick.
