@@ -197,6 +197,22 @@ void GameServerDouble::closeAll()
             c->close();
 }
 
+void GameServerDouble::closeAllAfterTheirAnswers()
+{
+    // A close frame with the normal closure code (1000), unmasked as a server's frames are, written
+    // to the connection's TLS socket behind the frames the web socket wrote there: the web socket
+    // itself stays open and answers the client's close when it comes.
+    static const char kCloseFrame[] = {char(0x88), char(0x02), char(0x03), char(0xE8)};
+    const QList<QSslSocket *> tls = findChildren<QSslSocket *>();
+    for (const auto &c : m_clients) {
+        if (!c || c->state() != QAbstractSocket::ConnectedState)
+            continue;
+        for (QSslSocket *t : tls)
+            if (t->localPort() == c->localPort() && t->peerPort() == c->peerPort())
+                t->write(kCloseFrame, sizeof kCloseFrame);
+    }
+}
+
 int GameServerDouble::receivedOn(int connection, const std::string &type) const
 {
     int n = 0;

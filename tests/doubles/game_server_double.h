@@ -60,8 +60,16 @@ public:
     void dropAll();
     // Closes one connection abruptly; false when it is not open.
     bool dropConnection(int connection);
-    // Closes every connection with a normal close handshake.
+    // Closes every connection with a close frame, and ends the connection at once once what waits
+    // has gone (the socket reads nothing more meanwhile).
     void closeAll();
+    // Sends every connection a close frame behind everything sent to it and goes on reading: the
+    // connection ends once the client has answered the close, after it read everything before it.
+    // closeAll() stops reading while what waits goes out: a frame the client sends meanwhile (its
+    // keep-alive on a long flood) stays unread, and the system answers the end of a connection
+    // with unread data by resetting it, throwing away the frames and the close it had not yet
+    // delivered.
+    void closeAllAfterTheirAnswers();
 
     int connectionCount() const { return m_connectionCount; }
     // Frames sent to one connection so far, by any of the sending calls and the scripted replies.

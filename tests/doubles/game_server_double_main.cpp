@@ -316,7 +316,7 @@ int main(int argc, char **argv)
             server.send(frame);
         if (!closeAfterScript)
             return;
-        server.closeAll();
+        server.closeAllAfterTheirAnswers();
         std::printf("closed after the script\n");
         std::fflush(stdout);
     };
