@@ -230,7 +230,8 @@ private:
     void frameTooLarge();
     // A step of the frame's work (see SlicedSteps::push).
     void addFrameWork(Incoming::Type type, std::function<void()> step);
-    void logFrame(const std::string &type, bool hasType, const Wire::Json &message);
+    // The frame's line in the developer log; `text` is the frame as received.
+    void logFrame(const std::string &type, bool hasType, const Wire::Json &message, std::string_view text);
     void clientGameStart();
     void clientGamePause();
     void applyReconnect(const Incoming::Reconnect &message);

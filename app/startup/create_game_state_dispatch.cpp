@@ -13,9 +13,11 @@
 #include <QDebug>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 using Incoming::Type;
 
@@ -37,10 +39,15 @@ bool startsWithMarkup(const QString &frame)
     return false;
 }
 
-bool containsAny(const std::string &text, std::initializer_list<std::string_view> needles)
+// Whether `text` holds one of the lower-case `needles`, whatever the case of its letters; reads the
+// text in place.
+bool containsAnyFolded(std::string_view text, std::initializer_list<std::string_view> needles)
 {
+    const auto sameFolded = [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    };
     for (std::string_view needle : needles) {
-        if (text.find(needle) != std::string::npos)
+        if (std::search(text.begin(), text.end(), needle.begin(), needle.end(), sameFolded) != text.end())
             return true;
     }
     return false;
@@ -156,7 +163,7 @@ void CreateGameState::addFrameWork(Type type, std::function<void()> step)
         this);
 }
 
-void CreateGameState::logFrame(const std::string &type, bool hasType, const Wire::Json &message)
+void CreateGameState::logFrame(const std::string &type, bool hasType, const Wire::Json &message, std::string_view text)
 {
     if (!lcServerMessages().isDebugEnabled())
         return;
@@ -168,15 +175,21 @@ void CreateGameState::logFrame(const std::string &type, bool hasType, const Wire
     // are not even rendered.
     if (!ThrottledLog::wouldTake(lcServerMessages().categoryName()))
         return;
-    const std::string rendering = Wire::render(message);
+    const QString prefix = QStringLiteral("Received message from server: ");
+    const QString chipSyncPrefix = QStringLiteral("[CHIPSYNC] Received chipsync message from server: ");
+    // Only what the log keeps of a line is rendered (a character is at least a byte), with room for
+    // the note of the cut: a frame near the size limit costs the window no more than a short one.
+    const QString note = QStringLiteral("\u2026 [cut: the frame had %1 bytes]").arg(text.size());
+    const qsizetype room = ThrottledLog::kMaxLineChars - chipSyncPrefix.size() - note.size();
+    std::string rendering;
+    const bool whole = Wire::renderTo(rendering, message, static_cast<std::size_t>(room));
+    // The words are looked for in the frame's own text, not in its rendering, which may be cut.
     const bool chipSync = hasType
                           && (lowered(type).find("sync") != std::string::npos
-                              || containsAny(lowered(rendering), {"chipsync", "stacksync", "seatstacks",
-                                                                  "chipsputinbyseat", "chipsputindifference"}));
-    qCDebug(lcServerMessages).noquote() << (chipSync
-                                                ? QStringLiteral("[CHIPSYNC] Received chipsync message from server: ")
-                                                : QStringLiteral("Received message from server: "))
-                                               + Wire::toQString(rendering);
+                              || containsAnyFolded(text, {"chipsync", "stacksync", "seatstacks", "chipsputinbyseat",
+                                                          "chipsputindifference"}));
+    qCDebug(lcServerMessages).noquote() << (chipSync ? chipSyncPrefix : prefix) + Wire::toQString(rendering)
+                                               + (whole ? QString() : note);
 }
 
 void CreateGameState::handleFrame(const QString &frame)
@@ -213,7 +226,8 @@ void CreateGameState::handleFrame(const QString &frame)
         }
         const std::optional<QString> typeText = Wire::Read::optionalText(message, "type");
         const std::string typeName = typeText ? Wire::toStd(*typeText) : std::string();
-        logFrame(typeName, typeText.has_value(), message);
+        logFrame(typeName, typeText.has_value(), message,
+                 std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
         if (typeText)
             type = Incoming::typeFromName(typeName);
     } catch (const std::exception &e) {

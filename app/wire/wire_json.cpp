@@ -78,45 +78,61 @@ namespace {
 // exhaust the stack of the thread that logs it.
 constexpr int kMaxRenderDepth = 32;
 
-void renderAt(std::string &out, const Json &value, int depth)
+// Appends `text`, no further than `limit` bytes in all and never half a character; false when it
+// stopped short.
+bool appendBounded(std::string &out, std::string_view text, std::size_t limit)
 {
-    if (depth > kMaxRenderDepth && (value.is_object() || value.is_array())) {
-        out += "...";
-        return;
+    if (out.size() >= limit)
+        return text.empty();
+    if (text.size() <= limit - out.size()) {
+        out += text;
+        return true;
     }
+    std::size_t keep = limit - out.size();
+    // Back to the start of a character: UTF-8 continuation bytes are 10xxxxxx.
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+        --keep;
+    out.append(text.substr(0, keep));
+    return false;
+}
+
+// False once the rendering was stopped at `limit`.
+bool renderAt(std::string &out, const Json &value, int depth, std::size_t limit)
+{
+    if (depth > kMaxRenderDepth && (value.is_object() || value.is_array()))
+        return appendBounded(out, "...", limit);
     switch (value.type()) {
     case Json::value_t::object: {
-        out += '{';
+        if (!appendBounded(out, "{", limit))
+            return false;
         bool first = true;
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!first)
-                out += ", ";
+            if (!first && !appendBounded(out, ", ", limit))
+                return false;
             first = false;
-            out += it.key();
-            out += ": ";
-            renderAt(out, it.value(), depth + 1);
+            if (!appendBounded(out, it.key(), limit) || !appendBounded(out, ": ", limit)
+                || !renderAt(out, it.value(), depth + 1, limit))
+                return false;
         }
-        out += '}';
-        break;
+        return appendBounded(out, "}", limit);
     }
     case Json::value_t::array: {
-        out += '[';
+        if (!appendBounded(out, "[", limit))
+            return false;
         bool first = true;
         for (const Json &element : value) {
-            if (!first)
-                out += ", ";
+            if (!first && !appendBounded(out, ", ", limit))
+                return false;
             first = false;
-            renderAt(out, element, depth + 1);
+            if (!renderAt(out, element, depth + 1, limit))
+                return false;
         }
-        out += ']';
-        break;
+        return appendBounded(out, "]", limit);
     }
     case Json::value_t::string:
-        out += value.get_ref<const std::string &>();
-        break;
+        return appendBounded(out, value.get_ref<const std::string &>(), limit);
     default:
-        out += value.dump();
-        break;
+        return appendBounded(out, value.dump(), limit);
     }
 }
 
@@ -124,7 +140,12 @@ void renderAt(std::string &out, const Json &value, int depth)
 
 void renderTo(std::string &out, const Json &value)
 {
-    renderAt(out, value, 0);
+    renderAt(out, value, 0, std::string::npos);
+}
+
+bool renderTo(std::string &out, const Json &value, std::size_t maxBytes)
+{
+    return renderAt(out, value, 0, maxBytes);
 }
 
 std::string render(const Json &value)

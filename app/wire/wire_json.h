@@ -62,5 +62,8 @@ std::string textForm(const Json &value);
 // [a, b], strings bare, numbers in their text form.
 std::string render(const Json &value);
 void renderTo(std::string &out, const Json &value);
+// The rendering, stopped once `out` holds `maxBytes` bytes (at the start of a character): the work
+// stays bounded by what is kept, whatever the value's size. False when it was stopped short.
+bool renderTo(std::string &out, const Json &value, std::size_t maxBytes);
 
 } // namespace Wire

@@ -2,6 +2,7 @@
 // dispatcher, into the recording engine's slots.
 #include "game_server_double.h"
 #include "manual_clock.h"
+#include "platform/throttled_log.h"
 #include "recording_engine.h"
 #include "startup/create_game_state.h"
 #include "startup/sliced_steps.h"
@@ -461,6 +462,18 @@ TEST_F(DispatcherTest, LogLinesKeepSignallingAndCardsOut)
     EXPECT_EQ(log.lines.filter("{type: call,").size(), 1) << log.lines.join('\n').toStdString();
     EXPECT_TRUE(log.any("[CHIPSYNC] Received chipsync message from server: {type: call, seatNr: 3, amount: 0"));
     EXPECT_TRUE(log.lines.contains("false")); // the console line with "allIn"
+
+    // A frame near the size limit is rendered no further than the line keeps, with the frame's size;
+    // a chip-sync word past the cut still tags it.
+    log.lines.clear();
+    const QString pad(900'000, QLatin1Char('p'));
+    run(QStringLiteral(R"({"type":"sitout","seatNr":5,"alone":false,"pad":"%1","seatStacks":{"5":10}})").arg(pad));
+    const QStringList huge = log.lines.filter("{type: sitout,");
+    ASSERT_EQ(huge.size(), 1) << log.lines.join('\n').left(4000).toStdString();
+    EXPECT_TRUE(huge.first().startsWith("[CHIPSYNC] Received chipsync message from server: {type: sitout, seatNr: 5"));
+    EXPECT_TRUE(huge.first().endsWith(QStringLiteral("\u2026 [cut: the frame had %1 bytes]").arg(900'000 + 73)))
+        << huge.first().right(200).toStdString();
+    EXPECT_LE(huge.first().size(), ThrottledLog::kMaxLineChars);
 
     log.lines.clear();
     run(QStringLiteral(R"({"type":"rejoin","seatNr":4})"));

@@ -28,6 +28,26 @@ TEST(WireText, TextFormAndRenderingKeepNumberKinds)
               "{type: call, n: 5, f: 5.0, g: 12.5, b: true, z: null, s: x y, l: [1, a, 2.0], o: {k: 1}}");
 }
 
+// A bounded rendering stops at its bound, never inside a character, and says so; within the bound
+// it is the whole rendering.
+TEST(WireText, BoundedRenderingStopsAtACharacter)
+{
+    const Json m = obj(R"({"type":"x","pad":"ab\u00e9\u00e9cd"})");
+    std::string whole;
+    EXPECT_TRUE(Wire::renderTo(whole, m, 1000));
+    EXPECT_EQ(whole, Wire::render(m));
+    std::string exact;
+    EXPECT_TRUE(Wire::renderTo(exact, m, whole.size()));
+    EXPECT_EQ(exact, whole);
+    // "{type: x, pad: ab" is 17 bytes; each "\u00e9" is two: a bound of 20 ends after the first.
+    std::string cut;
+    EXPECT_FALSE(Wire::renderTo(cut, m, 20));
+    EXPECT_EQ(cut, "{type: x, pad: ab\xc3\xa9");
+    cut.clear();
+    EXPECT_FALSE(Wire::renderTo(cut, m, 18));
+    EXPECT_EQ(cut, "{type: x, pad: ab");
+}
+
 TEST(WireRead, NumbersAreReadByValue)
 {
     const Json m = obj(R"({"i":300,"f":300.0,"h":300.5,"s":"300","neg":-4,"big":3000000000,"bigf":1e12,"t":true})");
