@@ -18,6 +18,13 @@ from drive_start_panel import TIMEOUT, application
 
 SLOWEST_ALLOWED = 20.0
 
+# The accessibility library gives up on a call after 0.8 s (15 s in an application's first seconds)
+# and then hands back an empty answer (no children, no name, a defunct state) or raises: on a busy
+# machine the tree would look empty while the program answers well within SLOWEST_ALLOWED. A call
+# waits past that bound instead, so that a slow answer is measured and judged here, and only a
+# program that does not answer at all ends in an error.
+pyatspi.setTimeout(int((SLOWEST_ALLOWED + 5) * 1000), int((SLOWEST_ALLOWED + 5) * 1000))
+
 answers = {"calls": 0, "over_100ms": 0, "slowest": 0.0, "what": ""}
 
 
@@ -34,18 +41,26 @@ def call(what, fn):
     return result
 
 
+def failed(what, error):
+    # A look-up that fails is told, not taken for an empty tree: the tree changes under the driver
+    # (a node may go between two calls), and an error that repeats says why a step is not found.
+    print("%s failed: %s: %s" % (what, type(error).__name__, error), file=sys.stderr)
+
+
 def nodes(node, depth=0):
     if node is None or depth > 40:
         return
     try:
         count = call("childCount", lambda: node.childCount)
-    except Exception:
+    except Exception as error:
+        failed("childCount", error)
         return
     yield node
     for i in range(count):
         try:
             child = call("getChildAtIndex", lambda: node.getChildAtIndex(i))
-        except Exception:
+        except Exception as error:
+            failed("getChildAtIndex(%d)" % i, error)
             continue
         yield from nodes(child, depth + 1)
 
@@ -59,7 +74,8 @@ def find(app_name, test, what, enabled=False):
             try:
                 name = call("name", lambda: node.name or "")
                 state = call("getState", lambda: node.getState())
-            except Exception:
+            except Exception as error:
+                failed("name or state", error)
                 continue
             seen.append(name)
             if (state.contains(pyatspi.STATE_SHOWING) and (not enabled or state.contains(pyatspi.STATE_ENABLED))
