@@ -363,7 +363,7 @@ void ChipsTableState::layoutLayers()
     handOverSitOutFocus(focused);
     // The seats last: they make room for the controls over the table. Where they find none (a
     // short window while the player sits out), the banner joins the bar's row and they try again.
-    if (!layoutTable(body) && m_sitOutBar->look().bannerShown) {
+    if (!layoutTable(body) && iHaveASeat() && !widget().gameCode.isEmpty()) {
         layoutBottomBar(body, animate, true);
         if (m_sitOutBar->isBannerInline())
             layoutTable(body);
@@ -392,7 +392,45 @@ void ChipsTableState::layoutLayers()
     m_inLayout = false;
 }
 
-QList<QRectF> ChipsTableState::controlsOverTable() const
+namespace {
+
+// How high a control of the bottom bar's row is with every part of it shown: a row of controls
+// (the public table's) as high as the highest of them, whichever show now.
+int tallestInRow(const QWidget *control)
+{
+    const auto *row = qobject_cast<const QBoxLayout *>(control->layout());
+    if (!row || (row->direction() != QBoxLayout::LeftToRight && row->direction() != QBoxLayout::RightToLeft))
+        return control->sizeHint().height();
+    int tallest = 0;
+    for (int i = 0; i < row->count(); ++i)
+        if (const QWidget *part = row->itemAt(i)->widget())
+            tallest = std::max(tallest, tallestInRow(part));
+    const QMargins margins = row->contentsMargins();
+    return std::max(control->sizeHint().height(), tallest + margins.top() + margins.bottom());
+}
+
+// How wide such a control is with every part of it shown.
+int widestInRow(const QWidget *control)
+{
+    const auto *row = qobject_cast<const QBoxLayout *>(control->layout());
+    if (!row || (row->direction() != QBoxLayout::LeftToRight && row->direction() != QBoxLayout::RightToLeft))
+        return control->sizeHint().width();
+    int widest = 0;
+    int parts = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        if (const QWidget *part = row->itemAt(i)->widget()) {
+            widest += widestInRow(part);
+            ++parts;
+        }
+    }
+    const QMargins margins = row->contentsMargins();
+    const int spacing = std::max(0, row->spacing()) * std::max(0, parts - 1);
+    return std::max(control->sizeHint().width(), widest + spacing + margins.left() + margins.right());
+}
+
+} // namespace
+
+QList<QRectF> ChipsTableState::controlsOverTable(bool reserved) const
 {
     // Where they come to rest, not where a slide has got to.
     QList<QRectF> out;
@@ -401,7 +439,12 @@ QList<QRectF> ChipsTableState::controlsOverTable() const
             out.append(QRectF(at));
     };
     add(m_clockBar, m_clockMotion->shown(), m_clockMotion->target());
-    add(m_sitOutBar, m_bottomMotion->shown(), m_bottomMotion->target());
+    const QRect bar = m_bottomMotion->shown() ? m_bottomMotion->target() : QRect();
+    const QRect bottom = reserved ? bar.united(m_bottomReserve) : bar;
+    if (!bottom.isEmpty())
+        out.append(QRectF(bottom));
+    if (reserved && !m_yourTurnReserve.isEmpty())
+        out.append(QRectF(m_yourTurnReserve));
     add(m_publicTopHost, m_publicTopHost->isVisibleTo(this), m_publicTopHost->geometry());
     for (const QWidget *w : std::initializer_list<const QWidget *>{m_showStopwatch, m_yourTurn, m_wideToggleLarge})
         add(w, w->isVisibleTo(this), w->geometry());
@@ -441,10 +484,14 @@ bool ChipsTableState::layoutTable(const QRect &body)
         m_wideBoard->hide();
         if (m_publicView) {
             const QPointF offset = -QPointF(body.topLeft());
-            QList<QRectF> inCanvas;
-            for (const QRectF &r : fixed)
-                inCanvas.append(r.translated(offset));
-            m_publicView->canvas()->setRoom(area.translated(offset), inCanvas);
+            const auto inCanvas = [&](const QList<QRectF> &rects) {
+                QList<QRectF> out;
+                for (const QRectF &r : rects)
+                    out.append(r.translated(offset));
+                return out;
+            };
+            m_publicView->canvas()->setRoom(area.translated(offset), inCanvas(fixed),
+                                            inCanvas(controlsOverTable(false)));
         }
         m_publicCanvasLayout(QRect(QPoint(0, 0), body.size()));
         return true;
@@ -463,10 +510,13 @@ bool ChipsTableState::layoutTable(const QRect &body)
         takeBack(m_seatViews[i]);
         takeBack(m_markerViews[i]);
     }
-    return wide ? layoutWideSection(body, fixed, area) : layoutPrivateRows(body, fixed, area);
+    // Where the seats cannot keep their places, they keep off the controls as they are now.
+    const QList<QRectF> fixedNow = controlsOverTable(false);
+    return wide ? layoutWideSection(body, fixed, fixedNow, area) : layoutPrivateRows(body, fixed, fixedNow, area);
 }
 
-bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area)
+bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow,
+                                        const QRectF &area)
 {
     const bool faces = PublicTableLayout::publicFacesMode().value();
     const double W = body.width();
@@ -475,47 +525,63 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
     m_board->hide();
     const QPointF centre = QPointF(body.topLeft()) + WideTable::centreTopLeft(W, T, faces);
     const QSize boardSize = m_wideBoard->sizeHint();
-    m_wideBoard->setGeometry(QRect(centre.toPoint(), boardSize));
     m_wideBoard->setVisible(panelLayout().tableVisible);
     std::array<bool, 10> placed{};
-    QList<SeatPlacement::Slot> seatSlots;
-    for (const WideTable::SeatPlace &place : WideTable::seatPlaces()) {
-        const int logical = _logicalAtVisual(place.visual);
-        SeatState *seatView = _seatAt(place.visual);
-        if (!seatView)
-            continue;
-        placed[logical - 1] = true;
-        const bool occupied = seat(logical)->occupied;
-        const WideTable::PlacedSeat p = WideTable::placeSeat(place, W, T, faces, occupied);
-        // The row of seat and chip box is drawn 1.12 times its size.
-        const double s = WideTable::kSeatScale;
-        seatView->setLayoutScale(s);
-        const QSizeF seatSize = QSizeF(seatView->sizeHint());
-        const double chipBox = WideTable::kChipBoxWidth * s;
-        const double gap = WideTable::kChipGap * s;
-        const QPointF origin = QPointF(body.topLeft()) + p.topLeft;
-        DealerAndChipsState *marker = m_markerViews[logical - 1];
-        SeatPlacement::Slot slot;
-        slot.seat = seatView;
-        if (panelLayout().tableVisible) {
-            const double seatX = place.chipsFirst ? chipBox + gap : 0;
-            const double chipX = place.chipsFirst ? 0 : seatSize.width() + gap;
-            slot.card = SeatPlacement::cardAt(seatView, origin + QPointF(seatX, 0));
-            const QSizeF markerSize = QSizeF(marker->sizeHint()) * s;
-            slot.marker = marker;
-            slot.markerBox =
-                QRectF(origin + QPointF(chipX + (chipBox - markerSize.width()) / 2, 0) + p.chipShift * s, markerSize);
-            marker->setVisible(true);
-        } else {
-            slot.card = SeatPlacement::cardAt(seatView, origin);
-            marker->hide();
+    // The seats and markers at their largest, or as they show now.
+    const auto slotsAt = [&](bool largest) {
+        m_wideBoard->setGeometry(QRect(centre.toPoint(), boardSize));
+        QList<SeatPlacement::Slot> seatSlots;
+        for (const WideTable::SeatPlace &place : WideTable::seatPlaces()) {
+            const int logical = _logicalAtVisual(place.visual);
+            SeatState *seatView = _seatAt(place.visual);
+            if (!seatView)
+                continue;
+            placed[logical - 1] = true;
+            const bool occupied = seat(logical)->occupied;
+            const WideTable::PlacedSeat p = WideTable::placeSeat(place, W, T, faces, occupied);
+            // The row of seat and chip box is drawn 1.12 times its size.
+            const double s = WideTable::kSeatScale;
+            seatView->setLayoutScale(s);
+            seatView->setPlacedAtLargest(largest);
+            // The seat at its largest, at its own scale: what it shows now, or was last fitted to,
+            // moves nothing.
+            const QSizeF seatSize = QSizeF(SeatPainter::preferredSize(seatView->largestInputAt(1.0)));
+            const double chipBox = WideTable::kChipBoxWidth * s;
+            const double gap = WideTable::kChipGap * s;
+            const QPointF origin = QPointF(body.topLeft()) + p.topLeft;
+            DealerAndChipsState *marker = m_markerViews[logical - 1];
+            SeatPlacement::Slot slot;
+            slot.seat = seatView;
+            if (panelLayout().tableVisible) {
+                const double seatX = place.chipsFirst ? chipBox + gap : 0;
+                const double chipX = place.chipsFirst ? 0 : seatSize.width() + gap;
+                slot.card = SeatPlacement::cardAt(seatView, origin + QPointF(seatX, 0));
+                const QSizeF markerSize = QSizeF(largest ? DealerAndChipsState::largestSize() : marker->sizeHint()) * s;
+                slot.marker = marker;
+                slot.markerBox = QRectF(
+                    origin + QPointF(chipX + (chipBox - markerSize.width()) / 2, 0) + p.chipShift * s, markerSize);
+                slot.markerShown = QSizeF(marker->sizeHint()) * s;
+                marker->setVisible(true);
+            } else {
+                slot.card = SeatPlacement::cardAt(seatView, origin);
+                marker->hide();
+            }
+            seatView->setVisible(true);
+            seatSlots.append(slot);
         }
-        seatView->setVisible(true);
-        seatSlots.append(slot);
-    }
+        return seatSlots;
+    };
     // The wide table's seats are placed by fractions of the screen that crowd them on a small one:
-    // there the markers stay by their own seats before the seats keep their places.
-    const bool found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, SeatPlacement::Arrangement::loose);
+    // there the markers stay by their own seats before the seats keep their places. At their
+    // largest the ring keeps its shape in the band between the controls over the table.
+    QList<SeatPlacement::Slot> seatSlots = slotsAt(true);
+    SeatPlacement::fitIntoBand(seatSlots, m_wideBoard, fixed, area);
+    constexpr auto loose = SeatPlacement::Arrangement::loose;
+    bool found = false;
+    if (SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWide))
+        found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, loose);
+    else
+        found = SeatPlacement::place(slotsAt(false), m_wideBoard, fixedNow, area, loose);
     for (int i = 0; i < 10; ++i) {
         if (!placed[i]) {
             m_seatViews[i]->hide();
@@ -549,7 +615,8 @@ QRectF ChipsTableState::privateRowsBox(const QRect &body) const
     return QRectF(body.left() + (body.width() - kRowsWidth * sx) / 2, body.top() + top, kRowsWidth * sx, boxH * sy);
 }
 
-bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area)
+bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &fixedAtLargest,
+                                        const QList<QRectF> &fixedNow, const QRectF &area)
 {
     const bool modern = TableThemes::isModern(m_tableThemeMode);
     const QRectF box = privateRowsBox(body);
@@ -584,53 +651,59 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
     }
     m_board->setVisible(board);
     std::array<bool, 10> placed{};
-    QList<SeatPlacement::Slot> seatSlots;
     QList<int> visuals;
-    for (int visual = 1; visual <= 10; ++visual) {
-        const int logical = _logicalAtVisual(visual);
-        SeatState *seatView = _seatAt(visual);
-        if (!seatView || !show)
-            continue;
-        placed[logical - 1] = true;
-        visuals.append(visual);
-        seatView->setLayoutScale(1.0);
-        const RowCell c = kRowSeats[visual - 1];
-        QRect r = QRectF(at(c.x, c.y), QSizeF(kSeatW * sx, kSeatH * sy)).toRect();
-        r = _withSeatVerticalOffset(r, logical);
-        seatView->setVisible(true);
-        const RowCell k = kRowChips[visual - 1];
-        DealerAndChipsState *marker = m_markerViews[logical - 1];
-        // The markers, like the seats, keep their size in a box drawn smaller.
-        const QSizeF m = QSizeF(marker->sizeHint());
-        SeatPlacement::Slot slot;
-        slot.seat = seatView;
-        slot.card = SeatPlacement::cardCentredIn(seatView, r);
-        slot.marker = marker;
-        slot.markerBox = QRectF(at(k.x + kChipW / 2, k.y + kChipH / 2) - QPointF(m.width() / 2, m.height() / 2), m);
-        marker->setVisible(true);
-        seatSlots.append(slot);
-    }
+    // The seats and markers at their largest, or as they show now.
+    const auto slotsAt = [&](bool largest) {
+        QList<SeatPlacement::Slot> seatSlots;
+        visuals.clear();
+        for (int visual = 1; visual <= 10; ++visual) {
+            const int logical = _logicalAtVisual(visual);
+            SeatState *seatView = _seatAt(visual);
+            if (!seatView || !show)
+                continue;
+            placed[logical - 1] = true;
+            visuals.append(visual);
+            seatView->setLayoutScale(1.0);
+            seatView->setPlacedAtLargest(largest);
+            const RowCell c = kRowSeats[visual - 1];
+            QRect r = QRectF(at(c.x, c.y), QSizeF(kSeatW * sx, kSeatH * sy)).toRect();
+            r = _withSeatVerticalOffset(r, logical);
+            seatView->setVisible(true);
+            const RowCell k = kRowChips[visual - 1];
+            DealerAndChipsState *marker = m_markerViews[logical - 1];
+            // The markers, like the seats, keep their size in a box drawn smaller.
+            const QSizeF m = QSizeF(largest ? DealerAndChipsState::largestSize() : marker->sizeHint());
+            SeatPlacement::Slot slot;
+            slot.seat = seatView;
+            slot.card = SeatPlacement::cardCentredIn(seatView, r);
+            slot.marker = marker;
+            slot.markerBox = QRectF(at(k.x + kChipW / 2, k.y + kChipH / 2) - QPointF(m.width() / 2, m.height() / 2), m);
+            slot.markerShown = QSizeF(marker->sizeHint());
+            marker->setVisible(true);
+            seatSlots.append(slot);
+        }
+        return seatSlots;
+    };
     // The rows stay rows: seats that do not fit are drawn smaller, never moved to another row. They
     // stay in the band between the bars across the screen (the clock bar, the bottom bar), so that
     // where a column has no room left from top to bottom, its seats give way sideways.
-    QRectF band = area;
-    for (const QRectF &f : fixed) {
-        if (f.width() < area.width() / 2 || !f.intersects(area))
-            continue;
-        if (f.center().y() < area.center().y())
-            band.setTop(std::max(band.top(), f.bottom() + SeatRoom::kGap));
-        else
-            band.setBottom(std::min(band.bottom(), f.top() - SeatRoom::kGap));
-    }
-    const QRectF room = band.height() > 0 ? band : area;
-    bool beside = true;
-    bool found = SeatPlacement::place(seatSlots, m_board, fixed, room, SeatPlacement::Arrangement::rows, &beside);
-    if (!found || !beside) {
-        // A column that has no room from top to bottom (a short window at a showdown, the player
-        // sitting out), or none for the markers beside the seats: the columns go to the edges of
-        // the screen and the top and bottom pairs between them, so that the columns need only their
-        // own three seats' height. The better of the two is kept.
-        QList<SeatPlacement::Slot> spread = seatSlots;
+    const auto roomFor = [&](const QList<QRectF> &fixed) {
+        QRectF band = area;
+        for (const QRectF &f : fixed) {
+            if (f.width() < area.width() / 2 || !f.intersects(area))
+                continue;
+            if (f.center().y() < area.center().y())
+                band.setTop(std::max(band.top(), f.bottom() + SeatRoom::kGap));
+            else
+                band.setBottom(std::min(band.bottom(), f.top() - SeatRoom::kGap));
+        }
+        return band.height() > 0 ? band : area;
+    };
+    // A column that has no room from top to bottom (a short window at a showdown, the player sitting
+    // out), or none for the markers beside the seats: the columns go to the edges of the screen and
+    // the top and bottom pairs between them, so that the columns need only their own three seats'
+    // height.
+    const auto spreadOf = [&](QList<SeatPlacement::Slot> spread, const QRectF &room) {
         for (int i = 0; i < spread.size(); ++i) {
             SeatPlacement::Slot &slot = spread[i];
             const double w = SeatPlacement::leastCardSize(slot.seat).width();
@@ -658,13 +731,34 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
             slot.card.translate(dx, 0);
             slot.markerBox.translate(dx, 0);
         }
-        bool spreadBeside = true;
-        const bool spreadFound =
-            SeatPlacement::place(spread, m_board, fixed, room, SeatPlacement::Arrangement::rows, &spreadBeside);
-        if (spreadFound && (!found || spreadBeside))
-            found = true;
-        else
-            SeatPlacement::place(seatSlots, m_board, fixed, room, SeatPlacement::Arrangement::rows);
+        return spread;
+    };
+    constexpr auto rows = SeatPlacement::Arrangement::rows;
+    // At their largest, in their rows or spread, where either holds them.
+    const QList<SeatPlacement::Slot> largest = slotsAt(true);
+    const QRectF roomAtLargest = roomFor(fixedAtLargest);
+    const QList<SeatPlacement::Slot> spreadAtLargest = spreadOf(largest, roomAtLargest);
+    bool found = false;
+    if (SeatPlacement::holdsAtLargest(largest, m_board, fixedAtLargest, roomAtLargest, rows, &m_heldRows)) {
+        found = SeatPlacement::place(largest, m_board, fixedAtLargest, roomAtLargest, rows);
+    } else if (SeatPlacement::holdsAtLargest(spreadAtLargest, m_board, fixedAtLargest, roomAtLargest, rows,
+                                             &m_heldSpread)) {
+        found = SeatPlacement::place(spreadAtLargest, m_board, fixedAtLargest, roomAtLargest, rows);
+    } else {
+        // Else as they show now; the better of the rows and the spread is kept.
+        const QList<SeatPlacement::Slot> seatSlots = slotsAt(false);
+        const QRectF room = roomFor(fixedNow);
+        bool beside = true;
+        found = SeatPlacement::place(seatSlots, m_board, fixedNow, room, rows, &beside);
+        if (!found || !beside) {
+            bool spreadBeside = true;
+            const bool spreadFound =
+                SeatPlacement::place(spreadOf(seatSlots, room), m_board, fixedNow, room, rows, &spreadBeside);
+            if (spreadFound && (!found || spreadBeside))
+                found = true;
+            else
+                SeatPlacement::place(seatSlots, m_board, fixedNow, room, rows);
+        }
     }
     for (int i = 0; i < 10; ++i) {
         if (!placed[i]) {
@@ -694,13 +788,16 @@ void ChipsTableState::layoutActionPanel(const QRect &body, bool animate)
         if (up)
             m_actionPanel->stackUnder(m_clockBar);
     }
-    // "See table" in the panel's header; "Your turn" at the bottom right while it is collapsed.
+    // "See table" in the panel's header; "Your turn" at the bottom right while it is collapsed. The
+    // seats keep off its place whenever the player has a seat in the game.
     const bool yourTurn = ownSeat().myTurnActive && m_actionBar.actionBarCollapsed;
     m_yourTurn->setVisible(yourTurn);
+    const QSize turnSize = m_yourTurn->sizeHint();
+    const QRect turnAt(body.right() + 1 - 16 - turnSize.width(), body.bottom() + 1 - 20 - turnSize.height(),
+                       turnSize.width(), turnSize.height());
+    m_yourTurnReserve = iHaveASeat() && !widget().gameCode.isEmpty() ? turnAt : QRect();
     if (yourTurn) {
-        const QSize s = m_yourTurn->sizeHint();
-        m_yourTurn->setGeometry(body.right() + 1 - 16 - s.width(), body.bottom() + 1 - 20 - s.height(), s.width(),
-                                s.height());
+        m_yourTurn->setGeometry(turnAt);
         m_yourTurn->stackUnder(m_clockBar);
     }
     if (up && !m_panelUp)
@@ -885,9 +982,46 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate, bool bann
         m_sitOutBar->setOnOwnRow(m_holeCards, holeCards && rowWidth > w);
     else if (!holeCards || rowWidth <= w)
         m_sitOutBar->setOnOwnRow(m_holeCards, false);
+    // The bar at its tallest in this game, whatever it shows now: every control of its row, the
+    // hole cards on a row of their own where the row cannot hold them all, and the banner wherever
+    // the player has a seat. The seats keep off that room, so that they keep their places as the
+    // banner, the hole cards and "Menu" come and go.
+    const bool seated = iHaveASeat() && inGame;
+    int rowAll = 0;
+    int rowHeight = 0;
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             look.pillShown ? m_sitOutBar->pill() : nullptr,
+             m_publicBottomHost->isVisibleTo(m_sitOutBar) ? m_publicBottomHost : nullptr, m_menuButton.data()}) {
+        if (!control || control->parentWidget() != m_sitOutBar)
+            continue;
+        rowAll += widestInRow(control) + 6;
+        rowHeight = std::max(rowHeight, tallestInRow(control));
+    }
+    const bool cardsMayShow = seated && t.withCards;
+    if (cardsMayShow)
+        rowAll += m_holeCards->sizeHint().width() + 6;
+    const bool cardsOwnRow = cardsMayShow && rowAll > w;
+    if (cardsMayShow && !cardsOwnRow)
+        rowHeight = std::max(rowHeight, m_holeCards->sizeHint().height());
+    const int ownRowHeight = cardsOwnRow ? m_holeCards->sizeHint().height() + 8 : 0;
     // The banner joins the row only when asked and when the row holds it beside the rest.
-    const int bannerWidth = std::min(m_sitOutBar->banner()->sizeHint().width(), 420);
-    m_sitOutBar->setBannerInline(bannerInline && look.bannerShown && rowWidth <= w && rowWidth + bannerWidth + 6 <= w);
+    const int bannerWidth = std::min(m_sitOutBar->bannerWidthHint(look.wide), 420);
+    // Wide, the banner carries the "Rejoin" and the row's sit-out control gives way to it.
+    int givesWay = 0;
+    if (look.wide && m_publicView && m_publicView->sitOutControl())
+        givesWay = m_publicView->sitOutControl()->sizeHint().width();
+    else if (look.wide && look.pillShown)
+        givesWay = m_sitOutBar->pill()->sizeHint().width() + 6;
+    const bool inRow = bannerInline && seated && rowAll <= w && rowAll - givesWay + bannerWidth + 6 <= w;
+    m_sitOutBar->setBannerInline(inRow);
+    int bannerHeight = 0;
+    if (seated) {
+        const int across = inRow ? bannerWidth : (look.wide ? std::min(w, 420) : w);
+        const int high = m_sitOutBar->bannerHeightForWidth(across, look.wide);
+        bannerHeight = inRow ? std::max(0, high - rowHeight) : high + 8;
+    }
+    const int tallest = rowHeight + ownRowHeight + bannerHeight;
+    const bool mayShow = inGame && panelLayout().createPanelClosed && (look.pillShown || seated || rowAll > 0);
     // The banner's text wraps: the bar is as high as it needs at its width, measured afresh (the
     // banner and the controls may have come, gone or changed while the bar was away, and a hidden
     // bar's rows keep the sizes they last measured).
@@ -898,6 +1032,8 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate, bool bann
                                                               : m_sitOutBar->sizeHint().height();
     const QRect inPlace(body.left() + 12, body.bottom() + 1 - 12 - h, w, h);
     m_bottomMotion->place(shown ? inPlace : inPlace.translated(0, 90 + h), shown, animate);
+    const int reserved = std::max(tallest, h);
+    m_bottomReserve = mayShow ? QRect(body.left() + 12, body.bottom() + 1 - 12 - reserved, w, reserved) : QRect();
 }
 
 void ChipsTableState::syncControls()

@@ -6,6 +6,7 @@
 #include "management/navigation_drawer_widget.h"
 #include "management/poker_lobby_screen.h"
 #include "platform/lifecycle_observer.h"
+#include "table/seat_placement.h"
 #include "table/table_themes.h"
 
 #include <QPointer>
@@ -246,15 +247,21 @@ private:
     QRect bodyRect() const;
     // Places the seats, their markers and the board; whether the seats found room.
     bool layoutTable(const QRect &body);
-    // Where the controls over the table (clock bar, bottom bar, top controls, buttons) come to rest:
-    // the seats keep off them.
-    QList<QRectF> controlsOverTable() const;
+    // Where the controls over the table (clock bar, bottom bar, top controls, buttons) come to rest,
+    // and the room of those that come and go with the hands ("Your turn", the bottom bar at its
+    // tallest) wherever they may come in this game: the seats keep off all of it.
+    // `reserved` false: without the room of those that come and go, as they are now.
+    QList<QRectF> controlsOverTable(bool reserved = true) const;
     // The lowest edge of the controls at the top of the screen, where they come to rest.
     int topControlsBottom(const QRect &body) const;
     // Room kept between the action panel and the controls above it.
     static constexpr int kPanelGap = 8;
-    bool layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
-    bool layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QRectF &area);
+    // `fixed`: the controls over the table with the room of those that come and go; `fixedNow`:
+    // only as they are now, for seats placed by what they show now.
+    bool layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow,
+                           const QRectF &area);
+    bool layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow,
+                           const QRectF &area);
     double privateRowsTop() const;
     // The private ten-seat rows' box on the screen.
     QRectF privateRowsBox(const QRect &body) const;
@@ -321,6 +328,14 @@ private:
     LayerMotion *m_panelMotion = nullptr;
     LayerMotion *m_clockMotion = nullptr;
     LayerMotion *m_bottomMotion = nullptr;
+    // The room of the bottom bar at its tallest in this game, and of "Your turn" at rest, as the
+    // last layout found them (empty where they never show); each layout sets them afresh.
+    QRect m_bottomReserve;
+    QRect m_yourTurnReserve;
+    // Whether the window held the seats at their largest when last asked, for each arrangement.
+    SeatPlacement::HeldMemo m_heldWide;
+    SeatPlacement::HeldMemo m_heldRows;
+    SeatPlacement::HeldMemo m_heldSpread;
     ResizedPictures *m_backgroundPictures = nullptr;
     std::unique_ptr<TableStartUpPort> m_startUp;
     BootstrapOutcome m_bootstrap = BootstrapOutcome::none;

@@ -53,6 +53,11 @@ QSize DealerAndChipsState::sizeHint() const
     return n == 0 ? QSize(0, 0) : QSize(int(kColumnWidth), int(n * kItem));
 }
 
+QSize DealerAndChipsState::largestSize()
+{
+    return QSize(int(kColumnWidth), int(2 * kItem));
+}
+
 void DealerAndChipsState::paintEvent(QPaintEvent *)
 {
     if (!m_model->visible())

@@ -20,6 +20,8 @@ public:
     void refreshState() override;
 
     QSize sizeHint() const override;
+    // The size of the column showing both the button and the chips.
+    static QSize largestSize();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,7 @@
 #include "table/public_table_canvas.h"
 
 #include "table/board_view.h"
+#include "table/dealer_and_chips_state.h"
 #include "table/seat_placement.h"
 #include "table/seat_room.h"
 #include "table/seat_state.h"
@@ -128,12 +129,11 @@ void PublicTableCanvas::setTheme(Geometry::Theme theme)
     relayout();
 }
 
-void PublicTableCanvas::setRoom(const QRectF &area, const QList<QRectF> &fixed)
+void PublicTableCanvas::setRoom(const QRectF &area, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow)
 {
-    if (area == m_area && fixed == m_fixed)
-        return;
     m_area = area;
     m_fixed = fixed;
+    m_fixedNow = fixedNow;
 }
 
 void PublicTableCanvas::setDrawsBackground(bool draws)
@@ -212,94 +212,6 @@ QPointF PublicTableCanvas::fitOffset(const Geometry::Layout &layout, double scal
     return QPointF((width() - box.width() * scale) / 2, (height() - box.height() * scale) / 2) + inner * scale;
 }
 
-namespace {
-
-// The band of `area` left between the controls along its top and along its bottom.
-QRectF freeBand(const QList<QRectF> &fixed, const QRectF &area)
-{
-    QRectF band = area;
-    for (const QRectF &f : fixed) {
-        if (!f.intersects(area))
-            continue;
-        if (f.center().y() > area.center().y())
-            band.setBottom(std::min(band.bottom(), f.top() - SeatRoom::kGap));
-        else
-            band.setTop(std::max(band.top(), f.bottom() + SeatRoom::kGap));
-    }
-    return band;
-}
-
-} // namespace
-
-void PublicTableCanvas::fitIntoBand(QList<SeatPlacement::Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed,
-                                    const QRectF &area)
-{
-    // The cards keep their size, so where a layout's rows lie closer than a card is high, or reach
-    // under the bottom bar or the top controls, the whole arrangement (seats, markers and board)
-    // is spread from top to bottom and moved into the band between those controls. Every seat
-    // keeps its place around the table; what still meets is then moved apart by SeatPlacement.
-    const QRectF band = freeBand(fixed, area);
-    const bool withBoard = board && board->isVisibleTo(this);
-    QRectF extent;
-    for (const SeatPlacement::Slot &slot : std::as_const(seatSlots))
-        if (slot.seat && slot.seat->drawsSomething())
-            extent |= slot.card;
-    if (extent.isEmpty() || band.height() <= 0)
-        return;
-    // The rows are spread apart (about the arrangement's middle) until cards above one another no
-    // longer meet, as far as the band allows, and the whole is then kept inside the band.
-    double spread = 1.0;
-    double tallest = 0;
-    QList<QRectF> cards;
-    for (const SeatPlacement::Slot &slot : std::as_const(seatSlots))
-        if (slot.seat && slot.seat->drawsSomething())
-            cards.append(slot.card);
-    if (withBoard)
-        cards.append(QRectF(board->geometry()));
-    double top = std::numeric_limits<double>::max();
-    double bottom = std::numeric_limits<double>::lowest();
-    for (const QRectF &c : std::as_const(cards)) {
-        tallest = std::max(tallest, c.height());
-        top = std::min(top, c.center().y());
-        bottom = std::max(bottom, c.center().y());
-    }
-    for (int a = 0; a < cards.size(); ++a) {
-        for (int b = a + 1; b < cards.size(); ++b) {
-            const double dy = std::abs(cards[a].center().y() - cards[b].center().y());
-            const bool column = cards[a].left() < cards[b].right() && cards[b].left() < cards[a].right();
-            if (column && dy > 1)
-                spread = std::max(spread, ((cards[a].height() + cards[b].height()) / 2 + SeatRoom::kGap) / dy);
-        }
-    }
-    // Centres keep half the tallest card from the band's edges.
-    const double span = bottom - top;
-    const double room = band.height() - tallest;
-    if (span > 0)
-        spread = room > 0 ? std::min(spread, room / span) : 0.0;
-    const double middle = (top + bottom) / 2;
-    double shift = 0;
-    const double newTop = middle + (top - middle) * spread;
-    const double newBottom = middle + (bottom - middle) * spread;
-    if (newTop - tallest / 2 < band.top())
-        shift = band.top() - (newTop - tallest / 2);
-    else if (newBottom + tallest / 2 > band.bottom())
-        shift = band.bottom() - (newBottom + tallest / 2);
-    const double scale = spread;
-    shift += middle - middle * spread;
-    const auto moved = [&](const QRectF &r) {
-        const double centre = r.center().y() * scale + shift;
-        return r.translated(0, centre - r.center().y());
-    };
-    for (SeatPlacement::Slot &slot : seatSlots) {
-        if (slot.seat)
-            slot.card = moved(slot.card);
-        if (slot.marker)
-            slot.markerBox = moved(slot.markerBox);
-    }
-    if (withBoard)
-        board->setGeometry(moved(QRectF(board->geometry())).toAlignedRect());
-}
-
 void PublicTableCanvas::relayout()
 {
     // A canvas off screen places nothing: the seats and markers it would take are the wide
@@ -340,51 +252,72 @@ void PublicTableCanvas::relayout()
         board->setGeometry(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size).toAlignedRect());
         board->show();
     }
-    // Every chip marker, then every seat over them; the cards keep their size and make room.
-    QList<SeatPlacement::Slot> seatSlots;
+    // Every chip marker, then every seat over them; the cards keep their size and make room. At
+    // their largest, or as they show now.
+    const QRect boardAt = board ? board->geometry() : QRect();
     QList<QWidget *> seats;
-    for (const Geometry::Pad &pad : layout.pads) {
-        const bool shown = !m_slots.shown || m_slots.shown(pad.visual);
-        SeatPlacement::Slot slot;
-        QWidget *chips = m_slots.chipsAt ? m_slots.chipsAt(pad.visual) : nullptr;
-        if (chips) {
-            adopt(chips);
-            const QRectF box = place(pad.chips);
-            const QSizeF hint = QSizeF(chips->sizeHint()).boundedTo(box.size());
-            double top = box.top() + (box.height() - hint.height()) / 2;
-            if (pad.chipAlign == Geometry::ChipAlign::Top)
-                top = box.top();
-            else if (pad.chipAlign == Geometry::ChipAlign::Bottom)
-                top = box.bottom() - hint.height();
-            chips->setVisible(shown);
-            chips->raise();
-            if (shown) {
-                slot.marker = chips;
-                slot.markerBox = QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height());
-            } else {
-                chips->setGeometry(
-                    QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height()).toAlignedRect());
+    const auto slotsAt = [&](bool largest) {
+        if (board)
+            board->setGeometry(boardAt);
+        QList<SeatPlacement::Slot> seatSlots;
+        seats.clear();
+        for (const Geometry::Pad &pad : layout.pads) {
+            const bool shown = !m_slots.shown || m_slots.shown(pad.visual);
+            SeatPlacement::Slot slot;
+            QWidget *chips = m_slots.chipsAt ? m_slots.chipsAt(pad.visual) : nullptr;
+            if (chips) {
+                adopt(chips);
+                const QRectF box = place(pad.chips);
+                // The seats make room for the marker at its largest, whatever it shows now.
+                const auto *marker = qobject_cast<DealerAndChipsState *>(chips);
+                const QSizeF hint = QSizeF(marker && largest ? DealerAndChipsState::largestSize() : chips->sizeHint())
+                                        .boundedTo(box.size());
+                double top = box.top() + (box.height() - hint.height()) / 2;
+                if (pad.chipAlign == Geometry::ChipAlign::Top)
+                    top = box.top();
+                else if (pad.chipAlign == Geometry::ChipAlign::Bottom)
+                    top = box.bottom() - hint.height();
+                chips->setVisible(shown);
+                chips->raise();
+                if (shown) {
+                    slot.marker = chips;
+                    slot.markerBox = QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height());
+                    slot.markerShown = QSizeF(chips->sizeHint()).boundedTo(box.size());
+                } else {
+                    chips->setGeometry(
+                        QRectF(box.center().x() - hint.width() / 2, top, hint.width(), hint.height()).toAlignedRect());
+                }
             }
-        }
-        if (QWidget *seat = m_slots.seatAt ? m_slots.seatAt(pad.visual) : nullptr) {
-            adopt(seat);
-            auto *seatView = qobject_cast<SeatState *>(seat);
-            seat->setVisible(shown);
-            seats.append(seat);
-            if (seatView && shown) {
-                seatView->setLayoutScale(1.0);
-                slot.seat = seatView;
-                slot.card = SeatPlacement::cardCentredIn(seatView, place(pad.seat));
-            } else {
-                seat->setGeometry(place(pad.seat));
+            if (QWidget *seat = m_slots.seatAt ? m_slots.seatAt(pad.visual) : nullptr) {
+                adopt(seat);
+                auto *seatView = qobject_cast<SeatState *>(seat);
+                seat->setVisible(shown);
+                seats.append(seat);
+                if (seatView && shown) {
+                    seatView->setLayoutScale(1.0);
+                    seatView->setPlacedAtLargest(largest);
+                    slot.seat = seatView;
+                    slot.card = SeatPlacement::cardCentredIn(seatView, place(pad.seat));
+                } else {
+                    seat->setGeometry(place(pad.seat));
+                }
             }
+            if (slot.seat || slot.marker)
+                seatSlots.append(slot);
         }
-        if (slot.seat || slot.marker)
-            seatSlots.append(slot);
-    }
+        return seatSlots;
+    };
     const QRectF area = m_area.isEmpty() ? QRectF(rect()).adjusted(2, 2, -2, -2) : m_area;
-    fitIntoBand(seatSlots, board, m_fixed, area);
-    SeatPlacement::place(seatSlots, board, m_fixed, area);
+    QList<SeatPlacement::Slot> seatSlots = slotsAt(true);
+    SeatPlacement::fitIntoBand(seatSlots, board, m_fixed, area);
+    if (SeatPlacement::holdsAtLargest(seatSlots, board, m_fixed, area, SeatPlacement::Arrangement::aroundTable,
+                                      &m_held)) {
+        SeatPlacement::place(seatSlots, board, m_fixed, area);
+    } else {
+        seatSlots = slotsAt(false);
+        SeatPlacement::fitIntoBand(seatSlots, board, m_fixedNow, area);
+        SeatPlacement::place(seatSlots, board, m_fixedNow, area);
+    }
     for (QWidget *seat : seats)
         seat->raise();
     // Widgets placed before that have no place now are hidden.

@@ -49,8 +49,10 @@ public:
     void setDrawsBackground(bool draws);
 
     // Where the seats may go, in the canvas's coordinates: inside `area` and off the `fixed`
-    // rectangles (the screen's controls over the table). Unset: anywhere on the canvas.
-    void setRoom(const QRectF &area, const QList<QRectF> &fixed);
+    // rectangles (the screen's controls over the table, with the room of those that come and go).
+    // `fixedNow`: the controls as they are now, which seats placed by what they show now keep off.
+    // Unset: anywhere on the canvas.
+    void setRoom(const QRectF &area, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow);
 
     // Where the canvas draws a classic table picture (on the screen's colour); empty when it draws
     // none.
@@ -77,10 +79,6 @@ private:
     // The six-seat rows and the classic box keep their own size: scaled down to fit, centred.
     double fitScale(const PublicTableGeometry::Layout &layout) const;
     QPointF fitOffset(const PublicTableGeometry::Layout &layout, double scale) const;
-    // Spreads the rows of the arrangement and moves it into the band between the controls over
-    // the table.
-    void fitIntoBand(QList<SeatPlacement::Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed,
-                     const QRectF &area);
 
     Slots m_slots;
     Kind m_kind = Kind::TenSeat;
@@ -88,6 +86,9 @@ private:
     bool m_drawsBackground = false;
     QRectF m_area;
     QList<QRectF> m_fixed;
+    QList<QRectF> m_fixedNow;
+    // Whether the canvas held the seats at their largest when last asked.
+    SeatPlacement::HeldMemo m_held;
     QList<QPointer<QWidget>> m_placed;
 };
 

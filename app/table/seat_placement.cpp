@@ -4,7 +4,13 @@
 #include "table/seat_room.h"
 #include "table/seat_state.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QWidget>
+
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <optional>
 
 namespace SeatPlacement {
@@ -70,8 +76,9 @@ struct Outcome
 // something drawn around it (the cards, the badges, the board, the controls over the table and the
 // markers placed before it) it moves to the nearest free place on that side, nearer its own card
 // than any other.
+// `largest`: the seats as they are drawn at their largest (each a winner); else as they are now.
 void settle(Outcome &outcome, const QList<Slot> &seats, const QList<int> &drawn, const QList<QRectF> &markerBoxes,
-            const QRectF &board, const QList<QRectF> &fixed, const QRectF &area)
+            const QRectF &board, const QList<QRectF> &fixed, const QRectF &area, bool largest)
 {
     QList<QRectF> laid = outcome.real;
     if (!board.isNull())
@@ -80,7 +87,9 @@ void settle(Outcome &outcome, const QList<Slot> &seats, const QList<int> &drawn,
     QList<QRectF> badges;
     QList<QRectF> shown = outcome.real;
     for (int k = 0; k < drawn.size(); ++k) {
-        const SeatPainter::Input in = seats[drawn[k]].seat->paintInputAt(outcome.fits[drawn[k]]);
+        const SeatState *seat = seats[drawn[k]].seat;
+        const double fit = outcome.fits[drawn[k]];
+        const SeatPainter::Input in = largest ? seat->largestInputAt(fit) : seat->paintInputAt(fit);
         double drop = 0;
         if (in.handWinner() && in.occupied) {
             const QRectF badge = SeatPainter::winnerBadgeAbove(in, outcome.real[k]);
@@ -134,32 +143,133 @@ void settle(Outcome &outcome, const QList<Slot> &seats, const QList<int> &drawn,
 
 } // namespace
 
+QRectF centredIn(const QSizeF &size, const QRectF &box)
+{
+    return QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
 QRectF cardCentredIn(const SeatState *seat, const QRectF &seatBox)
 {
-    const QSizeF size = seat->cardSizeAt(1.0);
-    return QRectF(seatBox.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    return centredIn(seat->largestCardSizeAt(1.0), seatBox);
 }
 
 QRectF cardAt(const SeatState *seat, const QPointF &topLeft)
 {
-    // Where the layout puts the seat drawn at its own scale, whatever it is drawn at now.
-    const QMarginsF margins = SeatPainter::cardMargins(seat->paintInputAt(1.0));
-    return QRectF(topLeft + QPointF(margins.left(), margins.top()), seat->cardSizeAt(1.0));
+    // Where the layout puts the seat at its largest drawn at its own scale, whatever it is drawn at
+    // now.
+    const QMarginsF margins = SeatPainter::cardMargins(seat->largestInputAt(1.0));
+    return QRectF(topLeft + QPointF(margins.left(), margins.top()), seat->largestCardSizeAt(1.0));
 }
 
 QSizeF leastCardSize(const SeatState *seat)
 {
     const double own = seat->paintInputAt(1.0).scale;
-    return seat->cardSizeAt(own > 0 ? std::min(1.0, kLeastSeatScale / own) : 1.0);
+    return seat->largestCardSizeAt(own > 0 ? std::min(1.0, kLeastSeatScale / own) : 1.0);
 }
 
-bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
-           Arrangement arrangement, bool *markersBeside)
+namespace {
+
+// The band of `area` left between the controls along its top and along its bottom.
+QRectF freeBand(const QList<QRectF> &fixed, const QRectF &area)
+{
+    QRectF band = area;
+    for (const QRectF &f : fixed) {
+        if (!f.intersects(area))
+            continue;
+        if (f.center().y() > area.center().y())
+            band.setBottom(std::min(band.bottom(), f.top() - SeatRoom::kGap));
+        else
+            band.setTop(std::max(band.top(), f.bottom() + SeatRoom::kGap));
+    }
+    return band;
+}
+
+} // namespace
+
+void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed, const QRectF &area)
+{
+    // The cards keep their size, so where a layout's rows lie closer than a card is high, or reach
+    // under the bottom bar or the top controls, the whole arrangement (seats, markers and board)
+    // is spread from top to bottom and moved into the band between those controls. Every seat
+    // keeps its place around the table; what still meets is then moved apart by place().
+    const QRectF band = freeBand(fixed, area);
+    const bool withBoard = board && board->isVisibleTo(board->parentWidget());
+    QRectF extent;
+    for (const Slot &slot : std::as_const(seatSlots))
+        if (slot.seat && slot.seat->drawsSomething())
+            extent |= slot.card;
+    if (extent.isEmpty() || band.height() <= 0)
+        return;
+    // The rows are spread apart (about the arrangement's middle) until cards above one another no
+    // longer meet, as far as the band allows, and the whole is then kept inside the band.
+    double spread = 1.0;
+    double tallest = 0;
+    QList<QRectF> cards;
+    for (const Slot &slot : std::as_const(seatSlots))
+        if (slot.seat && slot.seat->drawsSomething())
+            cards.append(slot.card);
+    if (withBoard)
+        cards.append(QRectF(board->geometry()));
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    for (const QRectF &c : std::as_const(cards)) {
+        tallest = std::max(tallest, c.height());
+        top = std::min(top, c.center().y());
+        bottom = std::max(bottom, c.center().y());
+    }
+    for (int a = 0; a < cards.size(); ++a) {
+        for (int b = a + 1; b < cards.size(); ++b) {
+            const double dy = std::abs(cards[a].center().y() - cards[b].center().y());
+            const bool column = cards[a].left() < cards[b].right() && cards[b].left() < cards[a].right();
+            if (column && dy > 1)
+                spread = std::max(spread, ((cards[a].height() + cards[b].height()) / 2 + SeatRoom::kGap) / dy);
+        }
+    }
+    // Centres keep half the tallest card from the band's edges.
+    const double span = bottom - top;
+    const double room = band.height() - tallest;
+    if (span > 0)
+        spread = room > 0 ? std::min(spread, room / span) : 0.0;
+    const double middle = (top + bottom) / 2;
+    double shift = 0;
+    const double newTop = middle + (top - middle) * spread;
+    const double newBottom = middle + (bottom - middle) * spread;
+    if (newTop - tallest / 2 < band.top())
+        shift = band.top() - (newTop - tallest / 2);
+    else if (newBottom + tallest / 2 > band.bottom())
+        shift = band.bottom() - (newBottom + tallest / 2);
+    const double scale = spread;
+    shift += middle - middle * spread;
+    const auto moved = [&](const QRectF &r) {
+        const double centre = r.center().y() * scale + shift;
+        return r.translated(0, centre - r.center().y());
+    };
+    for (Slot &slot : seatSlots) {
+        if (slot.seat)
+            slot.card = moved(slot.card);
+        if (slot.marker)
+            slot.markerBox = moved(slot.markerBox);
+    }
+    if (withBoard)
+        board->setGeometry(moved(QRectF(board->geometry())).toAlignedRect());
+}
+
+namespace {
+
+// Places the seats (see place()); with `apply` false only finds where they would go. `held`, when
+// given, tells whether the seats at their largest found room apart, inside `area`, at one of their
+// own sizes, with every marker at its largest beside its own card.
+bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
+             Arrangement arrangement, bool *markersBeside, bool apply, bool *held)
 {
     QList<int> drawn;
     for (int i = 0; i < seats.size(); ++i)
         if (seats[i].seat && seats[i].seat->drawsSomething())
             drawn.append(i);
+    // Seats placed by what they show now (the window cannot hold them at their largest): they make
+    // room for what shows, as it comes and goes.
+    const bool asShown =
+        std::any_of(drawn.begin(), drawn.end(), [&](int i) { return !seats[i].seat->placedAtLargest(); });
     // Nothing may cover the board. It stays in the middle of the table while the seats find room
     // around it; only when they cannot does it make room like a seat. Where the seats cannot keep
     // apart at their size even so (ten seats at a showdown on a small window), they are all drawn
@@ -191,13 +301,21 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
     QList<double> leastOf(seats.size(), 0.0);
     double leastBare = 0;
     for (const int i : std::as_const(drawn)) {
-        const SeatPainter::Input in = seats[i].seat->paintInputAt(1.0);
+        const SeatPainter::Input in = seats[i].seat->largestInputAt(1.0);
         if (in.scale <= 0)
             continue;
-        leastOf[i] = (in.occupied && in.sittingOut ? kLeastSeatScale : kLeastBareSeatScale) / in.scale;
+        // Placed at their largest, any player may sit out.
+        const bool chips = in.occupied && (!asShown || in.sittingOut);
+        leastOf[i] = (chips ? kLeastSeatScale : kLeastBareSeatScale) / in.scale;
         leastBare = std::max(leastBare, kLeastBareSeatScale / in.scale);
     }
     const QList<double> markerSteps = stepsDownTo(leastBare);
+    // Where the seats find no room even so (ten seats on a small window), they are drawn smaller
+    // still, their texts at their least size, rather than over each other.
+    QList<double> smallerSteps;
+    for (const double step : {0.75, 0.7, 0.65, 0.6, 0.55, 0.5})
+        if (!asShown && step < steps.last() - 1e-3)
+            smallerSteps.append(step);
 
     // Room is kept for the markers beside their cards, so that each shows by its own seat. The cards
     // are first only pushed apart, so that the table keeps its arrangement; where they keep it
@@ -210,7 +328,8 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
         bool markerRoom;
         bool pushOnly;
         bool inRow;
-        bool markersBeside; // taken only where every marker finds room on its side
+        bool markersBeside;   // taken only where every marker finds room on its side
+        bool smaller = false; // drawn smaller than their least size
     };
     // Where every marker finds room on its side without it, no room is kept for the markers: the
     // seats are not drawn smaller for their sake.
@@ -228,8 +347,19 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
               << Try{false, false, false, false};
         break;
     }
+    // Where nothing finds room, the seats are pushed apart in their order: they may meet, but no
+    // seat changes places with another.
+    if (!smallerSteps.isEmpty())
+        tries << Try{false, true, false, false, true};
+    else if (!asShown && !tries.last().pushOnly)
+        tries << Try{false, true, false, false};
     Outcome outcome;
+    // Where the chosen try puts the markers at their largest.
+    QList<QRectF> markerBoxes;
     for (const Try &attempt : tries) {
+        // Drawn smaller than their least size, the seats are not held at their largest.
+        if (!apply && attempt.smaller)
+            return false;
         outcome = Outcome();
         QList<QRectF> cards;
         QList<QRectF> cardIn;
@@ -241,7 +371,7 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
         if (withBoard)
             boardMoves = boardClear ? QList<bool>{false, true} : QList<bool>{true};
         for (const bool boardMoving : std::as_const(boardMoves)) {
-            for (const double step : attempt.markerRoom ? markerSteps : steps) {
+            for (const double step : attempt.smaller ? smallerSteps : (attempt.markerRoom ? markerSteps : steps)) {
                 outcome.fit = step;
                 outcome.fits.clear();
                 for (int i = 0; i < seats.size(); ++i)
@@ -255,9 +385,8 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
                     // marker, which the layout puts beside it, kept there and clear of the badge.
                     const Slot &slot = seats[i];
                     const double fit = outcome.fits[i];
-                    const QSizeF size = slot.seat->cardSizeAt(fit);
-                    const QRectF at(slot.card.center() - QPointF(size.width() / 2, size.height() / 2), size);
-                    const QRectF needs = footprint(slot.seat->paintInputAt(fit), at);
+                    const QRectF at = centredIn(slot.seat->largestCardSizeAt(fit), slot.card);
+                    const QRectF needs = footprint(slot.seat->largestInputAt(fit), at);
                     QRectF room = needs;
                     QRectF marker;
                     if (slot.marker && !slot.marker->isHidden() && !slot.markerBox.isEmpty()) {
@@ -271,8 +400,10 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
                     cardIn.append(at.translated(-room.topLeft()));
                     markerIn.append(marker.isNull() ? QRectF() : marker.translated(-room.topLeft()));
                 }
+                // Laid out afresh or only pushed apart, the seats keep their order round the table.
+                // Placed by what they show now, only pushed apart.
                 const auto kept = [&](const QList<QRectF> &placed) {
-                    return !attempt.pushOnly || SeatRoom::keepsOrder(wanted, placed);
+                    return (asShown && !attempt.pushOnly) || SeatRoom::keepsOrder(wanted, placed);
                 };
                 outcome.movedBoard.reset();
                 if (!boardMoving) {
@@ -294,7 +425,7 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
         }
         // The cards themselves, and where their markers would go, inside the room each seat was
         // given.
-        QList<QRectF> markerBoxes;
+        markerBoxes.clear();
         for (const Slot &slot : seats)
             markerBoxes.append(slot.markerBox);
         for (int k = 0; k < drawn.size(); ++k) {
@@ -303,14 +434,61 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
                 markerBoxes[drawn[k]] = markerIn[k].translated(cards[k].topLeft());
         }
         const QRectF boardAt = outcome.movedBoard ? *outcome.movedBoard : boardBox;
-        settle(outcome, seats, drawn, markerBoxes, withBoard ? boardAt : QRectF(), fixed, area);
-        if (outcome.found && (!attempt.markersBeside || outcome.markersBeside))
+        settle(outcome, seats, drawn, markerBoxes, withBoard ? boardAt : QRectF(), fixed, area, true);
+        if (outcome.found && (!attempt.markersBeside || outcome.markersBeside)) {
+            if (held)
+                *held = !asShown && !attempt.smaller && outcome.markersBeside;
+            break;
+        }
+    }
+    if (!apply)
+        return outcome.found;
+
+    // What the seats show now, where they stand: each card at its size now on the middle of its
+    // largest, and each marker, at the size of what it shows, moved with the card's edge beside it.
+    // Only the badges and the markers are fitted around them.
+    Outcome now;
+    now.fit = outcome.fit;
+    now.found = outcome.found;
+    now.movedBoard = outcome.movedBoard;
+    const QRectF boardNow = outcome.movedBoard ? *outcome.movedBoard : boardBox;
+    // A seat may show more than the seat it was placed by (its cards at the showdown, "ACT" and
+    // "sitting out" on a line of their own). Where the seats would then meet, they are all drawn
+    // smaller on the same middles, a step at a time, until they keep apart.
+    const QList<QRectF> around = withBoard ? fixed + QList<QRectF>{boardNow} : fixed;
+    for (const double shrink : {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6}) {
+        now.fits.clear();
+        for (const double f : std::as_const(outcome.fits))
+            now.fits.append(f * shrink);
+        now.real.clear();
+        for (int k = 0; k < drawn.size(); ++k)
+            now.real.append(centredIn(seats[drawn[k]].seat->cardSizeAt(now.fits[drawn[k]]), outcome.real[k]));
+        if (!outcome.found || fits(now.real, around, area))
             break;
     }
+    QList<QRectF> shownMarkers;
+    for (int i = 0; i < seats.size(); ++i) {
+        const Slot &slot = seats[i];
+        // Where the layout puts the marker beside the card at its largest, moved with the card's
+        // edge, and what it shows now there, as near the card as the layout puts it.
+        QRectF box = markerBoxes[i];
+        if (slot.markerShown.isEmpty() || box.isEmpty()) {
+            shownMarkers.append(QRectF());
+            continue;
+        }
+        const qsizetype k = drawn.indexOf(i);
+        if (k >= 0)
+            box = SeatRoom::followCard(box, outcome.real[k], now.real[k]);
+        box = centredIn(slot.markerShown, box);
+        if (k >= 0)
+            box = SeatRoom::followCard(box, now.real[k], now.real[k]);
+        shownMarkers.append(box);
+    }
+    settle(now, seats, drawn, shownMarkers, withBoard ? boardNow : QRectF(), fixed, area, false);
 
     for (int i = 0; i < seats.size(); ++i)
         if (seats[i].seat)
-            seats[i].seat->setFitScale(outcome.fits.value(i, outcome.fit));
+            seats[i].seat->setFitScale(now.fits.value(i, outcome.fit));
     if (outcome.movedBoard) {
         const QRect geometry = outcome.movedBoard->toRect();
         if (board->geometry() != geometry)
@@ -321,7 +499,7 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
     for (const Slot &slot : seats)
         placed.append(slot.card);
     for (int k = 0; k < drawn.size(); ++k)
-        placed[drawn[k]] = outcome.real[k];
+        placed[drawn[k]] = now.real[k];
     for (int i = 0; i < seats.size(); ++i) {
         if (SeatState *seat = seats[i].seat) {
             const QRect geometry = seat->geometryForCard(placed[i]);
@@ -330,10 +508,10 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
         }
     }
     for (int k = 0; k < drawn.size(); ++k)
-        seats[drawn[k]].seat->setBadgeDrop(outcome.drops[k]);
+        seats[drawn[k]].seat->setBadgeDrop(now.drops[k]);
     for (int i = 0; i < seats.size(); ++i) {
         if (QWidget *marker = seats[i].marker) {
-            const QRect geometry = outcome.markers[i];
+            const QRect geometry = now.markers[i];
             if (marker->geometry() != geometry)
                 marker->setGeometry(geometry);
         }
@@ -341,6 +519,45 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
     if (markersBeside)
         *markersBeside = outcome.markersBeside;
     return outcome.found;
+}
+
+} // namespace
+
+bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
+           Arrangement arrangement, bool *markersBeside)
+{
+    return arrange(seats, board, fixed, area, arrangement, markersBeside, true, nullptr);
+}
+
+bool holdsAtLargest(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
+                    Arrangement arrangement, HeldMemo *memo)
+{
+    // What the answer follows from: the layout's boxes, the seats at their largest, the board and
+    // the room.
+    QByteArray key;
+    if (memo) {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << int(arrangement) << area << fixed;
+        const bool withBoard = board && board->isVisibleTo(board->parentWidget());
+        out << (withBoard ? QRectF(board->geometry()) : QRectF());
+        for (const Slot &slot : seats) {
+            out << slot.card << slot.markerBox << bool(slot.marker && !slot.marker->isHidden());
+            if (slot.seat) {
+                const SeatPainter::Input in = slot.seat->largestInputAt(1.0);
+                out << slot.seat->drawsSomething() << in.scale << in.occupied << slot.seat->largestCardSizeAt(1.0)
+                    << slot.seat->largestCardSizeAt(kFitSteps[std::size(kFitSteps) - 1]);
+            }
+        }
+        if (memo->key == key)
+            return memo->held;
+    }
+    bool held = false;
+    arrange(seats, board, fixed, area, arrangement, nullptr, false, &held);
+    if (memo) {
+        memo->key = key;
+        memo->held = held;
+    }
+    return held;
 }
 
 } // namespace SeatPlacement

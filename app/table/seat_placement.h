@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QRectF>
 
@@ -16,13 +17,16 @@ struct Slot
     SeatState *seat = nullptr;
     QRectF card; // where the layout puts the seat's card, in the parent's coordinates
     QWidget *marker = nullptr;
-    QRectF markerBox; // where the layout puts the marker
+    QRectF markerBox;   // where the layout puts the marker at its largest
+    QSizeF markerShown; // the size of what the marker shows now (empty: nothing)
 };
 
-// The card of `seat` centred on the middle of a layout's seat box.
+// The card of `seat` at its largest, centred on the middle of a layout's seat box.
 QRectF cardCentredIn(const SeatState *seat, const QRectF &seatBox);
-// The card of a seat whose view's top-left corner the layout puts at `topLeft`.
+// The card of a seat at its largest whose view's top-left corner the layout puts at `topLeft`.
 QRectF cardAt(const SeatState *seat, const QPointF &topLeft);
+// A box of `size` on the middle of `box`.
+QRectF centredIn(const QSizeF &size, const QRectF &box);
 
 // The least size a seat's card is drawn at where the seats do not fit at their own.
 QSizeF leastCardSize(const SeatState *seat);
@@ -32,21 +36,49 @@ enum class Arrangement {
     // Rows: every card stays on its side of every other; where they cannot keep apart so, they are
     // drawn smaller rather than moved out of their rows.
     rows,
-    // Around the table: the cards keep their order where they can, and are laid out afresh only
-    // where they cannot keep apart so.
+    // Around the table: the cards are pushed apart where they can, and laid out afresh only where
+    // they cannot keep apart so; either way they keep their order round the table.
     aroundTable,
-    // Loose: where the cards and the markers beside them cannot keep their order, they are laid out
-    // afresh before a marker is put away from its own card.
+    // Loose: where the cards and the markers beside them cannot keep apart by pushing, the cards are
+    // laid out afresh, in their order round the table, before a marker is put away from its own card.
     loose,
 };
 
+// Spreads the rows of an arrangement (its cards, markers and `board`) apart and moves it into the
+// band of `area` between the controls over the table, each seat keeping its place round the table.
+void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed, const QRectF &area);
+
 // Places every slot's seat and marker, and moves the `board` (when it is shown) where the seats
-// need its room: the cards keep off each other, the board and the `fixed` rectangles (the controls
-// over the table); a hand winner's badge stands whole over its card; each marker stands beside its
-// own card, on the side the layout gives it, off all of those. The seats that draw nothing keep the
-// layout's place. Returns whether the cards found room, apart and inside `area`, at one of their
-// sizes; `markersBeside`, when given, tells whether every marker found room on its side of its card.
+// need its room: the cards keep off each other, the board and the `fixed` rectangles (the room of
+// the controls over the table, wherever they may come); a hand winner's badge stands whole over its
+// card; each marker stands beside its own card, on the side the layout gives it, off all of those.
+// The seats that draw nothing keep the layout's place.
+// Where each seat stands, and the size it is drawn at, follow from the seats at their largest and
+// the markers at theirs alone (SeatState::largestInputAt, DealerAndChipsState::largestSize): they
+// depend on the window and on which seats are held, never on who deals, wins or sits out. A seat
+// drawn smaller than its largest stands on the same middle; only the markers and the badges are
+// fitted around what the seats show now. Seats set to be placed by what they show now
+// (SeatState::setPlacedAtLargest(false)), with their markers' boxes at what these show, make room
+// for that instead, as it comes and goes.
+// Returns whether the seats at their largest found room, apart and inside `area`, at one of their
+// sizes; `markersBeside`, when given, tells whether every marker at its largest found room on its
+// side of its card.
 bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
            Arrangement arrangement = Arrangement::aroundTable, bool *markersBeside = nullptr);
+
+// Whether place() finds room for the seats at their largest (SeatState::largestInputAt), apart and
+// inside `area` at one of their own sizes, with every marker at its largest beside its own card:
+// then each seat keeps its place whatever it shows. Where the window cannot hold them so, the
+// layouts place the seats by what they show now (SeatState::setPlacedAtLargest(false)). It moves
+// nothing.
+// `memo`, when given, keeps the last answer and what it followed from (one of each), and gives it
+// again while that stays the same: it does from one hand to the next on a window of one size.
+struct HeldMemo
+{
+    QByteArray key;
+    bool held = false;
+};
+bool holdsAtLargest(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
+                    Arrangement arrangement = Arrangement::aroundTable, HeldMemo *memo = nullptr);
 
 } // namespace SeatPlacement

@@ -542,6 +542,32 @@ QSizeF SeatState::cardSizeAt(double fit) const
     return SeatPainter::cardRect(in, SeatPainter::preferredSize(in)).size();
 }
 
+SeatPainter::Input SeatState::largestInputAt(double fit) const
+{
+    SeatPainter::Input in = paintInputAt(fit);
+    if (!in.occupied || !m_placedAtLargest)
+        return in;
+    // The seat as the hand's winner shows it: with an action, its cards shown at the winner's size
+    // and the winner's badge over it, and on its turn ("ACT" and the turn bar), as a seat may be
+    // while the hand ends, and sitting out ("sitting out" beside "ACT").
+    in.folded = false;
+    in.eliminated = false;
+    in.sittingOut = true;
+    in.isTurn = true;
+    in.winner = true;
+    if (in.showdownCards.size() < 2)
+        in.showdownCards = {QStringLiteral("As"), QStringLiteral("Ad")};
+    in.action = QStringLiteral("Call");
+    in.badgeDrop = 0;
+    return in;
+}
+
+QSizeF SeatState::largestCardSizeAt(double fit) const
+{
+    const SeatPainter::Input in = largestInputAt(fit);
+    return SeatPainter::cardRect(in, SeatPainter::preferredSize(in)).size();
+}
+
 void SeatState::setBadgeDrop(double pixels)
 {
     const double scale = m_scale * m_layoutScale * m_fitScale;

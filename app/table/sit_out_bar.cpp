@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum class Glyph { Pause, Play };
@@ -173,4 +175,22 @@ void SitOutBar::setLook(const Look &look)
     m_bannerText->setAlignment(look.wide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     m_banner->setMaximumWidth(look.wide ? 420 : QWIDGETSIZE_MAX);
     m_banner->setAccessibleName(m_bannerText->text());
+}
+
+int SitOutBar::bannerHeightForWidth(int width, bool wide) const
+{
+    // A hidden banner's layout leaves out its hidden "Rejoin": measured from its parts instead.
+    const QMargins margins = m_banner->layout()->contentsMargins();
+    const int spacing = m_banner->layout()->spacing();
+    const QSize rejoin = wide ? m_bannerRejoin->sizeHint() : QSize(0, 0);
+    const int textWidth = std::max(1, width - margins.left() - margins.right() - (wide ? rejoin.width() + spacing : 0));
+    const int text = m_bannerText->heightForWidth(textWidth);
+    return std::max(text, rejoin.height()) + margins.top() + margins.bottom();
+}
+
+int SitOutBar::bannerWidthHint(bool wide) const
+{
+    const QMargins margins = m_banner->layout()->contentsMargins();
+    const int rejoin = wide ? m_bannerRejoin->sizeHint().width() + m_banner->layout()->spacing() : 0;
+    return m_bannerText->sizeHint().width() + margins.left() + margins.right() + rejoin;
 }

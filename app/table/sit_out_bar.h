@@ -44,6 +44,11 @@ public:
     void setBannerInline(bool inRow);
     bool isBannerInline() const;
     QWidget *banner() const { return m_banner; }
+    // The banner's height at `width`, as it shows for a player sitting out (wide: with its
+    // "Rejoin"), whether it shows now or not.
+    int bannerHeightForWidth(int width, bool wide) const;
+    // The banner's width on one line, the same way.
+    int bannerWidthHint(bool wide) const;
 
 signals:
     // The sit-out pill was tapped (it says "Sit out" or "Rejoin").

@@ -48,6 +48,7 @@
 #include <QTextItem>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -277,6 +278,8 @@ void TableGeometryTest::closeTable()
 ::testing::AssertionResult TableGeometryTest::open(const TableCase &c, QSize size, bool startGame)
 {
     m_case = c;
+    m_places.clear();
+    m_placesAt.clear();
     link = std::make_unique<WebSocketManager>(server.url(), time.clock);
     PublicTableCamera::Ports cameraPorts;
     cameraPorts.link = link.get();
@@ -419,6 +422,118 @@ std::map<int, QRect> TableGeometryTest::seatCards() const
             continue;
         const QRectF card = SeatPainter::transform(in, s->size()).mapRect(SeatPainter::layout(in).card);
         out[n] = inRoot(s, screen.get(), card.toAlignedRect().adjusted(1, 1, -1, -1));
+    }
+    return out;
+}
+
+bool TableGeometryTest::keepsPlaces() const
+{
+    for (int n : m_case.seats) {
+        const SeatState *s = screen->seatWidget(n);
+        if (s->isVisibleTo(screen.get()) && !s->placedAtLargest())
+            return false;
+    }
+    return true;
+}
+
+QStringList TableGeometryTest::placeFaults(const QString &state)
+{
+    QStringList out;
+    const bool keeps = keepsPlaces();
+    std::map<int, Place> now;
+    for (int n : m_case.seats) {
+        SeatState *s = screen->seatWidget(n);
+        const SeatPainter::Input in = s->paintInput();
+        if (!s->isVisibleTo(screen.get()) || !in.visible) {
+            out << QStringLiteral("%1: seat %2 is not shown").arg(state).arg(n);
+            continue;
+        }
+        const QRectF card = SeatPainter::transform(in, s->size()).mapRect(SeatPainter::layout(in).card);
+        now[n] = {QRectF(TableLooks::inRoot(s, screen.get(), card.toAlignedRect())).center(), in.scale};
+    }
+    if (m_placesAt.isEmpty()) {
+        m_places = now;
+        m_placesAt = state;
+        m_keepsPlaces = keeps;
+        return out;
+    }
+    if (keeps != m_keepsPlaces) {
+        out << QStringLiteral("%1: the seats are placed %2, %3 in %4")
+                   .arg(state, keeps ? QStringLiteral("at their largest") : QStringLiteral("by what they show"),
+                        m_keepsPlaces ? QStringLiteral("at their largest") : QStringLiteral("by what they show"),
+                        m_placesAt);
+        return out;
+    }
+    // A window too small to hold the seats at their largest places them by what they show.
+    if (!keeps)
+        return out;
+    for (const auto &[n, p] : now) {
+        const auto was = m_places.find(n);
+        if (was == m_places.end())
+            continue;
+        const QPointF moved = p.middle - was->second.middle;
+        if (std::abs(moved.x()) > 1.5 || std::abs(moved.y()) > 1.5)
+            out << QStringLiteral("%1: seat %2 stands at %3,%4, at %5,%6 in %7")
+                       .arg(state)
+                       .arg(n)
+                       .arg(p.middle.x(), 0, 'f', 1)
+                       .arg(p.middle.y(), 0, 'f', 1)
+                       .arg(was->second.middle.x(), 0, 'f', 1)
+                       .arg(was->second.middle.y(), 0, 'f', 1)
+                       .arg(m_placesAt);
+    }
+    return out;
+}
+
+namespace {
+
+// The seats in their order round the table: by their angle about the middle of them all.
+QList<int> roundTheTable(const std::map<int, QRect> &cards)
+{
+    QPointF middle;
+    for (const auto &[n, card] : cards)
+        middle += QRectF(card).center() / double(cards.size());
+    QList<std::pair<double, int>> byAngle;
+    for (const auto &[n, card] : cards) {
+        const QPointF d = QRectF(card).center() - middle;
+        byAngle.append({std::atan2(d.y(), d.x()), n});
+    }
+    std::sort(byAngle.begin(), byAngle.end());
+    QList<int> out;
+    for (const auto &[angle, n] : byAngle)
+        out.append(n);
+    return out;
+}
+
+} // namespace
+
+QStringList TableGeometryTest::orderFaults(const QString &state, const std::map<int, QRect> &reference)
+{
+    QStringList out;
+    if (reference.size() < 3)
+        return out;
+    const QList<int> was = roundTheTable(reference);
+    const QList<int> is = roundTheTable(seatCards());
+    // The same ring, either way round, where two neighbours may have changed places (a seat a little
+    // above or below its neighbour on a smaller window): every two neighbours there are at most two
+    // places apart here.
+    bool same = was.size() == is.size();
+    const qsizetype count = is.size();
+    for (qsizetype i = 0; same && i < was.size(); ++i) {
+        const qsizetype a = is.indexOf(was[i]);
+        const qsizetype b = is.indexOf(was[(i + 1) % was.size()]);
+        const qsizetype apart = std::abs(a - b);
+        same = a >= 0 && b >= 0 && std::min(apart, count - apart) <= 2;
+    }
+    if (!same) {
+        const auto text = [](const QList<int> &ring) {
+            QStringList out;
+            for (int n : ring)
+                out << QString::number(n);
+            return out.join(u' ');
+        };
+        out << QStringLiteral("%1: the seats stand round the table in the order %2, on the largest window %3")
+                   .arg(state, text(is), text(was));
     }
     return out;
 }
@@ -874,6 +989,7 @@ void TableGeometryTest::look(const QString &state, QStringList &all, Looks looks
         QCoreApplication::processEvents();
     }
     all << violations(state, looks);
+    all << placeFaults(state);
     picture(state);
 }
 
@@ -891,14 +1007,23 @@ void TableGeometryTest::lookThroughAHand(const TableCase &c, QSize size, QString
     // Every table theme on a narrow screen, with the panel collapsed.
     if (size.width() < 850 && looks == Looks::everything) {
         const TableThemeMode start = screen->tableThemeMode();
+        // Each theme lays the table out its own way; back in the first, the seats stand where they
+        // stood.
+        const auto places = m_places;
+        const QString placesAt = m_placesAt;
+        const bool keeps = m_keepsPlaces;
         for (TableThemeMode mode : {TableThemeMode::responsive, TableThemeMode::classicGreen,
                                     TableThemeMode::classicDark, TableThemeMode::sunset}) {
             screen->_setTableThemeMode(mode);
+            m_placesAt.clear();
             const QString state = at + QStringLiteral("_collapsed_theme%1").arg(int(mode));
             look(state, all);
             all << classicPictureFaults(state);
         }
         screen->_setTableThemeMode(start);
+        m_places = places;
+        m_placesAt = placesAt;
+        m_keepsPlaces = keeps;
     }
 
     // The player sits out while the own turn is still on: the seat shows "sitting out" and

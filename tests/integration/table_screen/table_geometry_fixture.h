@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -106,6 +107,18 @@ protected:
     // The seats' cards on the screen, by seat number.
     std::map<int, QRect> seatCards() const;
 
+    // Whether the table places every shown seat at its largest (SeatState::placedAtLargest), as it
+    // does wherever the window holds them so.
+    bool keepsPlaces() const;
+    // Where the seats stand at this moment, against where they stood at the first moment asked since
+    // the table was opened: the table places them the same way as then and, at their largest, every
+    // seat on the same middle (it may grow for its badge or its shown cards, or be drawn smaller
+    // where they would meet, but not move).
+    QStringList placeFaults(const QString &state);
+    // The seats in the order round the table that `reference` (their cards on a large window of the
+    // same layout) shows, where two neighbours may have changed places.
+    QStringList orderFaults(const QString &state, const std::map<int, QRect> &reference);
+
     // What a look checks: everything, or (where the window is too small for the table's seats to
     // keep apart) the action panel and what each seat draws over and around its own card.
     enum class Looks { everything, panelAndSeats };
@@ -160,5 +173,14 @@ protected:
     QString gameCode;
     int connection = -1;
     TableCase m_case;
+    // Where each seat stood at the first moment placeFaults was asked about, and its scale.
+    struct Place
+    {
+        QPointF middle;
+        double scale = 0;
+    };
+    std::map<int, Place> m_places;
+    QString m_placesAt;
+    bool m_keepsPlaces = false;
     std::shared_ptr<TestDoubles::RecordingPublicPlay> play;
 };

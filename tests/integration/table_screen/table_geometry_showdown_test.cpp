@@ -39,6 +39,7 @@
 #include <QAnimationDriver>
 #include <QDir>
 
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -190,7 +191,8 @@ protected:
 
     // A hand in which the `dealer`-th seat deals, dealt to the turn card with the own seat to act;
     // the player then looks at the table past the action panel.
-    ::testing::AssertionResult ownTurnCollapsed(const Round &r)
+    // `panelUp`, when given, is told once the panel is up.
+    ::testing::AssertionResult ownTurnCollapsed(const Round &r, const std::function<void()> &panelUp = {})
     {
         const TableCase &c = m_case;
         newRound(r, c.ownSeat);
@@ -205,6 +207,10 @@ protected:
             return ::testing::AssertionFailure() << "the dealer and the blinds were not shown";
         if (!waitUntil([&] { return screen->actionPanel()->isVisible(); }))
             return ::testing::AssertionFailure() << "the own turn did not bring the panel up";
+        if (panelUp) {
+            settle();
+            panelUp();
+        }
         screen->seeTableButton()->click();
         if (!waitUntil([&] { return screen->yourTurnButton()->isVisible(); }))
             return ::testing::AssertionFailure() << "the panel did not give way";
@@ -522,8 +528,10 @@ std::vector<ShowdownCase> showdownCases()
 // seat: that seat deals, the two after it post the blinds, the player looks at the table past the
 // action panel on the own turn, and the hand is shown down with every seat's cards and the big blind
 // winning. Every seat thus deals once and wins once, its badge beside its blind chips. At a private
-// table the player then sits out and the rounds go round again. One case per table, size and theme,
-// so that CTest can run them side by side.
+// table the player then sits out and the rounds go round again; at a public one the player sits out
+// for a round. Through all of it every seat keeps its place wherever the window holds the seats at
+// their largest. One case per table, size and theme, so
+// that CTest can run them side by side.
 class EveryShowdown : public ShowdownGeometryTest, public ::testing::WithParamInterface<ShowdownCase>
 {};
 
@@ -538,27 +546,50 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
                            .arg(size.width())
                            .arg(size.height())
                            .arg(TableThemes::toggleLabel(theme));
+    // A wide window smaller than the largest that places the seats at their largest keeps them in the
+    // order the largest shows.
+    std::map<int, QRect> reference;
+    if (size.width() >= 850 && size != kSizes[0]) {
+        ASSERT_TRUE(open(c, kSizes[0]));
+        screen->_setTableThemeMode(theme);
+        ASSERT_TRUE(ownTurnCollapsed(round(0)));
+        reference = seatCards();
+        close();
+    }
     ASSERT_TRUE(open(c, size));
     screen->_setTableThemeMode(theme);
+    // The larger windows hold every table's seats at their largest: there every seat keeps its place
+    // through all that follows.
+    const bool large = size.width() >= kSizes[1].width() && size.height() >= kSizes[1].height();
     for (int dealer = 0; dealer < c.seats.size(); ++dealer) {
         const Round r = round(dealer);
         const QString state = at + QStringLiteral("_dealer_%1").arg(r.dealer);
         SCOPED_TRACE(state.toStdString());
-        ASSERT_TRUE(ownTurnCollapsed(r));
+        ASSERT_TRUE(ownTurnCollapsed(r, [&] { all << placeFaults(state + QStringLiteral("_panel_up")); }));
         all << faults(state + QStringLiteral("_turn"));
+        all << placeFaults(state + QStringLiteral("_turn"));
+        if (dealer == 0) {
+            if (large && !keepsPlaces())
+                all << state + QStringLiteral(": the seats are placed by what they show");
+            if (keepsPlaces())
+                all << orderFaults(state + QStringLiteral("_turn"), reference);
+        }
         // Pictures of the first rounds, for a person to look at.
         if (dealer < 2)
             picture(state + QStringLiteral("_turn"));
         ASSERT_TRUE(showDown(r.big));
         all << faults(state + QStringLiteral("_winner_%1").arg(r.big));
+        all << placeFaults(state + QStringLiteral("_winner_%1").arg(r.big));
         if (dealer < 2)
             picture(state + QStringLiteral("_winner_%1").arg(r.big));
     }
     // At a private table the player then sits out: the bottom bar grows the banner (and, wide, its
     // "Rejoin") under the seats, and the hands go on without the player.
-    if (c.kind == Kind::privateTen) {
+    {
         ASSERT_TRUE(sitOut());
-        for (int dealer = 0; dealer < c.seats.size(); ++dealer) {
+        all << placeFaults(at + QStringLiteral("_sat_out"));
+        const int rounds = c.kind == Kind::privateTen ? int(c.seats.size()) : 1;
+        for (int dealer = 0; dealer < rounds; ++dealer) {
             const Round r = round(dealer);
             const QString state = at + QStringLiteral("_sitting_out_dealer_%1_winner_%2").arg(r.dealer).arg(r.big);
             SCOPED_TRACE(state.toStdString());
@@ -566,6 +597,7 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
             ASSERT_TRUE(showDown(r.big));
             ASSERT_TRUE(waitUntil([&] { return showsRound(r); }));
             all << faults(state);
+            all << placeFaults(state);
             if (dealer < 2)
                 picture(state);
         }
