@@ -726,6 +726,31 @@ TEST_F(ShowdownGeometryTest, AFaceTableShowsEveryWinnersCardsWholeOnItsTile)
 // A window dragged through a dozen sizes faster than frames are drawn, on the own turn: one frame
 // after the last size the screen's layers (the action panel, the clock bar, the bottom bar, the
 // public controls, the board) stand where that size puts them, and no later frame moves them.
+// Whether the window holds the seats at their largest is kept from one layout to the next, and
+// worked out afresh when the window changes: a ten-seat table taken from a large window to a narrow
+// one places its seats by what they show there, and back on the large one at their largest again,
+// every seat on the middle it had.
+TEST_F(ShowdownGeometryTest, TheWayTheSeatsArePlacedFollowsTheWindow)
+{
+    for (int index : {0, 1}) {
+        const TableCase &c = kTables[index];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open(c, QSize(1280, 720)));
+        ASSERT_TRUE(ownTurnCollapsed(round(0)));
+        QStringList all = placeFaults(QStringLiteral("large"));
+        EXPECT_TRUE(keepsPlaces());
+        screen->resize(QSize(420, 800));
+        settle();
+        EXPECT_FALSE(keepsPlaces());
+        screen->resize(QSize(1280, 720));
+        settle();
+        EXPECT_TRUE(keepsPlaces());
+        all << placeFaults(QStringLiteral("large_again"));
+        EXPECT_TRUE(all.isEmpty()) << all.join(QLatin1Char('\n')).toStdString();
+        close();
+    }
+}
+
 TEST_F(ShowdownGeometryTest, AFastRunOfResizesIsLaidOutForTheLastSizeWithinOneFrame)
 {
     SteppedAnimations frames;
