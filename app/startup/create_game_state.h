@@ -205,8 +205,8 @@ public:
     static constexpr int kFrameTooLargeSeconds = 4;
 
     // The game-start replay guard: a start that arrives within this time after a reconnect while
-    // the game is paused is a replay and is ignored. Measured on the link's quiet clock: the time
-    // the start waited behind other frames does not count.
+    // the game is paused is a replay and is ignored. Measured between the two frames' arrival on
+    // the link: how long either waited behind other frames, or for a busy machine, does not count.
     static constexpr qint64 kReplayWindowMs = 2500;
     // Forgets the last reconnect (with the session).
     void clearReplayGuard();
@@ -232,9 +232,10 @@ private:
     void addFrameWork(Incoming::Type type, std::function<void()> step);
     // The frame's line in the developer log; `text` is the frame as received.
     void logFrame(const std::string &type, bool hasType, const Wire::Json &message, std::string_view text);
-    void clientGameStart();
+    // `arrival`: when the frame came on the link (WebSocketManager::frameArrival).
+    void clientGameStart(qint64 arrival);
     void clientGamePause();
-    void applyReconnect(const Incoming::Reconnect &message);
+    void applyReconnect(const Incoming::Reconnect &message, qint64 arrival);
     // The replies (create_game_replies.cpp), installed as the hooks above.
     void installReplies();
     void gameCreated(const Incoming::GameCreated &reply);
@@ -264,8 +265,8 @@ private:
     bool m_heldGameGone = false;
     // A fresh start the server asked for ("recreate_app") is queued.
     bool m_freshStartQueued = false;
-    // When the last "reconnect" came on this dispatcher's link, read on that link's quiet clock;
-    // none until one comes, and again once the session ends.
+    // When the last "reconnect" came on this dispatcher's link (its arrival); none until one
+    // comes, and again once the session ends.
     std::optional<qint64> m_lastReconnectAt;
     // The game whose player was told that the server sent a frame over the size limit.
     std::optional<QString> m_toldFrameTooLargeFor;

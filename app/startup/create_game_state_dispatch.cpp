@@ -338,7 +338,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
         break;
     }
     case Type::client_game_start:
-        addFrameWork(type, [this] { clientGameStart(); });
+        addFrameWork(type, [this, arrival = socket.frameArrival()] { clientGameStart(arrival); });
         break;
     case Type::client_game_pause:
         addFrameWork(type, [this] { clientGamePause(); });
@@ -625,7 +625,7 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
             r.gameCode = cg->gameCode;
         if (!r.playerName)
             r.playerName = playerName;
-        addFrameWork(type, [this, r] { applyReconnect(r); });
+        addFrameWork(type, [this, r, arrival = socket.frameArrival()] { applyReconnect(r, arrival); });
         break;
     }
     case Type::error: {
@@ -639,13 +639,13 @@ void CreateGameState::dispatch(Type type, const Wire::Json &m)
     }
 }
 
-void CreateGameState::clientGameStart()
+void CreateGameState::clientGameStart(qint64 arrival)
 {
     const bool paused = GuardedStore::getBool(store, SessionKeys::gamePaused);
-    // Only a reconnect on this link counts, measured on its quiet clock; a stamp that lies in the
-    // future is stale and does not hold the start back.
+    // Only a reconnect on this link counts, measured from its arrival to the start's; a stamp that
+    // lies after the start is stale and does not hold the start back.
     if (paused && m_lastReconnectAt) {
-        const qint64 elapsed = socket.quietClock().monotonicMs() - *m_lastReconnectAt;
+        const qint64 elapsed = arrival - *m_lastReconnectAt;
         if (elapsed >= 0 && elapsed < kReplayWindowMs) {
             qCDebug(lcServerMessages).noquote() << "Ignoring client_game_start (likely reconnect replay while paused)";
             return;
@@ -664,11 +664,11 @@ void CreateGameState::clientGamePause()
     m_panel->stopwatchListenPause();
 }
 
-void CreateGameState::applyReconnect(const Incoming::Reconnect &r)
+void CreateGameState::applyReconnect(const Incoming::Reconnect &r, qint64 arrival)
 {
     if (!m_mounted)
         return;
-    m_lastReconnectAt = socket.quietClock().monotonicMs();
+    m_lastReconnectAt = arrival;
     GuardedStore::saveInt(store, SessionKeys::lastReconnectMs, m_clock.epochMs());
     CreateGame &cg = *m_panel;
     if (r.withCards) {

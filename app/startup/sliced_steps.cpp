@@ -22,6 +22,7 @@ void SlicedSteps::pushFrame(quint64 channel, const QString &frame)
     Entry entry;
     entry.isFrame = true;
     entry.channel = channel;
+    entry.arrivedAt = m_clock.monotonicMs();
     entry.frame = frame;
     m_entries.push_back(std::move(entry));
     ++m_framesWaiting;
@@ -90,6 +91,13 @@ std::optional<quint64> SlicedSteps::handingOnChannel() const
     if (!m_handingOn)
         return std::nullopt;
     return m_handingOnChannel;
+}
+
+std::optional<qint64> SlicedSteps::handingOnArrival() const
+{
+    if (!m_handingOn)
+        return std::nullopt;
+    return m_handingOnArrival;
 }
 
 void SlicedSteps::updateWaiting()
@@ -164,6 +172,7 @@ bool SlicedSteps::runFront()
                 const FrameHandler handler = m_frameHandler;
                 m_handingOn = true;
                 m_handingOnChannel = entry.channel;
+                m_handingOnArrival = entry.arrivedAt;
                 try {
                     handler(entry.channel, entry.frame);
                 } catch (...) {

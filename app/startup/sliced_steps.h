@@ -76,6 +76,8 @@ public:
 
     // The channel of the frame being handed on now, if one is.
     std::optional<quint64> handingOnChannel() const;
+    // When the frame being handed on now was queued (received), on the queue's clock, if one is.
+    std::optional<qint64> handingOnArrival() const;
 
     // Entries queued and not run yet: frames and steps.
     qsizetype pending() const { return qsizetype(m_entries.size()) + qsizetype(m_frameSteps.size()); }
@@ -89,9 +91,10 @@ public:
 private:
     struct Entry
     {
-        // A frame (with its channel) or a step (with its owner).
+        // A frame (with its channel and when it came) or a step (with its owner).
         bool isFrame = false;
         quint64 channel = 0;
+        qint64 arrivedAt = 0;
         QString frame;
         Step step;
         bool owned = false;
@@ -116,6 +119,7 @@ private:
     std::deque<Entry> m_frameSteps;
     bool m_handingOn = false;
     quint64 m_handingOnChannel = 0;
+    qint64 m_handingOnArrival = 0;
     FrameHandler m_frameHandler;
     FramesListener m_framesListener;
     bool m_incoming = false;

@@ -94,6 +94,10 @@ public:
     // The channel of the frame a handler is given now; outside a handler, the current channel. What
     // a handler decides for a channel (a repeated answer, a confirmed join) goes by this one.
     quint64 frameChannel() const { return m_steps.handingOnChannel().value_or(m_channelId); }
+    // When the frame a handler is given now was received, on the run's clock (not the quiet
+    // one): how long it waited behind others does not count, nor does anything the machine did
+    // between the frames. Outside a handler, now.
+    qint64 frameArrival() const { return m_steps.handingOnArrival().value_or(m_clock.monotonicMs()); }
     // The queue of received frames and of the steps the handlers queue for them.
     SlicedSteps &steps() { return m_steps; }
     const SlicedSteps &steps() const { return m_steps; }

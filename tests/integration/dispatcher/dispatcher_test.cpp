@@ -605,6 +605,49 @@ TEST_F(DispatcherTest, ReplayGuardUsesThisRunsMonotonicClock)
     EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_start"})")), QStringList{"stopwatchListenStart()"});
 }
 
+// The guard measures from the reconnect's arrival to the start's, whatever happened to either
+// after it came: a start that came 3 s after the reconnect is genuine though both waited behind
+// other work all that time (the link's quiet clock stood still), and one that came right behind the
+// reconnect is a replay though the reconnect's work took 3 s before it was handled.
+TEST_F(DispatcherTest, ReplayGuardGoesByWhenTheFramesCame)
+{
+    const QString start = QStringLiteral(R"({"type":"client_game_start"})");
+    const struct
+    {
+        const char *what;
+        // The time that passes while the reconnect's work runs, and between the two frames' arrival.
+        qint64 duringWork;
+        qint64 betweenArrivals;
+        bool started;
+    } cases[] = {
+        {"a start that came 3 s later, both waiting", 0, 3'000, true},
+        {"a start that came right behind, 3 s of work between", 3'000, 0, false},
+        {"a start that came 1 s later, 2 s of work between", 2'000, 1'000, false},
+    };
+    int seat = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A seat of its own each time: a reconnect that repeats the one before it changes nothing.
+        const QString reconnect =
+            QStringLiteral(R"({"type":"reconnect","seatNr":%1,"manager":false,"eliminated":false,"isRunning":false})")
+                .arg(++seat);
+        state->clearReplayGuard();
+        EXPECT_EQ(run(QStringLiteral(R"({"type":"client_game_pause"})")), QStringList{"stopwatchListenPause()"});
+        engine->calls.clear();
+        // Nothing runs until the test settles: each frame is queued as the link does on receiving it.
+        SlicedSteps &queue = link->steps();
+        queue.pushFrame(link->channelId(), reconnect);
+        queue.push([&] { clock.advance(c.duringWork); }, link.get());
+        clock.advance(c.betweenArrivals);
+        queue.pushFrame(link->channelId(), start);
+        settle();
+        EXPECT_EQ(engine->calls.contains("stopwatchListenStart()"), c.started)
+            << engine->calls.join(", ").toStdString();
+        EXPECT_EQ(store.getBoolFromStorage(SessionKeys::gamePaused), !c.started);
+        clock.advance(10'000);
+    }
+}
+
 // The time of the last reconnect belongs to the dispatcher of its link: a reconnect on another
 // link, read on that link's quiet clock, holds no start of this one back.
 TEST_F(DispatcherTest, AReconnectOnAnotherLinkHoldsNoStartBack)

@@ -197,6 +197,7 @@ protected:
     ::testing::AssertionResult dropAndComeBack(HandScript::HandPlayer &player, Composed::Device &bo, Loss loss)
     {
         const int before = server.connectionCount();
+        const std::optional<qint64> reconnectStamp = storage.getIntFromStorage(SessionKeys::lastReconnectMs);
         server.dropConnection(bo.connection);
         if (!waitUntil([&] { return !bo.link->isConnected(); }))
             return ::testing::AssertionFailure() << "the drop was not noticed";
@@ -209,6 +210,11 @@ protected:
         if (!waitUntil([&] { return server.connectionCount() == before + 1 && rejoinsOn(before) == 1; }))
             return ::testing::AssertionFailure() << "no rejoin on a new connection";
         bo.connection = before;
+        // The rejoin's answer is taken in (its reconnect stamped) before any time passes: the turn on
+        // show may still be the one from before the drop, and the server's "reconnect" tells when
+        // the game's replayed start stops being a replay.
+        if (!waitUntil([&] { return storage.getIntFromStorage(SessionKeys::lastReconnectMs) != reconnectStamp; }))
+            return ::testing::AssertionFailure() << "the rejoin's reconnect was not taken in";
         if (!waitUntil([&] { return bo.screen->actionPanel()->isVisible() && bo.screen->widget().seatNr == 3; }))
             return ::testing::AssertionFailure() << "the turn was not shown again";
         // Later tries of the restore find the game rejoined: no second request goes out.
