@@ -65,6 +65,9 @@ struct Type
     // Widths measured once: the state chips, the winner's badge, the tags.
     double actChipWidth;
     double sittingOutChipWidth;
+    // "sitting out" on two lines, where a seat drawn small has no line wide enough for it.
+    double sittingOutTwoLineWidth;
+    double sittingOutTwoLineHeight;
     double badgeWidth;
     double tagCapHeight;
     mutable QHash<QString, double> tagWidths;
@@ -120,6 +123,10 @@ const Type &typeFor(double scale)
     const QFontMetricsF chipMetrics(t.chip);
     t.actChipWidth = std::ceil(chipMetrics.horizontalAdvance(QStringLiteral("ACT"))) + 10;
     t.sittingOutChipWidth = std::ceil(chipMetrics.horizontalAdvance(QStringLiteral("sitting out"))) + 10;
+    t.sittingOutTwoLineWidth = std::ceil(std::max(chipMetrics.horizontalAdvance(QStringLiteral("sitting")),
+                                                  chipMetrics.horizontalAdvance(QStringLiteral("out"))))
+                               + 10;
+    t.sittingOutTwoLineHeight = std::max(2 * t.chipHeight, std::ceil(2 * chipMetrics.lineSpacing()) + 4);
     t.badgeWidth =
         std::max(68.0, 22 + std::ceil(QFontMetricsF(t.badge).horizontalAdvance(QStringLiteral("WINNER"))) + 8);
     t.tagCapHeight = QFontMetricsF(t.tag).capHeight();
@@ -162,9 +169,15 @@ void paintChip(QPainter &p, const Type &type, const QRectF &r, const QColor &fil
 {
     p.setPen(QPen(border, 0.6));
     p.setBrush(fill);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    const double radius = std::min(r.height(), type.chipHeight) / 2;
+    p.drawRoundedRect(r, radius, radius);
     p.setFont(type.chip);
     p.setPen(text);
+    if (r.height() > 1.5 * type.chipHeight) {
+        // A chip of two lines: a word on each.
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, label);
+        return;
+    }
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine,
                QFontMetricsF(type.chip).elidedText(label, Qt::ElideRight, std::max(0.0, r.width() - 6)));
 }
@@ -424,22 +437,31 @@ SeatPainter::Layout SeatPainter::layout(const Input &in)
                 l.sittingOutChip = QRectF(tagEnd, chipTop, outWidth, type.chipHeight);
         } else {
             // A line of their own; where the two do not fit side by side "ACT" takes a second
-            // line, and a chip wider than the line is cut (its text elided).
-            l.statusRow = QRectF(left, y, inner, type.chipHeight);
+            // line. A "sitting out" wider than the line (a seat drawn small, its text at its least
+            // size) takes its two words on two lines; only a chip wider than the line even so is
+            // cut (its text elided).
             double x = left;
+            double bottom = y + type.chipHeight;
             if (in.sittingOut) {
-                l.sittingOutChip = QRectF(x, y, std::min(outWidth, inner), type.chipHeight);
-                x += outWidth + 3;
+                if (outWidth <= inner)
+                    l.sittingOutChip = QRectF(x, y, outWidth, type.chipHeight);
+                else
+                    l.sittingOutChip =
+                        QRectF(x, y, std::min(type.sittingOutTwoLineWidth, inner), type.sittingOutTwoLineHeight);
+                x += l.sittingOutChip.width() + 3;
+                bottom = l.sittingOutChip.bottom();
             }
             if (in.isTurn) {
+                double actTop = y;
                 if (in.sittingOut && x + actWidth > left + inner) {
-                    y += type.chipHeight + 3;
+                    actTop = bottom + 3;
                     x = left;
-                    l.statusRow.setBottom(y + type.chipHeight);
                 }
-                l.actChip = QRectF(x, y, std::min(actWidth, inner), type.chipHeight);
+                l.actChip = QRectF(x, actTop, std::min(actWidth, inner), type.chipHeight);
+                bottom = std::max(bottom, l.actChip.bottom());
             }
-            y += type.chipHeight + 3;
+            l.statusRow = QRectF(left, y, inner, bottom - y);
+            y = bottom + 3;
         }
     }
 

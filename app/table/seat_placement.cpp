@@ -313,7 +313,7 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
     // Where the seats find no room even so (ten seats on a small window), they are drawn smaller
     // still, their texts at their least size, rather than over each other.
     QList<double> smallerSteps;
-    for (const double step : {0.75, 0.7, 0.65, 0.6, 0.55, 0.5})
+    for (const double step : {0.75, 0.7, 0.65, 0.6, 0.55})
         if (!asShown && step < steps.last() - 1e-3)
             smallerSteps.append(step);
 
@@ -347,6 +347,16 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
               << Try{false, false, false, false};
         break;
     }
+    // Where the seats find room at their own sizes only with a marker off its side, or none at all,
+    // they are drawn smaller, the same for every hand, with room kept for every marker beside its
+    // own card: pushed apart, then (but for rows) laid out afresh in their order round the table.
+    QList<Try> smallerTries;
+    if (!smallerSteps.isEmpty()) {
+        smallerTries << Try{true, true, false, true, true};
+        if (arrangement != Arrangement::rows)
+            smallerTries << Try{true, false, false, true, true} << Try{true, false, true, true, true};
+    }
+    tries << smallerTries;
     // Where nothing finds room, the seats are pushed apart in their order: they may meet, but no
     // seat changes places with another.
     if (!smallerSteps.isEmpty())
@@ -356,10 +366,11 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
     Outcome outcome;
     // Where the chosen try puts the markers at their largest.
     QList<QRectF> markerBoxes;
-    for (const Try &attempt : tries) {
-        // Drawn smaller than their least size, the seats are not held at their largest.
-        if (!apply && attempt.smaller)
-            return false;
+    // A try at the seats' own sizes that found room with a marker off its side: taken where the
+    // seats drawn smaller find none with every marker beside its own card either.
+    std::optional<std::pair<Outcome, QList<QRectF>>> markerOff;
+    for (qsizetype t = 0; t < tries.size(); ++t) {
+        const Try attempt = tries[t];
         outcome = Outcome();
         QList<QRectF> cards;
         QList<QRectF> cardIn;
@@ -375,8 +386,9 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
                 outcome.fit = step;
                 outcome.fits.clear();
                 for (int i = 0; i < seats.size(); ++i)
-                    outcome.fits.append(attempt.markerRoom ? std::max(step, leastOf[i]) : step);
+                    outcome.fits.append(attempt.markerRoom && !attempt.smaller ? std::max(step, leastOf[i]) : step);
                 QList<QRectF> wanted;
+                QList<QRectF> wantedCards;
                 cardIn.clear();
                 markerIn.clear();
                 for (const int i : std::as_const(drawn)) {
@@ -397,13 +409,28 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
                             room |= marker.adjusted(-around, -around, around, around);
                     }
                     wanted.append(room);
+                    wantedCards.append(at);
                     cardIn.append(at.translated(-room.topLeft()));
                     markerIn.append(marker.isNull() ? QRectF() : marker.translated(-room.topLeft()));
                 }
                 // Laid out afresh or only pushed apart, the seats keep their order round the table.
-                // Placed by what they show now, only pushed apart.
+                // Placed by what they show now, only pushed apart. Rows stay rows: a card the layout
+                // puts lower than another stays lower, however the room around them lies.
+                const auto rowsKept = [&](const QList<QRectF> &placed) {
+                    if (arrangement != Arrangement::rows)
+                        return true;
+                    for (qsizetype a = 0; a < wantedCards.size(); ++a) {
+                        for (qsizetype b = 0; b < wantedCards.size(); ++b) {
+                            const double aAt = cardIn[a].translated(placed[a].topLeft()).center().y();
+                            const double bAt = cardIn[b].translated(placed[b].topLeft()).center().y();
+                            if (wantedCards[a].center().y() + 1 < wantedCards[b].center().y() && aAt + 1 > bAt)
+                                return false;
+                        }
+                    }
+                    return true;
+                };
                 const auto kept = [&](const QList<QRectF> &placed) {
-                    return (asShown && !attempt.pushOnly) || SeatRoom::keepsOrder(wanted, placed);
+                    return (asShown && !attempt.pushOnly) || (SeatRoom::keepsOrder(wanted, placed) && rowsKept(placed));
                 };
                 outcome.movedBoard.reset();
                 if (!boardMoving) {
@@ -435,10 +462,20 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
         }
         const QRectF boardAt = outcome.movedBoard ? *outcome.movedBoard : boardBox;
         settle(outcome, seats, drawn, markerBoxes, withBoard ? boardAt : QRectF(), fixed, area, true);
-        if (outcome.found && (!attempt.markersBeside || outcome.markersBeside)) {
+        const bool taken = outcome.found && (!attempt.markersBeside || outcome.markersBeside);
+        if (taken && !outcome.markersBeside && !attempt.smaller && !smallerTries.isEmpty() && !markerOff) {
+            markerOff.emplace(outcome, markerBoxes);
+            tries = tries.mid(0, t + 1) + smallerTries;
+            continue;
+        }
+        if (taken) {
             if (held)
-                *held = !asShown && !attempt.smaller && outcome.markersBeside;
+                *held = !asShown && outcome.markersBeside;
             break;
+        }
+        if (markerOff && t == tries.size() - 1) {
+            outcome = markerOff->first;
+            markerBoxes = markerOff->second;
         }
     }
     if (!apply)

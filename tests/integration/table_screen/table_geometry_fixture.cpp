@@ -1095,9 +1095,11 @@ void TableGeometryTest::lookThroughAHand(const TableCase &c, QSize size, QString
         QPainter p(&recorder);
         SeatPainter::paint(p, screen->seatWidget(c.ownSeat)->paintInput(), screen->seatWidget(c.ownSeat)->size());
     }
-    bool chipShown = false;
-    for (const TestingSupport::DrawnTexts::Text &t : recorder.drawn())
-        chipShown = chipShown || t.text == QStringLiteral("sitting out");
+    // Whole on its line, or on a seat drawn small a word on each of two lines.
+    const QStringList drawnTexts = recorder.texts();
+    const qsizetype firstWord = drawnTexts.indexOf(QStringLiteral("sitting"));
+    const bool chipShown = drawnTexts.contains(QStringLiteral("sitting out"))
+                           || (firstWord >= 0 && drawnTexts.value(firstWord + 1) == QStringLiteral("out"));
     if (!chipShown)
         all << at + QStringLiteral(": the own seat's \"sitting out\" chip is cut");
 

@@ -558,9 +558,11 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
     }
     ASSERT_TRUE(open(c, size));
     screen->_setTableThemeMode(theme);
-    // The larger windows hold every table's seats at their largest: there every seat keeps its place
-    // through all that follows.
-    const bool large = size.width() >= kSizes[1].width() && size.height() >= kSizes[1].height();
+    // The larger windows hold every table's seats at their largest, and a narrow one in the classic
+    // themes the private ten-seat table's and the six-seat canvases' seats, drawn smaller: there
+    // every seat keeps its place through all that follows.
+    const bool narrowHeld = size.width() < 850 && TableThemes::isClassic(theme) && c.kind != Kind::publicTen;
+    const bool large = (size.width() >= kSizes[1].width() && size.height() >= kSizes[1].height()) || narrowHeld;
     for (int dealer = 0; dealer < c.seats.size(); ++dealer) {
         const Round r = round(dealer);
         const QString state = at + QStringLiteral("_dealer_%1").arg(r.dealer);

@@ -60,8 +60,9 @@ TEST_F(TableGeometryTest, LeaveAndProfileAreReachedWithoutAMouse)
     SeatValues::setSeatRequestInFlight(false);
 
     // A public table: another player's seat opens that player's profile, the own seat the own.
+    // A short wide window, where the seats crowd each other's views.
     const TableCase &c = kTables[1];
-    ASSERT_TRUE(open(c, QSize(420, 800)));
+    ASSERT_TRUE(open(c, QSize(853, 480)));
     SeatState *other = screen->seatWidget(2);
     actions = accessible(other)->actionInterface()->actionNames();
     EXPECT_TRUE(actions.contains(SeatAccessible::openProfileAction())) << actions.join(", ").toStdString();

@@ -1,5 +1,6 @@
 #include "table/seat_painter.h"
 
+#include "picture_support.h"
 #include "table/public_table_layout.h"
 #include "table/seat_shared_values.h"
 #include "table_views_support.h"
@@ -109,6 +110,41 @@ TEST(SeatPainterTest, FindsTheControlsAtAnySize)
     const SeatPainter::Layout theirs = SeatPainter::layout(other);
     EXPECT_EQ(SeatPainter::targetAt(other, wide, SeatPainter::transform(other, wide).map(theirs.profileIcon.center())),
               Target::Profile);
+}
+
+// A seat that sits out on its turn shows "sitting out" and "ACT" whole inside its card at every
+// scale it is drawn at: beside the tag, on a line of their own, and on a seat drawn so small that its
+// texts take many drawing units, "sitting out" on two lines, a word on each.
+TEST(SeatPainterTest, ShowsSittingOutWholeAtEveryScale)
+{
+    SeatPainter::Input in = ownSeat();
+    in.sittingOut = true;
+    bool twoLines = false;
+    for (const double scale : {1.0, 0.85, 0.7, 0.6, 0.55, 0.5}) {
+        SCOPED_TRACE(scale);
+        in.scale = scale;
+        const SeatPainter::Layout l = SeatPainter::layout(in);
+        ASSERT_FALSE(l.sittingOutChip.isNull());
+        ASSERT_FALSE(l.actChip.isNull());
+        EXPECT_TRUE(l.card.adjusted(2, 2, -2, -2).contains(l.sittingOutChip));
+        EXPECT_TRUE(l.card.adjusted(2, 2, -2, -2).contains(l.actChip));
+        EXPECT_FALSE(l.sittingOutChip.intersects(l.actChip));
+        EXPECT_FALSE(l.sittingOutChip.intersects(l.nameRow));
+        const QSize size = SeatPainter::preferredSize(in);
+        TestingSupport::DrawnTexts recorder(size);
+        {
+            QPainter p(&recorder);
+            SeatPainter::paint(p, in, size);
+        }
+        const QStringList texts = recorder.texts();
+        const qsizetype at = texts.indexOf(QStringLiteral("sitting"));
+        const bool whole = texts.contains(QStringLiteral("sitting out"));
+        const bool split = at >= 0 && texts.value(at + 1) == QStringLiteral("out");
+        EXPECT_TRUE(whole || split) << texts.join(QLatin1String(" | ")).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("ACT"))) << texts.join(QLatin1String(" | ")).toStdString();
+        twoLines = twoLines || split;
+    }
+    EXPECT_TRUE(twoLines) << "no scale drew the chip on two lines";
 }
 
 } // namespace
