@@ -527,8 +527,9 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
     const QSize boardSize = m_wideBoard->sizeHint();
     m_wideBoard->setVisible(panelLayout().tableVisible);
     std::array<bool, 10> placed{};
-    // The seats and markers at their largest, or as they show now.
-    const auto slotsAt = [&](bool largest) {
+    // The seats and markers placed as `placement` says.
+    const auto slotsAt = [&](SeatState::Placement placement) {
+        const bool largest = placement != SeatState::Placement::asShown;
         m_wideBoard->setGeometry(QRect(centre.toPoint(), boardSize));
         QList<SeatPlacement::Slot> seatSlots;
         for (const WideTable::SeatPlace &place : WideTable::seatPlaces()) {
@@ -542,7 +543,7 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
             // The row of seat and chip box is drawn 1.12 times its size.
             const double s = WideTable::kSeatScale;
             seatView->setLayoutScale(s);
-            seatView->setPlacedAtLargest(largest);
+            seatView->setPlacement(placement);
             // The seat at its largest, at its own scale: what it shows now, or was last fitted to,
             // moves nothing.
             const QSizeF seatSize = QSizeF(SeatPainter::preferredSize(seatView->largestInputAt(1.0)));
@@ -574,14 +575,21 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
     // The wide table's seats are placed by fractions of the screen that crowd them on a small one:
     // there the markers stay by their own seats before the seats keep their places. At their
     // largest the ring keeps its shape in the band between the controls over the table.
-    QList<SeatPlacement::Slot> seatSlots = slotsAt(true);
+    // At their largest, else in play, else as they show now.
+    QList<SeatPlacement::Slot> seatSlots = slotsAt(SeatState::Placement::largest);
     SeatPlacement::fitIntoBand(seatSlots, m_wideBoard, fixed, area);
     constexpr auto loose = SeatPlacement::Arrangement::loose;
     bool found = false;
-    if (SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWide))
+    bool held = SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWide);
+    if (!held) {
+        seatSlots = slotsAt(SeatState::Placement::inPlay);
+        SeatPlacement::fitIntoBand(seatSlots, m_wideBoard, fixed, area);
+        held = SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWideInPlay);
+    }
+    if (held)
         found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, loose);
     else
-        found = SeatPlacement::place(slotsAt(false), m_wideBoard, fixedNow, area, loose);
+        found = SeatPlacement::place(slotsAt(SeatState::Placement::asShown), m_wideBoard, fixedNow, area, loose);
     for (int i = 0; i < 10; ++i) {
         if (!placed[i]) {
             m_seatViews[i]->hide();
@@ -652,8 +660,9 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
     m_board->setVisible(board);
     std::array<bool, 10> placed{};
     QList<int> visuals;
-    // The seats and markers at their largest, or as they show now.
-    const auto slotsAt = [&](bool largest) {
+    // The seats and markers placed as `placement` says.
+    const auto slotsAt = [&](SeatState::Placement placement) {
+        const bool largest = placement != SeatState::Placement::asShown;
         QList<SeatPlacement::Slot> seatSlots;
         visuals.clear();
         for (int visual = 1; visual <= 10; ++visual) {
@@ -664,7 +673,7 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
             placed[logical - 1] = true;
             visuals.append(visual);
             seatView->setLayoutScale(1.0);
-            seatView->setPlacedAtLargest(largest);
+            seatView->setPlacement(placement);
             const RowCell c = kRowSeats[visual - 1];
             QRect r = QRectF(at(c.x, c.y), QSizeF(kSeatW * sx, kSeatH * sy)).toRect();
             r = _withSeatVerticalOffset(r, logical);
@@ -734,19 +743,28 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
         return spread;
     };
     constexpr auto rows = SeatPlacement::Arrangement::rows;
-    // At their largest, in their rows or spread, where either holds them.
-    const QList<SeatPlacement::Slot> largest = slotsAt(true);
+    // At their largest, else in play, in their rows or spread, where either holds them.
     const QRectF roomAtLargest = roomFor(fixedAtLargest);
-    const QList<SeatPlacement::Slot> spreadAtLargest = spreadOf(largest, roomAtLargest);
+    const auto held = [&](SeatState::Placement placement, SeatPlacement::HeldMemo *inRows,
+                          SeatPlacement::HeldMemo *inSpread) -> std::optional<QList<SeatPlacement::Slot>> {
+        const QList<SeatPlacement::Slot> inRowsSlots = slotsAt(placement);
+        if (SeatPlacement::holdsAtLargest(inRowsSlots, m_board, fixedAtLargest, roomAtLargest, rows, inRows))
+            return inRowsSlots;
+        const QList<SeatPlacement::Slot> spread = spreadOf(inRowsSlots, roomAtLargest);
+        if (SeatPlacement::holdsAtLargest(spread, m_board, fixedAtLargest, roomAtLargest, rows, inSpread))
+            return spread;
+        return std::nullopt;
+    };
+    std::optional<QList<SeatPlacement::Slot>> heldSlots =
+        held(SeatState::Placement::largest, &m_heldRows, &m_heldSpread);
+    if (!heldSlots)
+        heldSlots = held(SeatState::Placement::inPlay, &m_heldRowsInPlay, &m_heldSpreadInPlay);
     bool found = false;
-    if (SeatPlacement::holdsAtLargest(largest, m_board, fixedAtLargest, roomAtLargest, rows, &m_heldRows)) {
-        found = SeatPlacement::place(largest, m_board, fixedAtLargest, roomAtLargest, rows);
-    } else if (SeatPlacement::holdsAtLargest(spreadAtLargest, m_board, fixedAtLargest, roomAtLargest, rows,
-                                             &m_heldSpread)) {
-        found = SeatPlacement::place(spreadAtLargest, m_board, fixedAtLargest, roomAtLargest, rows);
+    if (heldSlots) {
+        found = SeatPlacement::place(*heldSlots, m_board, fixedAtLargest, roomAtLargest, rows);
     } else {
         // Else as they show now; the better of the rows and the spread is kept.
-        const QList<SeatPlacement::Slot> seatSlots = slotsAt(false);
+        const QList<SeatPlacement::Slot> seatSlots = slotsAt(SeatState::Placement::asShown);
         const QRectF room = roomFor(fixedNow);
         bool beside = true;
         found = SeatPlacement::place(seatSlots, m_board, fixedNow, room, rows, &beside);

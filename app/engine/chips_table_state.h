@@ -332,10 +332,14 @@ private:
     // last layout found them (empty where they never show); each layout sets them afresh.
     QRect m_bottomReserve;
     QRect m_yourTurnReserve;
-    // Whether the window held the seats at their largest when last asked, for each arrangement.
+    // Whether the window held the seats at their largest, and in play, when last asked, for each
+    // arrangement.
     SeatPlacement::HeldMemo m_heldWide;
     SeatPlacement::HeldMemo m_heldRows;
     SeatPlacement::HeldMemo m_heldSpread;
+    SeatPlacement::HeldMemo m_heldWideInPlay;
+    SeatPlacement::HeldMemo m_heldRowsInPlay;
+    SeatPlacement::HeldMemo m_heldSpreadInPlay;
     ResizedPictures *m_backgroundPictures = nullptr;
     std::unique_ptr<TableStartUpPort> m_startUp;
     BootstrapOutcome m_bootstrap = BootstrapOutcome::none;

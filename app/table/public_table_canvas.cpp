@@ -252,11 +252,11 @@ void PublicTableCanvas::relayout()
         board->setGeometry(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size).toAlignedRect());
         board->show();
     }
-    // Every chip marker, then every seat over them; the cards keep their size and make room. At
-    // their largest, or as they show now.
+    // Every chip marker, then every seat over them; the cards keep their size and make room, placed
+    // as `placement` says.
     const QRect boardAt = board ? board->geometry() : QRect();
     QList<QWidget *> seats;
-    const auto slotsAt = [&](bool largest) {
+    const auto slotsAt = [&](SeatState::Placement placement) {
         if (board)
             board->setGeometry(boardAt);
         QList<SeatPlacement::Slot> seatSlots;
@@ -270,8 +270,10 @@ void PublicTableCanvas::relayout()
                 const QRectF box = place(pad.chips);
                 // The seats make room for the marker at its largest, whatever it shows now.
                 const auto *marker = qobject_cast<DealerAndChipsState *>(chips);
-                const QSizeF hint = QSizeF(marker && largest ? DealerAndChipsState::largestSize() : chips->sizeHint())
-                                        .boundedTo(box.size());
+                const QSizeF hint =
+                    QSizeF(marker && placement != SeatState::Placement::asShown ? DealerAndChipsState::largestSize()
+                                                                                : chips->sizeHint())
+                        .boundedTo(box.size());
                 double top = box.top() + (box.height() - hint.height()) / 2;
                 if (pad.chipAlign == Geometry::ChipAlign::Top)
                     top = box.top();
@@ -295,7 +297,7 @@ void PublicTableCanvas::relayout()
                 seats.append(seat);
                 if (seatView && shown) {
                     seatView->setLayoutScale(1.0);
-                    seatView->setPlacedAtLargest(largest);
+                    seatView->setPlacement(placement);
                     slot.seat = seatView;
                     slot.card = SeatPlacement::cardCentredIn(seatView, place(pad.seat));
                 } else {
@@ -308,13 +310,20 @@ void PublicTableCanvas::relayout()
         return seatSlots;
     };
     const QRectF area = m_area.isEmpty() ? QRectF(rect()).adjusted(2, 2, -2, -2) : m_area;
-    QList<SeatPlacement::Slot> seatSlots = slotsAt(true);
+    // At their largest, else in play, else as they show now.
+    constexpr auto around = SeatPlacement::Arrangement::aroundTable;
+    QList<SeatPlacement::Slot> seatSlots = slotsAt(SeatState::Placement::largest);
     SeatPlacement::fitIntoBand(seatSlots, board, m_fixed, area);
-    if (SeatPlacement::holdsAtLargest(seatSlots, board, m_fixed, area, SeatPlacement::Arrangement::aroundTable,
-                                      &m_held)) {
+    bool held = SeatPlacement::holdsAtLargest(seatSlots, board, m_fixed, area, around, &m_held);
+    if (!held) {
+        seatSlots = slotsAt(SeatState::Placement::inPlay);
+        SeatPlacement::fitIntoBand(seatSlots, board, m_fixed, area);
+        held = SeatPlacement::holdsAtLargest(seatSlots, board, m_fixed, area, around, &m_heldInPlay);
+    }
+    if (held) {
         SeatPlacement::place(seatSlots, board, m_fixed, area);
     } else {
-        seatSlots = slotsAt(false);
+        seatSlots = slotsAt(SeatState::Placement::asShown);
         SeatPlacement::fitIntoBand(seatSlots, board, m_fixedNow, area);
         SeatPlacement::place(seatSlots, board, m_fixedNow, area);
     }

@@ -87,8 +87,9 @@ private:
     QRectF m_area;
     QList<QRectF> m_fixed;
     QList<QRectF> m_fixedNow;
-    // Whether the canvas held the seats at their largest when last asked.
+    // Whether the canvas held the seats at their largest, and in play, when last asked.
     SeatPlacement::HeldMemo m_held;
+    SeatPlacement::HeldMemo m_heldInPlay;
     QList<QPointer<QWidget>> m_placed;
 };
 

@@ -415,15 +415,21 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
                 }
                 // Laid out afresh or only pushed apart, the seats keep their order round the table.
                 // Placed by what they show now, only pushed apart. Rows stay rows: a card the layout
-                // puts lower than another stays lower, however the room around them lies.
+                // puts lower than another stays lower, however the room around them lies. So do the
+                // seats drawn smaller round the table; on the wide ring, those above one another.
                 const auto rowsKept = [&](const QList<QRectF> &placed) {
-                    if (arrangement != Arrangement::rows)
+                    if (arrangement != Arrangement::rows && !attempt.smaller)
                         return true;
                     for (qsizetype a = 0; a < wantedCards.size(); ++a) {
                         for (qsizetype b = 0; b < wantedCards.size(); ++b) {
+                            const QRectF &up = wantedCards[a];
+                            const QRectF &down = wantedCards[b];
+                            const bool column = up.left() < down.right() && down.left() < up.right();
+                            if (arrangement == Arrangement::loose && !column)
+                                continue;
                             const double aAt = cardIn[a].translated(placed[a].topLeft()).center().y();
                             const double bAt = cardIn[b].translated(placed[b].topLeft()).center().y();
-                            if (wantedCards[a].center().y() + 1 < wantedCards[b].center().y() && aAt + 1 > bAt)
+                            if (up.center().y() + 1 < down.center().y() && aAt + 1 > bAt)
                                 return false;
                         }
                     }
@@ -490,17 +496,23 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
     now.movedBoard = outcome.movedBoard;
     const QRectF boardNow = outcome.movedBoard ? *outcome.movedBoard : boardBox;
     // A seat may show more than the seat it was placed by (its cards at the showdown, "ACT" and
-    // "sitting out" on a line of their own). Where the seats would then meet, they are all drawn
-    // smaller on the same middles, a step at a time, until they keep apart.
+    // "sitting out" on a line of their own, a seat placed in play that sits out). Where the seats,
+    // with a winner's badge, would then meet, they are all drawn smaller on the same middles, a step
+    // at a time, until they keep apart.
     const QList<QRectF> around = withBoard ? fixed + QList<QRectF>{boardNow} : fixed;
     for (const double shrink : {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6}) {
         now.fits.clear();
         for (const double f : std::as_const(outcome.fits))
             now.fits.append(f * shrink);
         now.real.clear();
-        for (int k = 0; k < drawn.size(); ++k)
-            now.real.append(centredIn(seats[drawn[k]].seat->cardSizeAt(now.fits[drawn[k]]), outcome.real[k]));
-        if (!outcome.found || fits(now.real, around, area))
+        QList<QRectF> needs;
+        for (int k = 0; k < drawn.size(); ++k) {
+            const SeatState *seat = seats[drawn[k]].seat;
+            const double fit = now.fits[drawn[k]];
+            now.real.append(centredIn(seat->cardSizeAt(fit), outcome.real[k]));
+            needs.append(footprint(seat->paintInputAt(fit), now.real.last()));
+        }
+        if (!outcome.found || fits(needs, around, area))
             break;
     }
     QList<QRectF> shownMarkers;

@@ -58,7 +58,7 @@ void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fi
 // depend on the window and on which seats are held, never on who deals, wins or sits out. A seat
 // drawn smaller than its largest stands on the same middle; only the markers and the badges are
 // fitted around what the seats show now. Seats set to be placed by what they show now
-// (SeatState::setPlacedAtLargest(false)), with their markers' boxes at what these show, make room
+// (SeatState::Placement::asShown), with their markers' boxes at what these show, make room
 // for that instead, as it comes and goes.
 // Returns whether the seats at their largest found room, apart and inside `area`, at one of their
 // sizes; `markersBeside`, when given, tells whether every marker at its largest found room on its
@@ -67,9 +67,10 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
            Arrangement arrangement = Arrangement::aroundTable, bool *markersBeside = nullptr);
 
 // Whether place() finds room for the seats at their largest (SeatState::largestInputAt), apart and
-// inside `area` at one of their own sizes, with every marker at its largest beside its own card:
-// then each seat keeps its place whatever it shows. Where the window cannot hold them so, the
-// layouts place the seats by what they show now (SeatState::setPlacedAtLargest(false)). It moves
+// inside `area` at one of their own sizes or drawn smaller, with every marker at its largest beside
+// its own card: then each seat keeps its place whatever it shows. Where the window cannot hold them
+// so, the layouts try the seats in play (SeatState::Placement::inPlay), and where it cannot hold
+// those either, place the seats by what they show now (SeatState::Placement::asShown). It moves
 // nothing.
 // `memo`, when given, keeps the last answer and what it followed from (one of each), and gives it
 // again while that stays the same: it does from one hand to the next on a window of one size.

@@ -545,14 +545,14 @@ QSizeF SeatState::cardSizeAt(double fit) const
 SeatPainter::Input SeatState::largestInputAt(double fit) const
 {
     SeatPainter::Input in = paintInputAt(fit);
-    if (!in.occupied || !m_placedAtLargest)
+    if (!in.occupied || m_placement == Placement::asShown)
         return in;
     // The seat as the hand's winner shows it: with an action, its cards shown at the winner's size
     // and the winner's badge over it, and on its turn ("ACT" and the turn bar), as a seat may be
-    // while the hand ends, and sitting out ("sitting out" beside "ACT").
+    // while the hand ends, and, placed at its largest, sitting out ("sitting out" beside "ACT").
     in.folded = false;
     in.eliminated = false;
-    in.sittingOut = true;
+    in.sittingOut = m_placement == Placement::largest;
     in.isTurn = true;
     in.winner = true;
     if (in.showdownCards.size() < 2)

@@ -85,15 +85,26 @@ public:
     // What the seat would draw, and the size of its card, were it drawn at `fit` times its scale.
     SeatPainter::Input paintInputAt(double fit) const;
     QSizeF cardSizeAt(double fit) const;
-    // The same for the seat as the table places it, whatever it shows now: as the hand's winner
-    // shows it, with an action, its cards and the badge, on its turn and sitting out. A seat's
-    // place thus depends on the window and on which seats are held alone. Where the window cannot
-    // hold the seats so, the table places them by what they show now (setPlacedAtLargest(false)),
-    // and these say the same as paintInputAt() and cardSizeAt().
+    // How the table places the seat.
+    enum class Placement {
+        // As the hand's winner shows it, with an action, its cards and the badge, on its turn and
+        // sitting out.
+        largest,
+        // The same but for "sitting out": where the window cannot hold the seats at their largest,
+        // a seat that sits out grows on the middle it has, as a seat at a showdown would.
+        inPlay,
+        // By what it shows now: where the window cannot hold the seats in play either.
+        asShown,
+    };
+    // The same for the seat as the table places it, whatever it shows now (but for the last
+    // placement). A seat's place thus depends on the window and on which seats are held alone;
+    // placed by what it shows, these say the same as paintInputAt() and cardSizeAt().
     SeatPainter::Input largestInputAt(double fit) const;
     QSizeF largestCardSizeAt(double fit) const;
-    void setPlacedAtLargest(bool largest) { m_placedAtLargest = largest; }
-    bool placedAtLargest() const { return m_placedAtLargest; }
+    void setPlacement(Placement placement) { m_placement = placement; }
+    Placement placement() const { return m_placement; }
+    // Whether the seat keeps its place whatever it shows.
+    bool placedAtLargest() const { return m_placement != Placement::asShown; }
     // Lowers the hand winner's badge from the card's top edge by `pixels`, where the layout finds
     // another card over it.
     void setBadgeDrop(double pixels);
@@ -175,7 +186,7 @@ private:
     bool m_keyboardFocus = false;
     double m_scale = 1.0;
     double m_layoutScale = 1.0;
-    bool m_placedAtLargest = true;
+    Placement m_placement = Placement::largest;
     double m_fitScale = 1.0;
     double m_badgeDrop = 0; // drawing units
     QVariantAnimation *m_scaleAnimation = nullptr;

@@ -529,9 +529,8 @@ std::vector<ShowdownCase> showdownCases()
 // action panel on the own turn, and the hand is shown down with every seat's cards and the big blind
 // winning. Every seat thus deals once and wins once, its badge beside its blind chips. At a private
 // table the player then sits out and the rounds go round again; at a public one the player sits out
-// for a round. Through all of it every seat keeps its place wherever the window holds the seats at
-// their largest. One case per table, size and theme, so
-// that CTest can run them side by side.
+// for a round. Through all of it every seat keeps its place wherever the window holds the seats. One
+// case per table, size and theme, so that CTest can run them side by side.
 class EveryShowdown : public ShowdownGeometryTest, public ::testing::WithParamInterface<ShowdownCase>
 {};
 
@@ -558,11 +557,11 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
     }
     ASSERT_TRUE(open(c, size));
     screen->_setTableThemeMode(theme);
-    // The larger windows hold every table's seats at their largest, and a narrow one in the classic
-    // themes the private ten-seat table's and the six-seat canvases' seats, drawn smaller: there
-    // every seat keeps its place through all that follows.
-    const bool narrowHeld = size.width() < 850 && TableThemes::isClassic(theme) && c.kind != Kind::publicTen;
-    const bool large = (size.width() >= kSizes[1].width() && size.height() >= kSizes[1].height()) || narrowHeld;
+    // Every window holds every table's seats, at their largest, in play or drawn smaller, but the
+    // shortest: there every seat keeps its place through all that follows. 853x480 holds only the
+    // duel's two seats, 1000x560 not the ten seats.
+    const bool tenSeats = c.kind == Kind::privateTen || c.kind == Kind::publicTen;
+    const bool held = !(size == QSize(853, 480) && c.kind != Kind::duel) && !(size == QSize(1000, 560) && tenSeats);
     for (int dealer = 0; dealer < c.seats.size(); ++dealer) {
         const Round r = round(dealer);
         const QString state = at + QStringLiteral("_dealer_%1").arg(r.dealer);
@@ -571,7 +570,7 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
         all << faults(state + QStringLiteral("_turn"));
         all << placeFaults(state + QStringLiteral("_turn"));
         if (dealer == 0) {
-            if (large && !keepsPlaces())
+            if (held && !keepsPlaces())
                 all << state + QStringLiteral(": the seats are placed by what they show");
             if (keepsPlaces())
                 all << orderFaults(state + QStringLiteral("_turn"), reference);
@@ -729,7 +728,7 @@ TEST_F(ShowdownGeometryTest, AFaceTableShowsEveryWinnersCardsWholeOnItsTile)
 // after the last size the screen's layers (the action panel, the clock bar, the bottom bar, the
 // public controls, the board) stand where that size puts them, and no later frame moves them.
 // Whether the window holds the seats at their largest is kept from one layout to the next, and
-// worked out afresh when the window changes: a ten-seat table taken from a large window to a narrow
+// worked out afresh when the window changes: a ten-seat table taken from a large window to a short
 // one places its seats by what they show there, and back on the large one at their largest again,
 // every seat on the middle it had.
 TEST_F(ShowdownGeometryTest, TheWayTheSeatsArePlacedFollowsTheWindow)
@@ -741,7 +740,7 @@ TEST_F(ShowdownGeometryTest, TheWayTheSeatsArePlacedFollowsTheWindow)
         ASSERT_TRUE(ownTurnCollapsed(round(0)));
         QStringList all = placeFaults(QStringLiteral("large"));
         EXPECT_TRUE(keepsPlaces());
-        screen->resize(QSize(420, 800));
+        screen->resize(QSize(853, 480));
         settle();
         EXPECT_FALSE(keepsPlaces());
         screen->resize(QSize(1280, 720));
