@@ -580,14 +580,16 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
     SeatPlacement::fitIntoBand(seatSlots, m_wideBoard, fixed, area);
     constexpr auto loose = SeatPlacement::Arrangement::loose;
     bool found = false;
-    bool held = SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWide);
-    if (!held) {
+    const SeatPlacement::HeldMemo *held = &m_heldWide;
+    if (!SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWide)) {
         seatSlots = slotsAt(SeatState::Placement::inPlay);
         SeatPlacement::fitIntoBand(seatSlots, m_wideBoard, fixed, area);
-        held = SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWideInPlay);
+        held = SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWideInPlay)
+                   ? &m_heldWideInPlay
+                   : nullptr;
     }
     if (held)
-        found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, loose);
+        found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, loose, nullptr, held);
     else
         found = SeatPlacement::place(slotsAt(SeatState::Placement::asShown), m_wideBoard, fixedNow, area, loose);
     for (int i = 0; i < 10; ++i) {
@@ -745,23 +747,24 @@ bool ChipsTableState::layoutPrivateRows(const QRect &body, const QList<QRectF> &
     constexpr auto rows = SeatPlacement::Arrangement::rows;
     // At their largest, else in play, in their rows or spread, where either holds them.
     const QRectF roomAtLargest = roomFor(fixedAtLargest);
+    using Held = std::pair<QList<SeatPlacement::Slot>, const SeatPlacement::HeldMemo *>;
     const auto held = [&](SeatState::Placement placement, SeatPlacement::HeldMemo *inRows,
-                          SeatPlacement::HeldMemo *inSpread) -> std::optional<QList<SeatPlacement::Slot>> {
+                          SeatPlacement::HeldMemo *inSpread) -> std::optional<Held> {
         const QList<SeatPlacement::Slot> inRowsSlots = slotsAt(placement);
         if (SeatPlacement::holdsAtLargest(inRowsSlots, m_board, fixedAtLargest, roomAtLargest, rows, inRows))
-            return inRowsSlots;
+            return Held{inRowsSlots, inRows};
         const QList<SeatPlacement::Slot> spread = spreadOf(inRowsSlots, roomAtLargest);
         if (SeatPlacement::holdsAtLargest(spread, m_board, fixedAtLargest, roomAtLargest, rows, inSpread))
-            return spread;
+            return Held{spread, inSpread};
         return std::nullopt;
     };
-    std::optional<QList<SeatPlacement::Slot>> heldSlots =
-        held(SeatState::Placement::largest, &m_heldRows, &m_heldSpread);
+    std::optional<Held> heldSlots = held(SeatState::Placement::largest, &m_heldRows, &m_heldSpread);
     if (!heldSlots)
         heldSlots = held(SeatState::Placement::inPlay, &m_heldRowsInPlay, &m_heldSpreadInPlay);
     bool found = false;
     if (heldSlots) {
-        found = SeatPlacement::place(*heldSlots, m_board, fixedAtLargest, roomAtLargest, rows);
+        found = SeatPlacement::place(heldSlots->first, m_board, fixedAtLargest, roomAtLargest, rows, nullptr,
+                                     heldSlots->second);
     } else {
         // Else as they show now; the better of the rows and the spread is kept.
         const QList<SeatPlacement::Slot> seatSlots = slotsAt(SeatState::Placement::asShown);

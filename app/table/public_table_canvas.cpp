@@ -314,14 +314,15 @@ void PublicTableCanvas::relayout()
     constexpr auto around = SeatPlacement::Arrangement::aroundTable;
     QList<SeatPlacement::Slot> seatSlots = slotsAt(SeatState::Placement::largest);
     SeatPlacement::fitIntoBand(seatSlots, board, m_fixed, area);
-    bool held = SeatPlacement::holdsAtLargest(seatSlots, board, m_fixed, area, around, &m_held);
-    if (!held) {
+    const SeatPlacement::HeldMemo *held = &m_held;
+    if (!SeatPlacement::holdsAtLargest(seatSlots, board, m_fixed, area, around, &m_held)) {
         seatSlots = slotsAt(SeatState::Placement::inPlay);
         SeatPlacement::fitIntoBand(seatSlots, board, m_fixed, area);
-        held = SeatPlacement::holdsAtLargest(seatSlots, board, m_fixed, area, around, &m_heldInPlay);
+        held = SeatPlacement::holdsAtLargest(seatSlots, board, m_fixed, area, around, &m_heldInPlay) ? &m_heldInPlay
+                                                                                                     : nullptr;
     }
     if (held) {
-        SeatPlacement::place(seatSlots, board, m_fixed, area);
+        SeatPlacement::place(seatSlots, board, m_fixed, area, around, nullptr, held);
     } else {
         seatSlots = slotsAt(SeatState::Placement::asShown);
         SeatPlacement::fitIntoBand(seatSlots, board, m_fixedNow, area);

@@ -69,6 +69,17 @@ struct Outcome
     bool markersBeside = true;
 };
 
+} // namespace
+
+// Where the seats held at their largest go, with their markers at their largest.
+struct HeldPlacement
+{
+    Outcome outcome;
+    QList<QRectF> markerBoxes;
+};
+
+namespace {
+
 // Completes `outcome` from its cards: the hand winner's badge stands over its card's top edge, where
 // the room a seat was given leaves it; only where the seats found no room at all is it lowered onto
 // its own card, off the other cards, the board and the controls over the table, as far as it must.
@@ -258,9 +269,11 @@ namespace {
 
 // Places the seats (see place()); with `apply` false only finds where they would go. `held`, when
 // given, tells whether the seats at their largest found room apart, inside `area`, at one of their
-// own sizes, with every marker at its largest beside its own card.
+// own sizes or drawn smaller, with every marker at its largest beside its own card; `keep` then
+// keeps where they went. `given`: where they went before, for the same window and seats.
 bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
-             Arrangement arrangement, bool *markersBeside, bool apply, bool *held)
+             Arrangement arrangement, bool *markersBeside, bool apply, bool *held, HeldPlacement *keep = nullptr,
+             const HeldPlacement *given = nullptr)
 {
     QList<int> drawn;
     for (int i = 0; i < seats.size(); ++i)
@@ -366,124 +379,134 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
     Outcome outcome;
     // Where the chosen try puts the markers at their largest.
     QList<QRectF> markerBoxes;
-    // A try at the seats' own sizes that found room with a marker off its side: taken where the
-    // seats drawn smaller find none with every marker beside its own card either.
-    std::optional<std::pair<Outcome, QList<QRectF>>> markerOff;
-    for (qsizetype t = 0; t < tries.size(); ++t) {
-        const Try attempt = tries[t];
-        outcome = Outcome();
-        QList<QRectF> cards;
-        QList<QRectF> cardIn;
-        QList<QRectF> markerIn;
-        // The board stays where the layout puts it while the seats can find room around it at any of
-        // their sizes; only then does it make room like a seat. A board that lies under the controls
-        // over the table makes room like a seat from the start.
-        QList<bool> boardMoves{false};
-        if (withBoard)
-            boardMoves = boardClear ? QList<bool>{false, true} : QList<bool>{true};
-        for (const bool boardMoving : std::as_const(boardMoves)) {
-            for (const double step : attempt.smaller ? smallerSteps : (attempt.markerRoom ? markerSteps : steps)) {
-                outcome.fit = step;
-                outcome.fits.clear();
-                for (int i = 0; i < seats.size(); ++i)
-                    outcome.fits.append(attempt.markerRoom && !attempt.smaller ? std::max(step, leastOf[i]) : step);
-                QList<QRectF> wanted;
-                QList<QRectF> wantedCards;
-                cardIn.clear();
-                markerIn.clear();
-                for (const int i : std::as_const(drawn)) {
-                    // The layout's card, at the size of this step, on the same centre; the room its
-                    // badge needs over it (the badge stands whole over the card's top edge); and its
-                    // marker, which the layout puts beside it, kept there and clear of the badge.
-                    const Slot &slot = seats[i];
-                    const double fit = outcome.fits[i];
-                    const QRectF at = centredIn(slot.seat->largestCardSizeAt(fit), slot.card);
-                    const QRectF needs = footprint(slot.seat->largestInputAt(fit), at);
-                    QRectF room = needs;
-                    QRectF marker;
-                    if (slot.marker && !slot.marker->isHidden() && !slot.markerBox.isEmpty()) {
-                        marker = SeatRoom::followCard(slot.markerBox, slot.card, needs, attempt.inRow);
-                        // Around it, room enough that no other card comes as near it as its own.
-                        const double around = SeatRoom::markerRoom(marker, needs);
-                        if (attempt.markerRoom)
-                            room |= marker.adjusted(-around, -around, around, around);
-                    }
-                    wanted.append(room);
-                    wantedCards.append(at);
-                    cardIn.append(at.translated(-room.topLeft()));
-                    markerIn.append(marker.isNull() ? QRectF() : marker.translated(-room.topLeft()));
-                }
-                // Laid out afresh or only pushed apart, the seats keep their order round the table.
-                // Placed by what they show now, only pushed apart. Rows stay rows: a card the layout
-                // puts lower than another stays lower, however the room around them lies. So do the
-                // seats drawn smaller round the table; on the wide ring, those above one another.
-                const auto rowsKept = [&](const QList<QRectF> &placed) {
-                    if (arrangement != Arrangement::rows && !attempt.smaller)
-                        return true;
-                    for (qsizetype a = 0; a < wantedCards.size(); ++a) {
-                        for (qsizetype b = 0; b < wantedCards.size(); ++b) {
-                            const QRectF &up = wantedCards[a];
-                            const QRectF &down = wantedCards[b];
-                            const bool column = up.left() < down.right() && down.left() < up.right();
-                            if (arrangement == Arrangement::loose && !column)
-                                continue;
-                            const double aAt = cardIn[a].translated(placed[a].topLeft()).center().y();
-                            const double bAt = cardIn[b].translated(placed[b].topLeft()).center().y();
-                            if (up.center().y() + 1 < down.center().y() && aAt + 1 > bAt)
-                                return false;
+    // The seats placed at their largest (or in play) the last time the window was the same: found
+    // then, so not sought again.
+    if (given) {
+        outcome = given->outcome;
+        markerBoxes = given->markerBoxes;
+    } else {
+        // A try at the seats' own sizes that found room with a marker off its side: taken where the
+        // seats drawn smaller find none with every marker beside its own card either.
+        std::optional<std::pair<Outcome, QList<QRectF>>> markerOff;
+        for (qsizetype t = 0; t < tries.size(); ++t) {
+            const Try attempt = tries[t];
+            outcome = Outcome();
+            QList<QRectF> cards;
+            QList<QRectF> cardIn;
+            QList<QRectF> markerIn;
+            // The board stays where the layout puts it while the seats can find room around it at any of
+            // their sizes; only then does it make room like a seat. A board that lies under the controls
+            // over the table makes room like a seat from the start.
+            QList<bool> boardMoves{false};
+            if (withBoard)
+                boardMoves = boardClear ? QList<bool>{false, true} : QList<bool>{true};
+            for (const bool boardMoving : std::as_const(boardMoves)) {
+                for (const double step : attempt.smaller ? smallerSteps : (attempt.markerRoom ? markerSteps : steps)) {
+                    outcome.fit = step;
+                    outcome.fits.clear();
+                    for (int i = 0; i < seats.size(); ++i)
+                        outcome.fits.append(attempt.markerRoom && !attempt.smaller ? std::max(step, leastOf[i]) : step);
+                    QList<QRectF> wanted;
+                    QList<QRectF> wantedCards;
+                    cardIn.clear();
+                    markerIn.clear();
+                    for (const int i : std::as_const(drawn)) {
+                        // The layout's card, at the size of this step, on the same centre; the room its
+                        // badge needs over it (the badge stands whole over the card's top edge); and its
+                        // marker, which the layout puts beside it, kept there and clear of the badge.
+                        const Slot &slot = seats[i];
+                        const double fit = outcome.fits[i];
+                        const QRectF at = centredIn(slot.seat->largestCardSizeAt(fit), slot.card);
+                        const QRectF needs = footprint(slot.seat->largestInputAt(fit), at);
+                        QRectF room = needs;
+                        QRectF marker;
+                        if (slot.marker && !slot.marker->isHidden() && !slot.markerBox.isEmpty()) {
+                            marker = SeatRoom::followCard(slot.markerBox, slot.card, needs, attempt.inRow);
+                            // Around it, room enough that no other card comes as near it as its own.
+                            const double around = SeatRoom::markerRoom(marker, needs);
+                            if (attempt.markerRoom)
+                                room |= marker.adjusted(-around, -around, around, around);
                         }
+                        wanted.append(room);
+                        wantedCards.append(at);
+                        cardIn.append(at.translated(-room.topLeft()));
+                        markerIn.append(marker.isNull() ? QRectF() : marker.translated(-room.topLeft()));
                     }
-                    return true;
-                };
-                const auto kept = [&](const QList<QRectF> &placed) {
-                    return (asShown && !attempt.pushOnly) || (SeatRoom::keepsOrder(wanted, placed) && rowsKept(placed));
-                };
-                outcome.movedBoard.reset();
-                if (!boardMoving) {
-                    const QList<QRectF> around = withBoard ? fixed + QList<QRectF>{boardBox} : fixed;
-                    cards = SeatRoom::separate(wanted, around, area, attempt.pushOnly);
-                    outcome.found = fits(cards, around, area) && kept(cards);
-                } else {
-                    wanted.append(boardBox);
-                    cards = SeatRoom::separate(wanted, fixed, area, attempt.pushOnly);
-                    outcome.movedBoard = cards.takeLast();
-                    const QList<QRectF> withMoved = cards + QList<QRectF>{*outcome.movedBoard};
-                    outcome.found = fits(withMoved, fixed, area) && kept(withMoved);
+                    // Laid out afresh or only pushed apart, the seats keep their order round the table.
+                    // Placed by what they show now, only pushed apart. Rows stay rows: a card the layout
+                    // puts lower than another stays lower, however the room around them lies. So do the
+                    // seats drawn smaller round the table; on the wide ring, those above one another.
+                    const auto rowsKept = [&](const QList<QRectF> &placed) {
+                        if (arrangement != Arrangement::rows && !attempt.smaller)
+                            return true;
+                        for (qsizetype a = 0; a < wantedCards.size(); ++a) {
+                            for (qsizetype b = 0; b < wantedCards.size(); ++b) {
+                                const QRectF &up = wantedCards[a];
+                                const QRectF &down = wantedCards[b];
+                                const bool column = up.left() < down.right() && down.left() < up.right();
+                                if (arrangement == Arrangement::loose && !column)
+                                    continue;
+                                const double aAt = cardIn[a].translated(placed[a].topLeft()).center().y();
+                                const double bAt = cardIn[b].translated(placed[b].topLeft()).center().y();
+                                if (up.center().y() + 1 < down.center().y() && aAt + 1 > bAt)
+                                    return false;
+                            }
+                        }
+                        return true;
+                    };
+                    const auto kept = [&](const QList<QRectF> &placed) {
+                        return (asShown && !attempt.pushOnly)
+                               || (SeatRoom::keepsOrder(wanted, placed) && rowsKept(placed));
+                    };
+                    outcome.movedBoard.reset();
+                    if (!boardMoving) {
+                        const QList<QRectF> around = withBoard ? fixed + QList<QRectF>{boardBox} : fixed;
+                        cards = SeatRoom::separate(wanted, around, area, attempt.pushOnly);
+                        outcome.found = fits(cards, around, area) && kept(cards);
+                    } else {
+                        wanted.append(boardBox);
+                        cards = SeatRoom::separate(wanted, fixed, area, attempt.pushOnly);
+                        outcome.movedBoard = cards.takeLast();
+                        const QList<QRectF> withMoved = cards + QList<QRectF>{*outcome.movedBoard};
+                        outcome.found = fits(withMoved, fixed, area) && kept(withMoved);
+                    }
+                    if (outcome.found)
+                        break;
                 }
                 if (outcome.found)
                     break;
             }
-            if (outcome.found)
+            // The cards themselves, and where their markers would go, inside the room each seat was
+            // given.
+            markerBoxes.clear();
+            for (const Slot &slot : seats)
+                markerBoxes.append(slot.markerBox);
+            for (int k = 0; k < drawn.size(); ++k) {
+                outcome.real.append(cardIn[k].translated(cards[k].topLeft()));
+                if (!markerIn[k].isNull())
+                    markerBoxes[drawn[k]] = markerIn[k].translated(cards[k].topLeft());
+            }
+            const QRectF boardAt = outcome.movedBoard ? *outcome.movedBoard : boardBox;
+            settle(outcome, seats, drawn, markerBoxes, withBoard ? boardAt : QRectF(), fixed, area, true);
+            const bool taken = outcome.found && (!attempt.markersBeside || outcome.markersBeside);
+            if (taken && !outcome.markersBeside && !attempt.smaller && !smallerTries.isEmpty() && !markerOff) {
+                markerOff.emplace(outcome, markerBoxes);
+                tries = tries.mid(0, t + 1) + smallerTries;
+                continue;
+            }
+            if (taken) {
+                if (held)
+                    *held = !asShown && outcome.markersBeside;
                 break;
-        }
-        // The cards themselves, and where their markers would go, inside the room each seat was
-        // given.
-        markerBoxes.clear();
-        for (const Slot &slot : seats)
-            markerBoxes.append(slot.markerBox);
-        for (int k = 0; k < drawn.size(); ++k) {
-            outcome.real.append(cardIn[k].translated(cards[k].topLeft()));
-            if (!markerIn[k].isNull())
-                markerBoxes[drawn[k]] = markerIn[k].translated(cards[k].topLeft());
-        }
-        const QRectF boardAt = outcome.movedBoard ? *outcome.movedBoard : boardBox;
-        settle(outcome, seats, drawn, markerBoxes, withBoard ? boardAt : QRectF(), fixed, area, true);
-        const bool taken = outcome.found && (!attempt.markersBeside || outcome.markersBeside);
-        if (taken && !outcome.markersBeside && !attempt.smaller && !smallerTries.isEmpty() && !markerOff) {
-            markerOff.emplace(outcome, markerBoxes);
-            tries = tries.mid(0, t + 1) + smallerTries;
-            continue;
-        }
-        if (taken) {
-            if (held)
-                *held = !asShown && outcome.markersBeside;
-            break;
-        }
-        if (markerOff && t == tries.size() - 1) {
-            outcome = markerOff->first;
-            markerBoxes = markerOff->second;
+            }
+            if (markerOff && t == tries.size() - 1) {
+                outcome = markerOff->first;
+                markerBoxes = markerOff->second;
+            }
         }
     }
+    if (keep && held && *held)
+        *keep = HeldPlacement{outcome, markerBoxes};
     if (!apply)
         return outcome.found;
 
@@ -572,39 +595,58 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
 
 } // namespace
 
-bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
-           Arrangement arrangement, bool *markersBeside)
+namespace {
+
+// What holdsAtLargest()'s answer follows from: the layout's boxes, the seats at their largest, the
+// board and the room.
+QByteArray heldKey(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
+                   Arrangement arrangement)
 {
-    return arrange(seats, board, fixed, area, arrangement, markersBeside, true, nullptr);
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << int(arrangement) << area << fixed;
+    const bool withBoard = board && board->isVisibleTo(board->parentWidget());
+    out << (withBoard ? QRectF(board->geometry()) : QRectF());
+    for (const Slot &slot : seats) {
+        out << slot.card << slot.markerBox << bool(slot.marker && !slot.marker->isHidden());
+        if (slot.seat) {
+            const SeatPainter::Input in = slot.seat->largestInputAt(1.0);
+            out << slot.seat->drawsSomething() << bool(slot.seat->placedAtLargest()) << in.scale << in.occupied
+                << slot.seat->largestCardSizeAt(1.0)
+                << slot.seat->largestCardSizeAt(kFitSteps[std::size(kFitSteps) - 1]);
+        }
+    }
+    return key;
+}
+
+} // namespace
+
+bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
+           Arrangement arrangement, bool *markersBeside, const HeldMemo *memo)
+{
+    // Held at their largest for this very window and these seats: where they went then.
+    const HeldPlacement *given = nullptr;
+    if (memo && memo->held && memo->placement && memo->key == heldKey(seats, board, fixed, area, arrangement))
+        given = memo->placement.get();
+    return arrange(seats, board, fixed, area, arrangement, markersBeside, true, nullptr, nullptr, given);
 }
 
 bool holdsAtLargest(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
                     Arrangement arrangement, HeldMemo *memo)
 {
-    // What the answer follows from: the layout's boxes, the seats at their largest, the board and
-    // the room.
     QByteArray key;
     if (memo) {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        out << int(arrangement) << area << fixed;
-        const bool withBoard = board && board->isVisibleTo(board->parentWidget());
-        out << (withBoard ? QRectF(board->geometry()) : QRectF());
-        for (const Slot &slot : seats) {
-            out << slot.card << slot.markerBox << bool(slot.marker && !slot.marker->isHidden());
-            if (slot.seat) {
-                const SeatPainter::Input in = slot.seat->largestInputAt(1.0);
-                out << slot.seat->drawsSomething() << in.scale << in.occupied << slot.seat->largestCardSizeAt(1.0)
-                    << slot.seat->largestCardSizeAt(kFitSteps[std::size(kFitSteps) - 1]);
-            }
-        }
+        key = heldKey(seats, board, fixed, area, arrangement);
         if (memo->key == key)
             return memo->held;
     }
     bool held = false;
-    arrange(seats, board, fixed, area, arrangement, nullptr, false, &held);
+    HeldPlacement found;
+    arrange(seats, board, fixed, area, arrangement, nullptr, false, &held, &found);
     if (memo) {
         memo->key = key;
         memo->held = held;
+        memo->placement = held ? std::make_shared<const HeldPlacement>(std::move(found)) : nullptr;
     }
     return held;
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QRectF>
 
+#include <memory>
+
 class QWidget;
 class SeatState;
 
@@ -63,8 +65,12 @@ void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fi
 // Returns whether the seats at their largest found room, apart and inside `area`, at one of their
 // sizes; `markersBeside`, when given, tells whether every marker at its largest found room on its
 // side of its card.
+// `memo`: what holdsAtLargest() found for these seats; where it held them there, they go where it
+// found room for them, and are not sought again.
+struct HeldMemo;
 bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
-           Arrangement arrangement = Arrangement::aroundTable, bool *markersBeside = nullptr);
+           Arrangement arrangement = Arrangement::aroundTable, bool *markersBeside = nullptr,
+           const HeldMemo *memo = nullptr);
 
 // Whether place() finds room for the seats at their largest (SeatState::largestInputAt), apart and
 // inside `area` at one of their own sizes or drawn smaller, with every marker at its largest beside
@@ -74,10 +80,12 @@ bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed,
 // nothing.
 // `memo`, when given, keeps the last answer and what it followed from (one of each), and gives it
 // again while that stays the same: it does from one hand to the next on a window of one size.
+struct HeldPlacement;
 struct HeldMemo
 {
     QByteArray key;
     bool held = false;
+    std::shared_ptr<const HeldPlacement> placement; // where the seats went, where they were held
 };
 bool holdsAtLargest(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
                     Arrangement arrangement = Arrangement::aroundTable, HeldMemo *memo = nullptr);
