@@ -2,6 +2,7 @@
 #include "management/settings_button.h"
 #include "manual_clock.h"
 #include "table/public_table_layout.h"
+#include "table/seat_placement.h"
 #include "table/seat_services.h"
 #include "table/seat_shared_values.h"
 #include "table/seat_state.h"
@@ -724,6 +725,69 @@ TEST_F(SeatViewTest, FaceTableSeatsCarryTheCameraTile)
     EXPECT_EQ(accessibleName(*views[1]), QStringLiteral("Seat 3, Noor, 480 chips, winner, Wins 120"));
     EXPECT_EQ(accessibleName(*views[2]), QStringLiteral("Seat 5, Oscar, 0 chips, eliminated"));
     EXPECT_EQ(accessibleName(*views[3]), QStringLiteral("Seat 6, Pia, 480 chips, your seat, to act"));
+}
+
+// Where held seats go is found once for a window and its seats and kept in the table's memo, one
+// placement at a time: every layout of that window takes it from there and puts each seat where a
+// fresh search would. A layout for another window does not take it; asked about a new window, the
+// memo lets the old placement go, and keeps none where the window does not hold the seats.
+TEST_F(SeatViewTest, AHeldPlacementLastsAsLongAsItsWindow)
+{
+    std::vector<std::unique_ptr<Seats>> models;
+    QWidget table;
+    table.resize(900, 600);
+    QList<SeatPlacement::Slot> seatSlots;
+    for (int n = 1; n <= 4; ++n) {
+        models.push_back(makeSeat(n));
+        occupy(*models.back());
+        auto *view = new SeatState(*models.back(), &table);
+        view->show();
+        SeatPlacement::Slot slot;
+        slot.seat = view;
+        slot.card = SeatPlacement::cardCentredIn(view, QRectF(40 + (n - 1) * 210, 200, 160, 200));
+        seatSlots.append(slot);
+    }
+    const auto places = [&] {
+        QList<QRect> out;
+        for (const SeatPlacement::Slot &slot : std::as_const(seatSlots))
+            out.append(slot.seat->geometry());
+        return out;
+    };
+    constexpr auto around = SeatPlacement::Arrangement::aroundTable;
+    const QRectF wide(0, 0, 900, 600);
+    const QRectF narrow(0, 0, 780, 600);
+
+    SeatPlacement::HeldMemo memo;
+    ASSERT_TRUE(SeatPlacement::holdsAtLargest(seatSlots, nullptr, {}, wide, around, &memo));
+    ASSERT_TRUE(memo.placement);
+    const std::weak_ptr<const SeatPlacement::HeldPlacement> kept = memo.placement;
+    SeatPlacement::place(seatSlots, nullptr, {}, wide, around);
+    const QList<QRect> sought = places();
+    SeatPlacement::place(seatSlots, nullptr, {}, narrow, around);
+    ASSERT_NE(places(), sought) << "the narrow window moves the seats";
+    SeatPlacement::place(seatSlots, nullptr, {}, wide, around, nullptr, &memo);
+    EXPECT_EQ(places(), sought);
+    EXPECT_TRUE(SeatPlacement::holdsAtLargest(seatSlots, nullptr, {}, wide, around, &memo));
+    EXPECT_EQ(memo.placement, kept.lock()) << "asked again for the same window, the memo keeps its placement";
+
+    // Handed the memo of the wide window, a layout of the narrow one seeks where the seats go.
+    SeatPlacement::place(seatSlots, nullptr, {}, narrow, around);
+    const QList<QRect> narrowSought = places();
+    SeatPlacement::place(seatSlots, nullptr, {}, wide, around);
+    SeatPlacement::place(seatSlots, nullptr, {}, narrow, around, nullptr, &memo);
+    EXPECT_EQ(places(), narrowSought);
+
+    // Asked about the narrow window, the memo keeps its placement alone.
+    ASSERT_TRUE(SeatPlacement::holdsAtLargest(seatSlots, nullptr, {}, narrow, around, &memo));
+    EXPECT_TRUE(kept.expired());
+    ASSERT_TRUE(memo.placement);
+    SeatPlacement::place(seatSlots, nullptr, {}, wide, around);
+    SeatPlacement::place(seatSlots, nullptr, {}, narrow, around, nullptr, &memo);
+    EXPECT_EQ(places(), narrowSought);
+
+    // A window too small for four seats holds none, and the memo keeps no placement.
+    EXPECT_FALSE(SeatPlacement::holdsAtLargest(seatSlots, nullptr, {}, QRectF(0, 0, 120, 120), around, &memo));
+    EXPECT_FALSE(memo.placement);
 }
 
 } // namespace
