@@ -621,19 +621,36 @@ QByteArray heldKey(const QList<Slot> &seats, QWidget *board, const QList<QRectF>
 
 } // namespace
 
+namespace {
+
+// `rects` with every rectangle once: a control's room may be given twice (where it stands now and
+// where it comes), which changes nothing of where the seats go.
+QList<QRectF> eachOnce(const QList<QRectF> &rects)
+{
+    QList<QRectF> out;
+    for (const QRectF &r : rects)
+        if (!out.contains(r))
+            out.append(r);
+    return out;
+}
+
+} // namespace
+
 bool place(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
            Arrangement arrangement, bool *markersBeside, const HeldMemo *memo)
 {
+    const QList<QRectF> controls = eachOnce(fixed);
     // Held at their largest for this very window and these seats: where they went then.
     const HeldPlacement *given = nullptr;
-    if (memo && memo->held && memo->placement && memo->key == heldKey(seats, board, fixed, area, arrangement))
+    if (memo && memo->held && memo->placement && memo->key == heldKey(seats, board, controls, area, arrangement))
         given = memo->placement.get();
-    return arrange(seats, board, fixed, area, arrangement, markersBeside, true, nullptr, nullptr, given);
+    return arrange(seats, board, controls, area, arrangement, markersBeside, true, nullptr, nullptr, given);
 }
 
-bool holdsAtLargest(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
+bool holdsAtLargest(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixedGiven, const QRectF &area,
                     Arrangement arrangement, HeldMemo *memo)
 {
+    const QList<QRectF> fixed = eachOnce(fixedGiven);
     QByteArray key;
     if (memo) {
         key = heldKey(seats, board, fixed, area, arrangement);

@@ -785,6 +785,13 @@ TEST_F(SeatViewTest, AHeldPlacementLastsAsLongAsItsWindow)
     SeatPlacement::place(seatSlots, nullptr, {}, narrow, around, nullptr, &memo);
     EXPECT_EQ(places(), narrowSought);
 
+    // A control's room given twice (where it stands and where it comes) is the same window.
+    const QRectF bar(0, 560, 780, 40);
+    ASSERT_TRUE(SeatPlacement::holdsAtLargest(seatSlots, nullptr, {bar}, narrow, around, &memo));
+    const std::weak_ptr<const SeatPlacement::HeldPlacement> withBar = memo.placement;
+    EXPECT_TRUE(SeatPlacement::holdsAtLargest(seatSlots, nullptr, {bar, bar}, narrow, around, &memo));
+    EXPECT_EQ(memo.placement, withBar.lock());
+
     // A window too small for four seats holds none, and the memo keeps no placement.
     EXPECT_FALSE(SeatPlacement::holdsAtLargest(seatSlots, nullptr, {}, QRectF(0, 0, 120, 120), around, &memo));
     EXPECT_FALSE(memo.placement);
