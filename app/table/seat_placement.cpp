@@ -343,6 +343,7 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
         bool inRow;
         bool markersBeside;   // taken only where every marker finds room on its side
         bool smaller = false; // drawn smaller than their least size
+        bool close = false;   // room kept for each marker itself, not for a clear margin round it
     };
     // Where every marker finds room on its side without it, no room is kept for the markers: the
     // seats are not drawn smaller for their sake.
@@ -363,11 +364,16 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
     // Where the seats find room at their own sizes only with a marker off its side, or none at all,
     // they are drawn smaller, the same for every hand, with room kept for every marker beside its
     // own card: pushed apart, then (but for rows) laid out afresh in their order round the table.
+    // Where even that finds none, with room for each marker itself only: the markers are then
+    // fitted as ever, and the try is taken only where each ends beside its own card and clearly
+    // nearer it than any other.
     QList<Try> smallerTries;
     if (!smallerSteps.isEmpty()) {
-        smallerTries << Try{true, true, false, true, true};
-        if (arrangement != Arrangement::rows)
-            smallerTries << Try{true, false, false, true, true} << Try{true, false, true, true, true};
+        for (const bool close : {false, true}) {
+            smallerTries << Try{true, true, false, true, true, close};
+            if (arrangement != Arrangement::rows)
+                smallerTries << Try{true, false, false, true, true, close} << Try{true, false, true, true, true, close};
+        }
     }
     tries << smallerTries;
     // Where nothing finds room, the seats are pushed apart in their order: they may meet, but no
@@ -422,8 +428,9 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
                         QRectF marker;
                         if (slot.marker && !slot.marker->isHidden() && !slot.markerBox.isEmpty()) {
                             marker = SeatRoom::followCard(slot.markerBox, slot.card, needs, attempt.inRow);
-                            // Around it, room enough that no other card comes as near it as its own.
-                            const double around = SeatRoom::markerRoom(marker, needs);
+                            // Around it, room enough that no other card comes as near it as its own
+                            // (a close try keeps only the gap).
+                            const double around = attempt.close ? SeatRoom::kGap : SeatRoom::markerRoom(marker, needs);
                             if (attempt.markerRoom)
                                 room |= marker.adjusted(-around, -around, around, around);
                         }
