@@ -575,19 +575,33 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
     // The wide table's seats are placed by fractions of the screen that crowd them on a small one:
     // there the markers stay by their own seats before the seats keep their places. At their
     // largest the ring keeps its shape in the band between the controls over the table.
-    // At their largest, else in play, else as they show now.
-    QList<SeatPlacement::Slot> seatSlots = slotsAt(SeatState::Placement::largest);
-    SeatPlacement::fitIntoBand(seatSlots, m_wideBoard, fixed, area);
+    // At their largest, else in play; the ring fitted into the band for seats at their size, else
+    // for seats drawn as small as they may be (a short window: its rows lie closer), else as they
+    // show now.
     constexpr auto loose = SeatPlacement::Arrangement::loose;
-    bool found = false;
-    const SeatPlacement::HeldMemo *held = &m_heldWide;
-    if (!SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWide)) {
-        seatSlots = slotsAt(SeatState::Placement::inPlay);
-        SeatPlacement::fitIntoBand(seatSlots, m_wideBoard, fixed, area);
-        held = SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, &m_heldWideInPlay)
-                   ? &m_heldWideInPlay
-                   : nullptr;
+    struct HeldTry
+    {
+        SeatState::Placement placement;
+        double drawnAt;
+        SeatPlacement::HeldMemo *memo;
+    };
+    const HeldTry heldTries[] = {
+        {SeatState::Placement::largest, 1.0, &m_heldWide},
+        {SeatState::Placement::inPlay, 1.0, &m_heldWideInPlay},
+        {SeatState::Placement::largest, SeatPlacement::kLeastDrawnScale, &m_heldWideSmaller},
+        {SeatState::Placement::inPlay, SeatPlacement::kLeastDrawnScale, &m_heldWideSmallerInPlay},
+    };
+    QList<SeatPlacement::Slot> seatSlots;
+    const SeatPlacement::HeldMemo *held = nullptr;
+    for (const HeldTry &heldTry : heldTries) {
+        seatSlots = slotsAt(heldTry.placement);
+        SeatPlacement::fitIntoBand(seatSlots, m_wideBoard, fixed, area, heldTry.drawnAt);
+        if (SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, heldTry.memo)) {
+            held = heldTry.memo;
+            break;
+        }
     }
+    bool found = false;
     if (held)
         found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, loose, nullptr, held);
     else

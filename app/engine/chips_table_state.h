@@ -333,8 +333,10 @@ private:
     QRect m_bottomReserve;
     QRect m_yourTurnReserve;
     // Whether the window held the seats at their largest, and in play, when last asked, for each
-    // arrangement.
+    // arrangement (the wide ring also with its rows fitted for seats drawn smaller).
     SeatPlacement::HeldMemo m_heldWide;
+    SeatPlacement::HeldMemo m_heldWideSmaller;
+    SeatPlacement::HeldMemo m_heldWideSmallerInPlay;
     SeatPlacement::HeldMemo m_heldRows;
     SeatPlacement::HeldMemo m_heldSpread;
     SeatPlacement::HeldMemo m_heldWideInPlay;

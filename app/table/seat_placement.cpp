@@ -197,7 +197,7 @@ QRectF freeBand(const QList<QRectF> &fixed, const QRectF &area)
 
 } // namespace
 
-void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed, const QRectF &area)
+void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed, const QRectF &area, double drawnAt)
 {
     // The cards keep their size, so where a layout's rows lie closer than a card is high, or reach
     // under the bottom bar or the top controls, the whole arrangement (seats, markers and board)
@@ -216,9 +216,14 @@ void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fi
     double spread = 1.0;
     double tallest = 0;
     QList<QRectF> cards;
-    for (const Slot &slot : std::as_const(seatSlots))
-        if (slot.seat && slot.seat->drawsSomething())
-            cards.append(slot.card);
+    for (const Slot &slot : std::as_const(seatSlots)) {
+        if (slot.seat && slot.seat->drawsSomething()) {
+            QRectF card = slot.card;
+            card.setSize(card.size() * drawnAt);
+            card.moveCenter(slot.card.center());
+            cards.append(card);
+        }
+    }
     if (withBoard)
         cards.append(QRectF(board->geometry()));
     double top = std::numeric_limits<double>::max();
@@ -326,7 +331,7 @@ bool arrange(const QList<Slot> &seats, QWidget *board, const QList<QRectF> &fixe
     // Where the seats find no room even so (ten seats on a small window), they are drawn smaller
     // still, their texts at their least size, rather than over each other.
     QList<double> smallerSteps;
-    for (const double step : {0.75, 0.7, 0.65, 0.6, 0.55})
+    for (const double step : {0.75, 0.7, 0.65, 0.6, kLeastDrawnScale})
         if (!asShown && step < steps.last() - 1e-3)
             smallerSteps.append(step);
 

@@ -46,9 +46,15 @@ enum class Arrangement {
     loose,
 };
 
+// The least share of their size that seats are drawn at where a window holds them no other way.
+inline constexpr double kLeastDrawnScale = 0.55;
+
 // Spreads the rows of an arrangement (its cards, markers and `board`) apart and moves it into the
 // band of `area` between the controls over the table, each seat keeping its place round the table.
-void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed, const QRectF &area);
+// `drawnAt`: the share of their size the seats will be drawn at, at most; rows of seats drawn
+// smaller need less room apart, so more of the arrangement's shape is kept.
+void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
+                 double drawnAt = 1.0);
 
 // Places every slot's seat and marker, and moves the `board` (when it is shown) where the seats
 // need its room: the cards keep off each other, the board and the `fixed` rectangles (the room of
