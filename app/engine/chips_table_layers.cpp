@@ -360,6 +360,14 @@ void ChipsTableState::layoutLayers()
     _buildMenuLayers();
 
     layoutBottomBar(body, animate);
+    // Where the wide ring keeps its seats in their places only with the sit-out banner in the
+    // bar's row (a short window), the banner goes there, whether or not it shows now: the seats
+    // keep off the bar at its tallest, so they stay put as the player sits out and rejoins.
+    if (isWide() && iHaveASeat() && !widget().gameCode.isEmpty() && !layoutTable(body, true)) {
+        layoutBottomBar(body, animate, true);
+        if (m_sitOutBar->isBannerInline() && !layoutTable(body, true))
+            layoutBottomBar(body, animate);
+    }
     handOverSitOutFocus(focused);
     // The seats last: they make room for the controls over the table. Where they find none (a
     // short window while the player sits out), the banner joins the bar's row and they try again.
@@ -464,10 +472,12 @@ int ChipsTableState::topControlsBottom(const QRect &body) const
     return bottom;
 }
 
-bool ChipsTableState::layoutTable(const QRect &body)
+bool ChipsTableState::layoutTable(const QRect &body, bool onlyHeld)
 {
     const ChipsTable &t = widget();
     const bool wide = isWide();
+    if (onlyHeld && !wide)
+        return true;
     const bool publicCanvas = !wide && t.publicMode && panelLayout().tableVisible && m_publicCanvasLayout;
     // The seats stay inside the table area and off the controls over it.
     const QRectF area = QRectF(body).adjusted(2, 2, -2, -2);
@@ -512,11 +522,12 @@ bool ChipsTableState::layoutTable(const QRect &body)
     }
     // Where the seats cannot keep their places, they keep off the controls as they are now.
     const QList<QRectF> fixedNow = controlsOverTable(false);
-    return wide ? layoutWideSection(body, fixed, fixedNow, area) : layoutPrivateRows(body, fixed, fixedNow, area);
+    return wide ? layoutWideSection(body, fixed, fixedNow, area, onlyHeld)
+                : layoutPrivateRows(body, fixed, fixedNow, area);
 }
 
 bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow,
-                                        const QRectF &area)
+                                        const QRectF &area, bool onlyHeld)
 {
     const bool faces = PublicTableLayout::publicFacesMode().value();
     const double W = body.width();
@@ -585,11 +596,12 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
         double drawnAt;
         SeatPlacement::HeldMemo *memo;
     };
+    WideHeldMemos &memos = m_heldWide[m_sitOutBar->isBannerInline() ? 1 : 0];
     const HeldTry heldTries[] = {
-        {SeatState::Placement::largest, 1.0, &m_heldWide},
-        {SeatState::Placement::inPlay, 1.0, &m_heldWideInPlay},
-        {SeatState::Placement::largest, SeatPlacement::kLeastDrawnScale, &m_heldWideSmaller},
-        {SeatState::Placement::inPlay, SeatPlacement::kLeastDrawnScale, &m_heldWideSmallerInPlay},
+        {SeatState::Placement::largest, 1.0, &memos.largest},
+        {SeatState::Placement::inPlay, 1.0, &memos.inPlay},
+        {SeatState::Placement::largest, SeatPlacement::kLeastDrawnScale, &memos.smaller},
+        {SeatState::Placement::inPlay, SeatPlacement::kLeastDrawnScale, &memos.smallerInPlay},
     };
     QList<SeatPlacement::Slot> seatSlots;
     const SeatPlacement::HeldMemo *held = nullptr;
@@ -601,6 +613,8 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
             break;
         }
     }
+    if (onlyHeld)
+        return held != nullptr;
     bool found = false;
     if (held)
         found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, loose, nullptr, held);

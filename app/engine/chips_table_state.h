@@ -246,7 +246,10 @@ private:
     void layoutLayers();
     QRect bodyRect() const;
     // Places the seats, their markers and the board; whether the seats found room.
-    bool layoutTable(const QRect &body);
+    // `onlyHeld`: only tells whether the wide ring keeps its seats in their places from hand to
+    // hand with the controls as they are laid out now (true where the table is not the wide ring);
+    // the layout that follows places them.
+    bool layoutTable(const QRect &body, bool onlyHeld = false);
     // Where the controls over the table (clock bar, bottom bar, top controls, buttons) come to rest,
     // and the room of those that come and go with the hands ("Your turn", the bottom bar at its
     // tallest) wherever they may come in this game: the seats keep off all of it.
@@ -259,7 +262,7 @@ private:
     // `fixed`: the controls over the table with the room of those that come and go; `fixedNow`:
     // only as they are now, for seats placed by what they show now.
     bool layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow,
-                           const QRectF &area);
+                           const QRectF &area, bool onlyHeld = false);
     bool layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow,
                            const QRectF &area);
     double privateRowsTop() const;
@@ -333,13 +336,18 @@ private:
     QRect m_bottomReserve;
     QRect m_yourTurnReserve;
     // Whether the window held the seats at their largest, and in play, when last asked, for each
-    // arrangement (the wide ring also with its rows fitted for seats drawn smaller).
-    SeatPlacement::HeldMemo m_heldWide;
-    SeatPlacement::HeldMemo m_heldWideSmaller;
-    SeatPlacement::HeldMemo m_heldWideSmallerInPlay;
+    // arrangement. The wide ring's also with its rows fitted for seats drawn smaller, and for each
+    // place of the sit-out banner (above the bottom bar's row, in it), both of which a layout asks.
+    struct WideHeldMemos
+    {
+        SeatPlacement::HeldMemo largest;
+        SeatPlacement::HeldMemo inPlay;
+        SeatPlacement::HeldMemo smaller;
+        SeatPlacement::HeldMemo smallerInPlay;
+    };
+    std::array<WideHeldMemos, 2> m_heldWide;
     SeatPlacement::HeldMemo m_heldRows;
     SeatPlacement::HeldMemo m_heldSpread;
-    SeatPlacement::HeldMemo m_heldWideInPlay;
     SeatPlacement::HeldMemo m_heldRowsInPlay;
     SeatPlacement::HeldMemo m_heldSpreadInPlay;
     ResizedPictures *m_backgroundPictures = nullptr;

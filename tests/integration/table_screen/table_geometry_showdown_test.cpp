@@ -559,10 +559,9 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
     screen->_setTableThemeMode(theme);
     // Every window holds every table's seats, at their largest, in play or drawn smaller, but the
     // shortest: there every seat keeps its place through all that follows. 853x480 does not hold the
-    // ten seats, 1000x560 not the private ten seats.
+    // ten seats.
     const bool tenSeats = c.kind == Kind::privateTen || c.kind == Kind::publicTen;
-    const bool held =
-        !(size == QSize(853, 480) && tenSeats) && !(size == QSize(1000, 560) && c.kind == Kind::privateTen);
+    const bool held = !(size == QSize(853, 480) && tenSeats);
     for (int dealer = 0; dealer < c.seats.size(); ++dealer) {
         const Round r = round(dealer);
         const QString state = at + QStringLiteral("_dealer_%1").arg(r.dealer);
