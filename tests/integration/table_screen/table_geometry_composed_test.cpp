@@ -1,8 +1,9 @@
 // What the composed table screen shows at every size: the private ten-seat table and each public
 // layout (ten seats, six seats, the face table and the duel) at 1920 x 1080, 1280 x 720 and 420 x 800,
-// on the own turn with the action panel up and collapsed, at a showdown and while sitting out. No two
-// seat cards meet; no chip marker, banner or button covers a seat card or the panel's board; every
-// text a seat card draws is at least 11 pixels high; the panel's controls lie inside the window.
+// on the own turn with the action panel up and collapsed, at a showdown and while sitting out. Every
+// seat stays where it stood at the start of the hand; no two seat cards meet; no chip marker, banner
+// or button covers a seat card or the panel's board; every text a seat card draws is at least 11
+// pixels high; the panel's controls lie inside the window.
 // Each state is saved as a picture for a person to look at.
 
 #include "table/dealer_and_chips_state.h"
@@ -37,6 +38,13 @@ TEST_P(EveryTableAtEverySize, KeepsItsSeatsReadableAndUncovered)
         lookThroughAHand(c, size, all);
         if (HasFatalFailure())
             return;
+        // Every one of these sizes holds every table's seats: they stood in the same places through
+        // the whole hand (placeFaults compared each state with the first).
+        if (!m_keepsPlaces)
+            all << QStringLiteral("%1 at %2x%3: the seats are placed by what they show")
+                       .arg(QString::fromLatin1(c.name))
+                       .arg(size.width())
+                       .arg(size.height());
     }
     EXPECT_TRUE(all.isEmpty()) << all.size() << " faults:\n" << all.join(QLatin1Char('\n')).toStdString();
 }
