@@ -588,30 +588,39 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
     // largest the ring keeps its shape in the band between the controls over the table.
     // At their largest, else in play; the ring fitted into the band for seats at their size, else
     // for seats drawn as small as they may be (a short window: its rows lie closer), else as they
-    // show now.
+    // show now. The seats in play need no more room than at their largest: where they find none in
+    // play, the search at their largest is spared (a short window asks both fits for nothing).
     constexpr auto loose = SeatPlacement::Arrangement::loose;
-    struct HeldTry
+    const auto fitted = [&](SeatState::Placement placement, double drawnAt) {
+        QList<SeatPlacement::Slot> out = slotsAt(placement);
+        SeatPlacement::fitIntoBand(out, m_wideBoard, fixed, area, drawnAt);
+        return out;
+    };
+    struct HeldFit
     {
-        SeatState::Placement placement;
         double drawnAt;
-        SeatPlacement::HeldMemo *memo;
+        SeatPlacement::HeldMemo *largest;
+        SeatPlacement::HeldMemo *inPlay;
     };
     WideHeldMemos &memos = m_heldWide[m_sitOutBar->isBannerInline() ? 1 : 0];
-    const HeldTry heldTries[] = {
-        {SeatState::Placement::largest, 1.0, &memos.largest},
-        {SeatState::Placement::inPlay, 1.0, &memos.inPlay},
-        {SeatState::Placement::largest, SeatPlacement::kLeastDrawnScale, &memos.smaller},
-        {SeatState::Placement::inPlay, SeatPlacement::kLeastDrawnScale, &memos.smallerInPlay},
+    const HeldFit heldFits[] = {
+        {1.0, &memos.largest, &memos.inPlay},
+        {SeatPlacement::kLeastDrawnScale, &memos.smaller, &memos.smallerInPlay},
     };
     QList<SeatPlacement::Slot> seatSlots;
     const SeatPlacement::HeldMemo *held = nullptr;
-    for (const HeldTry &heldTry : heldTries) {
-        seatSlots = slotsAt(heldTry.placement);
-        SeatPlacement::fitIntoBand(seatSlots, m_wideBoard, fixed, area, heldTry.drawnAt);
-        if (SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, heldTry.memo)) {
-            held = heldTry.memo;
-            break;
+    for (const HeldFit &fit : heldFits) {
+        const QList<SeatPlacement::Slot> inPlay = fitted(SeatState::Placement::inPlay, fit.drawnAt);
+        if (!SeatPlacement::holdsAtLargest(inPlay, m_wideBoard, fixed, area, loose, fit.inPlay))
+            continue;
+        seatSlots = fitted(SeatState::Placement::largest, fit.drawnAt);
+        held = fit.largest;
+        if (!SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, fit.largest)) {
+            // The seats are placed in play (this also sets them so again).
+            seatSlots = fitted(SeatState::Placement::inPlay, fit.drawnAt);
+            held = fit.inPlay;
         }
+        break;
     }
     if (onlyHeld)
         return held != nullptr;

@@ -58,6 +58,7 @@ SeatState::SeatState(Seats &seat, QWidget *parent)
         connect(shared, &ChangeNotifier::changed, this, &SeatState::redraw);
 
     m_scale = occupiedSeatScale(SeatPainter::kWideScreen, seat.isPublicTable());
+    m_restingScale = m_scale;
     m_wasHandWinner = seat.isHandWinner();
     m_lastAccessibleText = accessibleText();
 }
@@ -364,6 +365,7 @@ void SeatState::updateScale(bool animate)
         return;
     const QWidget *w = window();
     const double target = occupiedSeatScale(w ? w->width() : SeatPainter::kWideScreen, m_seat->isPublicTable());
+    m_restingScale = target;
     if (std::abs(target - m_scale) < 1e-9)
         return;
     if (!animate || !g_animationsEnabled) {
@@ -545,7 +547,12 @@ QSizeF SeatState::cardSizeAt(double fit) const
 SeatPainter::Input SeatState::largestInputAt(double fit) const
 {
     SeatPainter::Input in = paintInputAt(fit);
-    if (!in.occupied || m_placement == Placement::asShown)
+    if (m_placement == Placement::asShown)
+        return in;
+    // Where it comes to rest: placed by the frames of a change of size, the seats would be sought
+    // room for afresh at every frame.
+    in.scale = m_restingScale * m_layoutScale * std::clamp(fit, 0.1, 1.0);
+    if (!in.occupied)
         return in;
     // The seat as the hand's winner shows it: with an action, its cards shown at the winner's size
     // and the winner's badge over it, and on its turn ("ACT" and the turn bar), as a seat may be

@@ -97,8 +97,9 @@ public:
         asShown,
     };
     // The same for the seat as the table places it, whatever it shows now (but for the last
-    // placement). A seat's place thus depends on the window and on which seats are held alone;
-    // placed by what it shows, these say the same as paintInputAt() and cardSizeAt().
+    // placement), at the size it comes to rest at as it grows or shrinks with the window. A seat's
+    // place thus depends on the window and on which seats are held alone; placed by what it shows,
+    // these say the same as paintInputAt() and cardSizeAt().
     SeatPainter::Input largestInputAt(double fit) const;
     QSizeF largestCardSizeAt(double fit) const;
     void setPlacement(Placement placement) { m_placement = placement; }
@@ -185,6 +186,8 @@ private:
     Target m_hovered = Target::None;
     bool m_keyboardFocus = false;
     double m_scale = 1.0;
+    // Where m_scale comes to rest while it grows or shrinks with the window.
+    double m_restingScale = 1.0;
     double m_layoutScale = 1.0;
     Placement m_placement = Placement::largest;
     double m_fitScale = 1.0;

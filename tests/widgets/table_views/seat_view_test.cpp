@@ -1,6 +1,7 @@
 #include "management/configure_player_state.h"
 #include "management/settings_button.h"
 #include "manual_clock.h"
+#include "stepped_animations.h"
 #include "table/public_table_layout.h"
 #include "table/seat_placement.h"
 #include "table/seat_services.h"
@@ -795,6 +796,61 @@ TEST_F(SeatViewTest, AHeldPlacementLastsAsLongAsItsWindow)
     // A window too small for four seats holds none, and the memo keeps no placement.
     EXPECT_FALSE(SeatPlacement::holdsAtLargest(seatSlots, nullptr, {}, QRectF(0, 0, 120, 120), around, &memo));
     EXPECT_FALSE(memo.placement);
+}
+
+// A seat grows or shrinks over a few frames as the window crosses into narrow or wide. Placed at
+// its largest, it is placed for the size it comes to, from the first frame to the last, so that a
+// table does not seek room for its seats again at every frame.
+TEST_F(SeatViewTest, ASeatGrowingWithTheWindowIsPlacedForTheSizeItComesTo)
+{
+    SteppedAnimations frames;
+    SeatState::setAnimationsEnabled(true);
+    std::vector<std::unique_ptr<Seats>> models;
+    QWidget table;
+    table.resize(900, 600);
+    table.show();
+    QList<SeatPlacement::Slot> seatSlots;
+    for (int n = 1; n <= 3; ++n) {
+        models.push_back(makeSeat(n));
+        occupy(*models.back());
+        auto *view = new SeatState(*models.back(), &table);
+        view->show();
+        SeatPlacement::Slot slot;
+        slot.seat = view;
+        slot.card = SeatPlacement::cardCentredIn(view, QRectF(20 + (n - 1) * 230, 200, 200, 240));
+        seatSlots.append(slot);
+    }
+    SeatState *seat = seatSlots.first().seat;
+    const double wideScale = seat->paintInputAt(1.0).scale;
+    const double narrowScale = wideScale * SeatState::occupiedSeatScale(700, false);
+    ASSERT_GT(narrowScale, wideScale + 0.05);
+
+    table.resize(700, 600);
+    ASSERT_TRUE(seat->isChangingScale());
+    // Frame by frame until the seat has begun to grow.
+    do
+        frames.step(16);
+    while (seat->isChangingScale() && seat->paintInputAt(1.0).scale <= wideScale + 1e-9);
+    ASSERT_TRUE(seat->isChangingScale());
+    const double now = seat->paintInputAt(1.0).scale;
+    EXPECT_GT(now, wideScale);
+    EXPECT_LT(now, narrowScale);
+    EXPECT_DOUBLE_EQ(seat->largestInputAt(1.0).scale, narrowScale);
+
+    const QRectF room(0, 0, 700, 600);
+    SeatPlacement::HeldMemo memo;
+    ASSERT_TRUE(
+        SeatPlacement::holdsAtLargest(seatSlots, nullptr, {}, room, SeatPlacement::Arrangement::aroundTable, &memo));
+    const std::weak_ptr<const SeatPlacement::HeldPlacement> midway = memo.placement;
+    ASSERT_FALSE(midway.expired());
+    while (seat->isChangingScale())
+        frames.step(16);
+    // At rest the seat is drawn at the size it was placed for, and the table's answer still holds.
+    EXPECT_DOUBLE_EQ(seat->paintInputAt(1.0).scale, narrowScale);
+    EXPECT_DOUBLE_EQ(seat->largestInputAt(1.0).scale, narrowScale);
+    ASSERT_TRUE(
+        SeatPlacement::holdsAtLargest(seatSlots, nullptr, {}, room, SeatPlacement::Arrangement::aroundTable, &memo));
+    EXPECT_EQ(memo.placement, midway.lock()) << "the seats were sought room for again as they grew";
 }
 
 } // namespace
