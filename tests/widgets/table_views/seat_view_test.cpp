@@ -91,6 +91,25 @@ protected:
         seat.playerName = QStringLiteral("ava");
     }
 
+    // `count` occupied seats on `table`, their models kept in `models`, each placed in a box like
+    // `first`, `step` further right than the one before.
+    QList<SeatPlacement::Slot> seatsInARow(QWidget &table, std::vector<std::unique_ptr<Seats>> &models, int count,
+                                           const QRectF &first, double step)
+    {
+        QList<SeatPlacement::Slot> out;
+        for (int n = 1; n <= count; ++n) {
+            models.push_back(makeSeat(n));
+            occupy(*models.back());
+            auto *view = new SeatState(*models.back(), &table);
+            view->show();
+            SeatPlacement::Slot slot;
+            slot.seat = view;
+            slot.card = SeatPlacement::cardCentredIn(view, first.translated((n - 1) * step, 0));
+            out.append(slot);
+        }
+        return out;
+    }
+
     static void show(SeatState &view)
     {
         view.resize(view.sizeHint());
@@ -737,17 +756,7 @@ TEST_F(SeatViewTest, AHeldPlacementLastsAsLongAsItsWindow)
     std::vector<std::unique_ptr<Seats>> models;
     QWidget table;
     table.resize(900, 600);
-    QList<SeatPlacement::Slot> seatSlots;
-    for (int n = 1; n <= 4; ++n) {
-        models.push_back(makeSeat(n));
-        occupy(*models.back());
-        auto *view = new SeatState(*models.back(), &table);
-        view->show();
-        SeatPlacement::Slot slot;
-        slot.seat = view;
-        slot.card = SeatPlacement::cardCentredIn(view, QRectF(40 + (n - 1) * 210, 200, 160, 200));
-        seatSlots.append(slot);
-    }
+    const QList<SeatPlacement::Slot> seatSlots = seatsInARow(table, models, 4, QRectF(40, 200, 160, 200), 210);
     const auto places = [&] {
         QList<QRect> out;
         for (const SeatPlacement::Slot &slot : std::as_const(seatSlots))
@@ -809,17 +818,7 @@ TEST_F(SeatViewTest, ASeatGrowingWithTheWindowIsPlacedForTheSizeItComesTo)
     QWidget table;
     table.resize(900, 600);
     table.show();
-    QList<SeatPlacement::Slot> seatSlots;
-    for (int n = 1; n <= 3; ++n) {
-        models.push_back(makeSeat(n));
-        occupy(*models.back());
-        auto *view = new SeatState(*models.back(), &table);
-        view->show();
-        SeatPlacement::Slot slot;
-        slot.seat = view;
-        slot.card = SeatPlacement::cardCentredIn(view, QRectF(20 + (n - 1) * 230, 200, 200, 240));
-        seatSlots.append(slot);
-    }
+    const QList<SeatPlacement::Slot> seatSlots = seatsInARow(table, models, 3, QRectF(20, 200, 200, 240), 230);
     SeatState *seat = seatSlots.first().seat;
     const double wideScale = seat->paintInputAt(1.0).scale;
     const double narrowScale = wideScale * SeatState::occupiedSeatScale(700, false);
