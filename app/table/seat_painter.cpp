@@ -663,8 +663,27 @@ void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &
     p.drawText(coin, Qt::AlignCenter, QStringLiteral("$"));
     p.setFont(type.chips);
     p.setPen(faded ? withAlpha(Qt::white, 0.4) : (in.isMine ? accent : withAlpha(TableStyle::nameText(), 0.92)));
-    p.drawText(l.chipsRow.adjusted(d + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QString::number(in.stack));
+    // The stack whole: where the row is too narrow for it (a seat drawn small, whose texts keep their
+    // least size), it is drawn narrower, down to kLeastSqueeze of its width, rather than cut to what
+    // would read as another number; past that it ends in an ellipsis.
+    const QRectF stackRow = l.chipsRow.adjusted(d + 4, 0, 0, 0);
+    const QString stack = QString::number(in.stack);
+    const QFontMetricsF stackMetrics(type.chips);
+    const double stackWidth = stackMetrics.horizontalAdvance(stack);
+    constexpr int stackFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    if (stackWidth <= stackRow.width() || stackRow.width() <= 0) {
+        p.drawText(stackRow, stackFlags, stack);
+    } else {
+        constexpr double kLeastSqueeze = 0.6;
+        const double squeeze = std::max(kLeastSqueeze, stackRow.width() / stackWidth);
+        const double room = stackRow.width() / squeeze;
+        p.save();
+        p.translate(stackRow.left(), 0);
+        p.scale(squeeze, 1);
+        p.drawText(QRectF(0, stackRow.top(), room, stackRow.height()), stackFlags,
+                   stackMetrics.elidedText(stack, Qt::ElideRight, room));
+        p.restore();
+    }
 
     // Action and turn bar.
     if (l.showAction) {

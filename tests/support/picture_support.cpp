@@ -70,17 +70,25 @@ public:
     void drawEllipse(const QRectF &) override {}
     void drawLines(const QLineF *, int) override {}
     void drawLines(const QLine *, int) override {}
-    void drawTextItem(const QPointF &, const QTextItem &item) override
+    void drawTextItem(const QPointF &at, const QTextItem &item) override
     {
         const QTransform t = painter()->combinedTransform();
         const QFont f = item.font();
         const double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0;
-        texts.append({item.text(), size * std::hypot(t.m12(), t.m22())});
+        const QRectF box =
+            t.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        const QRectF clip = painter()->hasClipping() ? t.mapRect(painter()->clipBoundingRect()) : QRectF();
+        texts.append({item.text(), size * std::hypot(t.m12(), t.m22()), box, clip});
     }
     Type type() const override { return QPaintEngine::User; }
 
     QList<Text> texts;
 };
+
+bool DrawnTexts::Text::wholeAcross() const
+{
+    return clip.isNull() || (clip.left() <= box.left() + 0.5 && box.right() <= clip.right() + 0.5);
+}
 
 DrawnTexts::DrawnTexts(QSize size)
     : m_size(size)

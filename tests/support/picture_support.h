@@ -32,6 +32,12 @@ public:
     {
         QString text;
         double pixels;
+        // Where it lies from the start of its first glyph to the end of its last, and the clip it is
+        // drawn in (null where none), in device pixels.
+        QRectF box;
+        QRectF clip;
+        // Whether the clip leaves the whole text to be seen, from side to side.
+        bool wholeAcross() const;
     };
 
     explicit DrawnTexts(QSize size);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 using namespace TableViewsSupport;
 using Target = SeatPainter::Target;
 
@@ -145,6 +147,40 @@ TEST(SeatPainterTest, ShowsSittingOutWholeAtEveryScale)
         twoLines = twoLines || split;
     }
     EXPECT_TRUE(twoLines) << "no scale drew the chip on two lines";
+}
+
+// A stack is never cut to what would read as another number: at every scale a seat is drawn at,
+// down to the least, a stack of up to seven digits is drawn whole inside its row, and a longer one
+// whole or ending in an ellipsis.
+TEST(SeatPainterTest, ShowsTheWholeStackAtEveryScale)
+{
+    for (const double scale : {1.12, 1.0, 0.8, 0.616, 0.55}) {
+        for (const qint64 stack : {480LL, 12480LL, 124800LL, 1248000LL, 12480000LL}) {
+            SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(stack));
+            SeatPainter::Input in = ownSeat();
+            in.scale = scale;
+            in.stack = stack;
+            const QSize size = SeatPainter::preferredSize(in);
+            TestingSupport::DrawnTexts recorder(size);
+            {
+                QPainter p(&recorder);
+                SeatPainter::paint(p, in, size);
+            }
+            const QString number = QString::number(stack);
+            const auto isStack = [&](const TestingSupport::DrawnTexts::Text &t) {
+                return t.text == number
+                       || (t.text.endsWith(QChar(0x2026)) && t.text.size() > 1 && number.startsWith(t.text.chopped(1)));
+            };
+            const auto drawn = std::find_if(recorder.drawn().begin(), recorder.drawn().end(), isStack);
+            ASSERT_NE(drawn, recorder.drawn().end()) << recorder.texts().join(QLatin1String(" | ")).toStdString();
+            if (stack < 10'000'000) {
+                EXPECT_EQ(drawn->text, number);
+            }
+            EXPECT_TRUE(drawn->wholeAcross()) << "drawn over " << drawn->box.left() << ".." << drawn->box.right()
+                                              << ", seen over " << drawn->clip.left() << ".." << drawn->clip.right();
+            EXPECT_GE(drawn->pixels, SeatPainter::kSmallestText - 0.01);
+        }
+    }
 }
 
 } // namespace
