@@ -385,11 +385,13 @@ private:
     }
 };
 
-// The server answers with a long burst and closes the link. Each frame takes a whole slice to handle,
-// and while the link reopens 2 s later the queue is held (as a busy table holds it): most of the
-// burst still waits when the new channel is up. The burst is handed on first, in order, a slice at a
-// time with the event loop between, as frames of the channel they came on; the new channel is told
-// once they are through, and its frames come behind them.
+// The server answers with a long burst and closes the link. Each frame takes a whole slice to handle.
+// The queue is held (as a busy table holds it) until the link has seen the close, and again while
+// the link reopens 2 s later: most of the burst still waits when the new channel is up. (Handed on
+// as they come, the frames could all be through before the close is seen on a busy machine, and
+// then no frame would move the clock on to the reconnect.) The burst is handed on first, in order,
+// a slice at a time with the event loop between, as frames of the channel they came on; the new
+// channel is told once they are through, and its frames come behind them.
 TEST_F(LinkTest, AReconnectWhileFramesWaitHandsTheOldFramesOnFirstInSlices)
 {
     constexpr int kBurst = 1000;
@@ -407,9 +409,10 @@ TEST_F(LinkTest, AReconnectWhileFramesWaitHandsTheOldFramesOnFirstInSlices)
         // The frame takes its whole slice; 2 s after the close the link reconnects.
         clock.advance(SlicedSteps::kSliceMs);
     });
+    bool closeSeen = false;
     QObject gate;
     link->steps().setSliceRunner(&gate, [&](const std::function<void()> &slice) {
-        if (!link->isConnecting)
+        if (closeSeen && !link->isConnecting)
             slice();
     });
     qsizetype handedWhenTold = -1;
@@ -421,6 +424,10 @@ TEST_F(LinkTest, AReconnectWhileFramesWaitHandsTheOldFramesOnFirstInSlices)
     });
     ASSERT_TRUE(connectNow());
     ASSERT_EQ(handedWhenTold, 0);
+    QObject::connect(link.get(), &WebSocketManager::connectionStateChanged, link.get(), [&](bool up) {
+        if (!up)
+            closeSeen = true;
+    });
     for (int i = 0; i < kBurst; ++i)
         server.send(QStringLiteral(R"({"type":"n","i":%1})").arg(i));
     server.closeAll();
