@@ -362,10 +362,15 @@ void ChipsTableState::layoutLayers()
     layoutBottomBar(body, animate);
     // Where the wide ring keeps its seats in their places only with the sit-out banner in the
     // bar's row (a short window), the banner goes there, whether or not it shows now: the seats
-    // keep off the bar at its tallest, so they stay put as the player sits out and rejoins.
-    if (isWide() && iHaveASeat() && !widget().gameCode.isEmpty() && !layoutTable(body, true)) {
-        layoutBottomBar(body, animate, true);
-        if (m_sitOutBar->isBannerInline() && !layoutTable(body, true))
+    // keep off the bar at its tallest, so they stay put as the player sits out and rejoins. The
+    // ring goes first, with the banner above the row, then in it; then the two rows the same way.
+    if (isWide() && iHaveASeat() && !widget().gameCode.isEmpty()) {
+        const auto heldWithBanner = [&](bool inRow, bool ringOnly) {
+            layoutBottomBar(body, animate, inRow);
+            return m_sitOutBar->isBannerInline() == inRow && layoutTable(body, true, ringOnly);
+        };
+        if (!layoutTable(body, true, true) && !heldWithBanner(true, true) && !heldWithBanner(false, false)
+            && !heldWithBanner(true, false))
             layoutBottomBar(body, animate);
     }
     handOverSitOutFocus(focused);
@@ -472,7 +477,7 @@ int ChipsTableState::topControlsBottom(const QRect &body) const
     return bottom;
 }
 
-bool ChipsTableState::layoutTable(const QRect &body, bool onlyHeld)
+bool ChipsTableState::layoutTable(const QRect &body, bool onlyHeld, bool ringOnly)
 {
     const ChipsTable &t = widget();
     const bool wide = isWide();
@@ -522,12 +527,12 @@ bool ChipsTableState::layoutTable(const QRect &body, bool onlyHeld)
     }
     // Where the seats cannot keep their places, they keep off the controls as they are now.
     const QList<QRectF> fixedNow = controlsOverTable(false);
-    return wide ? layoutWideSection(body, fixed, fixedNow, area, onlyHeld)
+    return wide ? layoutWideSection(body, fixed, fixedNow, area, onlyHeld, ringOnly)
                 : layoutPrivateRows(body, fixed, fixedNow, area);
 }
 
 bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow,
-                                        const QRectF &area, bool onlyHeld)
+                                        const QRectF &area, bool onlyHeld, bool ringOnly)
 {
     const bool faces = PublicTableLayout::publicFacesMode().value();
     const double W = body.width();
@@ -587,37 +592,54 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
     // there the markers stay by their own seats before the seats keep their places. At their
     // largest the ring keeps its shape in the band between the controls over the table.
     // At their largest, else in play; the ring fitted into the band for seats at their size, else
-    // for seats drawn as small as they may be (a short window: its rows lie closer), else as they
-    // show now. The seats in play need no more room than at their largest: where they find none in
-    // play, the search at their largest is spared (a short window asks both fits for nothing).
+    // for seats drawn as small as they may be (a short window: its rows lie closer), else the ring
+    // laid out as two straight rows (a window too short for the ring: the lower places of the ring
+    // with the board along the bottom, the others above), else as they show now. The seats in play
+    // need no more room than at their largest: where they find none in play, the search at their
+    // largest is spared (a short window asks every fit for nothing).
     constexpr auto loose = SeatPlacement::Arrangement::loose;
-    const auto fitted = [&](SeatState::Placement placement, double drawnAt) {
+    QList<bool> lower;
+    for (const WideTable::SeatPlace &place : WideTable::seatPlaces())
+        if (_seatAt(place.visual))
+            lower.append(place.y > 0.6);
+    const auto fitted = [&](SeatState::Placement placement, double drawnAt, bool rows) {
         QList<SeatPlacement::Slot> out = slotsAt(placement);
-        SeatPlacement::fitIntoBand(out, m_wideBoard, fixed, area, drawnAt);
+        if (rows)
+            SeatPlacement::fitIntoRows(out, lower, m_wideBoard, fixed, area, drawnAt);
+        else
+            SeatPlacement::fitIntoBand(out, m_wideBoard, fixed, area, drawnAt);
         return out;
     };
     struct HeldFit
     {
         double drawnAt;
+        bool rows;
         SeatPlacement::HeldMemo *largest;
         SeatPlacement::HeldMemo *inPlay;
     };
     WideHeldMemos &memos = m_heldWide[m_sitOutBar->isBannerInline() ? 1 : 0];
+    // Laid out as two rows, the seats keep to their rows: drawn smaller rather than moved out of them.
     const HeldFit heldFits[] = {
-        {1.0, &memos.largest, &memos.inPlay},
-        {SeatPlacement::kLeastDrawnScale, &memos.smaller, &memos.smallerInPlay},
+        {1.0, false, &memos.largest, &memos.inPlay},
+        {SeatPlacement::kLeastDrawnScale, false, &memos.smaller, &memos.smallerInPlay},
+        {SeatPlacement::kLeastDrawnScale, true, &memos.rows, &memos.rowsInPlay},
     };
     QList<SeatPlacement::Slot> seatSlots;
     const SeatPlacement::HeldMemo *held = nullptr;
+    auto heldAs = loose;
     for (const HeldFit &fit : heldFits) {
-        const QList<SeatPlacement::Slot> inPlay = fitted(SeatState::Placement::inPlay, fit.drawnAt);
-        if (!SeatPlacement::holdsAtLargest(inPlay, m_wideBoard, fixed, area, loose, fit.inPlay))
+        if (fit.rows && onlyHeld && ringOnly)
+            break;
+        const auto arrangement = fit.rows ? SeatPlacement::Arrangement::rows : loose;
+        const QList<SeatPlacement::Slot> inPlay = fitted(SeatState::Placement::inPlay, fit.drawnAt, fit.rows);
+        if (!SeatPlacement::holdsAtLargest(inPlay, m_wideBoard, fixed, area, arrangement, fit.inPlay))
             continue;
-        seatSlots = fitted(SeatState::Placement::largest, fit.drawnAt);
+        seatSlots = fitted(SeatState::Placement::largest, fit.drawnAt, fit.rows);
         held = fit.largest;
-        if (!SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, loose, fit.largest)) {
+        heldAs = arrangement;
+        if (!SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, arrangement, fit.largest)) {
             // The seats are placed in play (this also sets them so again).
-            seatSlots = fitted(SeatState::Placement::inPlay, fit.drawnAt);
+            seatSlots = fitted(SeatState::Placement::inPlay, fit.drawnAt, fit.rows);
             held = fit.inPlay;
         }
         break;
@@ -626,7 +648,7 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
         return held != nullptr;
     bool found = false;
     if (held)
-        found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, loose, nullptr, held);
+        found = SeatPlacement::place(seatSlots, m_wideBoard, fixed, area, heldAs, nullptr, held);
     else
         found = SeatPlacement::place(slotsAt(SeatState::Placement::asShown), m_wideBoard, fixedNow, area, loose);
     for (int i = 0; i < 10; ++i) {
@@ -1062,16 +1084,23 @@ void ChipsTableState::layoutBottomBar(const QRect &body, bool animate, bool bann
     if (cardsMayShow && !cardsOwnRow)
         rowHeight = std::max(rowHeight, m_holeCards->sizeHint().height());
     const int ownRowHeight = cardsOwnRow ? m_holeCards->sizeHint().height() + 8 : 0;
-    // The banner joins the row only when asked and when the row holds it beside the rest.
-    const int bannerWidth = std::min(m_sitOutBar->bannerWidthHint(look.wide), 420);
+    // The banner joins the row only when asked and when the row holds it beside the rest: on one
+    // line, else as narrow as the room left, where its text takes no more than one line more.
+    const int bannerLine = std::min(m_sitOutBar->bannerWidthHint(look.wide), 420);
     // Wide, the banner carries the "Rejoin" and the row's sit-out control gives way to it.
     int givesWay = 0;
     if (look.wide && m_publicView && m_publicView->sitOutControl())
         givesWay = m_publicView->sitOutControl()->sizeHint().width();
     else if (look.wide && look.pillShown)
         givesWay = m_sitOutBar->pill()->sizeHint().width() + 6;
-    const bool inRow = bannerInline && seated && rowAll <= w && rowAll - givesWay + bannerWidth + 6 <= w;
-    m_sitOutBar->setBannerInline(inRow);
+    const int bannerWidth = std::min(bannerLine, w - (rowAll - givesWay) - 6);
+    const bool bannerFits = bannerWidth >= bannerLine
+                            || (bannerWidth > 0
+                                && m_sitOutBar->bannerTextHeightForWidth(bannerWidth, look.wide)
+                                       <= m_sitOutBar->bannerTextHeightForWidth(bannerLine, look.wide)
+                                              + m_sitOutBar->bannerText()->fontMetrics().lineSpacing());
+    const bool inRow = bannerInline && seated && rowAll <= w && bannerFits;
+    m_sitOutBar->setBannerInline(inRow, bannerWidth);
     int bannerHeight = 0;
     if (seated) {
         const int across = inRow ? bannerWidth : (look.wide ? std::min(w, 420) : w);

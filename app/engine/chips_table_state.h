@@ -248,8 +248,9 @@ private:
     // Places the seats, their markers and the board; whether the seats found room.
     // `onlyHeld`: only tells whether the wide ring keeps its seats in their places from hand to
     // hand with the controls as they are laid out now (true where the table is not the wide ring);
-    // the layout that follows places them.
-    bool layoutTable(const QRect &body, bool onlyHeld = false);
+    // the layout that follows places them. `ringOnly`: whether it keeps them so in the shape of the
+    // ring, not laid out as two rows.
+    bool layoutTable(const QRect &body, bool onlyHeld = false, bool ringOnly = false);
     // Where the controls over the table (clock bar, bottom bar, top controls, buttons) come to rest,
     // and the room of those that come and go with the hands ("Your turn", the bottom bar at its
     // tallest) wherever they may come in this game: the seats keep off all of it.
@@ -262,7 +263,7 @@ private:
     // `fixed`: the controls over the table with the room of those that come and go; `fixedNow`:
     // only as they are now, for seats placed by what they show now.
     bool layoutWideSection(const QRect &body, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow,
-                           const QRectF &area, bool onlyHeld = false);
+                           const QRectF &area, bool onlyHeld = false, bool ringOnly = false);
     bool layoutPrivateRows(const QRect &body, const QList<QRectF> &fixed, const QList<QRectF> &fixedNow,
                            const QRectF &area);
     double privateRowsTop() const;
@@ -344,6 +345,8 @@ private:
         SeatPlacement::HeldMemo inPlay;
         SeatPlacement::HeldMemo smaller;
         SeatPlacement::HeldMemo smallerInPlay;
+        SeatPlacement::HeldMemo rows;
+        SeatPlacement::HeldMemo rowsInPlay;
     };
     std::array<WideHeldMemos, 2> m_heldWide;
     SeatPlacement::HeldMemo m_heldRows;

@@ -270,6 +270,91 @@ void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fi
         board->setGeometry(moved(QRectF(board->geometry())).toAlignedRect());
 }
 
+void fitIntoRows(QList<Slot> &seatSlots, const QList<bool> &lower, QWidget *board, const QList<QRectF> &fixed,
+                 const QRectF &area, double drawnAt)
+{
+    const QRectF band = freeBand(fixed, area);
+    if (band.height() <= 0 || band.width() <= 0)
+        return;
+    const bool withBoard = board && board->isVisibleTo(board->parentWidget());
+    // What a row holds: a seat (its card as drawn, the room of its winner's badge over it and its
+    // marker beside it) or the board.
+    struct Item
+    {
+        int slot = -1; // -1: the board
+        QSizeF card;
+        double badge = 0;
+        double markerWidth = 0;
+        bool markerBefore = false;
+        double width() const { return card.width() + (markerWidth > 0 ? SeatRoom::kGap + markerWidth : 0); }
+    };
+    QList<std::pair<double, Item>> rows[2];
+    for (int i = 0; i < seatSlots.size(); ++i) {
+        const Slot &slot = seatSlots[i];
+        if (!slot.seat || !slot.seat->drawsSomething())
+            continue;
+        Item item;
+        item.slot = i;
+        item.card = slot.seat->largestCardSizeAt(drawnAt);
+        const SeatPainter::Input in = slot.seat->largestInputAt(drawnAt);
+        const QRectF card(QPointF(0, 0), item.card);
+        item.badge = std::max(0.0, -footprint(in, card).top());
+        if (slot.marker && !slot.marker->isHidden() && !slot.markerBox.isEmpty()) {
+            item.markerWidth = slot.markerBox.width();
+            item.markerBefore = slot.markerBox.center().x() < slot.card.center().x();
+        }
+        rows[i < lower.size() && lower[i] ? 1 : 0].append({slot.card.center().x(), item});
+    }
+    if (withBoard) {
+        Item item;
+        item.card = QSizeF(board->geometry().size());
+        rows[1].append({QRectF(board->geometry()).center().x(), item});
+    }
+    for (int r = 0; r < 2; ++r) {
+        QList<std::pair<double, Item>> &row = rows[r];
+        std::stable_sort(row.begin(), row.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        double used = 0;
+        for (const auto &[x, item] : std::as_const(row))
+            used += item.width();
+        const double gap = std::max(SeatRoom::kGap, (band.width() - used) / double(row.size() + 1));
+        // The upper row's badges under the controls over the table; the lower row's cards on the band's
+        // bottom, the board level with their middle.
+        double badge = 0;
+        double tallest = 0;
+        for (const auto &[x, item] : std::as_const(row)) {
+            if (item.slot >= 0) {
+                badge = std::max(badge, item.badge);
+                tallest = std::max(tallest, item.card.height());
+            }
+        }
+        const double middle = r == 0 ? band.top() + badge + tallest / 2 : band.bottom() - tallest / 2;
+        double left = band.left() + gap;
+        for (const auto &[x, item] : std::as_const(row)) {
+            const double cardLeft = left + (item.markerBefore ? item.markerWidth + SeatRoom::kGap : 0);
+            const QPointF centre(cardLeft + item.card.width() / 2, middle);
+            left += item.width() + gap;
+            if (item.slot < 0) {
+                QRectF at(QPointF(0, 0), item.card);
+                at.moveCenter(centre);
+                at.moveBottom(std::min(at.bottom(), band.bottom()));
+                board->setGeometry(at.toAlignedRect());
+                continue;
+            }
+            Slot &slot = seatSlots[item.slot];
+            slot.card.moveCenter(centre);
+            if (item.markerWidth > 0) {
+                // Beside the card as the layout places it, level with its middle; it follows the card
+                // as it is drawn.
+                QRectF marker = slot.markerBox;
+                marker.moveCenter(QPointF(item.markerBefore ? slot.card.left() - SeatRoom::kGap - marker.width() / 2
+                                                            : slot.card.right() + SeatRoom::kGap + marker.width() / 2,
+                                          centre.y()));
+                slot.markerBox = marker;
+            }
+        }
+    }
+}
+
 namespace {
 
 // Places the seats (see place()); with `apply` false only finds where they would go. `held`, when

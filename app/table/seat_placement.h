@@ -56,6 +56,14 @@ inline constexpr double kLeastDrawnScale = 0.55;
 void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fixed, const QRectF &area,
                  double drawnAt = 1.0);
 
+// A window too short for the ring: its seats laid out as two straight rows, drawn at `drawnAt` of
+// their size. The upper seats stand along the top of the band between the controls over the table,
+// the `lower` ones and the board along its bottom; each row keeps its order across the table and is
+// spread evenly over the band's width, and each marker stands beside its card, on the side the
+// layout gives it. place() then moves apart what still meets.
+void fitIntoRows(QList<Slot> &seatSlots, const QList<bool> &lower, QWidget *board, const QList<QRectF> &fixed,
+                 const QRectF &area, double drawnAt);
+
 // Places every slot's seat and marker, and moves the `board` (when it is shown) where the seats
 // need its room: the cards keep off each other, the board and the `fixed` rectangles (the room of
 // the controls over the table, wherever they may come); a hand winner's badge stands whole over its

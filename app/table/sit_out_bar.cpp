@@ -140,8 +140,12 @@ bool SitOutBar::isBannerInline() const
     return m_row->indexOf(m_banner) >= 0;
 }
 
-void SitOutBar::setBannerInline(bool inRow)
+void SitOutBar::setBannerInline(bool inRow, int width)
 {
+    if (inRow)
+        m_banner->setMaximumWidth(std::min(width, 420));
+    else
+        m_banner->setMaximumWidth(m_look.wide ? 420 : QWIDGETSIZE_MAX);
     if (isBannerInline() == inRow)
         return;
     if (inRow) {
@@ -173,19 +177,26 @@ void SitOutBar::setLook(const Look &look)
     m_banner->setVisible(look.bannerShown);
     m_bannerRejoin->setVisible(bannerRejoin);
     m_bannerText->setAlignment(look.wide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-    m_banner->setMaximumWidth(look.wide ? 420 : QWIDGETSIZE_MAX);
+    if (!isBannerInline())
+        m_banner->setMaximumWidth(look.wide ? 420 : QWIDGETSIZE_MAX);
     m_banner->setAccessibleName(m_bannerText->text());
 }
 
 int SitOutBar::bannerHeightForWidth(int width, bool wide) const
 {
+    const QMargins margins = m_banner->layout()->contentsMargins();
+    const int rejoin = wide ? m_bannerRejoin->sizeHint().height() : 0;
+    return std::max(bannerTextHeightForWidth(width, wide), rejoin) + margins.top() + margins.bottom();
+}
+
+int SitOutBar::bannerTextHeightForWidth(int width, bool wide) const
+{
     // A hidden banner's layout leaves out its hidden "Rejoin": measured from its parts instead.
     const QMargins margins = m_banner->layout()->contentsMargins();
     const int spacing = m_banner->layout()->spacing();
-    const QSize rejoin = wide ? m_bannerRejoin->sizeHint() : QSize(0, 0);
-    const int textWidth = std::max(1, width - margins.left() - margins.right() - (wide ? rejoin.width() + spacing : 0));
-    const int text = m_bannerText->heightForWidth(textWidth);
-    return std::max(text, rejoin.height()) + margins.top() + margins.bottom();
+    const int rejoin = wide ? m_bannerRejoin->sizeHint().width() + spacing : 0;
+    const int textWidth = std::max(1, width - margins.left() - margins.right() - rejoin);
+    return m_bannerText->heightForWidth(textWidth);
 }
 
 int SitOutBar::bannerWidthHint(bool wide) const

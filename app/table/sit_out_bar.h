@@ -39,14 +39,16 @@ public:
     // back: where the row is too narrow for all of them.
     void setOnOwnRow(QWidget *control, bool ownRow);
     bool isOnOwnRow(const QWidget *control) const;
-    // Puts the banner in the pill's row, after the pill, or back above the row: where the table
-    // has no height to spare for a row of its own.
-    void setBannerInline(bool inRow);
+    // Puts the banner in the pill's row, after the pill, at most `width` wide (its text wraps), or
+    // back above the row: where the table has no height to spare for a row of its own.
+    void setBannerInline(bool inRow, int width = 420);
     bool isBannerInline() const;
     QWidget *banner() const { return m_banner; }
     // The banner's height at `width`, as it shows for a player sitting out (wide: with its
     // "Rejoin"), whether it shows now or not.
     int bannerHeightForWidth(int width, bool wide) const;
+    // The height of the banner's text alone, the same way.
+    int bannerTextHeightForWidth(int width, bool wide) const;
     // The banner's width on one line, the same way.
     int bannerWidthHint(bool wide) const;
 

@@ -38,6 +38,7 @@
 #include <QAccessible>
 #include <QAnimationDriver>
 #include <QDir>
+#include <QLabel>
 
 #include <functional>
 #include <iterator>
@@ -486,6 +487,14 @@ protected:
                                .arg(n)
                                .arg(control->objectName());
         }
+        // The sit-out banner's text shows whole, on as many lines as it takes at its width (a
+        // narrow banner in the bar's row wraps it).
+        if (const QLabel *banner = screen->sitOutBar()->bannerText();
+            banner->isVisibleTo(root) && banner->height() + 1 < banner->heightForWidth(banner->width()))
+            out << QStringLiteral("%1: the sit-out banner's text is cut (%2 of %3 high)")
+                       .arg(state)
+                       .arg(banner->height())
+                       .arg(banner->heightForWidth(banner->width()));
         out << markFaults(state);
         return out;
     }
@@ -557,11 +566,10 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
     }
     ASSERT_TRUE(open(c, size));
     screen->_setTableThemeMode(theme);
-    // Every window holds every table's seats, at their largest, in play or drawn smaller, but the
-    // shortest: there every seat keeps its place through all that follows. 853x480 does not hold the
-    // ten seats.
-    const bool tenSeats = c.kind == Kind::privateTen || c.kind == Kind::publicTen;
-    const bool held = !(size == QSize(853, 480) && tenSeats);
+    // Every window holds every table's seats, at their largest, in play, drawn smaller or (the
+    // public ten seats at 853x480) in two rows: there every seat keeps its place through all that
+    // follows. 853x480 does not hold the private table's ten seats under its clock bar.
+    const bool held = !(size == QSize(853, 480) && c.kind == Kind::privateTen);
     for (int dealer = 0; dealer < c.seats.size(); ++dealer) {
         const Round r = round(dealer);
         const QString state = at + QStringLiteral("_dealer_%1").arg(r.dealer);
@@ -729,20 +737,29 @@ TEST_F(ShowdownGeometryTest, AFaceTableShowsEveryWinnersCardsWholeOnItsTile)
 // public controls, the board) stand where that size puts them, and no later frame moves them.
 // Whether the window holds the seats at their largest is kept from one layout to the next, and
 // worked out afresh when the window changes: a ten-seat table taken from a large window to a short
-// one places its seats by what they show there, and back on the large one at their largest again,
-// every seat on the middle it had.
+// one places its seats by what they show there (the private table under its clock bar) or in two
+// rows (the public one), and back on the large one at their largest again, every seat on the middle
+// it had.
 TEST_F(ShowdownGeometryTest, TheWayTheSeatsArePlacedFollowsTheWindow)
 {
-    for (int index : {0, 1}) {
+    const struct
+    {
+        int table;
+        bool heldWhenShort;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto &[index, heldWhenShort] : cases) {
         const TableCase &c = kTables[index];
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(open(c, QSize(1280, 720)));
         ASSERT_TRUE(ownTurnCollapsed(round(0)));
         QStringList all = placeFaults(QStringLiteral("large"));
         EXPECT_TRUE(keepsPlaces());
+        const std::map<int, QRect> large = seatCards();
         screen->resize(QSize(853, 480));
         settle();
-        EXPECT_FALSE(keepsPlaces());
+        EXPECT_EQ(keepsPlaces(), heldWhenShort);
+        if (heldWhenShort)
+            all << orderFaults(QStringLiteral("short"), large);
         screen->resize(QSize(1280, 720));
         settle();
         EXPECT_TRUE(keepsPlaces());

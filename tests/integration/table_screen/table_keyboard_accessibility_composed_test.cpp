@@ -60,9 +60,9 @@ TEST_F(TableGeometryTest, LeaveAndProfileAreReachedWithoutAMouse)
     SeatValues::setSeatRequestInFlight(false);
 
     // A public table: another player's seat opens that player's profile, the own seat the own.
-    // A short wide window, where the seats crowd each other's views.
+    // A window too short to hold the seats apart (853 x 440), where they crowd each other's views.
     const TableCase &c = kTables[1];
-    ASSERT_TRUE(open(c, QSize(853, 480)));
+    ASSERT_TRUE(open(c, QSize(853, 440)));
     SeatState *other = screen->seatWidget(2);
     actions = accessible(other)->actionInterface()->actionNames();
     EXPECT_TRUE(actions.contains(SeatAccessible::openProfileAction())) << actions.join(", ").toStdString();
