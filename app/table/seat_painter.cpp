@@ -157,6 +157,29 @@ void stateGlow(QPainter &p, const QRectF &card, const QColor &colour, double blu
     TableArt::paintGlow(p, card, kRadius, colour, blur, spread, offset);
 }
 
+// Draws `text` on one line at the left of `row`. Where the row is too narrow for it (a seat drawn
+// small, whose texts keep their least size), it is drawn narrower, down to 0.6 of its width, rather
+// than cut; past that it ends in an ellipsis.
+void drawWhole(QPainter &p, const QFont &font, const QRectF &row, const QString &text)
+{
+    p.setFont(font);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(text);
+    constexpr int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    if (width <= row.width() || row.width() <= 0) {
+        p.drawText(row, flags, text);
+        return;
+    }
+    constexpr double kLeastSqueeze = 0.6;
+    const double squeeze = std::max(kLeastSqueeze, row.width() / width);
+    const double room = row.width() / squeeze;
+    p.save();
+    p.translate(row.left(), 0);
+    p.scale(squeeze, 1);
+    p.drawText(QRectF(0, row.top(), room, row.height()), flags, metrics.elidedText(text, Qt::ElideRight, room));
+    p.restore();
+}
+
 QString winsNumber(const QString &action)
 {
     static const QRegularExpression pattern(QStringLiteral("Wins (\\d+)"));
@@ -663,34 +686,15 @@ void SeatPainter::paintOccupiedSeat(QPainter &p, const Input &in, const Layout &
     p.drawText(coin, Qt::AlignCenter, QStringLiteral("$"));
     p.setFont(type.chips);
     p.setPen(faded ? withAlpha(Qt::white, 0.4) : (in.isMine ? accent : withAlpha(TableStyle::nameText(), 0.92)));
-    // The stack whole: where the row is too narrow for it (a seat drawn small, whose texts keep their
-    // least size), it is drawn narrower, down to kLeastSqueeze of its width, rather than cut to what
-    // would read as another number; past that it ends in an ellipsis.
-    const QRectF stackRow = l.chipsRow.adjusted(d + 4, 0, 0, 0);
-    const QString stack = QString::number(in.stack);
-    const QFontMetricsF stackMetrics(type.chips);
-    const double stackWidth = stackMetrics.horizontalAdvance(stack);
-    constexpr int stackFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    if (stackWidth <= stackRow.width() || stackRow.width() <= 0) {
-        p.drawText(stackRow, stackFlags, stack);
-    } else {
-        constexpr double kLeastSqueeze = 0.6;
-        const double squeeze = std::max(kLeastSqueeze, stackRow.width() / stackWidth);
-        const double room = stackRow.width() / squeeze;
-        p.save();
-        p.translate(stackRow.left(), 0);
-        p.scale(squeeze, 1);
-        p.drawText(QRectF(0, stackRow.top(), room, stackRow.height()), stackFlags,
-                   stackMetrics.elidedText(stack, Qt::ElideRight, room));
-        p.restore();
-    }
+    // The stack whole, rather than cut to what would read as another number.
+    drawWhole(p, type.chips, l.chipsRow.adjusted(d + 4, 0, 0, 0), QString::number(in.stack));
 
     // Action and turn bar.
     if (l.showAction) {
         p.setFont(type.action);
         p.setPen(l.handWinner ? TableStyle::gold() : (in.isMine ? accent : kTealText));
-        const QString action = QFontMetricsF(type.action).elidedText(in.action, Qt::ElideRight, l.actionRow.width());
-        p.drawText(l.actionRow, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, action);
+        // The amount whole ("Wins 12680", "Raise 400").
+        drawWhole(p, type.action, l.actionRow, in.action);
     }
     if (l.showBar) {
         p.setPen(Qt::NoPen);

@@ -152,6 +152,30 @@ TEST(SeatPainterTest, ShowsSittingOutWholeAtEveryScale)
 // A stack is never cut to what would read as another number: at every scale a seat is drawn at,
 // down to the least, a stack of up to seven digits is drawn whole inside its row, and a longer one
 // whole or ending in an ellipsis.
+// Paints `in` and finds `whole` among what it drew, whole or cut to an ellipsis: drawn inside what is
+// seen of it, at the least text size at least, and whole where `mustBeWhole`.
+void expectDrawnWhole(const SeatPainter::Input &in, const QString &whole, bool mustBeWhole)
+{
+    const QSize size = SeatPainter::preferredSize(in);
+    TestingSupport::DrawnTexts recorder(size);
+    {
+        QPainter p(&recorder);
+        SeatPainter::paint(p, in, size);
+    }
+    const auto isIt = [&](const TestingSupport::DrawnTexts::Text &t) {
+        return t.text == whole
+               || (t.text.endsWith(QChar(0x2026)) && t.text.size() > 1 && whole.startsWith(t.text.chopped(1)));
+    };
+    const auto drawn = std::find_if(recorder.drawn().begin(), recorder.drawn().end(), isIt);
+    ASSERT_NE(drawn, recorder.drawn().end()) << recorder.texts().join(QLatin1String(" | ")).toStdString();
+    if (mustBeWhole) {
+        EXPECT_EQ(drawn->text, whole);
+    }
+    EXPECT_TRUE(drawn->wholeAcross()) << "drawn over " << drawn->box.left() << ".." << drawn->box.right()
+                                      << ", seen over " << drawn->clip.left() << ".." << drawn->clip.right();
+    EXPECT_GE(drawn->pixels, SeatPainter::kSmallestText - 0.01);
+}
+
 TEST(SeatPainterTest, ShowsTheWholeStackAtEveryScale)
 {
     for (const double scale : {1.12, 1.0, 0.8, 0.616, 0.55}) {
@@ -160,25 +184,22 @@ TEST(SeatPainterTest, ShowsTheWholeStackAtEveryScale)
             SeatPainter::Input in = ownSeat();
             in.scale = scale;
             in.stack = stack;
-            const QSize size = SeatPainter::preferredSize(in);
-            TestingSupport::DrawnTexts recorder(size);
-            {
-                QPainter p(&recorder);
-                SeatPainter::paint(p, in, size);
-            }
-            const QString number = QString::number(stack);
-            const auto isStack = [&](const TestingSupport::DrawnTexts::Text &t) {
-                return t.text == number
-                       || (t.text.endsWith(QChar(0x2026)) && t.text.size() > 1 && number.startsWith(t.text.chopped(1)));
-            };
-            const auto drawn = std::find_if(recorder.drawn().begin(), recorder.drawn().end(), isStack);
-            ASSERT_NE(drawn, recorder.drawn().end()) << recorder.texts().join(QLatin1String(" | ")).toStdString();
-            if (stack < 10'000'000) {
-                EXPECT_EQ(drawn->text, number);
-            }
-            EXPECT_TRUE(drawn->wholeAcross()) << "drawn over " << drawn->box.left() << ".." << drawn->box.right()
-                                              << ", seen over " << drawn->clip.left() << ".." << drawn->clip.right();
-            EXPECT_GE(drawn->pixels, SeatPainter::kSmallestText - 0.01);
+            expectDrawnWhole(in, QString::number(stack), stack < 10'000'000);
+        }
+    }
+}
+
+// So is the action line with its amount: a winner's "Wins" with up to six digits, a blind, a raise.
+TEST(SeatPainterTest, ShowsTheWholeActionAtEveryScale)
+{
+    for (const double scale : {1.12, 1.0, 0.8, 0.616, 0.55}) {
+        for (const char *action : {"BB 20", "Wins 200", "Wins 12680", "Wins 124800", "Raise 12480"}) {
+            SCOPED_TRACE(std::to_string(scale) + " " + action);
+            SeatPainter::Input in = ownSeat();
+            in.scale = scale;
+            in.action = QString::fromLatin1(action);
+            in.winner = in.action.startsWith(QLatin1String("Wins"));
+            expectDrawnWhole(in, in.action, true);
         }
     }
 }
