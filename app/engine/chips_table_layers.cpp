@@ -598,48 +598,69 @@ bool ChipsTableState::layoutWideSection(const QRect &body, const QList<QRectF> &
     // need no more room than at their largest: where they find none in play, the search at their
     // largest is spared (a short window asks every fit for nothing).
     constexpr auto loose = SeatPlacement::Arrangement::loose;
+    // The ring's places by the slots: which lie low on it, and their order clockwise from the place
+    // left of the top (the foot of a horseshoe's left column: the top four places make its columns).
     QList<bool> lower;
-    for (const WideTable::SeatPlace &place : WideTable::seatPlaces())
-        if (_seatAt(place.visual))
+    std::array<int, 11> slotOf;
+    slotOf.fill(-1);
+    for (const WideTable::SeatPlace &place : WideTable::seatPlaces()) {
+        if (_seatAt(place.visual)) {
+            slotOf[place.visual] = int(lower.size());
             lower.append(place.y > 0.6);
-    const auto fitted = [&](SeatState::Placement placement, double drawnAt, bool rows) {
+        }
+    }
+    QList<int> clockwise;
+    for (int visual : {9, 10, 1, 2, 3, 4, 5, 6, 7, 8})
+        clockwise.append(slotOf[visual]);
+    constexpr int kHorseshoeColumns = 4;
+    enum class Shape { ring, rows, horseshoe };
+    const auto fitted = [&](SeatState::Placement placement, double drawnAt, Shape shape) {
         QList<SeatPlacement::Slot> out = slotsAt(placement);
-        if (rows)
-            SeatPlacement::fitIntoRows(out, lower, m_wideBoard, fixed, area, drawnAt);
-        else
+        switch (shape) {
+        case Shape::ring:
             SeatPlacement::fitIntoBand(out, m_wideBoard, fixed, area, drawnAt);
+            break;
+        case Shape::rows:
+            SeatPlacement::fitIntoRows(out, lower, m_wideBoard, fixed, area, drawnAt);
+            break;
+        case Shape::horseshoe:
+            SeatPlacement::fitIntoHorseshoe(out, clockwise, kHorseshoeColumns, m_wideBoard, fixed, area, drawnAt);
+            break;
+        }
         return out;
     };
     struct HeldFit
     {
         double drawnAt;
-        bool rows;
+        Shape shape;
         SeatPlacement::HeldMemo *largest;
         SeatPlacement::HeldMemo *inPlay;
     };
     WideHeldMemos &memos = m_heldWide[m_sitOutBar->isBannerInline() ? 1 : 0];
-    // Laid out as two rows, the seats keep to their rows: drawn smaller rather than moved out of them.
+    // Laid out as rows (or a horseshoe), the seats keep to their rows: drawn smaller rather than
+    // moved out of them.
     const HeldFit heldFits[] = {
-        {1.0, false, &memos.largest, &memos.inPlay},
-        {SeatPlacement::kLeastDrawnScale, false, &memos.smaller, &memos.smallerInPlay},
-        {SeatPlacement::kLeastDrawnScale, true, &memos.rows, &memos.rowsInPlay},
+        {1.0, Shape::ring, &memos.largest, &memos.inPlay},
+        {SeatPlacement::kLeastDrawnScale, Shape::ring, &memos.smaller, &memos.smallerInPlay},
+        {SeatPlacement::kLeastDrawnScale, Shape::rows, &memos.rows, &memos.rowsInPlay},
+        {SeatPlacement::kLeastDrawnScale, Shape::horseshoe, &memos.horseshoe, &memos.horseshoeInPlay},
     };
     QList<SeatPlacement::Slot> seatSlots;
     const SeatPlacement::HeldMemo *held = nullptr;
     auto heldAs = loose;
     for (const HeldFit &fit : heldFits) {
-        if (fit.rows && onlyHeld && ringOnly)
+        if (fit.shape != Shape::ring && onlyHeld && ringOnly)
             break;
-        const auto arrangement = fit.rows ? SeatPlacement::Arrangement::rows : loose;
-        const QList<SeatPlacement::Slot> inPlay = fitted(SeatState::Placement::inPlay, fit.drawnAt, fit.rows);
+        const auto arrangement = fit.shape == Shape::ring ? loose : SeatPlacement::Arrangement::rows;
+        const QList<SeatPlacement::Slot> inPlay = fitted(SeatState::Placement::inPlay, fit.drawnAt, fit.shape);
         if (!SeatPlacement::holdsAtLargest(inPlay, m_wideBoard, fixed, area, arrangement, fit.inPlay))
             continue;
-        seatSlots = fitted(SeatState::Placement::largest, fit.drawnAt, fit.rows);
+        seatSlots = fitted(SeatState::Placement::largest, fit.drawnAt, fit.shape);
         held = fit.largest;
         heldAs = arrangement;
         if (!SeatPlacement::holdsAtLargest(seatSlots, m_wideBoard, fixed, area, arrangement, fit.largest)) {
             // The seats are placed in play (this also sets them so again).
-            seatSlots = fitted(SeatState::Placement::inPlay, fit.drawnAt, fit.rows);
+            seatSlots = fitted(SeatState::Placement::inPlay, fit.drawnAt, fit.shape);
             held = fit.inPlay;
         }
         break;

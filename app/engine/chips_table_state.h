@@ -347,6 +347,8 @@ private:
         SeatPlacement::HeldMemo smallerInPlay;
         SeatPlacement::HeldMemo rows;
         SeatPlacement::HeldMemo rowsInPlay;
+        SeatPlacement::HeldMemo horseshoe;
+        SeatPlacement::HeldMemo horseshoeInPlay;
     };
     std::array<WideHeldMemos, 2> m_heldWide;
     SeatPlacement::HeldMemo m_heldRows;

@@ -270,6 +270,76 @@ void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fi
         board->setGeometry(moved(QRectF(board->geometry())).toAlignedRect());
 }
 
+namespace {
+
+// What a row or a column of a laid-out ring holds: a seat (its card as drawn, the room of its
+// winner's badge over it and its marker beside it) or the board.
+struct Item
+{
+    int slot = -1; // -1: the board
+    QSizeF card;
+    double badge = 0;
+    double markerWidth = 0;
+    bool markerBefore = false;
+    double width() const { return card.width() + (markerWidth > 0 ? SeatRoom::kGap + markerWidth : 0); }
+    double height() const { return badge + card.height(); }
+};
+
+Item itemOf(const QList<Slot> &seatSlots, int i, double drawnAt)
+{
+    const Slot &slot = seatSlots[i];
+    Item item;
+    item.slot = i;
+    item.card = slot.seat->largestCardSizeAt(drawnAt);
+    const SeatPainter::Input in = slot.seat->largestInputAt(drawnAt);
+    item.badge = std::max(0.0, -footprint(in, QRectF(QPointF(0, 0), item.card)).top());
+    if (slot.marker && !slot.marker->isHidden() && !slot.markerBox.isEmpty()) {
+        item.markerWidth = slot.markerBox.width();
+        item.markerBefore = slot.markerBox.center().x() < slot.card.center().x();
+    }
+    return item;
+}
+
+// Puts `item`'s seat (or the board) with the left edge of what it takes at `left` and its card's
+// middle at `middle`: the card in the slot on that middle, and the marker beside it, level with it.
+void putItem(QList<Slot> &seatSlots, QWidget *board, const Item &item, double left, double middle)
+{
+    const double cardLeft = left + (item.markerBefore ? item.markerWidth + SeatRoom::kGap : 0);
+    const QPointF centre(cardLeft + item.card.width() / 2, middle);
+    if (item.slot < 0) {
+        QRectF at(QPointF(0, 0), item.card);
+        at.moveCenter(centre);
+        board->setGeometry(at.toAlignedRect());
+        return;
+    }
+    Slot &slot = seatSlots[item.slot];
+    slot.card.moveCenter(centre);
+    if (item.markerWidth > 0) {
+        // Beside the card as the layout places it; it follows the card as it is drawn.
+        QRectF marker = slot.markerBox;
+        marker.moveCenter(QPointF(item.markerBefore ? slot.card.left() - SeatRoom::kGap - marker.width() / 2
+                                                    : slot.card.right() + SeatRoom::kGap + marker.width() / 2,
+                                  centre.y()));
+        slot.markerBox = marker;
+    }
+}
+
+// Spreads `row` evenly over `from` to `to`, every card's middle at `middle`.
+void putRow(QList<Slot> &seatSlots, QWidget *board, const QList<Item> &row, double from, double to, double middle)
+{
+    double used = 0;
+    for (const Item &item : row)
+        used += item.width();
+    const double gap = std::max(SeatRoom::kGap, (to - from - used) / double(row.size() + 1));
+    double left = from + gap;
+    for (const Item &item : row) {
+        putItem(seatSlots, board, item, left, middle);
+        left += item.width() + gap;
+    }
+}
+
+} // namespace
+
 void fitIntoRows(QList<Slot> &seatSlots, const QList<bool> &lower, QWidget *board, const QList<QRectF> &fixed,
                  const QRectF &area, double drawnAt)
 {
@@ -277,33 +347,12 @@ void fitIntoRows(QList<Slot> &seatSlots, const QList<bool> &lower, QWidget *boar
     if (band.height() <= 0 || band.width() <= 0)
         return;
     const bool withBoard = board && board->isVisibleTo(board->parentWidget());
-    // What a row holds: a seat (its card as drawn, the room of its winner's badge over it and its
-    // marker beside it) or the board.
-    struct Item
-    {
-        int slot = -1; // -1: the board
-        QSizeF card;
-        double badge = 0;
-        double markerWidth = 0;
-        bool markerBefore = false;
-        double width() const { return card.width() + (markerWidth > 0 ? SeatRoom::kGap + markerWidth : 0); }
-    };
     QList<std::pair<double, Item>> rows[2];
     for (int i = 0; i < seatSlots.size(); ++i) {
         const Slot &slot = seatSlots[i];
         if (!slot.seat || !slot.seat->drawsSomething())
             continue;
-        Item item;
-        item.slot = i;
-        item.card = slot.seat->largestCardSizeAt(drawnAt);
-        const SeatPainter::Input in = slot.seat->largestInputAt(drawnAt);
-        const QRectF card(QPointF(0, 0), item.card);
-        item.badge = std::max(0.0, -footprint(in, card).top());
-        if (slot.marker && !slot.marker->isHidden() && !slot.markerBox.isEmpty()) {
-            item.markerWidth = slot.markerBox.width();
-            item.markerBefore = slot.markerBox.center().x() < slot.card.center().x();
-        }
-        rows[i < lower.size() && lower[i] ? 1 : 0].append({slot.card.center().x(), item});
+        rows[i < lower.size() && lower[i] ? 1 : 0].append({slot.card.center().x(), itemOf(seatSlots, i, drawnAt)});
     }
     if (withBoard) {
         Item item;
@@ -313,45 +362,80 @@ void fitIntoRows(QList<Slot> &seatSlots, const QList<bool> &lower, QWidget *boar
     for (int r = 0; r < 2; ++r) {
         QList<std::pair<double, Item>> &row = rows[r];
         std::stable_sort(row.begin(), row.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        double used = 0;
-        for (const auto &[x, item] : std::as_const(row))
-            used += item.width();
-        const double gap = std::max(SeatRoom::kGap, (band.width() - used) / double(row.size() + 1));
         // The upper row's badges under the controls over the table; the lower row's cards on the band's
         // bottom, the board level with their middle.
+        QList<Item> items;
         double badge = 0;
         double tallest = 0;
         for (const auto &[x, item] : std::as_const(row)) {
+            items.append(item);
             if (item.slot >= 0) {
                 badge = std::max(badge, item.badge);
                 tallest = std::max(tallest, item.card.height());
             }
         }
         const double middle = r == 0 ? band.top() + badge + tallest / 2 : band.bottom() - tallest / 2;
-        double left = band.left() + gap;
-        for (const auto &[x, item] : std::as_const(row)) {
-            const double cardLeft = left + (item.markerBefore ? item.markerWidth + SeatRoom::kGap : 0);
-            const QPointF centre(cardLeft + item.card.width() / 2, middle);
-            left += item.width() + gap;
-            if (item.slot < 0) {
-                QRectF at(QPointF(0, 0), item.card);
-                at.moveCenter(centre);
-                at.moveBottom(std::min(at.bottom(), band.bottom()));
-                board->setGeometry(at.toAlignedRect());
-                continue;
-            }
-            Slot &slot = seatSlots[item.slot];
-            slot.card.moveCenter(centre);
-            if (item.markerWidth > 0) {
-                // Beside the card as the layout places it, level with its middle; it follows the card
-                // as it is drawn.
-                QRectF marker = slot.markerBox;
-                marker.moveCenter(QPointF(item.markerBefore ? slot.card.left() - SeatRoom::kGap - marker.width() / 2
-                                                            : slot.card.right() + SeatRoom::kGap + marker.width() / 2,
-                                          centre.y()));
-                slot.markerBox = marker;
-            }
+        putRow(seatSlots, board, items, band.left(), band.right(), middle);
+    }
+}
+
+void fitIntoHorseshoe(QList<Slot> &seatSlots, const QList<int> &order, int columns, QWidget *board,
+                      const QList<QRectF> &fixed, const QRectF &area, double drawnAt)
+{
+    const QRectF band = freeBand(fixed, area);
+    if (band.height() <= 0 || band.width() <= 0)
+        return;
+    QList<Item> sides[2];
+    QList<Item> row;
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        if (i < 0 || i >= seatSlots.size() || !seatSlots[i].seat || !seatSlots[i].seat->drawsSomething())
+            continue;
+        const Item item = itemOf(seatSlots, i, drawnAt);
+        if (k < columns / 2)
+            sides[0].prepend(item); // the left column, read from the top
+        else if (k < columns)
+            sides[1].append(item);
+        else
+            row.prepend(item); // the bottom row, read from the left
+    }
+    // Each column stands at its side of the area, from the top down: as high as the controls over
+    // the table leave room beside them.
+    double inner[2] = {band.left(), band.right()};
+    for (int side = 0; side < 2; ++side) {
+        const QList<Item> &column = sides[side];
+        double widest = 0;
+        for (const Item &item : column)
+            widest = std::max(widest, item.width());
+        if (column.isEmpty())
+            continue;
+        const double left = side == 0 ? area.left() : area.right() - widest;
+        double top = area.top();
+        for (const QRectF &f : fixed)
+            if (f.center().y() < area.center().y() && f.left() < left + widest && left < f.right())
+                top = std::max(top, f.bottom() + SeatRoom::kGap);
+        for (const Item &item : column) {
+            putItem(seatSlots, board, item, side == 0 ? left : left + widest - item.width(),
+                    top + item.badge + item.card.height() / 2);
+            top += item.height() + SeatRoom::kGap;
         }
+        inner[side] = side == 0 ? left + widest + SeatRoom::kGap : left - SeatRoom::kGap;
+    }
+    // The bottom row between the columns, its cards on the band's bottom; the board over its middle,
+    // clear of the row's badges.
+    double badge = 0;
+    double tallest = 0;
+    for (const Item &item : std::as_const(row)) {
+        badge = std::max(badge, item.badge);
+        tallest = std::max(tallest, item.card.height());
+    }
+    const double middle = band.bottom() - tallest / 2;
+    putRow(seatSlots, board, row, inner[0], inner[1], middle);
+    if (board && board->isVisibleTo(board->parentWidget())) {
+        QRectF at(QRectF(board->geometry()));
+        at.moveCenter(QPointF((inner[0] + inner[1]) / 2, at.center().y()));
+        at.moveBottom(middle - tallest / 2 - badge - SeatRoom::kGap);
+        board->setGeometry(at.toAlignedRect());
     }
 }
 

@@ -64,6 +64,16 @@ void fitIntoBand(QList<Slot> &seatSlots, QWidget *board, const QList<QRectF> &fi
 void fitIntoRows(QList<Slot> &seatSlots, const QList<bool> &lower, QWidget *board, const QList<QRectF> &fixed,
                  const QRectF &area, double drawnAt);
 
+// A window too short even for two rows: the ring's seats as a horseshoe open at the top, drawn at
+// `drawnAt` of their size. `order`: the slots clockwise from the foot of the left column. The first
+// `columns` of them stand in two columns at the sides of the table (half on the left, from the
+// bottom up, half on the right, from the top down), rising beside the controls over the table where
+// these leave room; the rest stand in a row along the bottom of the band between the columns, from
+// right to left, with the board over its middle. Each marker stands beside its card, on the side
+// the layout gives it. place() then moves apart what still meets.
+void fitIntoHorseshoe(QList<Slot> &seatSlots, const QList<int> &order, int columns, QWidget *board,
+                      const QList<QRectF> &fixed, const QRectF &area, double drawnAt);
+
 // Places every slot's seat and marker, and moves the `board` (when it is shown) where the seats
 // need its room: the cards keep off each other, the board and the `fixed` rectangles (the room of
 // the controls over the table, wherever they may come); a hand winner's badge stands whole over its

@@ -566,10 +566,9 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
     }
     ASSERT_TRUE(open(c, size));
     screen->_setTableThemeMode(theme);
-    // Every window holds every table's seats, at their largest, in play, drawn smaller or (the
-    // public ten seats at 853x480) in two rows: there every seat keeps its place through all that
-    // follows. 853x480 does not hold the private table's ten seats under its clock bar.
-    const bool held = !(size == QSize(853, 480) && c.kind == Kind::privateTen);
+    // Every window holds every table's seats, at their largest, in play, drawn smaller or (ten seats
+    // at 853x480) laid out as two rows or a horseshoe: every seat keeps its place, in its order
+    // round the table, through all that follows.
     for (int dealer = 0; dealer < c.seats.size(); ++dealer) {
         const Round r = round(dealer);
         const QString state = at + QStringLiteral("_dealer_%1").arg(r.dealer);
@@ -578,10 +577,10 @@ TEST_P(EveryShowdown, EverySeatBoardCardAndClockControlIsReadableAndUncovered)
         all << faults(state + QStringLiteral("_turn"));
         all << placeFaults(state + QStringLiteral("_turn"));
         if (dealer == 0) {
-            if (held && !keepsPlaces())
-                all << state + QStringLiteral(": the seats are placed by what they show");
             if (keepsPlaces())
                 all << orderFaults(state + QStringLiteral("_turn"), reference);
+            else
+                all << state + QStringLiteral(": the seats are placed by what they show");
         }
         // Pictures of the first rounds, for a person to look at.
         if (dealer < 2)
@@ -737,17 +736,12 @@ TEST_F(ShowdownGeometryTest, AFaceTableShowsEveryWinnersCardsWholeOnItsTile)
 // public controls, the board) stand where that size puts them, and no later frame moves them.
 // Whether the window holds the seats at their largest is kept from one layout to the next, and
 // worked out afresh when the window changes: a ten-seat table taken from a large window to a short
-// one places its seats by what they show there (the private table under its clock bar) or in two
-// rows (the public one), and back on the large one at their largest again, every seat on the middle
-// it had.
+// one keeps its seats in their order there (the private table as a horseshoe round its clock bar,
+// the public one in two rows), on a shorter one still places them by what they show, and back on
+// the large one places them at their largest again, every seat on the middle it had.
 TEST_F(ShowdownGeometryTest, TheWayTheSeatsArePlacedFollowsTheWindow)
 {
-    const struct
-    {
-        int table;
-        bool heldWhenShort;
-    } cases[] = {{0, false}, {1, true}};
-    for (const auto &[index, heldWhenShort] : cases) {
+    for (int index : {0, 1}) {
         const TableCase &c = kTables[index];
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(open(c, QSize(1280, 720)));
@@ -757,9 +751,11 @@ TEST_F(ShowdownGeometryTest, TheWayTheSeatsArePlacedFollowsTheWindow)
         const std::map<int, QRect> large = seatCards();
         screen->resize(QSize(853, 480));
         settle();
-        EXPECT_EQ(keepsPlaces(), heldWhenShort);
-        if (heldWhenShort)
-            all << orderFaults(QStringLiteral("short"), large);
+        EXPECT_TRUE(keepsPlaces());
+        all << orderFaults(QStringLiteral("short"), large);
+        screen->resize(QSize(853, 440));
+        settle();
+        EXPECT_FALSE(keepsPlaces());
         screen->resize(QSize(1280, 720));
         settle();
         EXPECT_TRUE(keepsPlaces());
